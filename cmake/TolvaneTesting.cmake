@@ -1,0 +1,29 @@
+# tolvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>]
+#                  [LABELS <labels...>] [FIXTURES <fixtures...>] [NETNS])
+#
+# Every test runs through tests/support/run-isolated, which gives it a fresh temporary HOME and XDG
+# directories, no session bus of the host, and the offscreen Qt platform. NETNS runs it inside the
+# test network namespace (scripts/test-services/netns), where avahi-daemon lives.
+set(TOLVANE_RUN_ISOLATED ${PROJECT_SOURCE_DIR}/tests/support/run-isolated)
+
+function(tolvane_add_test name)
+  cmake_parse_arguments(T "NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tolvane_test_support Qt6::Test ${T_LIBS})
+  set(cmd ${TOLVANE_RUN_ISOLATED})
+  if(T_NETNS)
+    list(APPEND cmd --netns)
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd} $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
+  endif()
+endfunction()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// The user defaults: one INI file under $XDG_CONFIG_HOME/Tolvane/TolvaneMac.conf. Keys are the
+// dotted names the app has always used ("tolvane.mac.autoFlushOnConnect"); they are stored verbatim.
+class UserDefaults
+{
+public:
+    UserDefaults();
+    // For tests: a defaults file of its own.
+    explicit UserDefaults(const QString &iniPath);
+
+    bool contains(const QString &key) const;
+    std::optional<QString> string(const QString &key) const;
+    std::optional<bool> boolean(const QString &key) const;
+    std::optional<QByteArray> data(const QString &key) const;
+
+    void setString(const QString &key, const QString &value);
+    void setBoolean(const QString &key, bool value);
+    void setData(const QString &key, const QByteArray &value);
+    void remove(const QString &key);
+    // Writes pending changes to disk now; QSettings otherwise writes on its own schedule.
+    void sync();
+
+private:
+    // QSettings treats '/' as a group separator and ',' specially in INI keys; our dotted keys
+    // contain neither, so they go in as they are.
+    mutable QSettings m_settings;
+};

@@ -1,0 +1,57 @@
+#include "services/L10n.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+namespace L10n {
+
+namespace {
+constexpr const char *kContext = "Tolvane";
+}
+
+QString tr(const char *sourceText)
+{
+    return QCoreApplication::translate(kContext, sourceText);
+}
+
+QString fill(const QString &format, std::initializer_list<QVariant> arguments)
+{
+    // A printf-style walk: each "%@" or "%d" takes the next argument; "%%" is a literal percent.
+    QString result;
+    result.reserve(format.size() + 16);
+    auto next = arguments.begin();
+    QLocale locale;
+    // printf's %d writes no group separators; the locale still picks the digits.
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c != QLatin1Char('%') || i + 1 >= format.size()) {
+            result.append(c);
+            continue;
+        }
+        const QChar spec = format.at(i + 1);
+        if (spec == QLatin1Char('%')) {
+            result.append(QLatin1Char('%'));
+            ++i;
+        } else if (spec == QLatin1Char('@') || spec == QLatin1Char('d')) {
+            if (next != arguments.end()) {
+                if (spec == QLatin1Char('d'))
+                    result.append(locale.toString(next->toLongLong()));
+                else
+                    result.append(next->toString());
+                ++next;
+            }
+            ++i;
+        } else {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+QString format(const char *formatText, std::initializer_list<QVariant> arguments)
+{
+    return fill(tr(formatText), arguments);
+}
+
+} // namespace L10n

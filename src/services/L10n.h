@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+
+// Fixed user-facing texts: looked up in the string table with the Chinese text as key and
+// fallback, then filled in. "%@" takes a text, "%d" an integer (written in the user's locale).
+namespace L10n {
+
+// The string-table lookup alone.
+QString tr(const char *sourceText);
+
+// Looks the format up and fills its placeholders in order.
+QString format(const char *formatText, std::initializer_list<QVariant> arguments);
+
+// Fills an already looked-up format; for callers that hold the text.
+QString fill(const QString &format, std::initializer_list<QVariant> arguments);
+
+} // namespace L10n
