@@ -1,13 +1,14 @@
 # tolvane_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>]
-#                  [LABELS <labels...>] [FIXTURES <fixtures...>] [NETNS])
+#                  [LABELS <labels...>] [FIXTURES <fixtures...>] [NETNS] [KEYRING])
 #
 # Every test runs through tests/support/run-isolated, which gives it a fresh temporary HOME and XDG
 # directories, no session bus of the host, and the offscreen Qt platform. NETNS runs it inside the
-# test network namespace (scripts/test-services/netns), where avahi-daemon lives.
+# test network namespace (scripts/test-services/netns), where avahi-daemon lives; KEYRING gives it
+# the private session bus with gnome-keyring (scripts/test-services/keyring).
 set(TOLVANE_RUN_ISOLATED ${PROJECT_SOURCE_DIR}/tests/support/run-isolated)
 
 function(tolvane_add_test name)
-  cmake_parse_arguments(T "NETNS" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(T "NETNS;KEYRING" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
@@ -16,6 +17,9 @@ function(tolvane_add_test name)
   set(cmd ${TOLVANE_RUN_ISOLATED})
   if(T_NETNS)
     list(APPEND cmd --netns)
+  endif()
+  if(T_KEYRING)
+    list(APPEND cmd --keyring)
   endif()
   add_test(NAME ${name} COMMAND ${cmd} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
