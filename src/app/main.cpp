@@ -1,10 +1,17 @@
+#include "app/TolvaneMacApp.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.show();
+    QApplication::setOrganizationName(QStringLiteral("Tolvane"));
+    QApplication::setApplicationName(QStringLiteral("TolvaneMac"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tolvane"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+
+    TolvaneMacApp shell;
+    shell.showComposer();
     return app.exec();
 }

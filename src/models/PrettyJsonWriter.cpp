@@ -1,0 +1,109 @@
+#include "models/PrettyJsonWriter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace PrettyJsonWriter {
+
+namespace {
+
+void writeString(QByteArray &out, const QString &text)
+{
+    out.append('"');
+    const QByteArray utf8 = text.toUtf8();
+    for (char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        default:
+            if (byte < 0x20) {
+                char escaped[7];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                out.append(escaped);
+            } else {
+                out.append(c);
+            }
+        }
+    }
+    out.append('"');
+}
+
+void writeNumber(QByteArray &out, double number)
+{
+    // Integral values within the exactly representable range print without a fraction; others in
+    // the shortest form that reads back to the same double.
+    if (std::trunc(number) == number && std::fabs(number) < 9007199254740992.0)
+        out.append(QByteArray::number(static_cast<qint64>(number)));
+    else
+        out.append(QByteArray::number(number, 'g', QLocale::FloatingPointShortest));
+}
+
+void writeValue(QByteArray &out, const QJsonValue &value, int depth)
+{
+    const QByteArray indent(2 * (depth + 1), ' ');
+    const QByteArray closingIndent(2 * depth, ' ');
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: out.append("null"); break;
+    case QJsonValue::Bool: out.append(value.toBool() ? "true" : "false"); break;
+    case QJsonValue::Double: writeNumber(out, value.toDouble()); break;
+    case QJsonValue::String: writeString(out, value.toString()); break;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        if (array.isEmpty()) {
+            out.append("[\n\n").append(closingIndent).append(']');
+            break;
+        }
+        out.append("[\n");
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            out.append(indent);
+            writeValue(out, array.at(i), depth + 1);
+            out.append(i + 1 < array.size() ? ",\n" : "\n");
+        }
+        out.append(closingIndent).append(']');
+        break;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.isEmpty()) {
+            out.append("{\n\n").append(closingIndent).append('}');
+            break;
+        }
+        QStringList keys = object.keys();
+        std::sort(keys.begin(), keys.end());
+        out.append("{\n");
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            out.append(indent);
+            writeString(out, keys.at(i));
+            out.append(" : ");
+            writeValue(out, object.value(keys.at(i)), depth + 1);
+            out.append(i + 1 < keys.size() ? ",\n" : "\n");
+        }
+        out.append(closingIndent).append('}');
+        break;
+    }
+    }
+}
+
+} // namespace
+
+QByteArray write(const QJsonValue &value)
+{
+    QByteArray out;
+    writeValue(out, value, 0);
+    return out;
+}
+
+} // namespace PrettyJsonWriter

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "models/MomentRecords.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// A restored draft. The photo bytes and the preview come together or not at all.
+struct LoadedDraft
+{
+    MomentDraft draft;
+    std::optional<QByteArray> photoData;
+    std::optional<QImage> previewImage;
+};
+
+// Keeps the one draft being written: draft.json (pretty, sorted keys, ISO dates) and the photo's
+// JPEG bytes in draft_photo.jpg beside it. Reading never fails loudly; a failed save prints one line.
+class DraftStore
+{
+public:
+    using DirectoryProvider = std::function<QString()>;
+
+    // The default folder is the app's storage folder, resolved afresh on every operation.
+    explicit DraftStore(DirectoryProvider directory = {});
+
+    std::optional<LoadedDraft> load() const;
+    void save(const MomentDraft &draft, const std::optional<QByteArray> &photoData);
+    void clear();
+
+    static QByteArray encode(const MomentDraft &draft, QString *error = nullptr);
+
+private:
+    QString filePath(const QString &name) const;
+
+    DirectoryProvider m_directory;
+};

@@ -1,0 +1,369 @@
+#include "viewmodels/ComposerViewModel.h"
+
+#include "platform/UserDefaults.h"
+#include "services/DraftStore.h"
+#include "services/L10n.h"
+
+namespace {
+
+const QString kAutoFlushKey = QStringLiteral("tolvane.mac.autoFlushOnConnect");
+const QString kSyncedLevelKey = QStringLiteral("tolvane.mac.syncedPolishLevel");
+const QString kSyncedStyleKey = QStringLiteral("tolvane.mac.syncedPersonalStyle");
+
+// Assigns and notifies only when the value differs.
+template <typename T, typename Signal>
+bool assign(ComposerViewModel *model, T &field, const T &value, Signal signal)
+{
+    if (field == value)
+        return false;
+    field = value;
+    Q_EMIT(model->*signal)();
+    return true;
+}
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+ComposerViewModel::ComposerViewModel(DraftStore &draftStore, UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_draftStore(draftStore)
+    , m_defaults(defaults)
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kDraftSaveDelayMs);
+    m_saveTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_saveTimer, &QTimer::timeout, this, &ComposerViewModel::persistDraftImmediately);
+
+    m_toastTimer.setSingleShot(true);
+    m_toastTimer.setInterval(kToastDurationMs);
+    m_toastTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_toastTimer, &QTimer::timeout, this, [this] { setToastMessage(std::nullopt); });
+
+    runLaunchSequence();
+}
+
+ComposerViewModel::~ComposerViewModel() = default;
+
+void ComposerViewModel::runLaunchSequence()
+{
+    loadAutoFlushSetting();
+    loadSyncedPolishConfig();
+    restoreDraftIfNeeded();
+}
+
+void ComposerViewModel::loadAutoFlushSetting()
+{
+    if (!m_defaults.contains(kAutoFlushKey))
+        m_defaults.setBoolean(kAutoFlushKey, true);
+    setAutoFlushOnConnect(m_defaults.boolean(kAutoFlushKey).value_or(true));
+}
+
+void ComposerViewModel::loadSyncedPolishConfig()
+{
+    SyncedPolishConfig config;
+    if (auto level = m_defaults.string(kSyncedLevelKey))
+        config.level = PolishVocabulary::polishLevelFromRawValue(*level).value_or(MacPolishLevel::Moderate);
+    if (auto style = m_defaults.string(kSyncedStyleKey))
+        config.style = PolishVocabulary::personalStyleFromRawValue(*style).value_or(MacPersonalStyle::Default);
+    setSyncedPolishConfig(config);
+}
+
+// MARK: - Editing core
+
+void ComposerViewModel::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    Q_EMIT textChanged();
+    if (!m_isSyncingModeText) {
+        if (m_selectedMode == PolishMode::Polished)
+            setPolishedText(text);
+        else
+            setOriginalText(text);
+    }
+    // Also while the view model itself replaces the text: every different text gets saved.
+    scheduleDraftSave();
+}
+
+void ComposerViewModel::replaceTextSilently(const QString &text)
+{
+    m_isSyncingModeText = true;
+    setText(text);
+    m_isSyncingModeText = false;
+}
+
+void ComposerViewModel::setDraftId(const QUuid &id)
+{
+    assign(this, m_draftId, id, &ComposerViewModel::draftIdChanged);
+}
+
+void ComposerViewModel::setSelectedMode(PolishMode mode)
+{
+    assign(this, m_selectedMode, mode, &ComposerViewModel::selectedModeChanged);
+}
+
+void ComposerViewModel::setOriginalText(const QString &text)
+{
+    if (assign(this, m_originalText, text, &ComposerViewModel::originalTextChanged))
+        Q_EMIT contentChanged();
+}
+
+void ComposerViewModel::setPolishedText(const std::optional<QString> &text)
+{
+    if (assign(this, m_polishedText, text, &ComposerViewModel::polishedTextChanged))
+        Q_EMIT contentChanged();
+}
+
+void ComposerViewModel::setIsPolishing(bool value)
+{
+    assign(this, m_isPolishing, value, &ComposerViewModel::isPolishingChanged);
+}
+
+// MARK: - Photo
+
+void ComposerViewModel::setAttachedImage(const std::optional<QImage> &image)
+{
+    // Images compare by identity here; comparing pixels on every assignment would be wasted work.
+    const bool same = image.has_value() == m_attachedImage.has_value() &&
+                      (!image || image->cacheKey() == m_attachedImage->cacheKey());
+    if (same)
+        return;
+    m_attachedImage = image;
+    Q_EMIT attachedImageChanged();
+    Q_EMIT contentChanged();
+}
+
+void ComposerViewModel::setAttachedPhotoData(const std::optional<QByteArray> &data)
+{
+    assign(this, m_attachedPhotoData, data, &ComposerViewModel::attachedPhotoDataChanged);
+}
+
+void ComposerViewModel::setAttachedPhotoMetadata(const std::optional<DraftPhotoMetadata> &metadata)
+{
+    assign(this, m_attachedPhotoMetadata, metadata, &ComposerViewModel::attachedPhotoMetadataChanged);
+}
+
+void ComposerViewModel::setLastSavedAt(const std::optional<QDateTime> &date)
+{
+    assign(this, m_lastSavedAt, date, &ComposerViewModel::lastSavedAtChanged);
+}
+
+void ComposerViewModel::setIsProfessionalInterest(bool value)
+{
+    if (!assign(this, m_isProfessionalInterest, value, &ComposerViewModel::isProfessionalInterestChanged))
+        return;
+    // The restore writes nothing of its own; everywhere else the flag is saved at once.
+    if (!m_isRestoring)
+        persistDraftImmediately();
+}
+
+void ComposerViewModel::setIsPinnedOnTop(bool value)
+{
+    assign(this, m_isPinnedOnTop, value, &ComposerViewModel::isPinnedOnTopChanged);
+}
+
+void ComposerViewModel::setIsDragTargeted(bool value)
+{
+    assign(this, m_isDragTargeted, value, &ComposerViewModel::isDragTargetedChanged);
+}
+
+void ComposerViewModel::setIsShowingPhotoPreview(bool value)
+{
+    assign(this, m_isShowingPhotoPreview, value, &ComposerViewModel::isShowingPhotoPreviewChanged);
+}
+
+void ComposerViewModel::setToastMessage(const std::optional<QString> &message)
+{
+    assign(this, m_toastMessage, message, &ComposerViewModel::toastMessageChanged);
+}
+
+// MARK: - Phones and pairing
+
+void ComposerViewModel::setDiscoveredDevices(const QList<DiscoveredDevice> &devices)
+{
+    // Devices compare by id; a renamed or moved phone must still reach the views.
+    const bool same = devices.size() == m_discoveredDevices.size() &&
+                      std::equal(devices.begin(), devices.end(), m_discoveredDevices.begin(),
+                                 [](const DiscoveredDevice &a, const DiscoveredDevice &b) {
+                                     return a.id == b.id && a.name == b.name && a.endpoint == b.endpoint;
+                                 });
+    if (same)
+        return;
+    m_discoveredDevices = devices;
+    Q_EMIT discoveredDevicesChanged();
+}
+
+void ComposerViewModel::setSelectedDeviceId(const std::optional<QString> &id)
+{
+    assign(this, m_selectedDeviceId, id, &ComposerViewModel::selectedDeviceIdChanged);
+}
+
+void ComposerViewModel::setPairingPin(const QString &pin)
+{
+    assign(this, m_pairingPin, pin, &ComposerViewModel::pairingPinChanged);
+}
+
+void ComposerViewModel::setIsShowingPinPopover(bool value)
+{
+    assign(this, m_isShowingPinPopover, value, &ComposerViewModel::isShowingPinPopoverChanged);
+}
+
+void ComposerViewModel::setPairingTargetDevice(const std::optional<DiscoveredDevice> &device)
+{
+    const bool same = device.has_value() == m_pairingTargetDevice.has_value() &&
+                      (!device || (device->id == m_pairingTargetDevice->id &&
+                                   device->name == m_pairingTargetDevice->name &&
+                                   device->endpoint == m_pairingTargetDevice->endpoint));
+    if (same)
+        return;
+    m_pairingTargetDevice = device;
+    Q_EMIT pairingTargetDeviceChanged();
+}
+
+void ComposerViewModel::setPairingErrorMessage(const std::optional<QString> &message)
+{
+    assign(this, m_pairingErrorMessage, message, &ComposerViewModel::pairingErrorMessageChanged);
+}
+
+void ComposerViewModel::setIsVerifyingPin(bool value)
+{
+    assign(this, m_isVerifyingPin, value, &ComposerViewModel::isVerifyingPinChanged);
+}
+
+// MARK: - Queue and history
+
+void ComposerViewModel::setIsShowingQueuePopover(bool value)
+{
+    assign(this, m_isShowingQueuePopover, value, &ComposerViewModel::isShowingQueuePopoverChanged);
+}
+
+void ComposerViewModel::setIsShowingHistoryPopover(bool value)
+{
+    assign(this, m_isShowingHistoryPopover, value, &ComposerViewModel::isShowingHistoryPopoverChanged);
+}
+
+void ComposerViewModel::setAutoFlushOnConnect(bool value)
+{
+    if (!assign(this, m_autoFlushOnConnect, value, &ComposerViewModel::autoFlushOnConnectChanged))
+        return;
+    m_defaults.setBoolean(kAutoFlushKey, value);
+}
+
+void ComposerViewModel::setIsSending(bool value)
+{
+    assign(this, m_isSending, value, &ComposerViewModel::isSendingChanged);
+}
+
+void ComposerViewModel::setIsFlushingQueue(bool value)
+{
+    assign(this, m_isFlushingQueue, value, &ComposerViewModel::isFlushingQueueChanged);
+}
+
+void ComposerViewModel::setPendingQueue(const QList<PendingMomentItem> &queue)
+{
+    assign(this, m_pendingQueue, queue, &ComposerViewModel::pendingQueueChanged);
+}
+
+void ComposerViewModel::setSentHistory(const QList<SentMomentRecord> &history)
+{
+    assign(this, m_sentHistory, history, &ComposerViewModel::sentHistoryChanged);
+}
+
+void ComposerViewModel::setSyncedPolishConfig(const SyncedPolishConfig &config)
+{
+    assign(this, m_syncedPolishConfig, config, &ComposerViewModel::syncedPolishConfigChanged);
+}
+
+// MARK: - Drafts
+
+bool ComposerViewModel::hasAnyContent() const
+{
+    return !isBlank(m_originalText) || (m_polishedText && !isBlank(*m_polishedText)) || m_attachedImage.has_value();
+}
+
+void ComposerViewModel::scheduleDraftSave()
+{
+    // Restarting the single-shot timer cancels the pending save: a burst of edits saves once.
+    m_saveTimer.start();
+}
+
+void ComposerViewModel::persistDraftImmediately()
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    MomentDraft draft;
+    draft.id = m_draftId;
+    draft.originalText = m_originalText;
+    draft.polishedText = m_polishedText;
+    draft.isUsingPolished = m_selectedMode == PolishMode::Polished;
+    draft.isProfessionalInterest = m_isProfessionalInterest;
+    draft.updatedAt = now;
+    draft.photoMetadata = m_attachedPhotoMetadata;
+    m_draftStore.save(draft, m_attachedPhotoData);
+    setLastSavedAt(draft.isEmpty() ? std::nullopt : std::optional<QDateTime>(now));
+}
+
+void ComposerViewModel::restoreDraftIfNeeded()
+{
+    const auto loaded = m_draftStore.load();
+    if (!loaded)
+        return;
+    const MomentDraft &draft = loaded->draft;
+    setDraftId(draft.id);
+    setOriginalText(draft.originalText);
+    setPolishedText(draft.polishedText);
+    if (draft.polishedText)
+        m_lastPolishedSourceText = draft.originalText.trimmed();
+    setSelectedMode(draft.polishedText && draft.isUsingPolished ? PolishMode::Polished : PolishMode::Original);
+
+    m_isRestoring = true;
+    setIsProfessionalInterest(draft.isProfessionalInterest);
+    m_isRestoring = false;
+
+    replaceTextSilently(m_selectedMode == PolishMode::Polished ? *draft.polishedText : draft.originalText);
+
+    setAttachedImage(loaded->previewImage);
+    setAttachedPhotoData(loaded->photoData);
+    setAttachedPhotoMetadata(draft.photoMetadata);
+    setLastSavedAt(draft.updatedAt);
+}
+
+void ComposerViewModel::resetDraftSilently()
+{
+    m_saveTimer.stop();
+    setIsPolishing(false);
+
+    setDraftId(QUuid::createUuid());
+    setSelectedMode(PolishMode::Original);
+    setOriginalText(QString());
+    setPolishedText(std::nullopt);
+    m_lastPolishedSourceText.reset();
+
+    replaceTextSilently(QString());
+    setIsProfessionalInterest(false);
+
+    setAttachedImage(std::nullopt);
+    setAttachedPhotoData(std::nullopt);
+    setAttachedPhotoMetadata(std::nullopt);
+    setIsShowingPhotoPreview(false);
+    setLastSavedAt(std::nullopt);
+
+    m_draftStore.clear();
+}
+
+void ComposerViewModel::clearDraft()
+{
+    resetDraftSilently();
+    showToast(L10n::tr("已清空当前草稿"));
+}
+
+void ComposerViewModel::showToast(const QString &message)
+{
+    setToastMessage(message);
+    // A new toast replaces the current one and gets its own full time.
+    m_toastTimer.start();
+}

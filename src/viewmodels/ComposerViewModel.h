@@ -1,0 +1,222 @@
+#pragma once
+
+#include "models/MomentRecords.h"
+#include "services/DiscoveredDevice.h"
+#include "services/PolishVocabulary.h"
+#include "viewmodels/PolishMode.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <optional>
+
+class DraftStore;
+class UserDefaults;
+
+// The one composer state behind every view: the text being written and its two versions, the
+// photo, the phones, the pairing dialog, the queue, the history and the toasts. Lives on the main
+// thread. Every setter that receives the value it already has changes nothing and emits nothing;
+// on-change rules run after the assignment, so a view's binding and an assignment inside the
+// view model behave alike.
+class ComposerViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString originalText READ originalText WRITE setOriginalText NOTIFY originalTextChanged)
+    Q_PROPERTY(bool isPolishing READ isPolishing WRITE setIsPolishing NOTIFY isPolishingChanged)
+    Q_PROPERTY(bool isProfessionalInterest READ isProfessionalInterest WRITE setIsProfessionalInterest NOTIFY
+                   isProfessionalInterestChanged)
+    Q_PROPERTY(bool isPinnedOnTop READ isPinnedOnTop WRITE setIsPinnedOnTop NOTIFY isPinnedOnTopChanged)
+    Q_PROPERTY(bool isDragTargeted READ isDragTargeted WRITE setIsDragTargeted NOTIFY isDragTargetedChanged)
+    Q_PROPERTY(bool isShowingPhotoPreview READ isShowingPhotoPreview WRITE setIsShowingPhotoPreview NOTIFY
+                   isShowingPhotoPreviewChanged)
+    Q_PROPERTY(QString pairingPin READ pairingPin WRITE setPairingPin NOTIFY pairingPinChanged)
+    Q_PROPERTY(bool isShowingPinPopover READ isShowingPinPopover WRITE setIsShowingPinPopover NOTIFY
+                   isShowingPinPopoverChanged)
+    Q_PROPERTY(bool isVerifyingPin READ isVerifyingPin WRITE setIsVerifyingPin NOTIFY isVerifyingPinChanged)
+    Q_PROPERTY(bool isShowingQueuePopover READ isShowingQueuePopover WRITE setIsShowingQueuePopover NOTIFY
+                   isShowingQueuePopoverChanged)
+    Q_PROPERTY(bool isShowingHistoryPopover READ isShowingHistoryPopover WRITE setIsShowingHistoryPopover NOTIFY
+                   isShowingHistoryPopoverChanged)
+    Q_PROPERTY(bool autoFlushOnConnect READ autoFlushOnConnect WRITE setAutoFlushOnConnect NOTIFY
+                   autoFlushOnConnectChanged)
+    Q_PROPERTY(bool isSending READ isSending WRITE setIsSending NOTIFY isSendingChanged)
+    Q_PROPERTY(bool isFlushingQueue READ isFlushingQueue WRITE setIsFlushingQueue NOTIFY isFlushingQueueChanged)
+    Q_PROPERTY(bool hasAnyContent READ hasAnyContent NOTIFY contentChanged)
+
+public:
+    // The debounce of draft saves and how long a toast stays; tests may shorten neither.
+    static constexpr int kDraftSaveDelayMs = 400;
+    static constexpr int kToastDurationMs = 2600;
+
+    ComposerViewModel(DraftStore &draftStore, UserDefaults &defaults, QObject *parent = nullptr);
+    ~ComposerViewModel() override;
+
+    // Editing core
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QUuid draftId() const { return m_draftId; }
+    void setDraftId(const QUuid &id);
+    PolishMode selectedMode() const { return m_selectedMode; }
+    void setSelectedMode(PolishMode mode);
+    QString originalText() const { return m_originalText; }
+    void setOriginalText(const QString &text);
+    std::optional<QString> polishedText() const { return m_polishedText; }
+    void setPolishedText(const std::optional<QString> &text);
+    bool isPolishing() const { return m_isPolishing; }
+    void setIsPolishing(bool value);
+
+    // Photo
+    std::optional<QImage> attachedImage() const { return m_attachedImage; }
+    void setAttachedImage(const std::optional<QImage> &image);
+    std::optional<QByteArray> attachedPhotoData() const { return m_attachedPhotoData; }
+    void setAttachedPhotoData(const std::optional<QByteArray> &data);
+    std::optional<DraftPhotoMetadata> attachedPhotoMetadata() const { return m_attachedPhotoMetadata; }
+    void setAttachedPhotoMetadata(const std::optional<DraftPhotoMetadata> &metadata);
+
+    std::optional<QDateTime> lastSavedAt() const { return m_lastSavedAt; }
+    void setLastSavedAt(const std::optional<QDateTime> &date);
+    bool isProfessionalInterest() const { return m_isProfessionalInterest; }
+    void setIsProfessionalInterest(bool value);
+    bool isPinnedOnTop() const { return m_isPinnedOnTop; }
+    void setIsPinnedOnTop(bool value);
+    bool isDragTargeted() const { return m_isDragTargeted; }
+    void setIsDragTargeted(bool value);
+    bool isShowingPhotoPreview() const { return m_isShowingPhotoPreview; }
+    void setIsShowingPhotoPreview(bool value);
+    std::optional<QString> toastMessage() const { return m_toastMessage; }
+    void setToastMessage(const std::optional<QString> &message);
+
+    // Phones and pairing
+    QList<DiscoveredDevice> discoveredDevices() const { return m_discoveredDevices; }
+    void setDiscoveredDevices(const QList<DiscoveredDevice> &devices);
+    std::optional<QString> selectedDeviceId() const { return m_selectedDeviceId; }
+    void setSelectedDeviceId(const std::optional<QString> &id);
+    QString pairingPin() const { return m_pairingPin; }
+    void setPairingPin(const QString &pin);
+    bool isShowingPinPopover() const { return m_isShowingPinPopover; }
+    void setIsShowingPinPopover(bool value);
+    std::optional<DiscoveredDevice> pairingTargetDevice() const { return m_pairingTargetDevice; }
+    void setPairingTargetDevice(const std::optional<DiscoveredDevice> &device);
+    std::optional<QString> pairingErrorMessage() const { return m_pairingErrorMessage; }
+    void setPairingErrorMessage(const std::optional<QString> &message);
+    bool isVerifyingPin() const { return m_isVerifyingPin; }
+    void setIsVerifyingPin(bool value);
+
+    // Queue and history
+    bool isShowingQueuePopover() const { return m_isShowingQueuePopover; }
+    void setIsShowingQueuePopover(bool value);
+    bool isShowingHistoryPopover() const { return m_isShowingHistoryPopover; }
+    void setIsShowingHistoryPopover(bool value);
+    bool autoFlushOnConnect() const { return m_autoFlushOnConnect; }
+    void setAutoFlushOnConnect(bool value);
+    bool isSending() const { return m_isSending; }
+    void setIsSending(bool value);
+    bool isFlushingQueue() const { return m_isFlushingQueue; }
+    void setIsFlushingQueue(bool value);
+    QList<PendingMomentItem> pendingQueue() const { return m_pendingQueue; }
+    void setPendingQueue(const QList<PendingMomentItem> &queue);
+    QList<SentMomentRecord> sentHistory() const { return m_sentHistory; }
+    void setSentHistory(const QList<SentMomentRecord> &history);
+    SyncedPolishConfig syncedPolishConfig() const { return m_syncedPolishConfig; }
+    void setSyncedPolishConfig(const SyncedPolishConfig &config);
+
+    // Derived
+    bool hasAnyContent() const;
+
+    // Operations
+    void showToast(const QString &message);
+    void clearDraft();
+    void resetDraftSilently();
+    void scheduleDraftSave();
+    void persistDraftImmediately();
+    void restoreDraftIfNeeded();
+
+Q_SIGNALS:
+    void textChanged();
+    void draftIdChanged();
+    void selectedModeChanged();
+    void originalTextChanged();
+    void polishedTextChanged();
+    void isPolishingChanged();
+    void attachedImageChanged();
+    void attachedPhotoDataChanged();
+    void attachedPhotoMetadataChanged();
+    void lastSavedAtChanged();
+    void isProfessionalInterestChanged();
+    void isPinnedOnTopChanged();
+    void isDragTargetedChanged();
+    void isShowingPhotoPreviewChanged();
+    void toastMessageChanged();
+    void discoveredDevicesChanged();
+    void selectedDeviceIdChanged();
+    void pairingPinChanged();
+    void isShowingPinPopoverChanged();
+    void pairingTargetDeviceChanged();
+    void pairingErrorMessageChanged();
+    void isVerifyingPinChanged();
+    void isShowingQueuePopoverChanged();
+    void isShowingHistoryPopoverChanged();
+    void autoFlushOnConnectChanged();
+    void isSendingChanged();
+    void isFlushingQueueChanged();
+    void pendingQueueChanged();
+    void sentHistoryChanged();
+    void syncedPolishConfigChanged();
+    // Any of originalText, polishedText, attachedImage changed: hasAnyContent may have too.
+    void contentChanged();
+
+private:
+    void runLaunchSequence();
+    void loadSyncedPolishConfig();
+    void loadAutoFlushSetting();
+    // Replaces `text` without mirroring it into the shown version.
+    void replaceTextSilently(const QString &text);
+
+    // Plain fields
+    DraftStore &m_draftStore;
+    UserDefaults &m_defaults;
+    std::optional<QString> m_lastPolishedSourceText;
+    bool m_isSyncingModeText = false;
+    bool m_isRestoring = false;
+    QTimer m_saveTimer;
+    QTimer m_toastTimer;
+
+    // Observable state
+    QString m_text;
+    QUuid m_draftId = QUuid::createUuid();
+    PolishMode m_selectedMode = PolishMode::Original;
+    QString m_originalText;
+    std::optional<QString> m_polishedText;
+    bool m_isPolishing = false;
+    std::optional<QImage> m_attachedImage;
+    std::optional<QByteArray> m_attachedPhotoData;
+    std::optional<DraftPhotoMetadata> m_attachedPhotoMetadata;
+    std::optional<QDateTime> m_lastSavedAt;
+    bool m_isProfessionalInterest = false;
+    bool m_isPinnedOnTop = false;
+    bool m_isDragTargeted = false;
+    bool m_isShowingPhotoPreview = false;
+    std::optional<QString> m_toastMessage;
+    QList<DiscoveredDevice> m_discoveredDevices;
+    std::optional<QString> m_selectedDeviceId;
+    QString m_pairingPin;
+    bool m_isShowingPinPopover = false;
+    std::optional<DiscoveredDevice> m_pairingTargetDevice;
+    std::optional<QString> m_pairingErrorMessage;
+    bool m_isVerifyingPin = false;
+    bool m_isShowingQueuePopover = false;
+    bool m_isShowingHistoryPopover = false;
+    bool m_autoFlushOnConnect = true;
+    bool m_isSending = false;
+    bool m_isFlushingQueue = false;
+    QList<PendingMomentItem> m_pendingQueue;
+    QList<SentMomentRecord> m_sentHistory;
+    SyncedPolishConfig m_syncedPolishConfig;
+};
