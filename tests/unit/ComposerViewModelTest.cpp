@@ -1,0 +1,240 @@
+#include "platform/UserDefaults.h"
+#include "services/DraftStore.h"
+#include "viewmodels/ComposerViewModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString draftPath(const QString &dir)
+{
+    return QDir(dir).filePath(QStringLiteral("draft.json"));
+}
+
+} // namespace
+
+class ComposerViewModelTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<DraftStore> m_store;
+
+    std::unique_ptr<ComposerViewModel> makeModel()
+    {
+        return std::make_unique<ComposerViewModel>(*m_store, *m_defaults);
+    }
+    QString dir() const { return m_root->path(); }
+
+    MomentDraft storedDraft(bool usingPolished, std::optional<QString> polished)
+    {
+        MomentDraft draft;
+        draft.id = QUuid::createUuid();
+        draft.originalText = QStringLiteral("original");
+        draft.polishedText = polished;
+        draft.isUsingPolished = usingPolished;
+        draft.isProfessionalInterest = true;
+        draft.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        draft.photoMetadata = DraftPhotoMetadata{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, 2, 10};
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray jpeg;
+        {
+            QFile f(QDir(dir()).filePath(QStringLiteral("tmp.jpg")));
+            image.save(&f, "JPEG");
+        }
+        QFile f(QDir(dir()).filePath(QStringLiteral("tmp.jpg")));
+        f.open(QIODevice::ReadOnly);
+        jpeg = f.readAll();
+        m_store->save(draft, jpeg);
+        return draft;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_root = std::make_unique<QTemporaryDir>();
+        m_defaults = std::make_unique<UserDefaults>(m_root->filePath(QStringLiteral("defaults.ini")));
+        m_store = std::make_unique<DraftStore>([this] { return m_root->path(); });
+    }
+
+    void launch_writesAutoFlushDefault()
+    {
+        auto model = makeModel();
+        QVERIFY(model->autoFlushOnConnect());
+        QCOMPARE(m_defaults->boolean(QStringLiteral("tolvane.mac.autoFlushOnConnect")), std::optional<bool>(true));
+        QCOMPARE(model->syncedPolishConfig(), SyncedPolishConfig{});
+    }
+
+    void launch_readsSyncedPolishConfig_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("expectedLevel");
+        QTest::addColumn<int>("expectedStyle");
+        QTest::newRow("known") << "deep" << "roast" << int(MacPolishLevel::Deep) << int(MacPersonalStyle::Roast);
+        QTest::newRow("case matters") << "Deep" << "ROAST" << int(MacPolishLevel::Moderate)
+                                      << int(MacPersonalStyle::Default);
+    }
+    void launch_readsSyncedPolishConfig()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, style);
+        QFETCH(int, expectedLevel);
+        QFETCH(int, expectedStyle);
+        m_defaults->setString(QStringLiteral("tolvane.mac.syncedPolishLevel"), level);
+        m_defaults->setString(QStringLiteral("tolvane.mac.syncedPersonalStyle"), style);
+        auto model = makeModel();
+        QCOMPARE(int(model->syncedPolishConfig().level), expectedLevel);
+        QCOMPARE(int(model->syncedPolishConfig().style), expectedStyle);
+    }
+
+    void typingBurst_savesOnceAfterDebounce()
+    {
+        auto model = makeModel();
+        QSignalSpy saved(model.get(), &ComposerViewModel::lastSavedAtChanged);
+        model->setText(QStringLiteral("a"));
+        QTest::qWait(100);
+        model->setText(QStringLiteral("ab"));
+        QTest::qWait(100);
+        model->setText(QStringLiteral("abc"));
+        QTest::qWait(250);
+        QVERIFY(!QFile::exists(draftPath(dir())));
+        QVERIFY(saved.wait(1000));
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(QFile::exists(draftPath(dir())));
+        QVERIFY(model->lastSavedAt());
+        QCOMPARE(model->originalText(), QStringLiteral("abc"));
+        QTest::qWait(500);
+        QCOMPARE(saved.count(), 1);
+    }
+
+    void sameText_schedulesNoSave()
+    {
+        auto model = makeModel();
+        QSignalSpy textSpy(model.get(), &ComposerViewModel::textChanged);
+        model->setText(QString());
+        QTest::qWait(500);
+        QCOMPARE(textSpy.count(), 0);
+        QVERIFY(!model->lastSavedAt());
+    }
+
+    void deletingAllText_removesDraft()
+    {
+        auto model = makeModel();
+        model->setText(QStringLiteral("hello"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(draftPath(dir())), 2000);
+        model->setText(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(draftPath(dir())), 2000);
+        QVERIFY(!model->lastSavedAt());
+    }
+
+    void polishedMode_typingChangesPolishedOnly()
+    {
+        auto model = makeModel();
+        model->setText(QStringLiteral("mine"));
+        model->setPolishedText(QStringLiteral("theirs"));
+        model->setSelectedMode(PolishMode::Polished);
+        model->setText(QStringLiteral("theirs, edited"));
+        QCOMPARE(model->originalText(), QStringLiteral("mine"));
+        QCOMPARE(model->polishedText(), std::optional<QString>(QStringLiteral("theirs, edited")));
+    }
+
+    void hasAnyContent_blankTextWithPhoto()
+    {
+        auto model = makeModel();
+        QVERIFY(!model->hasAnyContent());
+        model->setText(QStringLiteral("  \n "));
+        QVERIFY(!model->hasAnyContent());
+        QImage image(1, 1, QImage::Format_RGB32);
+        model->setAttachedImage(image);
+        QVERIFY(model->hasAnyContent());
+    }
+
+    void professionalInterest_savesAtOnce()
+    {
+        auto model = makeModel();
+        model->setText(QStringLiteral("x"));
+        model->setIsProfessionalInterest(true);
+        QVERIFY(QFile::exists(draftPath(dir())));
+        QVERIFY(model->lastSavedAt());
+    }
+
+    void restore_polishedDraft()
+    {
+        const MomentDraft draft = storedDraft(true, QStringLiteral("polished"));
+        auto model = makeModel();
+        QCOMPARE(model->draftId(), draft.id);
+        QCOMPARE(model->selectedMode(), PolishMode::Polished);
+        QCOMPARE(model->text(), QStringLiteral("polished"));
+        QCOMPARE(model->originalText(), QStringLiteral("original"));
+        QVERIFY(model->isProfessionalInterest());
+        QVERIFY(model->attachedImage() && model->attachedPhotoData() && model->attachedPhotoMetadata());
+        QCOMPARE(model->lastSavedAt(), std::optional<QDateTime>(draft.updatedAt));
+        // The restored text is re-saved once, a little after launch, with a new time.
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastSavedAt() != std::optional<QDateTime>(draft.updatedAt), 2000);
+        QCOMPARE(m_store->load()->draft.id, draft.id);
+    }
+
+    void restore_usingPolishedWithoutPolishedText_showsOriginal()
+    {
+        storedDraft(true, std::nullopt);
+        auto model = makeModel();
+        QCOMPARE(model->selectedMode(), PolishMode::Original);
+        QCOMPARE(model->text(), QStringLiteral("original"));
+    }
+
+    void restore_badDraft_givesBlankComposer()
+    {
+        QFile f(draftPath(dir()));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"id\": 1");
+        f.close();
+        auto model = makeModel();
+        QVERIFY(model->text().isEmpty());
+        QVERIFY(!model->lastSavedAt());
+        QVERIFY(QFile::exists(draftPath(dir())));
+    }
+
+    void clearDraft_resetsEverything()
+    {
+        const MomentDraft draft = storedDraft(true, QStringLiteral("polished"));
+        auto model = makeModel();
+        model->clearDraft();
+        QCOMPARE(model->selectedMode(), PolishMode::Original);
+        QVERIFY(model->text().isEmpty() && model->originalText().isEmpty() && !model->polishedText());
+        QVERIFY(!model->attachedImage() && !model->attachedPhotoData() && !model->attachedPhotoMetadata());
+        QVERIFY(model->draftId() != draft.id);
+        QVERIFY(!model->isProfessionalInterest());
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
+        QVERIFY(!QFile::exists(draftPath(dir())));
+        // The debounced save that the reset scheduled finds the draft empty and writes nothing.
+        QTest::qWait(600);
+        QVERIFY(!QFile::exists(draftPath(dir())));
+        QVERIFY(!model->lastSavedAt());
+    }
+
+    void toasts_secondReplacesFirstWithFullDuration()
+    {
+        auto model = makeModel();
+        model->showToast(QStringLiteral("one"));
+        QTest::qWait(1000);
+        model->showToast(QStringLiteral("two"));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("two")));
+        QTest::qWait(2000); // 3.0 s after the first: the first's timer must not hide the second
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("two")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->toastMessage(), 1500);
+    }
+};
+
+QTEST_GUILESS_MAIN(ComposerViewModelTest)
+#include "ComposerViewModelTest.moc"
