@@ -249,9 +249,17 @@ QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::probe(QU
             ids.append(id);
     }
     // No model yet (Ollama before the first pull) or not the one asked for (still downloading).
-    if (ids.isEmpty() || (model && !ids.contains(*model)))
+    if (ids.isEmpty())
         co_return std::unexpected(LanguageModelUnavailableReason::ModelNotReady);
-    co_return Target{endpoint, model.value_or(ids.constFirst())};
+    if (!model)
+        co_return Target{endpoint, ids.constFirst()};
+    // Ollama lists "llama3.2:latest" for a model its users call "llama3.2".
+    const QString tagged = *model + u":latest"_s;
+    for (const QString &id : std::as_const(ids)) {
+        if (id == *model || id == tagged)
+            co_return Target{endpoint, id};
+    }
+    co_return std::unexpected(LanguageModelUnavailableReason::ModelNotReady);
 }
 
 QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt) {

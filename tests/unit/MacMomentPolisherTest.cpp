@@ -395,12 +395,13 @@ private Q_SLOTS:
         QTest::newRow("none set") << QString() << u"llama3.2:3b"_s;
         QTest::newRow("blank") << u"  "_s << u"llama3.2:3b"_s;
         QTest::newRow("chosen") << u"qwen3:8b"_s << u"qwen3:8b"_s;
+        QTest::newRow("chosen without its default tag") << u"gemma3"_s << u"gemma3:latest"_s;
     }
     void polish_usesTheChosenModelOrTheFirstListed() {
         QFETCH(QString, setting);
         QFETCH(QString, model);
         Fixture f;
-        f.server.setModels({u"llama3.2:3b"_s, u"qwen3:8b"_s});
+        f.server.setModels({u"llama3.2:3b"_s, u"qwen3:8b"_s, u"gemma3:latest"_s});
         if (!setting.isNull())
             f.defaults.setString(LocalModelServerClient::modelKey, setting);
         QVERIFY(f.polish(u"今天很好"_s).isSuccess());
