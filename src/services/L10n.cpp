@@ -9,13 +9,11 @@ namespace {
 constexpr const char *kContext = "Tolvane";
 }
 
-QString tr(const char *sourceText)
-{
+QString tr(const char *sourceText) {
     return QCoreApplication::translate(kContext, sourceText);
 }
 
-QString fill(const QString &format, std::initializer_list<QVariant> arguments)
-{
+QString fill(const QString &format, std::initializer_list<QVariant> arguments) {
     // A printf-style walk: each "%@" or "%d" takes the next argument; "%%" is a literal percent.
     QString result;
     result.reserve(format.size() + 16);
@@ -49,9 +47,25 @@ QString fill(const QString &format, std::initializer_list<QVariant> arguments)
     return result;
 }
 
-QString format(const char *formatText, std::initializer_list<QVariant> arguments)
-{
+QString format(const char *formatText, std::initializer_list<QVariant> arguments) {
     return fill(tr(formatText), arguments);
+}
+
+QString languageCode(const QStringList &preferredLanguages) {
+    if (preferredLanguages.isEmpty())
+        return QStringLiteral("zh");
+    const QString first = preferredLanguages.constFirst().toLower();
+    if (first.startsWith(QLatin1String("en")))
+        return QStringLiteral("en");
+    if (first.startsWith(QLatin1String("ja")))
+        return QStringLiteral("ja");
+    if (first.startsWith(QLatin1String("ko")))
+        return QStringLiteral("ko");
+    return QStringLiteral("zh");
+}
+
+QString currentSystemLanguageCode() {
+    return languageCode(QLocale::system().uiLanguages());
 }
 
 } // namespace L10n

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <initializer_list>
@@ -17,5 +18,12 @@ QString format(const char *formatText, std::initializer_list<QVariant> arguments
 
 // Fills an already looked-up format; for callers that hold the text.
 QString fill(const QString &format, std::initializer_list<QVariant> arguments);
+
+// "zh", "en", "ja" or "ko" for the user's first preferred language; read afresh on every call.
+QString currentSystemLanguageCode();
+
+// The same decision for a given list of preferred languages (first entry wins, prefix test on the
+// lower-cased entry; an empty list and every other language give "zh").
+QString languageCode(const QStringList &preferredLanguages);
 
 } // namespace L10n

@@ -10,10 +10,12 @@
 enum class MacPersonalStyle { Default, Professional, Friendly, Candid, Imaginative, Efficient, Roast };
 enum class MacPolishLevel { Basic, Moderate, Deep };
 
-struct StyleInfo
-{
+// Display name and subtitle of a style or a level in one language.
+struct StyleInfo {
     QString name;
     QString subtitle;
+
+    friend bool operator==(const StyleInfo &, const StyleInfo &) = default;
 };
 
 namespace PolishVocabulary {
@@ -22,16 +24,26 @@ QString toRawValue(MacPolishLevel level);
 // Exact, case-sensitive match of a raw value.
 std::optional<MacPersonalStyle> personalStyleFromRawValue(const QString &raw);
 std::optional<MacPolishLevel> polishLevelFromRawValue(const QString &raw);
+// Every case in declaration order.
 QList<MacPersonalStyle> allStyles();
 QList<MacPolishLevel> allLevels();
+
+// Fixed texts, not looked up in the string table: the prompt embeds them in its own language.
+// The code is compared exactly with "en", "ja" and "ko"; anything else gives the Chinese texts.
+StyleInfo info(MacPersonalStyle style, const QString &langCode);
+StyleInfo info(MacPolishLevel level, const QString &langCode);
 } // namespace PolishVocabulary
 
 // Level and style last received from the phone. Unknown or missing values read as
 // (moderate, default).
-struct SyncedPolishConfig
-{
+struct SyncedPolishConfig {
     MacPolishLevel level = MacPolishLevel::Moderate;
     MacPersonalStyle style = MacPersonalStyle::Default;
+
+    // Reads a stored or received pair of raw values; each missing or unrecognised one falls back
+    // on its own.
+    static SyncedPolishConfig fromRawValues(const std::optional<QString> &level,
+                                            const std::optional<QString> &style);
 
     friend bool operator==(const SyncedPolishConfig &, const SyncedPolishConfig &) = default;
 };

@@ -1,13 +1,16 @@
 #include "services/L10n.h"
 
+#include <QProcess>
 #include <QTest>
 
-class L10nTest : public QObject
-{
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+class L10nTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void format_fillsPlaceholders_data()
-    {
+    void format_fillsPlaceholders_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QVariantList>("arguments");
         QTest::addColumn<QString>("expected");
@@ -17,28 +20,82 @@ private Q_SLOTS:
                               << QStringLiteral("已存 12:00:01");
         QTest::newRow("two in order") << QStringLiteral("%@ · %d") << QVariantList{QStringLiteral("a"), 1200}
                                       << QStringLiteral("a · 1200");
-        QTest::newRow("literal percent") << QStringLiteral("100%% %d") << QVariantList{5}
-                                         << QStringLiteral("100% 5");
-        QTest::newRow("missing argument") << QStringLiteral("x %@ y") << QVariantList{}
-                                          << QStringLiteral("x  y");
+        QTest::newRow("literal percent")
+            << QStringLiteral("100%% %d") << QVariantList{5} << QStringLiteral("100% 5");
+        QTest::newRow("missing argument")
+            << QStringLiteral("x %@ y") << QVariantList{} << QStringLiteral("x  y");
     }
-    void format_fillsPlaceholders()
-    {
+    void format_fillsPlaceholders() {
         QFETCH(QString, format);
         QFETCH(QVariantList, arguments);
         QFETCH(QString, expected);
         QString result;
         switch (arguments.size()) {
-        case 0: result = L10n::fill(format, {}); break;
-        case 1: result = L10n::fill(format, {arguments[0]}); break;
-        default: result = L10n::fill(format, {arguments[0], arguments[1]}); break;
+        case 0:
+            result = L10n::fill(format, {});
+            break;
+        case 1:
+            result = L10n::fill(format, {arguments[0]});
+            break;
+        default:
+            result = L10n::fill(format, {arguments[0], arguments[1]});
+            break;
         }
         QCOMPARE(result, expected);
     }
 
-    void format_withoutTableEntry_usesSourceText()
-    {
+    void format_withoutTableEntry_usesSourceText() {
         QCOMPARE(L10n::format("待发队列（%d）", {3}), QStringLiteral("待发队列（3）"));
+    }
+
+    void languageCode_takesFirstPreferredLanguage_data() {
+        QTest::addColumn<QStringList>("preferred");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty list") << QStringList{} << u"zh"_s;
+        QTest::newRow("traditional Chinese") << QStringList{u"zh-Hant-TW"_s} << u"zh"_s;
+        QTest::newRow("French") << QStringList{u"fr-FR"_s, u"en-US"_s} << u"zh"_s;
+        QTest::newRow("German") << QStringList{u"de"_s} << u"zh"_s;
+        QTest::newRow("upper-case English") << QStringList{u"EN-us"_s} << u"en"_s;
+        QTest::newRow("British English") << QStringList{u"en-gb"_s, u"ja"_s} << u"en"_s;
+        QTest::newRow("Japanese") << QStringList{u"ja-JP"_s} << u"ja"_s;
+        QTest::newRow("Korean") << QStringList{u"ko-KR"_s, u"en"_s} << u"ko"_s;
+        QTest::newRow("C locale") << QStringList{u"C"_s} << u"zh"_s;
+    }
+    void languageCode_takesFirstPreferredLanguage() {
+        QFETCH(QStringList, preferred);
+        QFETCH(QString, code);
+        QCOMPARE(L10n::languageCode(preferred), code);
+    }
+
+    // Qt reads the locale environment once per process, so each case runs in a child process that
+    // only prints the code (printSystemLanguageCode below).
+    void currentSystemLanguageCode_followsTheEnvironment_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Korean") << u"ko_KR.UTF-8"_s << u"ko"_s;
+        QTest::newRow("British English") << u"en_GB.UTF-8"_s << u"en"_s;
+        QTest::newRow("Japanese") << u"ja_JP.UTF-8"_s << u"ja"_s;
+        QTest::newRow("Taiwanese Chinese") << u"zh_TW.UTF-8"_s << u"zh"_s;
+        QTest::newRow("French") << u"fr_FR.UTF-8"_s << u"zh"_s;
+        QTest::newRow("C") << u"C"_s << u"zh"_s;
+    }
+    void currentSystemLanguageCode_followsTheEnvironment() {
+        QFETCH(QString, locale);
+        QFETCH(QString, code);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LC_ALL"_s, locale);
+        environment.insert(u"LANGUAGE"_s, locale.section(QLatin1Char('.'), 0, 0));
+        environment.insert(u"TOLVANE_PRINT_LANGUAGE_CODE"_s, u"1"_s);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {u"printSystemLanguageCode"_s});
+        QVERIFY(child.waitForFinished(20000));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(output.contains(u"code=%1;"_s.arg(code)), qPrintable(output));
+    }
+    void printSystemLanguageCode() {
+        if (qEnvironmentVariableIsSet("TOLVANE_PRINT_LANGUAGE_CODE"))
+            std::printf("code=%s;\n", qPrintable(L10n::currentSystemLanguageCode()));
     }
 };
 

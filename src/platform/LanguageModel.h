@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <expected>
+
+// Why the language model cannot take a request right now.
+enum class LanguageModelUnavailableReason {
+    // Nothing answered where a model server was expected.
+    NoServer,
+    // A server answered but its model is still loading, or the model to use is not (yet) there.
+    ModelNotReady,
+    // Any other answer that makes the model unusable (a wrong address, an unexpected reply).
+    Other,
+};
+
+// A failed request, as facts; the service layer turns it into the user's words.
+struct LanguageModelError {
+    enum class Kind {
+        // The network or the server failed; `detail` says how, in their words.
+        Failed,
+        // No answer within `timeoutSeconds`.
+        TimedOut,
+        // The server answered with something that is not a chat completion.
+        UnreadableAnswer,
+        // There was no model to ask; `reason` says why.
+        Unavailable,
+    };
+
+    Kind kind = Kind::Failed;
+    QString detail;
+    int timeoutSeconds = 0;
+    LanguageModelUnavailableReason reason = LanguageModelUnavailableReason::Other;
+
+    friend bool operator==(const LanguageModelError &, const LanguageModelError &) = default;
+};
+
+using LanguageModelAvailability = std::expected<void, LanguageModelUnavailableReason>;
+using LanguageModelAnswer = std::expected<QString, LanguageModelError>;
+
+// A text model that answers one prompt at a time. Each request stands alone: nothing said in one
+// carries over to the next.
+class LanguageModel {
+public:
+    virtual ~LanguageModel();
+
+    virtual QCoro::Task<LanguageModelAvailability> availability() = 0;
+    // One answer to one prompt, with the model's own generation defaults.
+    virtual QCoro::Task<LanguageModelAnswer> respond(QString prompt) = 0;
+};

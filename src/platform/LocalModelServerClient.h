@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/LanguageModel.h"
+
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+class UserDefaults;
+
+// The language model of a model server on this machine that speaks the OpenAI-compatible
+// chat-completions API (llama-server, Ollama, LM Studio, ...). Which server and which model come
+// from the user defaults; without them the usual local addresses are tried and the server's first
+// model is taken. Everything is asynchronous on the caller's thread: nothing here blocks.
+class LocalModelServerClient final : public LanguageModel {
+public:
+    // A base URL such as "http://127.0.0.1:8080/v1"; "/models" and "/chat/completions" go after it.
+    static const QString endpointKey;
+    // A model id as the server lists it.
+    static const QString modelKey;
+    // Whole seconds one answer may take; a server that never answers must not keep the composer
+    // polishing for ever.
+    static const QString timeoutSecondsKey;
+    static constexpr int defaultTimeoutSeconds = 120;
+
+    // llama-server's and Ollama's default addresses, in that order.
+    static QList<QUrl> defaultEndpoints();
+
+    // `fallbackEndpoints` are tried in order when no endpoint is set; tests pass their own.
+    explicit LocalModelServerClient(UserDefaults &defaults,
+                                    QList<QUrl> fallbackEndpoints = defaultEndpoints());
+    ~LocalModelServerClient() override;
+
+    QCoro::Task<LanguageModelAvailability> availability() override;
+    QCoro::Task<LanguageModelAnswer> respond(QString prompt) override;
+
+    // Many local models think aloud first ("<think>…</think>"); one such leading block is not part
+    // of the answer. An unclosed block means the model never got past its reasoning: no answer.
+    static QString stripLeadingReasoning(const QString &answer);
+
+private:
+    struct Target {
+        QUrl endpoint;
+        QString model;
+    };
+    using Resolution = std::expected<Target, LanguageModelUnavailableReason>;
+
+    QCoro::Task<Resolution> resolveTarget();
+    QCoro::Task<Resolution> probe(QUrl endpoint, std::optional<QString> model);
+    std::chrono::milliseconds timeout() const;
+    int timeoutSeconds() const;
+    void useProxyFor(const QUrl &url);
+
+    UserDefaults &m_defaults;
+    QList<QUrl> m_fallbackEndpoints;
+    QNetworkAccessManager m_network;
+    // Where the last availability check found a usable model; respond() asks there.
+    std::optional<Target> m_target;
+};

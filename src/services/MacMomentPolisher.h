@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/LanguageModel.h"
+#include "services/L10n.h"
+#include "services/PolishOutcome.h"
+#include "services/PolishVocabulary.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <functional>
+
+// Rewrites a moment with the language model in the style and level the phone chose. It holds no
+// state of its own, so overlapping requests do not disturb each other; the app shell creates the
+// one instance and hands it to the composer.
+class MacMomentPolisher {
+public:
+    using LanguageCodeSource = std::function<QString()>;
+
+    // `languageCode` tells the prompt's language at the time of each request.
+    explicit MacMomentPolisher(LanguageModel &model,
+                               LanguageCodeSource languageCode = &L10n::currentSystemLanguageCode);
+
+    // Never fails: every failure is an outcome with a message for the user.
+    QCoro::Task<PolishOutcome> polish(QString body, MacPersonalStyle style, MacPolishLevel level);
+
+    static QString buildPrompt(const QString &text, MacPersonalStyle style, MacPolishLevel level,
+                               const QString &langCode);
+    static QString unavailableMessage(LanguageModelUnavailableReason reason);
+    // The text that fills "端侧润色失败：%@".
+    static QString errorDescription(const LanguageModelError &error);
+    // Trims the answer and strips the prefixes models like to put before it, in one pass.
+    static QString sanitize(const QString &answer);
+
+private:
+    LanguageModel &m_model;
+    LanguageCodeSource m_languageCode;
+};

@@ -1,0 +1,137 @@
+#include "FakeModelServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+namespace {
+constexpr const char *kBufferProperty = "fakeModelServerBuffer";
+
+QByteArray reasonPhrase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+} // namespace
+
+FakeModelServer::FakeModelServer(QObject *parent)
+    : QObject(parent) {
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeModelServer::onNewConnection);
+    if (!m_server.listen(QHostAddress::LocalHost, 0))
+        qFatal("FakeModelServer: cannot listen on loopback");
+}
+
+QUrl FakeModelServer::baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(m_server.serverPort()));
+}
+
+QUrl FakeModelServer::deadUrl() {
+    // Bind a free port and let it go again: nothing will be listening there a moment later.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
+}
+
+QJsonObject FakeModelServer::lastChatRequest() const {
+    return QJsonDocument::fromJson(m_lastChatBody).object();
+}
+
+void FakeModelServer::onNewConnection() {
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void FakeModelServer::onReadyRead(QTcpSocket *socket) {
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    socket->setProperty(kBufferProperty, buffer);
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    qsizetype contentLength = 0;
+    for (const QByteArray &line : lines.mid(1)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
+            contentLength = line.mid(colon + 1).trimmed().toLongLong();
+    }
+    const qsizetype bodyStart = headerEnd + 4;
+    if (buffer.size() - bodyStart < contentLength)
+        return;
+    socket->setProperty(kBufferProperty, QByteArray());
+    handle(socket, requestLine.value(0), requestLine.value(1), buffer.mid(bodyStart, contentLength));
+}
+
+void FakeModelServer::handle(QTcpSocket *socket, const QByteArray &method, const QByteArray &path,
+                             const QByteArray &body) {
+    if (method == "GET" && path == "/v1/models") {
+        ++m_modelsRequests;
+        if (m_modelsNeverAnswer)
+            return;
+        if (m_modelsStatus != 200) {
+            reply(socket, m_modelsStatus, R"({"error":{"code":503,"message":"Loading model"}})");
+            return;
+        }
+        QJsonArray data;
+        for (const QString &id : std::as_const(m_models))
+            data.append(
+                QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("object"), QStringLiteral("model")}});
+        const QJsonObject list{{QStringLiteral("object"), QStringLiteral("list")},
+                               {QStringLiteral("data"), data}};
+        reply(socket, 200, QJsonDocument(list).toJson(QJsonDocument::Compact));
+        return;
+    }
+    if (method == "POST" && path == "/v1/chat/completions") {
+        ++m_chatRequests;
+        m_lastChatBody = body;
+        if (m_chatNeverAnswer)
+            return;
+        if (m_chatDrop) {
+            socket->abort();
+            return;
+        }
+        if (m_chatStatus != 200) {
+            reply(socket, m_chatStatus, m_chatErrorBody);
+            return;
+        }
+        if (!m_chatRawBody.isEmpty()) {
+            reply(socket, 200, m_chatRawBody);
+            return;
+        }
+        const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                  {QStringLiteral("content"), m_content}};
+        const QJsonObject choice{{QStringLiteral("index"), 0},
+                                 {QStringLiteral("message"), message},
+                                 {QStringLiteral("finish_reason"), QStringLiteral("stop")}};
+        const QJsonObject completion{{QStringLiteral("object"), QStringLiteral("chat.completion")},
+                                     {QStringLiteral("choices"), QJsonArray{choice}}};
+        reply(socket, 200, QJsonDocument(completion).toJson(QJsonDocument::Compact));
+        return;
+    }
+    reply(socket, 404, R"({"error":{"message":"not found"}})");
+}
+
+void FakeModelServer::reply(QTcpSocket *socket, int status, const QByteArray &body) {
+    QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
+    response += "Content-Type: application/json\r\n";
+    response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    response += "Connection: close\r\n\r\n";
+    response += body;
+    socket->write(response);
+    socket->disconnectFromHost();
+}
