@@ -64,12 +64,8 @@ void ComposerViewModel::loadAutoFlushSetting()
 
 void ComposerViewModel::loadSyncedPolishConfig()
 {
-    SyncedPolishConfig config;
-    if (auto level = m_defaults.string(kSyncedLevelKey))
-        config.level = PolishVocabulary::polishLevelFromRawValue(*level).value_or(MacPolishLevel::Moderate);
-    if (auto style = m_defaults.string(kSyncedStyleKey))
-        config.style = PolishVocabulary::personalStyleFromRawValue(*style).value_or(MacPersonalStyle::Default);
-    setSyncedPolishConfig(config);
+    setSyncedPolishConfig(
+        SyncedPolishConfig::fromRawValues(m_defaults.string(kSyncedLevelKey), m_defaults.string(kSyncedStyleKey)));
 }
 
 // MARK: - Editing core
