@@ -1,0 +1,56 @@
+#include "services/MomentSendError.h"
+
+#include "services/L10n.h"
+
+MomentSendError::MomentSendError(Kind kind, const QString &message)
+    : m_kind(kind)
+    , m_message(message) {}
+
+MomentSendError MomentSendError::rateLimited(const QString &message) {
+    return {Kind::RateLimited, message};
+}
+
+MomentSendError MomentSendError::badRequest(const QString &message) {
+    return {Kind::BadRequest, message};
+}
+
+MomentSendError MomentSendError::serverError(const QString &message) {
+    return {Kind::ServerError, message};
+}
+
+MomentSendError MomentSendError::connectionFailed(const QString &message) {
+    return {Kind::ConnectionFailed, message};
+}
+
+MomentSendError MomentSendError::invalidPin() {
+    return {Kind::InvalidPin, {}};
+}
+
+MomentSendError MomentSendError::timeout() {
+    return {Kind::Timeout, {}};
+}
+
+MomentSendError MomentSendError::invalidResponse() {
+    return {Kind::InvalidResponse, {}};
+}
+
+QString MomentSendError::description() const {
+    // The phone's own message wins when it sent one; it is shown as it came, never looked up.
+    switch (m_kind) {
+    case Kind::RateLimited:
+        return m_message.isEmpty() ? L10n::tr("配对码错误次数过多，请稍后重试") : m_message;
+    case Kind::BadRequest:
+        return m_message.isEmpty() ? L10n::tr("请求内容无效") : m_message;
+    case Kind::ServerError:
+        return m_message.isEmpty() ? L10n::tr("手机端写入失败，请重试") : m_message;
+    case Kind::ConnectionFailed:
+        return L10n::format("连接手机失败：%@", {m_message});
+    case Kind::InvalidPin:
+        return L10n::tr("配对码不正确，请核对手机上的 4 位配对码");
+    case Kind::Timeout:
+        return L10n::tr("发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台");
+    case Kind::InvalidResponse:
+        return L10n::tr("收到无法解析的手机端响应");
+    }
+    return {};
+}

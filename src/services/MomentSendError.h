@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// Why talking to the phone failed. Every case has the text the composer shows; the first four
+// carry a message (the phone's own, or the network's description of what went wrong).
+class MomentSendError {
+public:
+    enum class Kind {
+        RateLimited,
+        BadRequest,
+        ServerError,
+        ConnectionFailed,
+        InvalidPin,
+        Timeout,
+        InvalidResponse,
+    };
+
+    static MomentSendError rateLimited(const QString &message);
+    static MomentSendError badRequest(const QString &message);
+    static MomentSendError serverError(const QString &message);
+    static MomentSendError connectionFailed(const QString &message);
+    static MomentSendError invalidPin();
+    static MomentSendError timeout();
+    static MomentSendError invalidResponse();
+
+    Kind kind() const { return m_kind; }
+    // Empty for the cases that carry none.
+    QString message() const { return m_message; }
+    // The user-facing text, looked up in the string table just now.
+    QString description() const;
+
+    friend bool operator==(const MomentSendError &, const MomentSendError &) = default;
+
+private:
+    MomentSendError(Kind kind, const QString &message);
+
+    Kind m_kind;
+    QString m_message;
+};

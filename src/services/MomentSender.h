@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/JsonForms.h"
+#include "models/MomentRecords.h"
+#include "services/DiscoveredDevice.h"
+#include "services/MomentSendError.h"
+#include "services/MomentSendResult.h"
+#include "services/PolishVocabulary.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <expected>
+#include <optional>
+#include <variant>
+
+// A delivery fails with the phone link's error, or before anything is sent when the payload cannot
+// be written as JSON. Both have description().
+using SendFailure = std::variant<MomentSendError, JsonError>;
+
+// The phone's inbox as the composer uses it. MomentSenderService talks to a real phone; tests hand
+// the composer a fake. Arguments are taken by value: they must outlive the caller's statement.
+class MomentSender {
+public:
+    virtual ~MomentSender() = default;
+
+    // Delivers one moment.
+    virtual QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload,
+                                                                           Endpoint to, QString pin) = 0;
+    // Succeeds when the phone accepts the pairing code.
+    virtual QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) = 0;
+    // The phone's polish level and style, or nothing when they cannot be had. Never fails.
+    virtual QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "services/MomentSender.h"
+
+#include <QByteArray>
+#include <QUuid>
+
+#include <chrono>
+
+class UserDefaults;
+
+// How long each kind of exchange may take, connection included. Tests shorten them.
+struct MomentSenderLimits {
+    std::chrono::milliseconds delivery{12'000};
+    std::chrono::milliseconds check{4'000}; // the pairing check and the ping
+};
+
+// The client of the phone's HTTP inbox: writes each request by hand, runs it over its own
+// connection (HttpExchange) and maps the phone's status and JSON reply to a result or an error.
+// Nothing of the service is used after a call's wait, so it may go away while calls are in flight.
+class MomentSenderService final : public MomentSender {
+public:
+    // The Host line names this fixed name; the phone does not look at it.
+    static constexpr const char *kHostName = "tolvane-inbox.local";
+    // Where this Mac's id lives in the user defaults.
+    static constexpr const char *kClientIdKey = "tolvane.mac.clientId";
+
+    explicit MomentSenderService(UserDefaults &defaults, MomentSenderLimits limits = {});
+
+    QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
+                                                                   QString pin) override;
+    QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) override;
+    QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) override;
+
+    // Reads a delivery's reply; `fallbackId` stands in when the phone names no usable id.
+    static std::expected<MomentSendResult, MomentSendError> parseResponse(const QByteArray &reply,
+                                                                          const QUuid &fallbackId);
+
+private:
+    // This Mac's id for the phone, created and stored on first use.
+    QString macClientId();
+
+    UserDefaults &m_defaults;
+    MomentSenderLimits m_limits;
+};

@@ -1,0 +1,162 @@
+#include "support/ScriptedPeer.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+constexpr const char *kBufferProperty = "scriptedPeerBuffer";
+constexpr const char *kClosingProperty = "scriptedPeerClosing";
+
+// The length of a complete request at the start of `bytes`, or -1 while it is still arriving.
+qsizetype completeRequestLength(const QByteArray &bytes) {
+    const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return -1;
+    qsizetype bodyLength = 0;
+    const QList<QByteArray> lines = bytes.first(headEnd).split('\n');
+    for (const QByteArray &line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toLower().startsWith("content-length:"))
+            bodyLength = trimmed.mid(15).trimmed().toLongLong();
+    }
+    const qsizetype total = headEnd + 4 + bodyLength;
+    return bytes.size() >= total ? total : -1;
+}
+} // namespace
+
+ScriptedPeer::Script ScriptedPeer::Script::answering(const QByteArray &reply) {
+    Script s;
+    s.reply = reply;
+    return s;
+}
+
+ScriptedPeer::Script ScriptedPeer::Script::silent() {
+    Script s;
+    s.neverAnswer = true;
+    return s;
+}
+
+ScriptedPeer::Script ScriptedPeer::Script::closingAtOnce() {
+    Script s;
+    s.closeAtOnce = true;
+    return s;
+}
+
+ScriptedPeer::Script &ScriptedPeer::Script::inSegments(int count, std::chrono::milliseconds pause) {
+    segments = count;
+    gap = pause;
+    return *this;
+}
+
+ScriptedPeer::Script &ScriptedPeer::Script::after(std::chrono::milliseconds wait) {
+    delay = wait;
+    return *this;
+}
+
+ScriptedPeer::Script &ScriptedPeer::Script::trickling(std::chrono::milliseconds interval) {
+    trickle = interval;
+    return *this;
+}
+
+ScriptedPeer::ScriptedPeer(Script script, QObject *parent)
+    : QObject(parent)
+    , m_script(std::move(script))
+    , m_server(new QTcpServer(this)) {
+    m_server->listen(QHostAddress::LocalHost, 0);
+    connect(m_server, &QTcpServer::newConnection, this, &ScriptedPeer::accept);
+}
+
+ScriptedPeer::~ScriptedPeer() = default;
+
+quint16 ScriptedPeer::port() const {
+    return m_server->serverPort();
+}
+
+Endpoint ScriptedPeer::endpoint() const {
+    return Endpoint{QStringLiteral("scripted-peer.local"), QHostAddress(QHostAddress::LocalHost), port()};
+}
+
+QByteArray ScriptedPeer::httpReply(int status, const QByteArray &body, const QByteArray &reason) {
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+}
+
+Endpoint ScriptedPeer::refusingEndpoint() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return Endpoint{QStringLiteral("refusing.local"), QHostAddress(QHostAddress::LocalHost), port};
+}
+
+void ScriptedPeer::accept() {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        ++m_connections;
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (!socket->property(kClosingProperty).toBool())
+                ++m_closedByClient;
+            socket->deleteLater();
+        });
+        if (m_script.closeAtOnce) {
+            closeOurselves(socket);
+            continue;
+        }
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        readRequest(socket);
+    }
+}
+
+void ScriptedPeer::readRequest(QTcpSocket *socket) {
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    const qsizetype length = completeRequestLength(buffer);
+    if (length < 0) {
+        socket->setProperty(kBufferProperty, buffer);
+        return;
+    }
+    // One request per connection: later bytes are ignored.
+    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+    socket->setProperty(kBufferProperty, QByteArray());
+    m_requests.append(buffer.first(length));
+    if (!m_script.neverAnswer)
+        QTimer::singleShot(m_script.delay, socket, [this, socket] { answer(socket); });
+}
+
+void ScriptedPeer::answer(QTcpSocket *socket) {
+    const QByteArray reply = m_script.reply;
+    if (m_script.trickle.count() > 0) {
+        auto *timer = new QTimer(socket);
+        auto position = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, reply, position] {
+            if (reply.isEmpty())
+                return;
+            socket->write(reply.mid(*position % reply.size(), 1));
+            socket->flush();
+            ++*position;
+        });
+        timer->start(m_script.trickle);
+        return;
+    }
+    const int segments = std::max(1, m_script.segments);
+    const qsizetype pieceSize = (reply.size() + segments - 1) / segments;
+    for (int i = 0; i < segments; ++i) {
+        const QByteArray piece = reply.mid(i * pieceSize, pieceSize);
+        const bool last = i == segments - 1;
+        QTimer::singleShot(m_script.gap * i, socket, [this, socket, piece, last] {
+            socket->write(piece);
+            socket->flush();
+            if (last)
+                closeOurselves(socket);
+        });
+    }
+}
+
+void ScriptedPeer::closeOurselves(QTcpSocket *socket) {
+    socket->setProperty(kClosingProperty, true);
+    // Sends what is still buffered, then closes.
+    socket->disconnectFromHost();
+}

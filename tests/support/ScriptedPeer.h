@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/DiscoveredDevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+
+#include <chrono>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A phone stand-in on a random loopback port that answers every connection by a script: the
+// reply in segments, late, trickled, never, or not at all. Runs on the caller's event loop.
+class ScriptedPeer : public QObject {
+public:
+    struct Script {
+        // Sent once the whole request is in, then the peer closes.
+        QByteArray reply;
+        // The reply goes out in this many pieces...
+        int segments = 1;
+        // ...with this pause between them.
+        std::chrono::milliseconds gap{0};
+        // Before the first byte.
+        std::chrono::milliseconds delay{0};
+        // When set, the reply goes out one byte per interval, over and over, until the client hangs up.
+        std::chrono::milliseconds trickle{0};
+        // Read the request, then stay silent with the connection open.
+        bool neverAnswer = false;
+        // Close as soon as the connection is accepted, reading nothing.
+        bool closeAtOnce = false;
+
+        static Script answering(const QByteArray &reply);
+        static Script silent();
+        static Script closingAtOnce();
+        Script &inSegments(int count, std::chrono::milliseconds pause);
+        Script &after(std::chrono::milliseconds wait);
+        Script &trickling(std::chrono::milliseconds interval);
+    };
+
+    explicit ScriptedPeer(Script script, QObject *parent = nullptr);
+    ~ScriptedPeer() override;
+
+    void setScript(const Script &script) { m_script = script; }
+    quint16 port() const;
+    Endpoint endpoint() const;
+
+    // Every request received in full (head and Content-Length body), in arrival order.
+    QList<QByteArray> requests() const { return m_requests; }
+    int connectionCount() const { return m_connections; }
+    // Connections the client closed while the peer still held them open.
+    int closedByClient() const { return m_closedByClient; }
+
+    // "HTTP/1.1 <status> <reason>" with a Content-Length and the body.
+    static QByteArray httpReply(int status, const QByteArray &body = {}, const QByteArray &reason = "OK");
+    // A loopback port that nobody listens on.
+    static Endpoint refusingEndpoint();
+
+private:
+    void accept();
+    void readRequest(QTcpSocket *socket);
+    void answer(QTcpSocket *socket);
+    void closeOurselves(QTcpSocket *socket);
+
+    Script m_script;
+    QTcpServer *m_server;
+    QList<QByteArray> m_requests;
+    int m_connections = 0;
+    int m_closedByClient = 0;
+};
