@@ -2,12 +2,10 @@
 
 #include <QTest>
 
-class L10nTest : public QObject
-{
+class L10nTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void format_fillsPlaceholders_data()
-    {
+    void format_fillsPlaceholders_data() {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QVariantList>("arguments");
         QTest::addColumn<QString>("expected");
@@ -17,27 +15,31 @@ private Q_SLOTS:
                               << QStringLiteral("已存 12:00:01");
         QTest::newRow("two in order") << QStringLiteral("%@ · %d") << QVariantList{QStringLiteral("a"), 1200}
                                       << QStringLiteral("a · 1200");
-        QTest::newRow("literal percent") << QStringLiteral("100%% %d") << QVariantList{5}
-                                         << QStringLiteral("100% 5");
-        QTest::newRow("missing argument") << QStringLiteral("x %@ y") << QVariantList{}
-                                          << QStringLiteral("x  y");
+        QTest::newRow("literal percent")
+            << QStringLiteral("100%% %d") << QVariantList{5} << QStringLiteral("100% 5");
+        QTest::newRow("missing argument")
+            << QStringLiteral("x %@ y") << QVariantList{} << QStringLiteral("x  y");
     }
-    void format_fillsPlaceholders()
-    {
+    void format_fillsPlaceholders() {
         QFETCH(QString, format);
         QFETCH(QVariantList, arguments);
         QFETCH(QString, expected);
         QString result;
         switch (arguments.size()) {
-        case 0: result = L10n::fill(format, {}); break;
-        case 1: result = L10n::fill(format, {arguments[0]}); break;
-        default: result = L10n::fill(format, {arguments[0], arguments[1]}); break;
+        case 0:
+            result = L10n::fill(format, {});
+            break;
+        case 1:
+            result = L10n::fill(format, {arguments[0]});
+            break;
+        default:
+            result = L10n::fill(format, {arguments[0], arguments[1]});
+            break;
         }
         QCOMPARE(result, expected);
     }
 
-    void format_withoutTableEntry_usesSourceText()
-    {
+    void format_withoutTableEntry_usesSourceText() {
         QCOMPARE(L10n::format("待发队列（%d）", {3}), QStringLiteral("待发队列（3）"));
     }
 };
