@@ -76,9 +76,12 @@ Outcome lookupSecret(SecretService *service, const SecretSchema *schema, const Q
         SecretValue *value = secret_item_get_secret(item);
         if (value == nullptr)
             continue;
-        // A value that is not UTF-8 text counts as nothing stored.
-        if (const gchar *text = secret_value_get_text(value))
-            secret = QString::fromUtf8(text);
+        // A value that is not UTF-8 text counts as nothing stored (libsecret's own text getter lets
+        // some such bytes through).
+        gsize length = 0;
+        const gchar *bytes = secret_value_get(value, &length);
+        if (bytes != nullptr && g_utf8_validate(bytes, static_cast<gssize>(length), nullptr))
+            secret = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
         secret_value_unref(value);
     }
     g_list_free_full(items, g_object_unref);

@@ -192,6 +192,29 @@ private Q_SLOTS:
         later.remove(first, account + QStringLiteral("x"));
     }
 
+    void secretThatIsNotText_readsAsNothingUntilReplaced() {
+        const QString s = service(QStringLiteral("binary"));
+        QProcess store;
+        // Another program's item under the app's own schema, holding bytes that are not text.
+        store.start(QStringLiteral("secret-tool"),
+                    {QStringLiteral("store"), QStringLiteral("--label=binary"), QStringLiteral("xdg:schema"),
+                     QStringLiteral("app.tolvane.TolvaneMac.PairingCode"), QStringLiteral("service"), s,
+                     QStringLiteral("account"), QStringLiteral("phone")});
+        QVERIFY(store.waitForStarted());
+        store.write(QByteArray("\xff\xfe\x01", 3));
+        store.closeWriteChannel();
+        QVERIFY(store.waitForFinished(10000));
+        QCOMPARE(store.exitCode(), 0);
+        QCOMPARE(itemCount(s, QStringLiteral("phone")), 1);
+
+        SecretServiceCredentialStore credentials;
+        QCOMPARE(credentials.read(s, QStringLiteral("phone")), std::nullopt);
+        QVERIFY(credentials.write(s, QStringLiteral("phone"), QStringLiteral("1234")).has_value());
+        QCOMPARE(credentials.read(s, QStringLiteral("phone")), QStringLiteral("1234"));
+        QCOMPARE(itemCount(s, QStringLiteral("phone")), 1);
+        credentials.remove(s, QStringLiteral("phone"));
+    }
+
     void trustedPhones_earlierVersionsCodesMoveIntoKeyring() {
         const QString a = device(QStringLiteral("anna"));
         const QString b = device(QStringLiteral("ben"));
