@@ -1,0 +1,39 @@
+#include "services/PairingCodeStore.h"
+
+#include "platform/CredentialStore.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+
+const QString kLegacyDefaultsKey = QStringLiteral("tolvane.mac.pairingPin");
+
+} // namespace
+
+PairingCodeStore::PairingCodeStore(UserDefaults &defaults, CredentialStore &credentials)
+    : m_defaults(defaults)
+    , m_credentials(credentials) {}
+
+QString PairingCodeStore::credentialService() {
+    return QStringLiteral("tolvane.mac.pairingPin");
+}
+
+QString PairingCodeStore::credentialAccount() {
+    return QStringLiteral("composer");
+}
+
+QString PairingCodeStore::load() {
+    if (const std::optional<QString> legacy = m_defaults.string(kLegacyDefaultsKey)) {
+        // The defaults keep the code until the credential store has it, so a refused write is
+        // retried on the next launch instead of losing the code.
+        if (m_credentials.write(credentialService(), credentialAccount(), *legacy)) {
+            m_defaults.remove(kLegacyDefaultsKey);
+            m_defaults.sync();
+        }
+        return *legacy;
+    }
+    return m_credentials.read(credentialService(), credentialAccount()).value_or(QString());
+}
+
+void PairingCodeStore::save(const QString &code) {
+    (void)m_credentials.write(credentialService(), credentialAccount(), code);
+}

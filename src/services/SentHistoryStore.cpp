@@ -1,0 +1,66 @@
+#include "services/SentHistoryStore.h"
+
+#include "platform/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString kFileName = QStringLiteral("sent_history.json");
+
+void logSaveFailure(const QString &description) {
+    QTextStream(stdout) << QStringLiteral("⚠️ 发送记录保存失败：") << description << Qt::endl;
+}
+
+} // namespace
+
+SentHistoryStore::SentHistoryStore()
+    : m_storageDirectory(&AtomicFile::storageDirectory) {}
+
+SentHistoryStore::SentHistoryStore(StorageDirectory storageDirectory)
+    : m_storageDirectory(std::move(storageDirectory)) {}
+
+QString SentHistoryStore::historyFilePath() const {
+    const QString directory = m_storageDirectory();
+    // A failure to create it shows up as a failed read or write.
+    if (!QFileInfo::exists(directory))
+        QDir().mkpath(directory);
+    return QDir(directory).filePath(kFileName);
+}
+
+QList<SentMomentRecord> SentHistoryStore::loadAll() const {
+    const QString path = historyFilePath();
+    if (!QFileInfo::exists(path))
+        return {};
+    const std::optional<QByteArray> bytes = AtomicFile::read(path);
+    if (!bytes)
+        return {};
+    const auto document = JsonForms::parseDocument(*bytes);
+    if (!document)
+        return {};
+    // No cap here: a longer file written by other means loads whole.
+    auto records = JsonForms::decodeArray<SentMomentRecord>(
+        *document, [](const QJsonValue &value) { return SentMomentRecord::fromJson(value, DateForm::Iso); });
+    if (!records)
+        return {};
+    return *records;
+}
+
+void SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const {
+    const QList<SentMomentRecord> kept = records.first(std::min(records.size(), kMaximumRecords));
+    const QString path = historyFilePath();
+    if (kept.isEmpty()) {
+        AtomicFile::remove(path);
+        return;
+    }
+    const auto array = JsonForms::encodeArray(
+        kept, [](const SentMomentRecord &record) { return record.toJson(DateForm::Iso); });
+    if (!array) {
+        logSaveFailure(array.error().description());
+        return;
+    }
+    if (auto written = AtomicFile::write(path, JsonForms::compact(*array)); !written)
+        logSaveFailure(written.error());
+}

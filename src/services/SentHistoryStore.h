@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/MomentRecords.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// The sent history on disk: "sent_history.json" in the storage folder, a compact JSON array with
+// ISO dates of at most 20 records. Like the queue store it keeps nothing in memory.
+class SentHistoryStore {
+public:
+    using StorageDirectory = std::function<QString()>;
+
+    // The composer keeps its history newest first, so the cap drops the oldest.
+    static constexpr qsizetype kMaximumRecords = 20;
+
+    // In AtomicFile::storageDirectory().
+    SentHistoryStore();
+    // In the folder `storageDirectory` names at each call, created when missing.
+    explicit SentHistoryStore(StorageDirectory storageDirectory);
+
+    // The stored history in file order, all of it; empty when there is none or it cannot be read.
+    QList<SentMomentRecord> loadAll() const;
+    // Replaces the stored history with the first 20 records; none deletes the file. A failure is
+    // only logged.
+    void saveAll(const QList<SentMomentRecord> &records) const;
+
+    QString historyFilePath() const;
+
+private:
+    StorageDirectory m_storageDirectory;
+};

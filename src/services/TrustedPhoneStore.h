@@ -1,0 +1,65 @@
+#pragma once
+
+#include "models/MomentRecords.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CredentialStore;
+class UserDefaults;
+
+using TrustedPhoneRecordMap = QMap<QString, TrustedPhoneRecord>;
+
+// The phones the user paired with, keyed by device id. The records live in the user defaults under
+// "tolvane.mac.trustedPhones.v1" without their codes; each code is an item of the credential store.
+// Everything runs on the main thread; the operations report nothing, observers read recordsById.
+class TrustedPhoneStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(TrustedPhoneRecordMap recordsById READ recordsById NOTIFY recordsByIdChanged)
+    Q_PROPERTY(QList<TrustedPhoneRecord> allRecords READ allRecords NOTIFY recordsByIdChanged)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // Loads the stored phones, moving codes that an earlier version kept in the defaults into the
+    // credential store. `clock` dates new pairings (the current time when empty).
+    TrustedPhoneStore(UserDefaults &defaults, CredentialStore &credentials, Clock clock = {},
+                      QObject *parent = nullptr);
+
+    // The service name of the phones' items in the credential store; the account is the device id.
+    static QString credentialService();
+
+    const TrustedPhoneRecordMap &recordsById() const { return m_recordsById; }
+    // Newest pairing first.
+    QList<TrustedPhoneRecord> allRecords() const;
+    bool isTrusted(const QString &deviceId) const;
+    // The phone's code, or nothing when it is not trusted. Empty when no code was found for it.
+    std::optional<QString> pin(const QString &deviceId) const;
+
+    // Records the phone as paired now, replacing an earlier record of it.
+    void trust(const QString &deviceId, const QString &name, const QString &pin);
+    void remove(const QString &deviceId);
+    void clearAll();
+
+Q_SIGNALS:
+    void recordsByIdChanged();
+
+private:
+    void load();
+    void persist();
+
+    UserDefaults &m_defaults;
+    CredentialStore &m_credentials;
+    Clock m_clock;
+    TrustedPhoneRecordMap m_recordsById;
+    // Phones whose code came from an earlier version's stored value and could not be put into the
+    // credential store: their code stays where it was until it is safe.
+    QSet<QString> m_codesLeftInDefaults;
+};

@@ -1,0 +1,86 @@
+#include "services/PairingCodeStore.h"
+
+#include "platform/InMemoryCredentialStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kLegacyKey = QStringLiteral("tolvane.mac.pairingPin");
+
+} // namespace
+
+class PairingCodeStoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<UserDefaults> m_defaults;
+    InMemoryCredentialStore m_credentials;
+
+    std::optional<QString> storedCode() {
+        return m_credentials.read(PairingCodeStore::credentialService(),
+                                  PairingCodeStore::credentialAccount());
+    }
+
+    UserDefaults reopenedDefaults() const {
+        return UserDefaults(m_dir.filePath(QStringLiteral("defaults.ini")));
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
+        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        m_credentials = InMemoryCredentialStore();
+    }
+
+    void nothingStored_loadsEmpty() {
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QString());
+    }
+
+    void save_thenLoad_givesTheCode() {
+        PairingCodeStore(*m_defaults, m_credentials).save(QStringLiteral("0427"));
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("0427"));
+        QCOMPARE(storedCode(), QStringLiteral("0427"));
+        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+    }
+
+    void saveEmpty_storesEmpty() {
+        PairingCodeStore store(*m_defaults, m_credentials);
+        store.save(QStringLiteral("0427"));
+        store.save(QString());
+        QCOMPARE(storedCode(), QString());
+        QCOMPARE(store.load(), QString());
+    }
+
+    void earlierVersionsCode_movesOnceIntoCredentialStore() {
+        m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
+        m_defaults->sync();
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
+        QCOMPARE(storedCode(), QStringLiteral("5831"));
+        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+        // Later launches read the credential store.
+        PairingCodeStore(*m_defaults, m_credentials).save(QStringLiteral("1111"));
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("1111"));
+    }
+
+    void earlierVersionsCode_staysWhenCredentialStoreRefusesIt() {
+        m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
+        m_defaults->sync();
+        m_credentials.setRefusesWrites(true);
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
+        QCOMPARE(reopenedDefaults().string(kLegacyKey), QStringLiteral("5831"));
+
+        m_credentials.setRefusesWrites(false);
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
+        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+    }
+};
+
+QTEST_GUILESS_MAIN(PairingCodeStoreTest)
+#include "PairingCodeStoreTest.moc"

@@ -1,0 +1,194 @@
+#include "services/PendingQueueStore.h"
+
+#include "support/StdoutCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+namespace {
+
+PendingMomentItem makeItem(int n, bool withPhoto = false) {
+    PendingMomentItem item;
+    item.payload.id = QUuid::createUuid();
+    item.payload.body = QStringLiteral("第 %1 条 **随笔** / \"quoted\"").arg(n);
+    item.payload.createdAt = QDateTime(QDate(2025, 3, 1), QTime(8, 15, n % 60), Qt::UTC);
+    item.payload.isProfessionalInterest = n % 2 == 0;
+    if (withPhoto)
+        item.payload.photo = PhotoPayload{QStringLiteral("/9j/4AAQ"), item.payload.createdAt, 31.2, 121.5};
+    item.enqueuedAt = item.payload.createdAt.addSecs(60);
+    if (n % 3 == 0)
+        item.lastError = QStringLiteral("连接超时");
+    return item;
+}
+
+QList<PendingMomentItem> makeItems(int count) {
+    QList<PendingMomentItem> items;
+    for (int n = 0; n < count; ++n)
+        items.append(makeItem(n, n == 1));
+    return items;
+}
+
+QByteArray readFile(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class PendingQueueStoreTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+
+    PendingQueueStore store() const {
+        return PendingQueueStore([folder = m_folder] { return folder; });
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_folder = m_dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+
+    void saveThenLoad_keepsEveryItemInOrder() {
+        const QList<PendingMomentItem> items = makeItems(30); // no cap on the queue
+        StdoutCapture output;
+        store().saveAll(items);
+        QCOMPARE(store().loadAll(), items);
+        QVERIFY(output.lines().isEmpty());
+    }
+
+    void save_writesCompactJsonWithIsoDates() {
+        const QList<PendingMomentItem> items = makeItems(2);
+        store().saveAll(items);
+        const QByteArray bytes = readFile(QDir(m_folder).filePath(QStringLiteral("pending_queue.json")));
+        QVERIFY(!bytes.contains('\n'));
+        QVERIFY(!bytes.contains(": "));
+        const QJsonArray array = QJsonDocument::fromJson(bytes).array();
+        QCOMPARE(array.size(), 2);
+        QCOMPARE(array.at(0)[QLatin1String("enqueuedAt")].toString(), QStringLiteral("2025-03-01T08:16:00Z"));
+        QCOMPARE(array.at(1)[QLatin1String("payload")][QLatin1String("createdAt")].toString(),
+                 QStringLiteral("2025-03-01T08:15:01Z"));
+        QCOMPARE(array.at(1)[QLatin1String("payload")][QLatin1String("id")].toString(),
+                 items.at(1).payload.id.toString(QUuid::WithoutBraces).toUpper());
+    }
+
+    void saveEmpty_deletesFile() {
+        const QString path = store().queueFilePath();
+        store().saveAll(makeItems(3));
+        QVERIFY(QFile::exists(path));
+        store().saveAll({});
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(store().loadAll().isEmpty());
+        store().saveAll({}); // nothing to delete: still quiet
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void loadWithoutFile_isEmpty() { QVERIFY(store().loadAll().isEmpty()); }
+
+    void loadBadFile_isEmptyAndLeavesFileUntilNextSave_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray good = QJsonDocument(QJsonArray{makeItem(1).toJson(DateForm::Iso).value()})
+                                    .toJson(QJsonDocument::Compact);
+        QByteArray missingDate = good;
+        missingDate.replace("\"enqueuedAt\"", "\"queuedAt\"");
+        QByteArray secondBad = good;
+        secondBad.insert(secondBad.size() - 1, ",{\"payload\":{}}");
+        QByteArray wrongDateForm = good;
+        wrongDateForm.replace("\"enqueuedAt\":\"2025-03-01T08:16:01Z\"", "\"enqueuedAt\":762510960");
+        QTest::newRow("not JSON") << QByteArray("[{\"payload\":");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("object, not array") << QByteArray("{}");
+        QTest::newRow("item without enqueuedAt") << missingDate;
+        QTest::newRow("one bad element of two") << secondBad;
+        QTest::newRow("date as a number") << wrongDateForm;
+        QTest::newRow("not UTF-8 JSON") << QByteArray("\xff\xfe[]");
+    }
+    void loadBadFile_isEmptyAndLeavesFileUntilNextSave() {
+        QFETCH(QByteArray, bytes);
+        const QString path = store().queueFilePath();
+        writeFile(path, bytes);
+        StdoutCapture output;
+        QVERIFY(store().loadAll().isEmpty());
+        QVERIFY(output.lines().isEmpty());
+        QCOMPARE(readFile(path), bytes);
+
+        const QList<PendingMomentItem> items = makeItems(2);
+        store().saveAll(items);
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void unreadableFile_isEmpty() {
+        // A folder where the file should be cannot be read as one.
+        QVERIFY(QDir().mkpath(store().queueFilePath()));
+        QVERIFY(store().loadAll().isEmpty());
+    }
+
+    void save_createsMissingFolder() {
+        const QString nested = m_dir.filePath(QStringLiteral("gone/with/parents"));
+        const PendingQueueStore nestedStore([nested] { return nested; });
+        const QList<PendingMomentItem> items = makeItems(1);
+        nestedStore.saveAll(items);
+        QVERIFY(QFile::exists(QDir(nested).filePath(QStringLiteral("pending_queue.json"))));
+        QCOMPARE(nestedStore.loadAll(), items);
+    }
+
+    void defaultStore_usesDataFolder() {
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", m_folder.toLocal8Bit());
+        const QList<PendingMomentItem> items = makeItems(1);
+        PendingQueueStore().saveAll(items);
+        const bool written =
+            QFile::exists(QDir(m_folder).filePath(QStringLiteral("TolvaneMac/pending_queue.json")));
+        const QList<PendingMomentItem> loaded = PendingQueueStore().loadAll();
+        qputenv("XDG_DATA_HOME", saved);
+        QVERIFY(written);
+        QCOMPARE(loaded, items);
+    }
+
+    void failedWrite_logsOneLine() {
+        // A regular file where the folder should be: neither mkpath nor the write can succeed.
+        const QString blocker = QDir(m_folder).filePath(QStringLiteral("blocker"));
+        writeFile(blocker, "x");
+        const PendingQueueStore blocked([blocker] { return blocker; });
+        StdoutCapture output;
+        blocked.saveAll(makeItems(1));
+        const QStringList lines = output.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(QStringLiteral("⚠️ 待发队列保存失败：")),
+                 qPrintable(lines.first()));
+        QVERIFY(lines.first().size() > QStringLiteral("⚠️ 待发队列保存失败：").size());
+    }
+
+    void failedEncoding_logsOneLineAndKeepsOldFile() {
+        const QList<PendingMomentItem> items = makeItems(2);
+        store().saveAll(items);
+        QList<PendingMomentItem> bad = makeItems(1);
+        bad.first().payload.photo = PhotoPayload{QStringLiteral("AA=="), std::nullopt,
+                                                 std::numeric_limits<double>::quiet_NaN(), std::nullopt};
+        StdoutCapture output;
+        store().saveAll(bad);
+        const QStringList lines = output.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().startsWith(QStringLiteral("⚠️ 待发队列保存失败：")));
+        QCOMPARE(store().loadAll(), items);
+    }
+};
+
+QTEST_GUILESS_MAIN(PendingQueueStoreTest)
+#include "PendingQueueStoreTest.moc"
