@@ -26,6 +26,10 @@ function(tolvane_add_test name)
   add_test(NAME ${name} COMMAND ${cmd} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+  if(T_NETNS OR T_KEYRING)
+    # run-isolated prints this when the service is not there (no root, say): a skip, not a pass.
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP: ")
+  endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

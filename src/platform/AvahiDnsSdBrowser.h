@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/DnsSdBrowser.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// DNS-SD browsing through avahi-daemon: a service browser plus one resolver per instance and
+// interface for its TXT record, host, address and port. The Avahi client runs on a thread of its
+// own (Avahi's threaded poll); what it finds reaches this object's thread as a queued call.
+//
+// When avahi-daemon is not running at start, or goes away later, the browser reports Waiting and
+// resumes by itself once the daemon is back. What was seen before stays in the results until the
+// new daemon has had time to confirm it, so a restarted daemon does not make every phone vanish
+// and reappear.
+class AvahiDnsSdBrowser final : public DnsSdBrowser {
+    Q_OBJECT
+public:
+    // Which addresses to resolve instances to. With Any, an instance seen over IPv4 and IPv6 is
+    // reported once, with its IPv4 address.
+    enum class AddressFamily { Any, IPv4, IPv6 };
+
+    explicit AvahiDnsSdBrowser(const QString &serviceType, AddressFamily family = AddressFamily::Any,
+                               QObject *parent = nullptr);
+    ~AvahiDnsSdBrowser() override;
+
+    void start() override;
+    void cancel() override;
+
+private:
+    struct Worker;
+
+    void deliverPending();
+
+    std::unique_ptr<Worker> m_worker;
+    bool m_started = false;
+    bool m_cancelled = false;
+    std::optional<State> m_lastState;
+    QList<DnsSdBrowseResult> m_lastResults;
+};

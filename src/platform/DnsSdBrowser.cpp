@@ -1,0 +1,3 @@
+#include "platform/DnsSdBrowser.h"
+
+DnsSdBrowser::~DnsSdBrowser() = default;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/DnsSdBrowseResult.h"
+
+#include <QList>
+#include <QObject>
+
+// Browses for one DNS-SD service type in the default domain. A browser is started once and
+// cancelled once; the owner makes a new one to browse again. Signals arrive on the thread the
+// browser lives in, never from inside start() or cancel().
+class DnsSdBrowser : public QObject {
+    Q_OBJECT
+public:
+    enum class State {
+        Setup,     // created, not yet browsing
+        Ready,     // browsing
+        Waiting,   // the mDNS responder is away; browsing resumes by itself when it returns
+        Failed,    // browsing stopped for good
+        Cancelled, // cancel() took effect
+    };
+    Q_ENUM(State)
+
+    using QObject::QObject;
+    ~DnsSdBrowser() override;
+
+    virtual void start() = 0;
+    virtual void cancel() = 0;
+
+Q_SIGNALS:
+    void stateChanged(DnsSdBrowser::State state);
+    // The complete current set of instances, sent whenever it changes.
+    void resultsChanged(const QList<DnsSdBrowseResult> &results);
+};
