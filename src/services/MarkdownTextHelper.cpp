@@ -16,8 +16,7 @@ using namespace MarkdownAttributes;
 
 namespace {
 
-// Secondary text is the label colour at reduced opacity, as on the platforms whose look the
-// composer follows.
+// Quotes are secondary text: no palette role fits, so it is the label colour at reduced opacity.
 constexpr qreal secondaryAlpha = 0.55;
 
 struct StyleMetrics {
@@ -413,7 +412,10 @@ std::unique_ptr<QTextDocument> attributedString(const QString &fromMarkdown) {
     // Building records no undo steps: the new document starts with a clean history.
     document->setUndoRedoEnabled(false);
     QTextCursor cursor(document.get());
+    // One edit: outside an edit block every insertion lays its line out to place the cursor.
+    cursor.beginEditBlock();
     writeMarkdown(cursor, fromMarkdown);
+    cursor.endEditBlock();
     document->setUndoRedoEnabled(true);
     return document;
 }
