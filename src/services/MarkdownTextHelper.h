@@ -1,0 +1,49 @@
+#pragma once
+
+#include "services/MarkdownTypes.h"
+
+#include <QString>
+
+#include <memory>
+
+class QTextBlock;
+class QTextDocument;
+
+// The one place that knows the markdown dialect of a moment: "### " small heading, "## " large
+// heading, "> " quote at the start of a line; "***", "**" and "*" around bold-italic, bold and
+// italic text inside a line. Converts between markdown and styled QTextDocuments, strips the
+// markers, and carries out the format actions. Main thread; everything that builds formats needs
+// a QGuiApplication (fonts).
+namespace MarkdownTextHelper {
+
+// A new document holding the markdown as styled text, with an empty undo stack.
+std::unique_ptr<QTextDocument> attributedString(const QString &fromMarkdown);
+
+// Replaces the whole content of an existing document (an editor's) by the styled markdown, as one
+// edit.
+void setMarkdown(QTextDocument *document, const QString &markdown);
+
+// The markdown of a styled document, written from the custom attributes. A null document gives "".
+QString markdown(const QTextDocument *from);
+
+// The text a reader sees: one block prefix per line and the emphasis markers removed, lines kept.
+QString stripMarkdown(const QString &text);
+
+// The display attributes of a paragraph style and emphasis, colours from the application palette.
+MarkdownAttributeSet attributes(MarkdownBlockStyle style, bool isBold, bool isItalic);
+
+// The style a format's tolvaneBlockStyle names; Body when it is missing, not text, or unknown.
+MarkdownBlockStyle blockStyle(const QTextFormat &in);
+// The style of a line: that of its first character, or of the block's own character format when
+// the line is empty.
+MarkdownBlockStyle blockStyle(const QTextBlock &line);
+
+// Carries out a format action on the target's selection. A change to the text is one undo step;
+// a target that is not editable refuses every change to the document.
+void apply(MarkdownFormatAction action, MarkdownEditTarget &target);
+
+// The two halves of apply. flagKey is MarkdownAttributes::tolvaneBold or tolvaneItalic.
+void toggleInline(int flagKey, MarkdownEditTarget &target);
+void toggleBlock(MarkdownBlockStyle style, MarkdownEditTarget &target);
+
+} // namespace MarkdownTextHelper
