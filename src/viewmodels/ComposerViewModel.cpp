@@ -1,8 +1,13 @@
 #include "viewmodels/ComposerViewModel.h"
 
 #include "platform/UserDefaults.h"
+#include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
 #include "services/L10n.h"
+#include "services/PairingCodeStore.h"
+#include "services/PendingQueueStore.h"
+#include "services/SentHistoryStore.h"
+#include "services/TextLength.h"
 
 namespace {
 
@@ -28,11 +33,36 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-ComposerViewModel::ComposerViewModel(DraftStore &draftStore, UserDefaults &defaults, QObject *parent)
+ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, QObject *parent)
     : QObject(parent)
-    , m_draftStore(draftStore)
-    , m_defaults(defaults)
+    , m_trustedPhoneStore(dependencies.trustedPhoneStore)
+    , m_draftStore(dependencies.draftStore)
+    , m_pendingQueueStore(dependencies.pendingQueueStore)
+    , m_sentHistoryStore(dependencies.sentHistoryStore)
+    , m_pairingCodeStore(dependencies.pairingCodeStore)
+    , m_sender(dependencies.sender)
+    , m_polisher(dependencies.polisher)
+    , m_defaults(dependencies.defaults)
 {
+    if (dependencies.discoveryService) {
+        m_discoveryService = dependencies.discoveryService;
+    } else {
+        m_ownDiscoveryService = std::make_unique<DeviceDiscoveryService>();
+        m_discoveryService = m_ownDiscoveryService.get();
+    }
+
+    m_autoFlushTimer.setSingleShot(true);
+    m_autoFlushTimer.setInterval(kAutoFlushDelayMs);
+    m_autoFlushTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_autoFlushTimer, &QTimer::timeout, this, [this] { sendAllPending(true); });
+
+    // Derived values share the notifications of what they depend on.
+    connect(this, &ComposerViewModel::textChanged, this, &ComposerViewModel::canSendChanged);
+    connect(this, &ComposerViewModel::isPolishingChanged, this, &ComposerViewModel::canSendChanged);
+    connect(this, &ComposerViewModel::isSendingChanged, this, &ComposerViewModel::canSendChanged);
+    connect(this, &ComposerViewModel::isPolishingChanged, this, &ComposerViewModel::isEditingLockedChanged);
+    connect(this, &ComposerViewModel::isSendingChanged, this, &ComposerViewModel::isEditingLockedChanged);
+
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(kDraftSaveDelayMs);
     m_saveTimer.setTimerType(Qt::PreciseTimer);
@@ -46,13 +76,25 @@ ComposerViewModel::ComposerViewModel(DraftStore &draftStore, UserDefaults &defau
     runLaunchSequence();
 }
 
-ComposerViewModel::~ComposerViewModel() = default;
+ComposerViewModel::~ComposerViewModel()
+{
+    // Tasks still waiting find the view model gone (they hold it through QPointer) and do nothing.
+    if (m_polishTask)
+        m_polishTask->cancel();
+    if (m_autoConnectTask)
+        m_autoConnectTask->cancel();
+}
 
 void ComposerViewModel::runLaunchSequence()
 {
     loadAutoFlushSetting();
+    setPairingPin(m_pairingCodeStore.load());
+    setPendingQueue(m_pendingQueueStore.loadAll());
+    setSentHistory(m_sentHistoryStore.loadAll());
     loadSyncedPolishConfig();
+    bindDiscovery();
     restoreDraftIfNeeded();
+    m_discoveryService->start();
 }
 
 void ComposerViewModel::loadAutoFlushSetting()
@@ -74,6 +116,11 @@ void ComposerViewModel::setText(const QString &text)
 {
     if (m_text == text)
         return;
+    if (isEditingLocked() && !m_isSyncingModeText) {
+        // Refused: tell the views so an editor that already changed shows the kept text again.
+        Q_EMIT textChanged();
+        return;
+    }
     m_text = text;
     Q_EMIT textChanged();
     if (!m_isSyncingModeText) {
@@ -196,12 +243,30 @@ void ComposerViewModel::setDiscoveredDevices(const QList<DiscoveredDevice> &devi
 
 void ComposerViewModel::setSelectedDeviceId(const std::optional<QString> &id)
 {
-    assign(this, m_selectedDeviceId, id, &ComposerViewModel::selectedDeviceIdChanged);
+    if (!assign(this, m_selectedDeviceId, id, &ComposerViewModel::selectedDeviceIdChanged))
+        return;
+    // The service's selection is what every send uses; it follows the composer's choice.
+    m_discoveryService->setSelectedDeviceId(id);
 }
 
 void ComposerViewModel::setPairingPin(const QString &pin)
 {
-    assign(this, m_pairingPin, pin, &ComposerViewModel::pairingPinChanged);
+    // Only numbers, at most four of them.
+    QString digits;
+    for (QChar c : pin) {
+        if (digits.size() == kPairingCodeLength)
+            break;
+        if (c.isNumber())
+            digits.append(c);
+    }
+    if (!assign(this, m_pairingPin, digits, &ComposerViewModel::pairingPinChanged)) {
+        // An input that filtered down to the current value: a view showing the raw input must
+        // show the kept value again.
+        if (digits != pin)
+            Q_EMIT pairingPinChanged();
+        return;
+    }
+    m_pairingCodeStore.save(digits);
 }
 
 void ComposerViewModel::setIsShowingPinPopover(bool value)
@@ -248,6 +313,8 @@ void ComposerViewModel::setAutoFlushOnConnect(bool value)
     if (!assign(this, m_autoFlushOnConnect, value, &ComposerViewModel::autoFlushOnConnectChanged))
         return;
     m_defaults.setBoolean(kAutoFlushKey, value);
+    if (value)
+        scheduleAutoFlushIfReady();
 }
 
 void ComposerViewModel::setIsSending(bool value)
@@ -331,6 +398,10 @@ void ComposerViewModel::restoreDraftIfNeeded()
 void ComposerViewModel::resetDraftSilently()
 {
     m_saveTimer.stop();
+    if (m_polishTask) {
+        m_polishTask->cancel();
+        m_polishTask.reset();
+    }
     setIsPolishing(false);
 
     setDraftId(QUuid::createUuid());

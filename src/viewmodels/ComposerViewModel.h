@@ -14,10 +14,48 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
+#include <QCoroTask>
+
+class DeviceDiscoveryService;
 class DraftStore;
+class MacMomentPolisher;
+class MomentSender;
+class PairingCodeStore;
+class PendingQueueStore;
+class SentHistoryStore;
+class TrustedPhoneStore;
 class UserDefaults;
+
+// What the composer works with. The shell passes the process's shared instances; tests pass their
+// own (stores in a temporary folder, a fake phone, a fake model). Without a discovery service the
+// view model makes its own.
+struct ComposerDependencies
+{
+    DraftStore &draftStore;
+    PendingQueueStore &pendingQueueStore;
+    SentHistoryStore &sentHistoryStore;
+    TrustedPhoneStore &trustedPhoneStore;
+    PairingCodeStore &pairingCodeStore;
+    MomentSender &sender;
+    MacMomentPolisher &polisher;
+    UserDefaults &defaults;
+    DeviceDiscoveryService *discoveryService = nullptr;
+};
+
+// A cancellable piece of waiting work. The coroutine keeps a copy and checks it after every wait;
+// cancelling the handle makes it end without effect.
+class TaskHandle
+{
+public:
+    void cancel() const { *m_cancelled = true; }
+    bool isCancelled() const { return *m_cancelled; }
+
+private:
+    std::shared_ptr<bool> m_cancelled = std::make_shared<bool>(false);
+};
 
 // The one composer state behind every view: the text being written and its two versions, the
 // photo, the phones, the pairing dialog, the queue, the history and the toasts. Lives on the main
@@ -49,13 +87,21 @@ class ComposerViewModel : public QObject
     Q_PROPERTY(bool isSending READ isSending WRITE setIsSending NOTIFY isSendingChanged)
     Q_PROPERTY(bool isFlushingQueue READ isFlushingQueue WRITE setIsFlushingQueue NOTIFY isFlushingQueueChanged)
     Q_PROPERTY(bool hasAnyContent READ hasAnyContent NOTIFY contentChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
+    Q_PROPERTY(bool isPhoneOnline READ isPhoneOnline NOTIFY phoneStatusChanged)
+    Q_PROPERTY(bool isEditingLocked READ isEditingLocked NOTIFY isEditingLockedChanged)
+    Q_PROPERTY(QString polishConfigDescription READ polishConfigDescription NOTIFY syncedPolishConfigChanged)
 
 public:
-    // The debounce of draft saves and how long a toast stays; tests may shorten neither.
+    // The debounce of draft saves, how long a toast stays, the wait before an automatic flush.
     static constexpr int kDraftSaveDelayMs = 400;
     static constexpr int kToastDurationMs = 2600;
+    static constexpr int kAutoFlushDelayMs = 500;
+    static constexpr qsizetype kMaximumMomentLength = 720;
+    static constexpr qsizetype kPairingCodeLength = 4;
+    static constexpr qsizetype kSentHistoryLength = 20;
 
-    ComposerViewModel(DraftStore &draftStore, UserDefaults &defaults, QObject *parent = nullptr);
+    explicit ComposerViewModel(const ComposerDependencies &dependencies, QObject *parent = nullptr);
     ~ComposerViewModel() override;
 
     // Editing core
@@ -129,6 +175,15 @@ public:
 
     // Derived
     bool hasAnyContent() const;
+    bool canSend() const;
+    bool isPhoneOnline() const;
+    // While a polish or a send runs the editor takes no edits: the polish answer or the reset after
+    // a delivery would otherwise overwrite what was typed meanwhile.
+    bool isEditingLocked() const { return m_isPolishing || m_isSending; }
+    QString polishConfigDescription() const;
+    // The moment's length against the 720 limit: visible characters of the text without markers.
+    qsizetype momentLength() const;
+    DeviceDiscoveryService &discoveryService() { return *m_discoveryService; }
 
     // Operations
     void showToast(const QString &message);
@@ -137,6 +192,30 @@ public:
     void scheduleDraftSave();
     void persistDraftImmediately();
     void restoreDraftIfNeeded();
+
+    // Send, queue and history
+    void handleSendTapped();
+    std::optional<MomentTransferPayload> buildTransferPayload() const;
+    void enqueueCurrentMoment();
+    void sendAllPending(bool isAutomatic);
+    void scheduleAutoFlushIfReady();
+    void removePendingItem(const PendingMomentItem &item);
+    void togglePendingCardShowcase(const PendingMomentItem &item);
+    void copyHistoryBody(const SentMomentRecord &record);
+
+    // Phones and pairing
+    void reconcileTrustedSelection(const QList<DiscoveredDevice> &devices);
+    void requestPairDevice(const DiscoveredDevice &device);
+    void confirmPairingPin();
+    void unpairCurrentDevice();
+    void clearAllTrustedPhones();
+    void refreshDiscovery();
+    QCoro::Task<> syncPolishConfigFromPhone();
+
+    // Polish
+    void selectMode(PolishMode mode);
+    void toggleOrPolish();
+    void repolish();
 
 Q_SIGNALS:
     void textChanged();
@@ -171,17 +250,46 @@ Q_SIGNALS:
     void syncedPolishConfigChanged();
     // Any of originalText, polishedText, attachedImage changed: hasAnyContent may have too.
     void contentChanged();
+    void canSendChanged();
+    void phoneStatusChanged();
+    void isEditingLockedChanged();
 
 private:
+    // Send workflow
+    QCoro::Task<> runSendTask(MomentTransferPayload payload, DiscoveredDevice device);
+    QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic);
+    void recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName);
+    // Pairing workflow
+    void bindDiscovery();
+    void onDiscoveredDevicesDelivered(const QList<DiscoveredDevice> &devices);
+    void onSelectedDeviceIdDelivered(const std::optional<QString> &id);
+    QCoro::Task<> runAutoConnectTask(QList<DiscoveredDevice> candidates, TaskHandle handle);
+    QCoro::Task<> runReconnectTask(DiscoveredDevice device, QString code);
+    QCoro::Task<> runConfirmPinTask(DiscoveredDevice target, QString code);
+    // Polish workflow
+    void runPolish(const QString &sourceText);
+    QCoro::Task<> runPolishTask(QString sourceText, TaskHandle handle);
+
     void runLaunchSequence();
     void loadSyncedPolishConfig();
     void loadAutoFlushSetting();
-    // Replaces `text` without mirroring it into the shown version.
+    // Loads a version into the editor: replaces `text` without mirroring it into either version.
     void replaceTextSilently(const QString &text);
 
     // Plain fields
+    std::unique_ptr<DeviceDiscoveryService> m_ownDiscoveryService;
+    DeviceDiscoveryService *m_discoveryService = nullptr;
+    TrustedPhoneStore &m_trustedPhoneStore;
     DraftStore &m_draftStore;
+    PendingQueueStore &m_pendingQueueStore;
+    SentHistoryStore &m_sentHistoryStore;
+    PairingCodeStore &m_pairingCodeStore;
+    MomentSender &m_sender;
+    MacMomentPolisher &m_polisher;
     UserDefaults &m_defaults;
+    std::optional<TaskHandle> m_polishTask;
+    std::optional<TaskHandle> m_autoConnectTask;
+    QTimer m_autoFlushTimer;
     std::optional<QString> m_lastPolishedSourceText;
     bool m_isSyncingModeText = false;
     bool m_isRestoring = false;

@@ -1,6 +1,4 @@
-#include "platform/UserDefaults.h"
-#include "services/DraftStore.h"
-#include "viewmodels/ComposerViewModel.h"
+#include "support/ComposerTestRig.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,15 +23,12 @@ class ComposerViewModelTest : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_root;
-    std::unique_ptr<UserDefaults> m_defaults;
-    std::unique_ptr<DraftStore> m_store;
+    std::unique_ptr<ComposerTestRig> m_rig;
+    UserDefaults *m_defaults = nullptr;
+    DraftStore *m_store = nullptr;
 
-    std::unique_ptr<ComposerViewModel> makeModel()
-    {
-        return std::make_unique<ComposerViewModel>(*m_store, *m_defaults);
-    }
-    QString dir() const { return m_root->path(); }
+    std::unique_ptr<ComposerViewModel> makeModel() { return m_rig->makeModel(); }
+    QString dir() const { return m_rig->dir(); }
 
     MomentDraft storedDraft(bool usingPolished, std::optional<QString> polished)
     {
@@ -62,9 +57,9 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_root = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<UserDefaults>(m_root->filePath(QStringLiteral("defaults.ini")));
-        m_store = std::make_unique<DraftStore>([this] { return m_root->path(); });
+        m_rig = std::make_unique<ComposerTestRig>();
+        m_defaults = &m_rig->defaults;
+        m_store = &m_rig->draftStore;
     }
 
     void launch_writesAutoFlushDefault()

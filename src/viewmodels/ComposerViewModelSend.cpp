@@ -1,0 +1,261 @@
+// Delivery: sending the composer's moment, the pending queue and the sent history.
+
+#include "services/DeviceDiscoveryService.h"
+#include "services/L10n.h"
+#include "services/MomentSender.h"
+#include "services/PendingQueueStore.h"
+#include "services/SentHistoryStore.h"
+#include "services/TextLength.h"
+#include "services/TrustedPhoneStore.h"
+#include "viewmodels/ComposerViewModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+QString descriptionOf(const SendFailure &failure)
+{
+    return std::visit([](const auto &error) { return error.description(); }, failure);
+}
+
+const MomentSendError *sendErrorOf(const SendFailure &failure)
+{
+    return std::get_if<MomentSendError>(&failure);
+}
+
+} // namespace
+
+qsizetype ComposerViewModel::momentLength() const
+{
+    return TextLength::momentLength(m_text);
+}
+
+bool ComposerViewModel::canSend() const
+{
+    return !m_text.trimmed().isEmpty() && momentLength() <= kMaximumMomentLength && !m_isPolishing && !m_isSending;
+}
+
+std::optional<MomentTransferPayload> ComposerViewModel::buildTransferPayload() const
+{
+    const QString body = m_text.trimmed();
+    if (body.isEmpty() || momentLength() > kMaximumMomentLength)
+        return std::nullopt;
+    MomentTransferPayload payload;
+    payload.id = m_draftId;
+    payload.body = body;
+    payload.createdAt = QDateTime::currentDateTimeUtc();
+    if (m_attachedPhotoData) {
+        PhotoPayload photo;
+        photo.jpegBase64 = QString::fromLatin1(m_attachedPhotoData->toBase64());
+        if (m_attachedPhotoMetadata) {
+            photo.captureDate = m_attachedPhotoMetadata->captureDate;
+            photo.latitude = m_attachedPhotoMetadata->latitude;
+            photo.longitude = m_attachedPhotoMetadata->longitude;
+        }
+        payload.photo = photo;
+    }
+    payload.isProfessionalInterest = m_isProfessionalInterest;
+    return payload;
+}
+
+void ComposerViewModel::handleSendTapped()
+{
+    if (m_isPolishing || m_isSending)
+        return;
+    if (m_text.trimmed().isEmpty()) {
+        showToast(L10n::tr("请先写点什么再发送"));
+        return;
+    }
+    if (momentLength() > kMaximumMomentLength) {
+        showToast(L10n::tr("内容已超出 720 字上限，请精简后再发"));
+        return;
+    }
+    const auto device = m_discoveryService->selectedDevice();
+    if (!device) {
+        if (m_discoveredDevices.isEmpty()) {
+            enqueueCurrentMoment();
+        } else {
+            showToast(L10n::tr("请先点击顶部状态栏选择并配对你的 iPhone"));
+            requestPairDevice(m_discoveredDevices.first());
+        }
+        return;
+    }
+    if (m_pairingPin.size() != kPairingCodeLength) {
+        setPairingTargetDevice(device);
+        setIsShowingPinPopover(true);
+        showToast(L10n::tr("请先输入手机上显示的 4 位配对码"));
+        return;
+    }
+    auto payload = buildTransferPayload();
+    if (!payload)
+        return;
+    setIsSending(true);
+    runSendTask(*payload, *device);
+}
+
+QCoro::Task<> ComposerViewModel::runSendTask(MomentTransferPayload payload, DiscoveredDevice device)
+{
+    QPointer<ComposerViewModel> self(this);
+    const auto result = co_await m_sender.send(payload, device.endpoint, m_pairingPin);
+    if (!self)
+        co_return;
+
+    if (result) {
+        recordSentHistory(payload, device.name);
+        resetDraftSilently();
+        showToast(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {device.name})
+                                    : L10n::format("✅ 已同步到「%@」", {device.name}));
+    } else if (const MomentSendError *error = sendErrorOf(result.error())) {
+        if (error->kind() == MomentSendError::Kind::InvalidPin) {
+            m_trustedPhoneStore.remove(device.id);
+            setSelectedDeviceId(std::nullopt);
+            setPairingTargetDevice(device);
+            setPairingErrorMessage(error->description());
+            setIsShowingPinPopover(true);
+        }
+        showToast(QStringLiteral("⚠️ ") + error->description());
+    } else {
+        showToast(L10n::format("⚠️ 发送失败：%@", {descriptionOf(result.error())}));
+    }
+    setIsSending(false);
+}
+
+void ComposerViewModel::enqueueCurrentMoment()
+{
+    auto payload = buildTransferPayload();
+    if (!payload)
+        return;
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    queue.prepend(PendingMomentItem{*payload, QDateTime::currentDateTimeUtc(), std::nullopt});
+    setPendingQueue(queue);
+    m_pendingQueueStore.saveAll(m_pendingQueue);
+    resetDraftSilently();
+    const auto count = m_pendingQueue.size();
+    showToast(m_autoFlushOnConnect ? L10n::format("📥 已暂存待发队列（共 %d 条），手机上线后自动发送", {count})
+                                   : L10n::format("📥 手机暂未在线，已暂存待发队列（共 %d 条）", {count}));
+}
+
+void ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName)
+{
+    const SentMomentRecord record{payload.id,           payload.body, QDateTime::currentDateTimeUtc(), deviceName,
+                                  payload.photo.has_value(), payload.isProfessionalInterest};
+    QList<SentMomentRecord> history = m_sentHistory;
+    history.removeIf([&](const SentMomentRecord &r) { return r.id == record.id; });
+    history.prepend(record);
+    if (history.size() > kSentHistoryLength)
+        history.resize(kSentHistoryLength);
+    setSentHistory(history);
+    m_sentHistoryStore.saveAll(m_sentHistory);
+}
+
+void ComposerViewModel::sendAllPending(bool isAutomatic)
+{
+    if (m_isFlushingQueue || m_pendingQueue.isEmpty())
+        return;
+    const auto device = m_discoveryService->selectedDevice();
+    if (!device) {
+        if (!isAutomatic)
+            showToast(L10n::tr("请先在身旁 iPhone 上打开「Tolvane」"));
+        return;
+    }
+    if (m_pairingPin.size() == kPairingCodeLength) {
+        setIsFlushingQueue(true);
+        runFlushTask(m_pendingQueue, *device, isAutomatic);
+    } else if (!isAutomatic) {
+        setIsShowingQueuePopover(false);
+        setIsShowingPinPopover(true);
+        showToast(L10n::tr("请先输入 4 位配对码"));
+    }
+}
+
+QCoro::Task<> ComposerViewModel::runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device,
+                                              bool isAutomatic)
+{
+    QPointer<ComposerViewModel> self(this);
+    const auto count = snapshot.size();
+    // Oldest first: the queue is kept newest first.
+    for (auto it = snapshot.crbegin(); it != snapshot.crend(); ++it) {
+        const MomentTransferPayload payload = it->payload;
+        const auto result = co_await m_sender.send(payload, device.endpoint, m_pairingPin);
+        if (!self)
+            co_return;
+        if (result) {
+            recordSentHistory(payload, device.name);
+            // The live queue may have changed meanwhile; only this payload's entries leave it.
+            QList<PendingMomentItem> queue = m_pendingQueue;
+            queue.removeIf([&](const PendingMomentItem &item) { return item.id() == payload.id; });
+            setPendingQueue(queue);
+            m_pendingQueueStore.saveAll(m_pendingQueue);
+            continue;
+        }
+
+        if (const MomentSendError *error = sendErrorOf(result.error())) {
+            QList<PendingMomentItem> queue = m_pendingQueue;
+            const auto failed = std::find_if(queue.begin(), queue.end(),
+                                             [&](const PendingMomentItem &item) { return item.id() == payload.id; });
+            if (failed != queue.end()) {
+                failed->lastError = error->description();
+                setPendingQueue(queue);
+                m_pendingQueueStore.saveAll(m_pendingQueue);
+            }
+            if (error->kind() == MomentSendError::Kind::InvalidPin) {
+                setIsShowingQueuePopover(false);
+                if (!isAutomatic)
+                    setIsShowingPinPopover(true);
+                showToast(L10n::tr("⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对"));
+            } else {
+                showToast(isAutomatic ? L10n::format("⚠️ 自动补发中断：%@", {error->description()})
+                                      : L10n::format("⚠️ 部分发送失败：%@", {error->description()}));
+            }
+        } else {
+            showToast(L10n::format("⚠️ 发送中断：%@", {descriptionOf(result.error())}));
+        }
+        setIsFlushingQueue(false);
+        co_return;
+    }
+
+    setIsShowingQueuePopover(false);
+    showToast(isAutomatic ? L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {count, device.name})
+                          : L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {count, device.name}));
+    setIsFlushingQueue(false);
+}
+
+void ComposerViewModel::scheduleAutoFlushIfReady()
+{
+    if (!m_autoFlushOnConnect || !isPhoneOnline() || m_pairingPin.size() != kPairingCodeLength ||
+        m_pendingQueue.isEmpty() || m_isFlushingQueue)
+        return;
+    // Restarting the single-shot timer cancels the waiting flush: quick triggers give one flush.
+    m_autoFlushTimer.start();
+}
+
+void ComposerViewModel::removePendingItem(const PendingMomentItem &item)
+{
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    queue.removeIf([&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
+    setPendingQueue(queue);
+    m_pendingQueueStore.saveAll(m_pendingQueue);
+}
+
+void ComposerViewModel::togglePendingCardShowcase(const PendingMomentItem &item)
+{
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    const auto found = std::find_if(queue.begin(), queue.end(),
+                                    [&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
+    if (found == queue.end())
+        return;
+    found->payload.isProfessionalInterest = !found->payload.isProfessionalInterest;
+    setPendingQueue(queue);
+    m_pendingQueueStore.saveAll(m_pendingQueue);
+}
+
+void ComposerViewModel::copyHistoryBody(const SentMomentRecord &record)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(record.body);
+    }
+    showToast(L10n::tr("已复制正文到剪贴板"));
+}

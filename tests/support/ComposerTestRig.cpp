@@ -1,0 +1,52 @@
+#include "ComposerTestRig.h"
+
+#include <QCoreApplication>
+
+ComposerTestRig::ComposerTestRig()
+    : defaults(m_root.filePath(QStringLiteral("defaults.ini")))
+    , draftStore([this] { return m_root.path(); })
+    , pendingQueueStore([this] { return m_root.path(); })
+    , sentHistoryStore([this] { return m_root.path(); })
+    , trustedPhoneStore(defaults, credentials)
+    , pairingCodeStore(defaults, credentials)
+    , polisher(model, [] { return QStringLiteral("zh"); })
+    , discovery(browsers.function())
+{
+    // Browsers are made when the model starts browsing, after this.
+    browsers.readyOnStart = true;
+}
+
+ComposerTestRig::~ComposerTestRig() = default;
+
+std::unique_ptr<ComposerViewModel> ComposerTestRig::makeModel()
+{
+    ComposerDependencies dependencies{draftStore,       pendingQueueStore, sentHistoryStore, trustedPhoneStore,
+                                      pairingCodeStore, sender,            polisher,         defaults,
+                                      &discovery};
+    auto model = std::make_unique<ComposerViewModel>(dependencies);
+    // Let the launch's queued deliveries arrive.
+    QCoreApplication::processEvents();
+    return model;
+}
+
+DiscoveredDevice ComposerTestRig::phone(const QString &id, const QString &name, quint16 port)
+{
+    DiscoveredDevice device;
+    device.id = id;
+    device.name = name;
+    device.endpoint.address = QHostAddress::LocalHost;
+    device.endpoint.port = port;
+    return device;
+}
+
+void ComposerTestRig::showPhones(const QList<DiscoveredDevice> &devices)
+{
+    QList<DnsSdBrowseResult> results;
+    for (const DiscoveredDevice &device : devices) {
+        DnsSdBrowseResult result = FakeDnsSdBrowser::result(device.name, device.id.toUtf8(), device.endpoint.port);
+        result.address = device.endpoint.address;
+        results.append(result);
+    }
+    if (FakeDnsSdBrowser *browser = browsers.last())
+        browser->reportResults(results);
+}

@@ -1,0 +1,40 @@
+#include "FakeMomentSender.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+
+QCoro::Task<> FakeMomentSender::wait()
+{
+    Q_EMIT callStarted();
+    if (holdReplies)
+        co_await qCoro(this, &FakeMomentSender::released);
+    else if (delayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+}
+
+QCoro::Task<std::expected<MomentSendResult, SendFailure>> FakeMomentSender::send(MomentTransferPayload payload,
+                                                                                 Endpoint to, QString pin)
+{
+    const SendCall call{payload, to, pin};
+    sendCalls.append(call);
+    co_await wait();
+    if (sendScript)
+        co_return sendScript(call);
+    co_return MomentSendResult{payload.id, false};
+}
+
+QCoro::Task<std::expected<void, MomentSendError>> FakeMomentSender::verifyPin(Endpoint to, QString pin)
+{
+    const VerifyCall call{to, pin};
+    verifyCalls.append(call);
+    co_await wait();
+    if (verifyScript)
+        co_return verifyScript(call);
+    co_return std::expected<void, MomentSendError>{};
+}
+
+QCoro::Task<std::optional<SyncedPolishConfig>> FakeMomentSender::fetchPolishConfig(Endpoint)
+{
+    ++pingCount;
+    co_return polishConfig;
+}

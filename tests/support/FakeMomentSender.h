@@ -1,0 +1,55 @@
+#pragma once
+
+#include "services/MomentSender.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+// A phone for the composer's tests: every call is recorded and answered by a script, after an
+// optional delay or when the test releases it.
+class FakeMomentSender : public QObject, public MomentSender
+{
+    Q_OBJECT
+public:
+    struct SendCall
+    {
+        MomentTransferPayload payload;
+        Endpoint to;
+        QString pin;
+    };
+    struct VerifyCall
+    {
+        Endpoint to;
+        QString pin;
+    };
+
+    using SendScript = std::function<std::expected<MomentSendResult, SendFailure>(const SendCall &)>;
+    using VerifyScript = std::function<std::expected<void, MomentSendError>(const VerifyCall &)>;
+
+    SendScript sendScript; // default: success, not a duplicate
+    VerifyScript verifyScript; // default: accepted
+    std::optional<SyncedPolishConfig> polishConfig;
+    int delayMs = 0;
+    // While set, calls wait for release().
+    bool holdReplies = false;
+
+    QList<SendCall> sendCalls;
+    QList<VerifyCall> verifyCalls;
+    int pingCount = 0;
+
+    QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
+                                                                   QString pin) override;
+    QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) override;
+    QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) override;
+
+    void release() { Q_EMIT released(); }
+
+Q_SIGNALS:
+    void released();
+    void callStarted();
+
+private:
+    QCoro::Task<> wait();
+};
