@@ -1,0 +1,352 @@
+#include "support/ComposerTestRig.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+PendingMomentItem queued(const QString &body, int minutesAgo)
+{
+    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo),
+                                  std::nullopt, false};
+    return PendingMomentItem{payload, payload.createdAt, std::nullopt};
+}
+
+} // namespace
+
+class ComposerSendWorkflowTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+
+    // A model with one trusted phone selected and its code in place.
+    std::unique_ptr<ComposerViewModel> connectedModel(const DiscoveredDevice &phone)
+    {
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+        [&] { QTRY_VERIFY(model->isPhoneOnline()); }();
+        return model;
+    }
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    void lengthLimit_countsVisibleCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sendable");
+        const QString word = QStringLiteral("字").repeated(716);
+        QTest::newRow("720 with bold markers") << QStringLiteral("**abcd**") + word << true;
+        QTest::newRow("721 with bold markers") << QStringLiteral("**abcde**") + word << false;
+        QTest::newRow("720 emoji with modifiers") << QStringLiteral("👍🏽").repeated(720) << true;
+        QTest::newRow("heading prefix not counted") << QStringLiteral("## ") + QStringLiteral("a").repeated(720) << true;
+        QTest::newRow("blank") << QStringLiteral(" \n ") << false;
+    }
+    void lengthLimit_countsVisibleCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, sendable);
+        auto model = m_rig->makeModel();
+        model->setText(text);
+        QCOMPARE(model->canSend(), sendable);
+        QCOMPARE(model->buildTransferPayload().has_value(), sendable);
+    }
+
+    void tooLong_toastsAndKeepsContent()
+    {
+        auto model = m_rig->makeModel();
+        model->setText(QStringLiteral("a").repeated(721));
+        model->handleSendTapped();
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("内容已超出 720 字上限，请精简后再发")));
+        QCOMPARE(model->text().size(), 721);
+    }
+
+    void photoOnly_isNeitherSentNorQueued()
+    {
+        auto model = m_rig->makeModel();
+        model->setAttachedPhotoData(QByteArray("jpeg"));
+        model->setText(QStringLiteral("  "));
+        QVERIFY(!model->canSend());
+        model->handleSendTapped();
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("请先写点什么再发送")));
+        QVERIFY(model->pendingQueue().isEmpty());
+    }
+
+    void enqueue_withNoPhone_data()
+    {
+        QTest::addColumn<bool>("autoFlush");
+        QTest::addColumn<int>("alreadyQueued");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("auto flush on") << true << 0 << QStringLiteral("📥 已暂存待发队列（共 1 条），手机上线后自动发送");
+        QTest::newRow("auto flush off") << false << 2 << QStringLiteral("📥 手机暂未在线，已暂存待发队列（共 3 条）");
+    }
+    void enqueue_withNoPhone()
+    {
+        QFETCH(bool, autoFlush);
+        QFETCH(int, alreadyQueued);
+        QFETCH(QString, toast);
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), autoFlush);
+        QList<PendingMomentItem> existing;
+        for (int i = 0; i < alreadyQueued; ++i)
+            existing.append(queued(QStringLiteral("old %1").arg(i), 10 + i));
+        m_rig->pendingQueueStore.saveAll(existing);
+
+        auto model = m_rig->makeModel();
+        model->setText(QStringLiteral("hello"));
+        const QUuid draftId = model->draftId();
+        model->handleSendTapped();
+
+        QCOMPARE(model->toastMessage(), std::optional<QString>(toast));
+        QCOMPARE(model->pendingQueue().size(), alreadyQueued + 1);
+        QCOMPARE(model->pendingQueue().first().payload.body, QStringLiteral("hello"));
+        QCOMPARE(model->pendingQueue().first().payload.id, draftId);
+        const auto stored = m_rig->pendingQueueStore.loadAll();
+        QCOMPARE(stored.size(), alreadyQueued + 1);
+        QCOMPARE(stored.first().id(), draftId);
+        QVERIFY(model->text().isEmpty());
+        QVERIFY(model->draftId() != draftId);
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+    }
+
+    void send_success_recordsHistoryAndResets()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        model->setText(QStringLiteral("  **hi**\n"));
+        model->setIsProfessionalInterest(true);
+        const QUuid id = model->draftId();
+        m_rig->sender.holdReplies = true;
+        model->handleSendTapped();
+        QVERIFY(model->isSending());
+        QVERIFY(!model->canSend());
+        m_rig->sender.release();
+        QTRY_VERIFY(!model->isSending());
+
+        QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+        const auto &call = m_rig->sender.sendCalls.first();
+        QCOMPARE(call.payload.body, QStringLiteral("**hi**"));
+        QCOMPARE(call.payload.id, id);
+        QVERIFY(call.payload.isProfessionalInterest);
+        QCOMPARE(call.pin, QStringLiteral("1234"));
+        QCOMPARE(call.to.address, phone.endpoint.address);
+        QCOMPARE(call.to.port, phone.endpoint.port);
+        QCOMPARE(model->sentHistory().size(), 1);
+        QCOMPARE(model->sentHistory().first().deviceName, QStringLiteral("Phone"));
+        QVERIFY(model->text().isEmpty());
+        QVERIFY(model->draftId() != id);
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已同步到「Phone」")));
+    }
+
+    void send_duplicateTwice_keepsOneHistoryRecord()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &call) {
+            return std::expected<MomentSendResult, SendFailure>(MomentSendResult{call.payload.id, true});
+        };
+        model->setText(QStringLiteral("x"));
+        const QUuid id = model->draftId();
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->isSending());
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 该感悟已在「Phone」中存在")));
+        // Same identity again (as if restored): one record, at the front.
+        model->setDraftId(id);
+        model->setText(QStringLiteral("x again"));
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->isSending());
+        QCOMPARE(model->sentHistory().size(), 1);
+        QCOMPARE(model->sentHistory().first().body, QStringLiteral("x again"));
+    }
+
+    void history_isCutTo20()
+    {
+        QList<SentMomentRecord> history;
+        for (int i = 0; i < 20; ++i)
+            history.append(SentMomentRecord{QUuid::createUuid(), QString::number(i), QDateTime::currentDateTimeUtc(),
+                                            QStringLiteral("P"), false, false});
+        m_rig->sentHistoryStore.saveAll(history);
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        model->setText(QStringLiteral("new"));
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->isSending());
+        QCOMPARE(model->sentHistory().size(), 20);
+        QCOMPARE(model->sentHistory().first().body, QStringLiteral("new"));
+        QCOMPARE(model->sentHistory().last().body, QStringLiteral("18"));
+    }
+
+    void send_invalidPin_forgetsPhoneAndOpensDialog()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
+            return std::expected<MomentSendResult, SendFailure>(std::unexpected(MomentSendError::invalidPin()));
+        };
+        model->setText(QStringLiteral("keep me"));
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->isSending());
+        QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
+        QVERIFY(!model->selectedDeviceId());
+        QVERIFY(!m_rig->discovery.selectedDeviceId());
+        QVERIFY(model->isShowingPinPopover());
+        QCOMPARE(model->pairingTargetDevice()->id, phone.id);
+        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("⚠️ ") + MomentSendError::invalidPin().description()));
+        QCOMPARE(model->text(), QStringLiteral("keep me"));
+        QVERIFY(model->pendingQueue().isEmpty());
+    }
+
+    void send_otherFailure_keepsContent()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
+            return std::expected<MomentSendResult, SendFailure>(std::unexpected(JsonError{QStringLiteral("boom")}));
+        };
+        model->setText(QStringLiteral("keep"));
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->isSending());
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 发送失败：boom")));
+        QCOMPARE(model->text(), QStringLiteral("keep"));
+        QVERIFY(m_rig->trustedPhoneStore.isTrusted(phone.id));
+    }
+
+    void typingDuringSend_isRefusedSoNothingIsLost()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        model->setText(QStringLiteral("first"));
+        m_rig->sender.holdReplies = true;
+        model->handleSendTapped();
+        QVERIFY(model->isEditingLocked());
+        QSignalSpy textSpy(model.get(), &ComposerViewModel::textChanged);
+        model->setText(QStringLiteral("first and more"));
+        QCOMPARE(model->text(), QStringLiteral("first"));
+        QCOMPARE(textSpy.count(), 1); // the refusal is announced so an editor shows the kept text
+        m_rig->sender.release();
+        QTRY_VERIFY(!model->isSending());
+        QVERIFY(!model->isEditingLocked());
+        model->setText(QStringLiteral("next"));
+        QCOMPARE(model->text(), QStringLiteral("next"));
+    }
+
+    void phonesVisibleNoneSelected_asksToPair()
+    {
+        auto model = m_rig->makeModel();
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        model->setText(QStringLiteral("x"));
+        model->handleSendTapped();
+        QVERIFY(model->isShowingPinPopover());
+        QCOMPARE(model->pairingTargetDevice()->id, phone.id);
+        QVERIFY(model->pendingQueue().isEmpty());
+    }
+
+    void flush_walksOldestFirstAndStopsAtFailure()
+    {
+        const auto a = queued(QStringLiteral("A"), 1);
+        const auto b = queued(QStringLiteral("B"), 2);
+        const auto c = queued(QStringLiteral("C"), 3);
+        m_rig->pendingQueueStore.saveAll({a, b, c});
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
+            if (call.payload.id == b.id())
+                return std::expected<MomentSendResult, SendFailure>(
+                    std::unexpected(MomentSendError::connectionFailed(QStringLiteral("down"))));
+            return std::expected<MomentSendResult, SendFailure>(MomentSendResult{call.payload.id, false});
+        };
+        model->sendAllPending(false);
+        QTRY_VERIFY(!model->isFlushingQueue());
+
+        QCOMPARE(m_rig->sender.sendCalls.size(), 2);
+        QCOMPARE(m_rig->sender.sendCalls[0].payload.body, QStringLiteral("C"));
+        QCOMPARE(m_rig->sender.sendCalls[1].payload.body, QStringLiteral("B"));
+        const auto queue = model->pendingQueue();
+        QCOMPARE(queue.size(), 2);
+        QCOMPARE(queue[0].payload.body, QStringLiteral("A"));
+        QCOMPARE(queue[1].payload.body, QStringLiteral("B"));
+        const QString description = MomentSendError::connectionFailed(QStringLiteral("down")).description();
+        QCOMPARE(queue[1].lastError, std::optional<QString>(description));
+        QVERIFY(!queue[0].lastError);
+        const auto stored = m_rig->pendingQueueStore.loadAll();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored[1].lastError, queue[1].lastError);
+        QCOMPARE(model->sentHistory().size(), 1);
+        QCOMPARE(model->sentHistory().first().body, QStringLiteral("C"));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 部分发送失败：") + description));
+    }
+
+    void flush_editsLiveQueueByIdOnly()
+    {
+        const auto a = queued(QStringLiteral("A"), 1);
+        m_rig->pendingQueueStore.saveAll({a});
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        m_rig->sender.holdReplies = true;
+        model->sendAllPending(false);
+        QVERIFY(model->isFlushingQueue());
+        // A moment queued while the flush runs stays.
+        auto queue = model->pendingQueue();
+        queue.prepend(queued(QStringLiteral("new"), 0));
+        model->setPendingQueue(queue);
+        m_rig->sender.release();
+        QTRY_VERIFY(!model->isFlushingQueue());
+        QCOMPARE(model->pendingQueue().size(), 1);
+        QCOMPARE(model->pendingQueue().first().payload.body, QStringLiteral("new"));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已将 1 条待发感悟同步到「Phone」")));
+    }
+
+    void autoFlush_withoutPhoneOrCode_doesNothing()
+    {
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});
+        auto model = m_rig->makeModel();
+        model->sendAllPending(true);
+        QVERIFY(!model->toastMessage());
+        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+    }
+
+    void autoFlushToggledOnTwice_flushesOnce()
+    {
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        QTest::qWait(50);
+        model->setAutoFlushOnConnect(true);
+        model->setAutoFlushOnConnect(false);
+        model->setAutoFlushOnConnect(true);
+        QTest::qWait(300);
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        QTRY_COMPARE(m_rig->sender.sendCalls.size(), 1);
+        QTRY_VERIFY(model->pendingQueue().isEmpty());
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("🚀 已自动将 1 条待发感悟同步到「Phone」")));
+        QTest::qWait(700);
+        QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+    }
+
+    void togglePendingCardShowcase_twiceRestores()
+    {
+        const auto a = queued(QStringLiteral("A"), 1);
+        m_rig->pendingQueueStore.saveAll({a});
+        auto model = m_rig->makeModel();
+        model->togglePendingCardShowcase(a);
+        QVERIFY(m_rig->pendingQueueStore.loadAll().first().payload.isProfessionalInterest);
+        model->togglePendingCardShowcase(a);
+        QVERIFY(!m_rig->pendingQueueStore.loadAll().first().payload.isProfessionalInterest);
+        model->removePendingItem(a);
+        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));
+    }
+};
+
+QTEST_MAIN(ComposerSendWorkflowTest)
+#include "ComposerSendWorkflowTest.moc"
