@@ -1,5 +1,6 @@
 #include "views/FourDigitPinInputView.h"
 
+#include "services/L10n.h"
 #include "views/ViewStyle.h"
 
 #include <QContextMenuEvent>
@@ -70,7 +71,7 @@ FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
     m_field->setGeometry(0, 0, 1, 1);
     m_field->installEventFilter(this);
     setFocusProxy(m_field);
-    setAccessibleName(QStringLiteral("PIN"));
+    setAccessibleName(L10n::tr("配对码"));
 
     m_blinkTimer = new QTimer(this);
     m_blinkTimer->setInterval(kBlinkIntervalMs);

@@ -141,19 +141,36 @@ void SplashView::drawIcon(QPainter &painter, const QRectF &frame) {
 }
 
 void SplashView::paintEvent(QPaintEvent *) {
-    const qreal e = entranceProgress();
     const qreal leave = leaveProgress();
-
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    if (leave <= 0.0) {
+        paintCard(painter);
+        return;
+    }
+    // Fade the card as one layer: per-shape opacity would let the halo show through the icon.
+    const qreal dpr = devicePixelRatioF();
+    QImage layer((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        paintCard(layerPainter);
+    }
+    const QPointF centre = QRectF(rect()).center();
+    const qreal scale = mix(1.0, kLeaveScale, leave);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(1.0 - leave);
-
-    const QPointF centre = QRectF(rect()).center();
-    const qreal leaveScale = mix(1.0, kLeaveScale, leave);
     painter.translate(centre);
-    painter.scale(leaveScale, leaveScale);
+    painter.scale(scale, scale);
     painter.translate(-centre);
+    painter.drawImage(QPointF(0, 0), layer);
+}
+
+void SplashView::paintCard(QPainter &painter) {
+    const qreal e = entranceProgress();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPointF centre = QRectF(rect()).center();
 
     painter.fillRect(rect(), palette().color(QPalette::Window));
 

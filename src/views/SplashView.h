@@ -47,6 +47,7 @@ protected:
 
 private:
     void startLeaving();
+    void paintCard(QPainter &painter);
     void drawIcon(QPainter &painter, const QRectF &frame);
 
     bool m_isAnimating = false;
