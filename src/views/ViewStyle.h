@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QColor>
+#include <QEasingCurve>
+#include <QImage>
+#include <QPalette>
+#include <QSizeF>
+#include <QString>
+
+class QFont;
+
+// The composer's semantic colours, curves and shadows, derived from the widget's palette so light
+// and dark themes both read well.
+namespace ViewStyle {
+
+bool isDark(const QPalette &palette);
+
+// Label colours: primary is the palette's text, secondary and tertiary are that text faded.
+QColor primary(const QPalette &palette, qreal opacity = 1.0);
+QColor secondary(const QPalette &palette, qreal opacity = 1.0);
+QColor tertiary(const QPalette &palette, qreal opacity = 1.0);
+QColor accent(const QPalette &palette, qreal opacity = 1.0);
+QColor red(const QPalette &palette, qreal opacity = 1.0);
+QColor orange(const QPalette &palette, qreal opacity = 1.0);
+QColor green(const QPalette &palette, qreal opacity = 1.0);
+// The fill of an active text control (a focused entry box).
+QColor controlBackground(const QPalette &palette);
+
+// The usual UI timing curves: ease-out decelerates, ease-in-out is symmetric.
+QEasingCurve easeOut();
+QEasingCurve easeInOut();
+
+// A font derived from base at the given point size and weight.
+QFont font(const QFont &base, qreal pointSize, int weight);
+
+// A soft shadow of a rounded rectangle of shapeSize: an image larger than the shape by the blur on
+// every side, to be drawn with its centre on the shape's centre (plus the shadow's offset).
+QImage roundedRectShadow(const QSizeF &shapeSize, qreal cornerRadius, qreal blurRadius, const QColor &color,
+                         qreal devicePixelRatio);
+
+// Tooltips are rich text when they look like markup; this keeps an outside text literal.
+QString plainToolTip(const QString &text);
+
+} // namespace ViewStyle
