@@ -4,7 +4,9 @@
 
 QCoro::Task<LanguageModelAvailability> FakeLanguageModel::availability()
 {
-    co_return available;
+    // Copies: returning a member from a coroutine would move it out.
+    LanguageModelAvailability result = available;
+    co_return result;
 }
 
 QCoro::Task<LanguageModelAnswer> FakeLanguageModel::respond(QString prompt)
@@ -12,5 +14,6 @@ QCoro::Task<LanguageModelAnswer> FakeLanguageModel::respond(QString prompt)
     prompts.append(prompt);
     if (holdAnswers)
         co_await qCoro(this, &FakeLanguageModel::released);
-    co_return answer;
+    LanguageModelAnswer result = answer;
+    co_return result;
 }

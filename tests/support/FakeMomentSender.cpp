@@ -36,5 +36,7 @@ QCoro::Task<std::expected<void, MomentSendError>> FakeMomentSender::verifyPin(En
 QCoro::Task<std::optional<SyncedPolishConfig>> FakeMomentSender::fetchPolishConfig(Endpoint)
 {
     ++pingCount;
-    co_return polishConfig;
+    // A copy: returning a member from a coroutine would move it out.
+    std::optional<SyncedPolishConfig> result = polishConfig;
+    co_return result;
 }

@@ -1,0 +1,226 @@
+#include "support/ComposerTestRig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+PendingMomentItem queued(const QString &body)
+{
+    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc(), std::nullopt, false};
+    return PendingMomentItem{payload, payload.createdAt, std::nullopt};
+}
+
+std::expected<void, MomentSendError> accepted()
+{
+    return {};
+}
+
+std::expected<void, MomentSendError> rejected()
+{
+    return std::unexpected(MomentSendError::invalidPin());
+}
+
+} // namespace
+
+class ComposerPairingWorkflowTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    void launch_reconnectsToTrustedPhoneAndFlushesHalfASecondLater()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"));
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
+        m_rig->sender.polishConfig = SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast};
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(model->pairingPin(), QStringLiteral("2468"));
+        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!model->toastMessage());
+        QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
+        QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("2468"));
+        QCOMPARE(model->syncedPolishConfig(), (SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast}));
+        QCOMPARE(m_rig->defaults.string(QStringLiteral("tolvane.mac.syncedPolishLevel")),
+                 std::optional<QString>(QStringLiteral("deep")));
+
+        // The flush waits half a second after the connection.
+        QTest::qWait(250);
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(m_rig->sender.sendCalls.size(), 1, 2000);
+        QTRY_VERIFY(model->pendingQueue().isEmpty());
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("🚀 已自动将 1 条待发感悟同步到「Phone」")));
+    }
+
+    void twoTrustedPhones_firstRejected_secondSelected()
+    {
+        const auto first = ComposerTestRig::phone(QStringLiteral("a"), QStringLiteral("Alpha"), 1001);
+        const auto second = ComposerTestRig::phone(QStringLiteral("b"), QStringLiteral("Beta"), 1002);
+        m_rig->trustedPhoneStore.trust(first.id, first.name, QStringLiteral("1111"));
+        m_rig->trustedPhoneStore.trust(second.id, second.name, QStringLiteral("2222"));
+        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &call) {
+            return call.pin == QLatin1String("1111") ? rejected() : accepted();
+        };
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({first, second});
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(second.id));
+        QVERIFY(!m_rig->trustedPhoneStore.isTrusted(first.id));
+        QVERIFY(m_rig->trustedPhoneStore.isTrusted(second.id));
+        QCOMPARE(model->pairingPin(), QStringLiteral("2222"));
+    }
+
+    void selectedPhoneDisappears_andComesBack()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+        QTRY_VERIFY(model->selectedDeviceId());
+        m_rig->showPhones({});
+        QTRY_VERIFY(!model->selectedDeviceId());
+        QCOMPARE(model->pairingPin(), QStringLiteral("1234"));
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(m_rig->sender.verifyCalls.size(), 2);
+    }
+
+    void pairingPin_keepsFourNumbers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("letters dropped") << QStringLiteral("12a34") << QStringLiteral("1234");
+        QTest::newRow("fifth digit dropped") << QStringLiteral("123456") << QStringLiteral("1234");
+        QTest::newRow("spaces") << QStringLiteral(" 1 2 ") << QStringLiteral("12");
+    }
+    void pairingPin_keepsFourNumbers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        auto model = m_rig->makeModel();
+        model->setPairingPin(typed);
+        QCOMPARE(model->pairingPin(), kept);
+        // The composer's own code is stored as it was kept.
+        PairingCodeStore again(m_rig->defaults, m_rig->credentials);
+        QCOMPARE(again.load(), kept);
+    }
+
+    void confirm_incompleteCode_makesNoRequest()
+    {
+        auto model = m_rig->makeModel();
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        model->requestPairDevice(phone);
+        QVERIFY(model->isShowingPinPopover());
+        model->setPairingPin(QStringLiteral("123"));
+        model->confirmPairingPin();
+        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(QStringLiteral("请输入手机上显示的 4 位数字配对码")));
+        QVERIFY(m_rig->sender.verifyCalls.isEmpty());
+    }
+
+    void confirm_trustsTheCodeThatWasVerified()
+    {
+        auto model = m_rig->makeModel();
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        model->requestPairDevice(phone);
+        model->setPairingPin(QStringLiteral("4321"));
+        m_rig->sender.holdReplies = true;
+        model->confirmPairingPin();
+        QVERIFY(model->isVerifyingPin());
+        // The user types on while the phone checks the code.
+        model->setPairingPin(QStringLiteral("9999"));
+        m_rig->sender.release();
+        QTRY_VERIFY(!model->isVerifyingPin());
+        QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("4321"));
+        QCOMPARE(m_rig->trustedPhoneStore.pin(phone.id), std::optional<QString>(QStringLiteral("4321")));
+        QCOMPARE(model->pairingPin(), QStringLiteral("4321"));
+        QCOMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QVERIFY(!model->isShowingPinPopover());
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已配对并连接到「Phone」")));
+        QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(QDateTime::currentDateTimeUtc()) < 5);
+    }
+
+    void confirm_rejected_showsErrorAndKeepsDialog()
+    {
+        auto model = m_rig->makeModel();
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) { return rejected(); };
+        model->requestPairDevice(phone);
+        model->setPairingPin(QStringLiteral("0000"));
+        model->confirmPairingPin();
+        QTRY_VERIFY(!model->isVerifyingPin());
+        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
+        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(!model->selectedDeviceId());
+    }
+
+    void pickTrustedPhone_rejectedCode_forgetsAndAsksAgain()
+    {
+        auto model = m_rig->makeModel();
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) { return rejected(); };
+        model->requestPairDevice(phone);
+        QTRY_VERIFY(!model->isVerifyingPin());
+        QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
+        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(model->pairingPin().isEmpty());
+        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
+    }
+
+    void unpair_withNothingSelected_doesNothing()
+    {
+        auto model = m_rig->makeModel();
+        model->unpairCurrentDevice();
+        QVERIFY(!model->toastMessage());
+    }
+
+    void unpairAndClearAll()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+        QTRY_VERIFY(model->selectedDeviceId());
+        model->unpairCurrentDevice();
+        QVERIFY(!model->selectedDeviceId());
+        QVERIFY(model->pairingPin().isEmpty());
+        QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已解除与「Phone」的配对")));
+        model->clearAllTrustedPhones();
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
+    }
+
+    void refreshDiscovery_alwaysToasts()
+    {
+        auto model = m_rig->makeModel();
+        model->refreshDiscovery();
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("正在重新扫描身旁的「Tolvane」…")));
+    }
+
+    void equalPolishSettings_writeNothing()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+        m_rig->sender.polishConfig = SyncedPolishConfig{};
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+        QTRY_VERIFY(model->selectedDeviceId());
+        QTRY_COMPARE(m_rig->sender.pingCount, 1);
+        QVERIFY(!m_rig->defaults.contains(QStringLiteral("tolvane.mac.syncedPolishLevel")));
+    }
+};
+
+QTEST_MAIN(ComposerPairingWorkflowTest)
+#include "ComposerPairingWorkflowTest.moc"
