@@ -1,0 +1,165 @@
+#include "support/FakeLanguageModel.h"
+
+#include "platform/InMemoryCredentialStore.h"
+#include "platform/UserDefaults.h"
+#include "services/DeviceDiscoveryService.h"
+#include "services/DraftStore.h"
+#include "services/MacMomentPolisher.h"
+#include "services/MomentSenderService.h"
+#include "services/PairingCodeStore.h"
+#include "services/PendingQueueStore.h"
+#include "services/SentHistoryStore.h"
+#include "services/TrustedPhoneStore.h"
+#include "viewmodels/ComposerViewModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kSimId = QStringLiteral("e2e-phone");
+const QString kSimName = QStringLiteral("E2E Phone");
+
+// One run of the simulated phone, advertised through the namespace's avahi-daemon.
+class PhoneSim
+{
+public:
+    explicit PhoneSim(const QString &folder)
+        : m_folder(folder)
+    {
+    }
+    ~PhoneSim() { stop(); }
+
+    bool start()
+    {
+        m_output.clear();
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(qEnvironmentVariable("TOLVANE_PHONE_SIM"),
+                        {QStringLiteral("--name"), kSimName, QStringLiteral("--device-id"), kSimId,
+                         QStringLiteral("--code"), QStringLiteral("4826"), QStringLiteral("--folder"), m_folder});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 10000) {
+            m_process.waitForReadyRead(200);
+            m_output += m_process.readAll();
+            if (m_output.contains("READY"))
+                return true;
+        }
+        return false;
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        // A plain termination lets it withdraw its advertisement.
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    // The ids of the moments it stored, in the order they arrived.
+    QStringList storedIds()
+    {
+        m_output += m_process.readAll();
+        QStringList ids;
+        static const QRegularExpression line(QStringLiteral("POST /api/v1/moments -> 200 stored ([0-9A-Fa-f-]{36})"));
+        auto it = line.globalMatch(QString::fromUtf8(m_output));
+        while (it.hasNext())
+            ids.append(it.next().captured(1).toUpper());
+        return ids;
+    }
+
+private:
+    QString m_folder;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+class ComposerEndToEndTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pairSendQueueAndFlushByItself()
+    {
+        if (qEnvironmentVariableIsEmpty("TOLVANE_PHONE_SIM"))
+            QSKIP("the simulated phone was not built");
+        QTemporaryDir root;
+        const QString simFolder = root.filePath(QStringLiteral("inbox"));
+        PhoneSim sim(simFolder);
+        QVERIFY(sim.start());
+
+        UserDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
+        InMemoryCredentialStore credentials;
+        auto storage = [&] { return root.filePath(QStringLiteral("store")); };
+        QDir().mkpath(storage());
+        DraftStore draftStore(storage);
+        PendingQueueStore queueStore(storage);
+        SentHistoryStore historyStore(storage);
+        TrustedPhoneStore trusted(defaults, credentials);
+        PairingCodeStore pairingCode(defaults, credentials);
+        MomentSenderService sender(defaults);
+        FakeLanguageModel languageModel;
+        MacMomentPolisher polisher(languageModel);
+        DeviceDiscoveryService discovery;
+        ComposerViewModel model(ComposerDependencies{draftStore, queueStore, historyStore, trusted, pairingCode,
+                                                     sender, polisher, defaults, &discovery});
+
+        // Launch: the phone shows up; pair with the code it printed.
+        auto simDevice = [&]() -> std::optional<DiscoveredDevice> {
+            for (const DiscoveredDevice &d : model.discoveredDevices())
+                if (d.id == kSimId)
+                    return d;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
+        QCOMPARE(simDevice()->name, kSimName);
+        model.requestPairDevice(*simDevice());
+        QVERIFY(model.isShowingPinPopover());
+        model.setPairingPin(QStringLiteral("4826"));
+        model.confirmPairingPin();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
+        QCOMPARE(model.selectedDeviceId(), std::optional<QString>(kSimId));
+        QVERIFY(trusted.isTrusted(kSimId));
+
+        // Send one moment.
+        model.setText(QStringLiteral("## 第一条\n**hello** from the composer"));
+        const QString firstId = JsonForms::uuidText(model.draftId());
+        model.handleSendTapped();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isSending(), 15000);
+        QCOMPARE(model.sentHistory().size(), 1);
+        QCOMPARE(JsonForms::uuidText(model.sentHistory().first().id), firstId);
+        QVERIFY(QFile::exists(QDir(simFolder).filePath(firstId + QStringLiteral(".json"))) ||
+                QFile::exists(QDir(simFolder).filePath(firstId.toLower() + QStringLiteral(".json"))));
+
+        // The phone goes away: two moments wait in the queue.
+        sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(model.discoveredDevices().isEmpty(), 30000);
+        QStringList queuedIds;
+        for (const QString &text : {QStringLiteral("older"), QStringLiteral("newer")}) {
+            model.setText(text);
+            queuedIds.append(JsonForms::uuidText(model.draftId()));
+            model.handleSendTapped();
+        }
+        QCOMPARE(model.pendingQueue().size(), 2);
+
+        // It comes back: the trusted phone is reconnected and the queue goes out by itself, oldest first.
+        PhoneSim again(simFolder);
+        QVERIFY(again.start());
+        QTRY_VERIFY_WITH_TIMEOUT(model.pendingQueue().isEmpty(), 40000);
+        QCOMPARE(model.selectedDeviceId(), std::optional<QString>(kSimId));
+        QCOMPARE(model.sentHistory().size(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), queuedIds, 5000);
+        QVERIFY(queueStore.loadAll().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ComposerEndToEndTest)
+#include "ComposerEndToEndTest.moc"
