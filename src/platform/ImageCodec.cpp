@@ -7,6 +7,7 @@
 #include <vips/vips8>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -19,8 +20,10 @@ Q_LOGGING_CATEGORY(lcImageCodec, "tolvane.imagecodec")
 
 constexpr unsigned char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr size_t kExifHeaderSize = sizeof kExifHeader;
+constexpr qsizetype kMaxTiffCopy = 64 * 1024 * 1024;
 
-void ensureStarted() {
+void ensureStarted()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         if (vips_init("tolvane") != 0) {
@@ -37,17 +40,20 @@ void ensureStarted() {
 }
 
 // Clears libvips' error buffer, which is process-wide and would otherwise only grow.
-QByteArray takeVipsError(const vips::VError &error) {
+QByteArray takeVipsError(const vips::VError &error)
+{
     QByteArray text(error.what());
     vips_error_clear();
     return text.trimmed();
 }
 
 // A blob over the caller's bytes (no copy). libvips reads them while the blob lives.
-class BorrowedBlob {
+class BorrowedBlob
+{
 public:
     explicit BorrowedBlob(const QByteArray &data)
-        : m_blob(vips_blob_new(nullptr, data.constData(), static_cast<size_t>(data.size()))) {}
+        : m_blob(vips_blob_new(nullptr, data.constData(), static_cast<size_t>(data.size())))
+    {}
     ~BorrowedBlob() { vips_area_unref(&m_blob->area); }
     BorrowedBlob(const BorrowedBlob &) = delete;
     BorrowedBlob &operator=(const BorrowedBlob &) = delete;
@@ -58,17 +64,20 @@ private:
     VipsBlob *m_blob;
 };
 
-bool startsWithTiffHeader(const unsigned char *bytes, size_t size) {
+bool startsWithTiffHeader(const unsigned char *bytes, size_t size)
+{
     return size >= 8 && ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
                          (bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42));
 }
 
-ExifEntry *entryIn(ExifData *exif, ExifIfd ifd, int tag) {
+ExifEntry *entryIn(ExifData *exif, ExifIfd ifd, int tag)
+{
     ExifContent *content = exif->ifd[ifd];
     return content ? exif_content_get_entry(content, static_cast<ExifTag>(tag)) : nullptr;
 }
 
-std::optional<QString> textOf(const ExifEntry *entry) {
+std::optional<QString> textOf(const ExifEntry *entry)
+{
     if (!entry || entry->format != EXIF_FORMAT_ASCII)
         return std::nullopt;
     if (!entry->data)
@@ -79,7 +88,8 @@ std::optional<QString> textOf(const ExifEntry *entry) {
     return QString::fromUtf8(chars, static_cast<qsizetype>(length));
 }
 
-std::optional<double> componentOf(const ExifEntry *entry, unsigned long index, ExifByteOrder order) {
+std::optional<double> componentOf(const ExifEntry *entry, unsigned long index, ExifByteOrder order)
+{
     const unsigned char *at = entry->data + index * exif_format_get_size(entry->format);
     switch (entry->format) {
     case EXIF_FORMAT_RATIONAL: {
@@ -107,7 +117,8 @@ std::optional<double> componentOf(const ExifEntry *entry, unsigned long index, E
 
 // Degrees, minutes and seconds (any leading part of them) as one number of degrees. The sign of
 // the degrees carries over to the whole.
-std::optional<double> degreesOf(const ExifEntry *entry, ExifByteOrder order) {
+std::optional<double> degreesOf(const ExifEntry *entry, ExifByteOrder order)
+{
     if (!entry || !entry->data || entry->components == 0)
         return std::nullopt;
     const unsigned long count = std::min<unsigned long>(entry->components, 3);
@@ -129,7 +140,8 @@ std::optional<double> degreesOf(const ExifEntry *entry, ExifByteOrder order) {
     return negative ? -magnitude : magnitude;
 }
 
-ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size) {
+ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
+{
     // libexif takes the block in its JPEG APP1 form: "Exif\0\0", then the TIFF structure. HEIF
     // stores a four-byte offset in front of it, PNG and WebP may store the TIFF structure bare.
     QByteArray withHeader;
@@ -171,7 +183,8 @@ ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size) {
     return fields;
 }
 
-vips::VImage thumbnail(const BorrowedBlob &blob, int maxSide, bool toSrgb) {
+vips::VImage thumbnail(const BorrowedBlob &blob, int maxSide, bool toSrgb)
+{
     vips::VOption *options = vips::VImage::option()->set("height", maxSide)->set("size", VIPS_SIZE_DOWN);
     if (toSrgb)
         options = options->set("export_profile", "srgb");
@@ -180,7 +193,8 @@ vips::VImage thumbnail(const BorrowedBlob &blob, int maxSide, bool toSrgb) {
 
 // 8-bit sRGB, three bands. Transparency is laid over white, as a JPEG has none and a black
 // background would swallow dark logos and screenshots.
-vips::VImage toOpaqueSrgb(vips::VImage image) {
+vips::VImage toOpaqueSrgb(vips::VImage image)
+{
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR)
         image = image.colourspace(VIPS_INTERPRETATION_sRGB);
     if (image.has_alpha())
@@ -192,9 +206,104 @@ vips::VImage toOpaqueSrgb(vips::VImage image) {
     return image;
 }
 
+// Where the pixels flowing into the JPEG encoder are copied on their way: the preview's bitmap.
+struct TeeTarget
+{
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    std::atomic<bool> upstreamFailed{false};
+};
+
+// Passes the input's pixels on unchanged (the output region is a window on the input's) and copies
+// each row into the preview. The encoder asks for every row once, possibly from several threads at
+// a time, always for different rows.
+int teeGenerate(VipsRegion *out, void *sequence, void *, void *b, gboolean *)
+{
+    auto *in = static_cast<VipsRegion *>(sequence);
+    auto *target = static_cast<TeeTarget *>(b);
+    const VipsRect *rect = &out->valid;
+    if (vips_region_prepare(in, rect) != 0) {
+        target->upstreamFailed = true;
+        return -1;
+    }
+    if (vips_region_region(out, in, rect, rect->left, rect->top) != 0)
+        return -1;
+    const size_t rowBytes = static_cast<size_t>(rect->width) * 3;
+    for (int y = rect->top; y < rect->top + rect->height; ++y) {
+        const VipsPel *from = in->data + static_cast<qsizetype>(y - in->valid.top) * in->bpl +
+                              static_cast<qsizetype>(rect->left - in->valid.left) * 3;
+        std::memcpy(target->bits + y * target->bytesPerLine + static_cast<qsizetype>(rect->left) * 3, from,
+                    rowBytes);
+    }
+    return 0;
+}
+
+// The image unchanged, with every pixel that is read from it also landing in `target`. `source`
+// and `target` must outlive the result.
+vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
+{
+    VipsImage *in = source.get_image();
+    VipsImage *out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0 ||
+        vips_image_generate(out, vips_start_one, teeGenerate, vips_stop_one, in, target) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return vips::VImage(out);
+}
+
+// One pass: decode, scale, turn, convert and encode, with the bitmap taken from the same stream of
+// pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
+// preview.
+std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob, int maxSide, int quality,
+                                                        bool toSrgb)
+{
+    vips::VImage image;
+    try {
+        image = toOpaqueSrgb(thumbnail(blob, maxSide, toSrgb));
+    } catch (const vips::VError &error) {
+        qCDebug(lcImageCodec) << "decode failed:" << takeVipsError(error);
+        return std::unexpected(ImageCodecError::Unreadable);
+    }
+    if (image.bands() != 3 || image.format() != VIPS_FORMAT_UCHAR || image.width() <= 0 ||
+        image.height() <= 0)
+        return std::unexpected(ImageCodecError::Unreadable);
+
+    EncodedImage result;
+    result.image = QImage(image.width(), image.height(), QImage::Format_RGB888);
+    if (result.image.isNull())
+        return std::unexpected(ImageCodecError::EncodingFailed);
+    result.image.setColorSpace(QColorSpace::SRgb);
+    TeeTarget target;
+    target.bits = result.image.bits();
+    target.bytesPerLine = result.image.bytesPerLine();
+
+    try {
+        // Baseline (not interlaced) and stripped: no EXIF, GPS, XMP, IPTC or ICC profile.
+        VipsBlob *jpeg =
+            teeInto(image, &target)
+                .jpegsave_buffer(
+                    vips::VImage::option()->set("Q", quality)->set("strip", true)->set("interlace", false));
+        result.jpegData =
+            QByteArray(static_cast<const char *>(jpeg->area.data), static_cast<qsizetype>(jpeg->area.length));
+        vips_area_unref(&jpeg->area);
+    } catch (const vips::VError &error) {
+        if (target.upstreamFailed) {
+            qCDebug(lcImageCodec) << "decode failed:" << takeVipsError(error);
+            return std::unexpected(ImageCodecError::Unreadable);
+        }
+        qCWarning(lcImageCodec) << "JPEG encoding failed:" << takeVipsError(error);
+        return std::unexpected(ImageCodecError::EncodingFailed);
+    }
+    if (result.jpegData.isEmpty())
+        return std::unexpected(ImageCodecError::EncodingFailed);
+    return result;
+}
+
 } // namespace
 
-std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(const QByteArray &data) {
+std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(const QByteArray &data)
+{
     ensureStarted();
     if (data.isEmpty())
         return std::unexpected(ImageCodecError::Unreadable);
@@ -211,9 +320,10 @@ std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(const QByteAr
             header.metadata = fieldsFromExif(static_cast<const unsigned char *>(blob), length);
         } else {
             // libvips keeps a TIFF file's tags to itself; the file is one TIFF structure, so the
-            // EXIF reader can walk it directly.
+            // EXIF reader can walk it directly. That takes a copy of the file, so a huge scan goes
+            // without its date rather than doubling the memory it needs.
             const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-            if (startsWithTiffHeader(bytes, static_cast<size_t>(data.size())))
+            if (data.size() <= kMaxTiffCopy && startsWithTiffHeader(bytes, static_cast<size_t>(data.size())))
                 header.metadata = fieldsFromExif(bytes, static_cast<size_t>(data.size()));
         }
         return header;
@@ -224,60 +334,32 @@ std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(const QByteAr
 }
 
 std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(const QByteArray &data,
-                                                                             int maxSide, int quality) {
+                                                                             int maxSide, int quality)
+{
     ensureStarted();
     if (data.isEmpty())
         return std::unexpected(ImageCodecError::Unreadable);
     const BorrowedBlob blob(data);
 
-    vips::VImage image;
+    bool hasProfile = false;
     try {
         // Only an embedded profile calls for a colour transform. Without one the pixels already
         // are sRGB, and libvips' profile round trip would shift saturated colours (pure blue
         // comes back with a third of red).
-        const bool hasProfile =
+        hasProfile =
             vips::VImage::new_from_buffer(data.constData(), static_cast<size_t>(data.size()), "",
                                           vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
                 .get_typeof(VIPS_META_ICC_NAME) != 0;
-        // Pixels are materialised here: the preview and the encoder both read them, and a
-        // sequential pipeline could not be read twice.
-        image = toOpaqueSrgb(thumbnail(blob, maxSide, hasProfile)).copy_memory();
     } catch (const vips::VError &error) {
-        // A broken colour profile must not cost the user the photo: take the pixels as they are.
-        qCDebug(lcImageCodec) << "colour-managed decode failed, retrying without:" << takeVipsError(error);
-        try {
-            image = toOpaqueSrgb(thumbnail(blob, maxSide, false)).copy_memory();
-        } catch (const vips::VError &retryError) {
-            qCDebug(lcImageCodec) << "decode failed:" << takeVipsError(retryError);
-            return std::unexpected(ImageCodecError::Unreadable);
-        }
-    }
-
-    const int width = image.width();
-    const int height = image.height();
-    if (image.bands() != 3 || image.format() != VIPS_FORMAT_UCHAR || width <= 0 || height <= 0)
+        qCDebug(lcImageCodec) << "header unreadable:" << takeVipsError(error);
         return std::unexpected(ImageCodecError::Unreadable);
-
-    EncodedImage result;
-    result.image = QImage(static_cast<const uchar *>(image.data()), width, height,
-                          static_cast<qsizetype>(width) * 3, QImage::Format_RGB888)
-                       .copy();
-    if (result.image.isNull())
-        return std::unexpected(ImageCodecError::EncodingFailed);
-    result.image.setColorSpace(QColorSpace::SRgb);
-
-    try {
-        // Baseline (not interlaced) and stripped: no EXIF, GPS, XMP, IPTC or ICC profile.
-        VipsBlob *jpeg = image.jpegsave_buffer(
-            vips::VImage::option()->set("Q", quality)->set("strip", true)->set("interlace", false));
-        result.jpegData =
-            QByteArray(static_cast<const char *>(jpeg->area.data), static_cast<qsizetype>(jpeg->area.length));
-        vips_area_unref(&jpeg->area);
-    } catch (const vips::VError &error) {
-        qCWarning(lcImageCodec) << "JPEG encoding failed:" << takeVipsError(error);
-        return std::unexpected(ImageCodecError::EncodingFailed);
     }
-    if (result.jpegData.isEmpty())
-        return std::unexpected(ImageCodecError::EncodingFailed);
+
+    auto result = encodeOnce(blob, maxSide, quality, hasProfile);
+    if (!result && result.error() == ImageCodecError::Unreadable && hasProfile) {
+        // A broken colour profile must not cost the user the photo: take the pixels as they are.
+        qCDebug(lcImageCodec) << "retrying without colour management";
+        result = encodeOnce(blob, maxSide, quality, false);
+    }
     return result;
 }

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The image's own metadata, as the file stores it: texts and numbers before any interpretation.
-struct ImageMetadataFields {
+struct ImageMetadataFields
+{
     // Each date is present only when its entry is a text.
     std::optional<QString> exifDateTimeOriginal;
     std::optional<QString> exifDateTimeDigitized;
@@ -23,14 +24,16 @@ struct ImageMetadataFields {
 };
 
 // What the file's header tells without decoding any pixels.
-struct ImageHeader {
+struct ImageHeader
+{
     qint64 width = 0;
     qint64 height = 0;
     ImageMetadataFields metadata;
 };
 
 // A re-encoded image and the bitmap it was encoded from (8-bit sRGB, upright).
-struct EncodedImage {
+struct EncodedImage
+{
     QByteArray jpegData;
     QImage image;
 };
@@ -43,7 +46,8 @@ enum class ImageCodecError {
 // libvips and libexif behind a small interface. Every call is safe from any thread. Decoders that
 // libvips marks as untrusted (ImageMagick, PDF, SVG and the like) are never used, so only the
 // well-fuzzed still-image loaders see outside bytes.
-class ImageCodec {
+class ImageCodec
+{
 public:
     // Reads the header and the EXIF block; decodes no pixels.
     static std::expected<ImageHeader, ImageCodecError> readHeader(const QByteArray &data);

@@ -23,8 +23,10 @@ namespace {
 // The pasteboard's image data types, in the order they are taken.
 constexpr const char *kImageDataTypes[] = {"image/png", "image/jpeg", "image/heic", "image/tiff"};
 
-QThreadPool *photoPool() {
+QThreadPool *photoPool()
+{
     // One thread: photos are large, and the last one asked for must also be the last to finish.
+    // Never destroyed, so quitting does not wait for a photo nobody will see.
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
         p->setMaxThreadCount(1);
@@ -33,7 +35,8 @@ QThreadPool *photoPool() {
     return pool;
 }
 
-std::optional<QDateTime> parseEXIFDate(const QString &text) {
+std::optional<QDateTime> parseEXIFDate(const QString &text)
+{
     // EXIF dates carry no zone; they are read as the computer's local time, as the camera's clock
     // most likely was.
     const QDateTime date = QLocale::c().toDateTime(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
@@ -42,7 +45,8 @@ std::optional<QDateTime> parseEXIFDate(const QString &text) {
     return date.toUTC();
 }
 
-std::optional<QDateTime> captureDateOf(const ImageMetadataFields &fields) {
+std::optional<QDateTime> captureDateOf(const ImageMetadataFields &fields)
+{
     // The digitised date stands in only for a missing original one, not for one that fails to
     // parse; either way the TIFF date is the last resort.
     const std::optional<QString> exifText =
@@ -55,7 +59,8 @@ std::optional<QDateTime> captureDateOf(const ImageMetadataFields &fields) {
 
 // The stored sign is not trusted; the reference alone says south or west.
 std::optional<double> signedCoordinate(std::optional<double> value, const std::optional<QString> &reference,
-                                       QLatin1StringView negativeReference) {
+                                       QLatin1StringView negativeReference)
+{
     if (!value)
         return std::nullopt;
     const double magnitude = std::abs(*value);
@@ -64,7 +69,8 @@ std::optional<double> signedCoordinate(std::optional<double> value, const std::o
     return magnitude;
 }
 
-bool isImageType(const QMimeType &type) {
+bool isImageType(const QMimeType &type)
+{
     const auto isImageName = [](const QString &name) {
         return name.startsWith(QLatin1String("image/"));
     };
@@ -74,7 +80,8 @@ bool isImageType(const QMimeType &type) {
     return std::any_of(ancestors.cbegin(), ancestors.cend(), isImageName);
 }
 
-std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path) {
+std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path)
+{
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly))
@@ -85,13 +92,15 @@ std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path) {
     return bytes;
 }
 
-QString pastedImageName() {
+QString pastedImageName()
+{
     return L10n::tr("剪贴板图片.jpg");
 }
 
 } // namespace
 
-QString PhotoProcessorError::description() const {
+QString PhotoProcessorError::description() const
+{
     switch (errorCase) {
     case Case::InvalidImageData:
         return L10n::tr("无法识别所选图片格式");
@@ -102,29 +111,34 @@ QString PhotoProcessorError::description() const {
 }
 
 PhotoLoadError::PhotoLoadError(PhotoProcessorError error)
-    : m_processorError(error) {}
+    : m_processorError(error)
+{}
 
-PhotoLoadError PhotoLoadError::fileUnreadable(const QString &fileName, const QString &reason) {
+PhotoLoadError PhotoLoadError::fileUnreadable(const QString &fileName, const QString &reason)
+{
     PhotoLoadError error;
     error.m_fileName = fileName;
     error.m_reason = reason;
     return error;
 }
 
-QString PhotoLoadError::description() const {
+QString PhotoLoadError::description() const
+{
     if (m_processorError)
         return m_processorError->description();
     return L10n::format("无法读取文件“%@”：%@", {m_fileName, m_reason});
 }
 
-PhotoSource PhotoSource::file(const QString &path) {
+PhotoSource PhotoSource::file(const QString &path)
+{
     PhotoSource source;
     source.filePath = path;
     source.fileName = QFileInfo(path).fileName();
     return source;
 }
 
-PhotoSource PhotoSource::bytes(const QByteArray &data, const QString &fileName) {
+PhotoSource PhotoSource::bytes(const QByteArray &data, const QString &fileName)
+{
     PhotoSource source;
     source.data = data;
     source.fileName = fileName;
@@ -133,7 +147,8 @@ PhotoSource PhotoSource::bytes(const QByteArray &data, const QString &fileName) 
 
 namespace PhotoProcessor {
 
-Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName) {
+Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName)
+{
     const PhotoProcessorError invalid{PhotoProcessorError::Case::InvalidImageData};
 
     // The header alone first: a file that claims a gigantic size is refused before its decoder
@@ -167,7 +182,8 @@ Result process(const QByteArray &rawData, const std::optional<QString> &original
     return photo;
 }
 
-LoadResult load(const PhotoSource &source) {
+LoadResult load(const PhotoSource &source)
+{
     QByteArray bytes = source.data;
     if (!source.filePath.isEmpty()) {
         auto read = readWholeFile(source.filePath);
@@ -181,7 +197,8 @@ LoadResult load(const PhotoSource &source) {
     return std::move(*result);
 }
 
-QFuture<LoadResult> loadAsync(PhotoSource source) {
+QFuture<LoadResult> loadAsync(PhotoSource source)
+{
     auto promise = std::make_shared<QPromise<LoadResult>>();
     QFuture<LoadResult> future = promise->future();
     promise->start();
@@ -192,7 +209,8 @@ QFuture<LoadResult> loadAsync(PhotoSource source) {
     return future;
 }
 
-std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard) {
+std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard)
+{
     if (!pasteboard)
         return std::nullopt;
 
@@ -228,7 +246,8 @@ std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard
     return std::nullopt;
 }
 
-std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadFromPasteboard(const QMimeData *pasteboard) {
+std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadFromPasteboard(const QMimeData *pasteboard)
+{
     const std::optional<PhotoSource> source = imageSourceFromPasteboard(pasteboard);
     if (!source)
         return std::optional<ProcessedPhoto>();
@@ -238,7 +257,8 @@ std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadFromPasteboard(
     return std::optional<ProcessedPhoto>(std::move(*result));
 }
 
-bool pasteboardContainsImage(const QMimeData *pasteboard) {
+bool pasteboardContainsImage(const QMimeData *pasteboard)
+{
     if (!pasteboard)
         return false;
     if (pasteboard->hasUrls()) {
@@ -255,7 +275,8 @@ bool pasteboardContainsImage(const QMimeData *pasteboard) {
     return pasteboard->hasImage();
 }
 
-bool isSupportedImageURL(const QUrl &url) {
+bool isSupportedImageURL(const QUrl &url)
+{
     const QString name = url.fileName();
     if (QFileInfo(name).suffix().isEmpty())
         return false;

@@ -15,13 +15,15 @@ class QUrl;
 
 // A photo ready for the composer: the re-encoded JPEG, the bitmap it was encoded from (for the
 // screen; its size in pixels is its display size) and what is known about the photo.
-struct ProcessedPhoto {
+struct ProcessedPhoto
+{
     QByteArray jpegData;
     QImage previewImage;
     DraftPhotoMetadata metadata;
 };
 
-struct PhotoProcessorError {
+struct PhotoProcessorError
+{
     enum class Case {
         InvalidImageData,
         EncodingFailed,
@@ -35,7 +37,8 @@ struct PhotoProcessorError {
 };
 
 // Why a photo could not be brought in: the processor's error, or the chosen file could not be read.
-class PhotoLoadError {
+class PhotoLoadError
+{
 public:
     PhotoLoadError(PhotoProcessorError error); // NOLINT: implicit, so processor errors pass straight on
     static PhotoLoadError fileUnreadable(const QString &fileName, const QString &reason);
@@ -54,7 +57,8 @@ private:
 
 // Where a photo comes from: a local file, read when the photo is loaded, or image bytes with the
 // name they go by (pasted or dropped data has no file name of its own).
-struct PhotoSource {
+struct PhotoSource
+{
     QString filePath;
     QByteArray data;
     std::optional<QString> fileName;
@@ -84,13 +88,15 @@ Result process(const QByteArray &rawData, const std::optional<QString> &original
 // Reads the file, if the source is one, and processes it under the file's name.
 LoadResult load(const PhotoSource &source);
 
-// The same on a worker thread (one photo at a time, in the order asked). A 12-megapixel photo
-// takes a tenth of a second or more, too long to hold the window still.
+// The same on a worker thread (one photo at a time, in the order asked); the future can be
+// awaited with QCoro. A 12-megapixel JPEG takes a fifth of a second, a HEIC over a second: too
+// long to hold the window still.
 QFuture<LoadResult> loadAsync(PhotoSource source);
 
-// What loadFromPasteboard would work on, found without reading a file or decoding: the first
-// local file URL of an image type; else image data (PNG, JPEG, HEIC, TIFF, in that order); else
-// an image object, handed over as PNG. Nothing when none of these is there.
+// What loadFromPasteboard works on, without reading any file: the first local file URL of an
+// image type; else image data (PNG, JPEG, HEIC, TIFF, in that order); else an image object,
+// re-encoded as PNG. Nothing when none of these is there. Call it on the main thread and hand the
+// result to loadAsync to keep the window responsive.
 std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard);
 
 // The image on the pasteboard (a copied file or image data) processed; nothing when it holds none.

@@ -2,12 +2,15 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QCoroFuture>
+#include <QCoroTask>
 #include <QFile>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -16,23 +19,27 @@
 
 namespace {
 
-QByteArray le16(quint16 v) {
+QByteArray le16(quint16 v)
+{
     QByteArray bytes;
     bytes.append(char(v & 0xff)).append(char(v >> 8));
     return bytes;
 }
 
-QByteArray le32(quint32 v) {
+QByteArray le32(quint32 v)
+{
     return le16(quint16(v & 0xffff)) + le16(quint16(v >> 16));
 }
 
 // A little-endian TIFF structure with an IFD0 and, when they have entries, the EXIF and GPS IFDs:
 // the EXIF block exactly as a test wants it, malformed entries included.
-class ExifBlock {
+class ExifBlock
+{
 public:
     enum Ifd { Main, Exif, Gps };
 
-    ExifBlock &ascii(Ifd ifd, quint16 tag, QByteArray text) {
+    ExifBlock &ascii(Ifd ifd, quint16 tag, QByteArray text)
+    {
         text.append('\0');
         return add(ifd, {tag, 2, quint32(text.size()), text});
     }
@@ -40,14 +47,16 @@ public:
     ExifBlock &longValue(Ifd ifd, quint16 tag, quint32 value) { return add(ifd, {tag, 4, 1, le32(value)}); }
     // Rationals (type 5) or signed rationals (type 10), one per pair.
     ExifBlock &rationals(Ifd ifd, quint16 tag, const QList<std::pair<qint32, qint32>> &parts,
-                         bool isSigned = false) {
+                         bool isSigned = false)
+    {
         QByteArray value;
         for (const auto &[numerator, denominator] : parts)
             value += le32(quint32(numerator)) + le32(quint32(denominator));
         return add(ifd, {tag, quint16(isSigned ? 10 : 5), quint32(parts.size()), value});
     }
 
-    QByteArray tiff() const {
+    QByteArray tiff() const
+    {
         QList<Entry> main = m_entries[Main];
         const QList<Entry> &exif = m_entries[Exif];
         const QList<Entry> &gps = m_entries[Gps];
@@ -95,13 +104,15 @@ public:
     }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         quint16 tag;
         quint16 type;
         quint32 count;
         QByteArray value;
     };
-    ExifBlock &add(Ifd ifd, const Entry &entry) {
+    ExifBlock &add(Ifd ifd, const Entry &entry)
+    {
         m_entries[ifd].append(entry);
         return *this;
     }
@@ -117,13 +128,17 @@ constexpr quint16 kTagLatitude = 2;
 constexpr quint16 kTagLongitudeRef = 3;
 constexpr quint16 kTagLongitude = 4;
 
-QImage filled(int width, int height, QColor colour = QColor(90, 140, 200)) {
+const QColor kFill(90, 140, 200);
+
+QImage filled(int width, int height, QColor colour = kFill)
+{
     QImage image(width, height, QImage::Format_RGB888);
     image.fill(colour);
     return image;
 }
 
-QByteArray encoded(const QImage &image, const char *format) {
+QByteArray encoded(const QImage &image, const char *format)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -132,19 +147,22 @@ QByteArray encoded(const QImage &image, const char *format) {
 }
 
 // The JPEG with an EXIF block as its first segment.
-QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff) {
+QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff)
+{
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const quint16 length = quint16(payload.size() + 2);
     const QByteArray segment = QByteArray("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + payload;
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-QByteArray jpegWithExif(const ExifBlock &block) {
+QByteArray jpegWithExif(const ExifBlock &block)
+{
     return withExif(encoded(filled(32, 24), "JPEG"), block.tiff());
 }
 
 // The markers of a JPEG up to its first scan.
-QList<quint8> markersOf(const QByteArray &jpeg) {
+QList<quint8> markersOf(const QByteArray &jpeg)
+{
     QList<quint8> markers;
     qsizetype at = 2;
     while (at + 4 <= jpeg.size() && quint8(jpeg[at]) == 0xff) {
@@ -157,7 +175,16 @@ QList<quint8> markersOf(const QByteArray &jpeg) {
     return markers;
 }
 
-quint32 crc32(const QByteArray &bytes) {
+QByteArray be32(quint32 v)
+{
+    QByteArray bytes;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.append(char((v >> shift) & 0xff));
+    return bytes;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
     quint32 crc = 0xffffffffu;
     for (const char c : bytes) {
         crc ^= quint8(c);
@@ -168,14 +195,9 @@ quint32 crc32(const QByteArray &bytes) {
 }
 
 // A small, valid PNG whose header claims another size.
-QByteArray pngClaiming(quint32 width, quint32 height) {
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
     QByteArray png = encoded(filled(4, 4), "PNG");
-    const auto be32 = [](quint32 v) {
-        QByteArray bytes;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes.append(char((v >> shift) & 0xff));
-        return bytes;
-    };
     // The IHDR chunk starts at 8: length, "IHDR", width, height, ..., CRC over type and data.
     png.replace(16, 4, be32(width));
     png.replace(20, 4, be32(height));
@@ -183,50 +205,66 @@ QByteArray pngClaiming(quint32 width, quint32 height) {
     return png;
 }
 
-bool closeTo(QRgb pixel, QColor expected, int tolerance) {
+// The PNG with one more chunk right after its header chunk.
+QByteArray pngWithChunk(const QByteArray &png, const QByteArray &type, const QByteArray &data)
+{
+    const QByteArray body = type + data;
+    return png.left(33) + be32(quint32(data.size())) + body + be32(crc32(body)) + png.mid(33);
+}
+
+bool closeTo(QRgb pixel, QColor expected, int tolerance)
+{
     return std::abs(qRed(pixel) - expected.red()) <= tolerance &&
            std::abs(qGreen(pixel) - expected.green()) <= tolerance &&
            std::abs(qBlue(pixel) - expected.blue()) <= tolerance;
 }
 
-QString describe(QRgb pixel) {
+QString describe(QRgb pixel)
+{
     return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
 }
 
 // Runs a fixture tool; an empty result means it is not installed.
-QString tool(const QString &name) {
+QString tool(const QString &name)
+{
     return QStandardPaths::findExecutable(name);
 }
 
-bool run(const QString &program, const QStringList &arguments) {
+bool run(const QString &program, const QStringList &arguments)
+{
     QProcess process;
     process.start(program, arguments);
     return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
            process.exitCode() == 0;
 }
 
-QByteArray readFile(const QString &path) {
+QByteArray readFile(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QDateTime shanghai(int year, int month, int day, int hour, int minute, int second) {
+QDateTime shanghai(int year, int month, int day, int hour, int minute, int second)
+{
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone("Asia/Shanghai"));
 }
 
 } // namespace
 
-class PhotoProcessorTest : public QObject {
+class PhotoProcessorTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         // EXIF dates are local time; a zone away from UTC shows that they are read as such.
         qputenv("TZ", "Asia/Shanghai");
         tzset();
         QVERIFY(m_dir.isValid());
     }
 
-    void process_scalesDownOnlyAndKeepsAspect_data() {
+    void process_scalesDownOnlyAndKeepsAspect_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QSize>("expected");
         QTest::newRow("12 MP landscape JPEG") << encoded(filled(4032, 3024), "JPEG") << QSize(2048, 1536);
@@ -235,7 +273,8 @@ private Q_SLOTS:
         QTest::newRow("exactly the limit") << encoded(filled(2048, 900), "JPEG") << QSize(2048, 900);
         QTest::newRow("wide PNG") << encoded(filled(4096, 1024), "PNG") << QSize(2048, 512);
     }
-    void process_scalesDownOnlyAndKeepsAspect() {
+    void process_scalesDownOnlyAndKeepsAspect()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(QSize, expected);
         const auto photo = PhotoProcessor::process(bytes, QStringLiteral("a.jpg"));
@@ -244,10 +283,21 @@ private Q_SLOTS:
         QCOMPARE(photo->previewImage.size(), expected);
         QCOMPARE(QImage::fromData(photo->jpegData, "JPEG").size(), expected);
         QCOMPARE(photo->metadata.byteCount, photo->jpegData.size());
+        // The preview is the whole bitmap, every row of it, not just the JPEG's size.
+        for (int y = 0; y < expected.height(); y += 37) {
+            for (int x = 0; x < expected.width(); x += 53)
+                QVERIFY2(closeTo(photo->previewImage.pixel(x, y), kFill, 3),
+                         qPrintable(QStringLiteral("(%1, %2) is %3")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(describe(photo->previewImage.pixel(x, y)))));
+        }
+        QVERIFY(closeTo(photo->previewImage.pixel(expected.width() - 1, expected.height() - 1), kFill, 3));
         QCOMPARE(photo->metadata.originalFileName, QStringLiteral("a.jpg"));
     }
 
-    void process_appliesOrientation_data() {
+    void process_appliesOrientation_data()
+    {
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QColor>("top");
         QTest::addColumn<QColor>("bottom");
@@ -255,7 +305,8 @@ private Q_SLOTS:
         QTest::newRow("6: turn clockwise") << 6 << QColor(Qt::red) << QColor(Qt::blue);
         QTest::newRow("8: turn anticlockwise") << 8 << QColor(Qt::blue) << QColor(Qt::red);
     }
-    void process_appliesOrientation() {
+    void process_appliesOrientation()
+    {
         QFETCH(int, orientation);
         QFETCH(QColor, top);
         QFETCH(QColor, bottom);
@@ -279,14 +330,16 @@ private Q_SLOTS:
         QVERIFY(!markersOf(photo->jpegData).contains(0xe1));
     }
 
-    void process_convertsWideGamutToSrgb_data() {
+    void process_convertsWideGamutToSrgb_data()
+    {
         QTest::addColumn<QColorSpace>("space");
         QTest::addColumn<QByteArray>("format");
         QTest::newRow("Display P3 PNG") << QColorSpace(QColorSpace::DisplayP3) << QByteArray("PNG");
         QTest::newRow("Display P3 JPEG") << QColorSpace(QColorSpace::DisplayP3) << QByteArray("JPEG");
         QTest::newRow("Adobe RGB PNG") << QColorSpace(QColorSpace::AdobeRgb) << QByteArray("PNG");
     }
-    void process_convertsWideGamutToSrgb() {
+    void process_convertsWideGamutToSrgb()
+    {
         QFETCH(QColorSpace, space);
         QFETCH(QByteArray, format);
         const QColor colour(200, 60, 40);
@@ -304,7 +357,8 @@ private Q_SLOTS:
         QVERIFY(!markersOf(photo->jpegData).contains(0xe2)); // no ICC profile left
     }
 
-    void process_outputIsBaselineJpegWithoutMetadata() {
+    void process_outputIsBaselineJpegWithoutMetadata()
+    {
         const QByteArray source =
             jpegWithExif(ExifBlock()
                              .ascii(ExifBlock::Main, kTagDateTime, "2020:01:02 03:04:05")
@@ -327,7 +381,8 @@ private Q_SLOTS:
         QVERIFY(!photo->jpegData.contains("Exif"));
     }
 
-    void process_leavesNoLocationFromRealTools() {
+    void process_leavesNoLocationFromRealTools()
+    {
         const QString exiftool = tool(QStringLiteral("exiftool"));
         if (exiftool.isEmpty())
             QSKIP("exiftool is not installed (libimage-exiftool-perl)");
@@ -357,7 +412,8 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(reader.readAllStandardOutput()).trimmed(), QString());
     }
 
-    void process_readsCaptureDateByFallbacks_data() {
+    void process_readsCaptureDateByFallbacks_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QDateTime>("expected"); // invalid: no date
         const auto original = [](ExifBlock &b, const char *t) -> ExifBlock & {
@@ -414,7 +470,8 @@ private Q_SLOTS:
         }
         QTest::newRow("no EXIF at all") << encoded(filled(16, 16), "JPEG") << QDateTime();
     }
-    void process_readsCaptureDateByFallbacks() {
+    void process_readsCaptureDateByFallbacks()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(QDateTime, expected);
         const auto photo = PhotoProcessor::process(bytes, std::nullopt);
@@ -428,7 +485,8 @@ private Q_SLOTS:
         QCOMPARE(*photo->metadata.captureDate, expected);
     }
 
-    void process_readsPositionBySignRules_data() {
+    void process_readsPositionBySignRules_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QVariant>("latitude"); // null: absent
         QTest::addColumn<QVariant>("longitude");
@@ -480,7 +538,8 @@ private Q_SLOTS:
             << jpegWithExif(ExifBlock().ascii(ExifBlock::Gps, kTagLatitudeRef, "S")) << QVariant()
             << QVariant();
     }
-    void process_readsPositionBySignRules() {
+    void process_readsPositionBySignRules()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(QVariant, latitude);
         QFETCH(QVariant, longitude);
@@ -498,7 +557,8 @@ private Q_SLOTS:
     }
 
     // Every container keeps EXIF in its own place; exiftool puts it where cameras and phones do.
-    void process_readsMetadataOfEveryFormat_data() {
+    void process_readsMetadataOfEveryFormat_data()
+    {
         QTest::addColumn<QString>("extension");
         QTest::newRow("JPEG") << QStringLiteral("jpg");
         QTest::newRow("PNG") << QStringLiteral("png");
@@ -506,7 +566,8 @@ private Q_SLOTS:
         QTest::newRow("WebP") << QStringLiteral("webp");
         QTest::newRow("HEIC") << QStringLiteral("heic");
     }
-    void process_readsMetadataOfEveryFormat() {
+    void process_readsMetadataOfEveryFormat()
+    {
         QFETCH(QString, extension);
         const QString convert = tool(QStringLiteral("convert"));
         const QString exiftool = tool(QStringLiteral("exiftool"));
@@ -533,7 +594,8 @@ private Q_SLOTS:
         QVERIFY(photo->metadata.longitude && std::abs(*photo->metadata.longitude + 45.5) < 1e-6);
     }
 
-    void process_downscalesHeic() {
+    void process_downscalesHeic()
+    {
         const QString convert = tool(QStringLiteral("convert"));
         if (convert.isEmpty())
             QSKIP("ImageMagick's convert is not installed");
@@ -549,7 +611,27 @@ private Q_SLOTS:
         QCOMPARE(photo->metadata.originalFileName, QStringLiteral("IMG_0001.HEIC"));
     }
 
-    void process_flattensTransparencyOnWhite() {
+    void process_brokenColourProfile_keepsThePhoto()
+    {
+        // A real profile whose tags hold noise: no transform can be built from it, but the pixels
+        // are still good.
+        QByteArray icc = QColorSpace(QColorSpace::SRgb).iccProfile();
+        const quint32 tagCount = quint32(quint8(icc[128]) << 24 | quint8(icc[129]) << 16 |
+                                         quint8(icc[130]) << 8 | quint8(icc[131]));
+        const qsizetype tagData = 132 + 12 * tagCount;
+        for (qsizetype i = tagData; i < icc.size(); ++i)
+            icc[i] = char(0xa5);
+        const QByteArray profile = qCompress(icc).mid(4);
+        const QByteArray png =
+            pngWithChunk(encoded(filled(64, 48), "PNG"), "iCCP", QByteArray("broken\0\0", 8) + profile);
+        const auto photo = PhotoProcessor::process(png, std::nullopt);
+        QVERIFY(photo);
+        QCOMPARE(photo->previewImage.size(), QSize(64, 48));
+        QVERIFY(closeTo(photo->previewImage.pixel(10, 10), kFill, 3));
+    }
+
+    void process_flattensTransparencyOnWhite()
+    {
         QImage image(40, 40, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         const auto photo = PhotoProcessor::process(encoded(image, "PNG"), std::nullopt);
@@ -557,7 +639,8 @@ private Q_SLOTS:
         QVERIFY(closeTo(QImage::fromData(photo->jpegData, "JPEG").pixel(20, 20), Qt::white, 3));
     }
 
-    void process_refusesWhatIsNoImage_data() {
+    void process_refusesWhatIsNoImage_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("hello, this is not a photo");
@@ -569,7 +652,8 @@ private Q_SLOTS:
         QTest::newRow("header claims 100 MP and one row") << pngClaiming(10000, 10001);
         QTest::newRow("header claims 200 MP") << pngClaiming(20000, 10000);
     }
-    void process_refusesWhatIsNoImage() {
+    void process_refusesWhatIsNoImage()
+    {
         QFETCH(QByteArray, bytes);
         const auto photo = PhotoProcessor::process(bytes, std::nullopt);
         QVERIFY(!photo);
@@ -578,12 +662,14 @@ private Q_SLOTS:
         QCOMPARE(PhotoLoadError(photo.error()).description(), QStringLiteral("无法识别所选图片格式"));
     }
 
-    void errors_haveTheirTexts() {
+    void errors_haveTheirTexts()
+    {
         QCOMPARE(PhotoProcessorError{PhotoProcessorError::Case::EncodingFailed}.description(),
                  QStringLiteral("图片压缩编码失败"));
     }
 
-    void isSupportedImageURL_byExtension_data() {
+    void isSupportedImageURL_byExtension_data()
+    {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("supported");
         QTest::newRow("jpg") << QStringLiteral("/p/a.jpg") << true;
@@ -597,13 +683,15 @@ private Q_SLOTS:
         QTest::newRow("no extension") << QStringLiteral("/p/photo") << false;
         QTest::newRow("missing file is fine") << QStringLiteral("/nowhere/at/all.png") << true;
     }
-    void isSupportedImageURL_byExtension() {
+    void isSupportedImageURL_byExtension()
+    {
         QFETCH(QString, path);
         QFETCH(bool, supported);
         QCOMPARE(PhotoProcessor::isSupportedImageURL(QUrl::fromLocalFile(path)), supported);
     }
 
-    void pasteboard_takesFirstImageFileByItsName() {
+    void pasteboard_takesFirstImageFileByItsName()
+    {
         const QString text = m_dir.filePath(QStringLiteral("notes.txt"));
         const QString png = m_dir.filePath(QStringLiteral("截图 1.png"));
         QVERIFY(filled(10, 10).save(text, "PNG")); // an image inside, but the name says text
@@ -621,7 +709,8 @@ private Q_SLOTS:
         QCOMPARE((*photo)->metadata.pixelWidth, 30);
     }
 
-    void pasteboard_otherFileAndImageData_givesTheData() {
+    void pasteboard_otherFileAndImageData_givesTheData()
+    {
         const QString pdf = m_dir.filePath(QStringLiteral("paper.pdf"));
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -640,7 +729,8 @@ private Q_SLOTS:
         QCOMPARE((*photo)->metadata.pixelWidth, 24);
     }
 
-    void pasteboard_imageObject_isTakenLast() {
+    void pasteboard_imageObject_isTakenLast()
+    {
         QMimeData pasteboard;
         pasteboard.setImageData(filled(33, 22));
         QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard));
@@ -650,7 +740,8 @@ private Q_SLOTS:
         QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("剪贴板图片.jpg"));
     }
 
-    void pasteboard_withoutImage_givesNothing_data() {
+    void pasteboard_withoutImage_givesNothing_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::newRow("only text") << QStringLiteral("just words") << QList<QUrl>{};
@@ -659,7 +750,8 @@ private Q_SLOTS:
         QTest::newRow("a text file") << QString()
                                      << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))};
     }
-    void pasteboard_withoutImage_givesNothing() {
+    void pasteboard_withoutImage_givesNothing()
+    {
         QFETCH(QString, text);
         QFETCH(QList<QUrl>, urls);
         QMimeData pasteboard;
@@ -673,7 +765,8 @@ private Q_SLOTS:
         QVERIFY(!photo->has_value());
     }
 
-    void pasteboard_unreadableFile_failsWithFileError() {
+    void pasteboard_unreadableFile_failsWithFileError()
+    {
         QMimeData pasteboard;
         pasteboard.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.png")))});
         QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard)); // by name, unread
@@ -684,7 +777,8 @@ private Q_SLOTS:
                  qPrintable(photo.error().description()));
     }
 
-    void pasteboard_fileThatIsNoImage_failsWithProcessorError() {
+    void pasteboard_fileThatIsNoImage_failsWithProcessorError()
+    {
         const QString fake = m_dir.filePath(QStringLiteral("fake.jpg"));
         QFile file(fake);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -698,18 +792,29 @@ private Q_SLOTS:
                  PhotoProcessorError{PhotoProcessorError::Case::InvalidImageData});
     }
 
-    void loadAsync_deliversTheSameResult() {
+    void loadAsync_resumesTheAwaitingThread()
+    {
         const QString path = m_dir.filePath(QStringLiteral("async.png"));
         QVERIFY(filled(2100, 700).save(path, "PNG"));
         QFuture<PhotoProcessor::LoadResult> first = PhotoProcessor::loadAsync(PhotoSource::file(path));
         QFuture<PhotoProcessor::LoadResult> second =
             PhotoProcessor::loadAsync(PhotoSource::bytes("garbage", QStringLiteral("拖入图片.jpg")));
-        QTRY_VERIFY_WITH_TIMEOUT(first.isFinished() && second.isFinished(), 20000);
-        const PhotoProcessor::LoadResult photo = first.result();
+        QThread *resumedOn = nullptr;
+        const auto awaitBoth =
+            [&]() -> QCoro::Task<std::pair<PhotoProcessor::LoadResult, PhotoProcessor::LoadResult>> {
+            auto photo = co_await first;
+            resumedOn = QThread::currentThread();
+            auto garbage = co_await second;
+            co_return std::pair{photo, garbage};
+        };
+        const auto [photo, garbage] = QCoro::waitFor(awaitBoth());
+
+        QCOMPARE(resumedOn, QThread::currentThread());
         QVERIFY(photo);
         QCOMPARE(photo->metadata.originalFileName, QStringLiteral("async.png"));
         QCOMPARE(photo->previewImage.size(), QSize(2048, 683));
-        QVERIFY(!second.result());
+        QVERIFY(!garbage);
+        QCOMPARE(garbage.error().description(), QStringLiteral("无法识别所选图片格式"));
     }
 
 private:
