@@ -1,0 +1,365 @@
+#include "platform/ImageCodec.h"
+
+#include <QColorSpace>
+#include <QLoggingCategory>
+
+#include <libexif/exif-data.h>
+#include <vips/vips8>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcImageCodec, "tolvane.imagecodec")
+
+constexpr unsigned char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+constexpr size_t kExifHeaderSize = sizeof kExifHeader;
+constexpr qsizetype kMaxTiffCopy = 64 * 1024 * 1024;
+
+void ensureStarted()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (vips_init("tolvane") != 0) {
+            qCWarning(lcImageCodec) << "libvips failed to start:" << vips_error_buffer();
+            vips_error_clear();
+        }
+        // Photos come from anywhere: keep ImageMagick, PDF, SVG and the other loaders that libvips
+        // does not consider safe for hostile input out of reach.
+        vips_block_untrusted_set(TRUE);
+        // A cached load is keyed by the buffer's address, so a later photo that happens to land at
+        // the same address could be answered with an earlier one. Caching buys nothing here.
+        vips_cache_set_max(0);
+    });
+}
+
+// Clears libvips' error buffer, which is process-wide and would otherwise only grow.
+QByteArray takeVipsError(const vips::VError &error)
+{
+    QByteArray text(error.what());
+    vips_error_clear();
+    return text.trimmed();
+}
+
+// A blob over the caller's bytes (no copy). libvips reads them while the blob lives.
+class BorrowedBlob
+{
+public:
+    explicit BorrowedBlob(const QByteArray &data)
+        : m_blob(vips_blob_new(nullptr, data.constData(), static_cast<size_t>(data.size())))
+    {}
+    ~BorrowedBlob() { vips_area_unref(&m_blob->area); }
+    BorrowedBlob(const BorrowedBlob &) = delete;
+    BorrowedBlob &operator=(const BorrowedBlob &) = delete;
+
+    VipsBlob *get() const { return m_blob; }
+
+private:
+    VipsBlob *m_blob;
+};
+
+bool startsWithTiffHeader(const unsigned char *bytes, size_t size)
+{
+    return size >= 8 && ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
+                         (bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42));
+}
+
+ExifEntry *entryIn(ExifData *exif, ExifIfd ifd, int tag)
+{
+    ExifContent *content = exif->ifd[ifd];
+    return content ? exif_content_get_entry(content, static_cast<ExifTag>(tag)) : nullptr;
+}
+
+std::optional<QString> textOf(const ExifEntry *entry)
+{
+    if (!entry || entry->format != EXIF_FORMAT_ASCII)
+        return std::nullopt;
+    if (!entry->data)
+        return QString();
+    const auto *chars = reinterpret_cast<const char *>(entry->data);
+    // The stored text ends at its terminating NUL; the count includes it.
+    const size_t length = strnlen(chars, entry->size);
+    return QString::fromUtf8(chars, static_cast<qsizetype>(length));
+}
+
+std::optional<double> componentOf(const ExifEntry *entry, unsigned long index, ExifByteOrder order)
+{
+    const unsigned char *at = entry->data + index * exif_format_get_size(entry->format);
+    switch (entry->format) {
+    case EXIF_FORMAT_RATIONAL: {
+        const ExifRational r = exif_get_rational(at, order);
+        if (r.denominator == 0)
+            return std::nullopt;
+        return static_cast<double>(r.numerator) / r.denominator;
+    }
+    case EXIF_FORMAT_SRATIONAL: {
+        const ExifSRational r = exif_get_srational(at, order);
+        if (r.denominator == 0)
+            return std::nullopt;
+        return static_cast<double>(r.numerator) / r.denominator;
+    }
+    case EXIF_FORMAT_SHORT:
+        return exif_get_short(at, order);
+    case EXIF_FORMAT_LONG:
+        return exif_get_long(at, order);
+    case EXIF_FORMAT_SLONG:
+        return exif_get_slong(at, order);
+    default:
+        return std::nullopt;
+    }
+}
+
+// Degrees, minutes and seconds (any leading part of them) as one number of degrees. The sign of
+// the degrees carries over to the whole.
+std::optional<double> degreesOf(const ExifEntry *entry, ExifByteOrder order)
+{
+    if (!entry || !entry->data || entry->components == 0)
+        return std::nullopt;
+    const unsigned long count = std::min<unsigned long>(entry->components, 3);
+    const unsigned char formatSize = exif_format_get_size(entry->format);
+    if (formatSize == 0 || entry->size < count * formatSize)
+        return std::nullopt;
+    double magnitude = 0;
+    double unit = 1;
+    bool negative = false;
+    for (unsigned long i = 0; i < count; ++i) {
+        const std::optional<double> part = componentOf(entry, i, order);
+        if (!part || !std::isfinite(*part))
+            return std::nullopt;
+        if (i == 0)
+            negative = *part < 0;
+        magnitude += std::abs(*part) / unit;
+        unit *= 60;
+    }
+    return negative ? -magnitude : magnitude;
+}
+
+ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
+{
+    // libexif takes the block in its JPEG APP1 form: "Exif\0\0", then the TIFF structure. HEIF
+    // stores a four-byte offset in front of it, PNG and WebP may store the TIFF structure bare.
+    QByteArray withHeader;
+    if (size >= kExifHeaderSize && std::memcmp(bytes, kExifHeader, kExifHeaderSize) == 0) {
+        // already in the expected form
+    } else if (size >= 4 + kExifHeaderSize && std::memcmp(bytes + 4, kExifHeader, kExifHeaderSize) == 0) {
+        bytes += 4;
+        size -= 4;
+    } else if (startsWithTiffHeader(bytes, size)) {
+        withHeader.reserve(static_cast<qsizetype>(kExifHeaderSize + size));
+        withHeader.append(reinterpret_cast<const char *>(kExifHeader), kExifHeaderSize);
+        withHeader.append(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
+        bytes = reinterpret_cast<const unsigned char *>(withHeader.constData());
+        size = static_cast<size_t>(withHeader.size());
+    } else {
+        return {};
+    }
+    if (size > UINT_MAX)
+        return {};
+
+    ExifData *exif = exif_data_new();
+    if (!exif)
+        return {};
+    // Following the specification would make libexif add the "mandatory" entries it finds
+    // missing, dates of its own among them.
+    exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_load_data(exif, bytes, static_cast<unsigned int>(size));
+    const ExifByteOrder order = exif_data_get_byte_order(exif);
+
+    ImageMetadataFields fields;
+    fields.exifDateTimeOriginal = textOf(entryIn(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL));
+    fields.exifDateTimeDigitized = textOf(entryIn(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED));
+    fields.tiffDateTime = textOf(entryIn(exif, EXIF_IFD_0, EXIF_TAG_DATE_TIME));
+    fields.gpsLatitude = degreesOf(entryIn(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE), order);
+    fields.gpsLatitudeRef = textOf(entryIn(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LATITUDE_REF));
+    fields.gpsLongitude = degreesOf(entryIn(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LONGITUDE), order);
+    fields.gpsLongitudeRef = textOf(entryIn(exif, EXIF_IFD_GPS, EXIF_TAG_GPS_LONGITUDE_REF));
+    exif_data_unref(exif);
+    return fields;
+}
+
+vips::VImage thumbnail(const BorrowedBlob &blob, int maxSide, bool toSrgb)
+{
+    vips::VOption *options = vips::VImage::option()->set("height", maxSide)->set("size", VIPS_SIZE_DOWN);
+    if (toSrgb)
+        options = options->set("export_profile", "srgb");
+    return vips::VImage::thumbnail_buffer(blob.get(), maxSide, options);
+}
+
+// 8-bit sRGB, three bands. Transparency is laid over white, as a JPEG has none and a black
+// background would swallow dark logos and screenshots.
+vips::VImage toOpaqueSrgb(vips::VImage image)
+{
+    if (image.interpretation() != VIPS_INTERPRETATION_sRGB || image.format() != VIPS_FORMAT_UCHAR)
+        image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    if (image.has_alpha())
+        image = image.flatten(vips::VImage::option()->set("background", std::vector<double>{255, 255, 255}));
+    if (image.bands() > 3)
+        image = image.extract_band(0, vips::VImage::option()->set("n", 3));
+    if (image.format() != VIPS_FORMAT_UCHAR)
+        image = image.cast(VIPS_FORMAT_UCHAR);
+    return image;
+}
+
+// Where the pixels flowing into the JPEG encoder are copied on their way: the preview's bitmap.
+struct TeeTarget
+{
+    uchar *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+    std::atomic<bool> upstreamFailed{false};
+};
+
+// Passes the input's pixels on unchanged (the output region is a window on the input's) and copies
+// each row into the preview. The encoder asks for every row once, possibly from several threads at
+// a time, always for different rows.
+int teeGenerate(VipsRegion *out, void *sequence, void *, void *b, gboolean *)
+{
+    auto *in = static_cast<VipsRegion *>(sequence);
+    auto *target = static_cast<TeeTarget *>(b);
+    const VipsRect *rect = &out->valid;
+    if (vips_region_prepare(in, rect) != 0) {
+        target->upstreamFailed = true;
+        return -1;
+    }
+    if (vips_region_region(out, in, rect, rect->left, rect->top) != 0)
+        return -1;
+    const size_t rowBytes = static_cast<size_t>(rect->width) * 3;
+    for (int y = rect->top; y < rect->top + rect->height; ++y) {
+        const VipsPel *from = in->data + static_cast<qsizetype>(y - in->valid.top) * in->bpl +
+                              static_cast<qsizetype>(rect->left - in->valid.left) * 3;
+        std::memcpy(target->bits + y * target->bytesPerLine + static_cast<qsizetype>(rect->left) * 3, from,
+                    rowBytes);
+    }
+    return 0;
+}
+
+// The image unchanged, with every pixel that is read from it also landing in `target`. `source`
+// and `target` must outlive the result.
+vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
+{
+    VipsImage *in = source.get_image();
+    VipsImage *out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0 ||
+        vips_image_generate(out, vips_start_one, teeGenerate, vips_stop_one, in, target) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return vips::VImage(out);
+}
+
+// One pass: decode, scale, turn, convert and encode, with the bitmap taken from the same stream of
+// pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
+// preview.
+std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob, int maxSide, int quality,
+                                                        bool toSrgb)
+{
+    vips::VImage image;
+    try {
+        image = toOpaqueSrgb(thumbnail(blob, maxSide, toSrgb));
+    } catch (const vips::VError &error) {
+        qCDebug(lcImageCodec) << "decode failed:" << takeVipsError(error);
+        return std::unexpected(ImageCodecError::Unreadable);
+    }
+    if (image.bands() != 3 || image.format() != VIPS_FORMAT_UCHAR || image.width() <= 0 ||
+        image.height() <= 0)
+        return std::unexpected(ImageCodecError::Unreadable);
+
+    EncodedImage result;
+    result.image = QImage(image.width(), image.height(), QImage::Format_RGB888);
+    if (result.image.isNull())
+        return std::unexpected(ImageCodecError::EncodingFailed);
+    result.image.setColorSpace(QColorSpace::SRgb);
+    TeeTarget target;
+    target.bits = result.image.bits();
+    target.bytesPerLine = result.image.bytesPerLine();
+
+    try {
+        // Baseline (not interlaced) and stripped: no EXIF, GPS, XMP, IPTC or ICC profile.
+        VipsBlob *jpeg =
+            teeInto(image, &target)
+                .jpegsave_buffer(
+                    vips::VImage::option()->set("Q", quality)->set("strip", true)->set("interlace", false));
+        result.jpegData =
+            QByteArray(static_cast<const char *>(jpeg->area.data), static_cast<qsizetype>(jpeg->area.length));
+        vips_area_unref(&jpeg->area);
+    } catch (const vips::VError &error) {
+        if (target.upstreamFailed) {
+            qCDebug(lcImageCodec) << "decode failed:" << takeVipsError(error);
+            return std::unexpected(ImageCodecError::Unreadable);
+        }
+        qCWarning(lcImageCodec) << "JPEG encoding failed:" << takeVipsError(error);
+        return std::unexpected(ImageCodecError::EncodingFailed);
+    }
+    if (result.jpegData.isEmpty())
+        return std::unexpected(ImageCodecError::EncodingFailed);
+    return result;
+}
+
+} // namespace
+
+std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(const QByteArray &data)
+{
+    ensureStarted();
+    if (data.isEmpty())
+        return std::unexpected(ImageCodecError::Unreadable);
+    try {
+        const vips::VImage image =
+            vips::VImage::new_from_buffer(data.constData(), static_cast<size_t>(data.size()), "",
+                                          vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        ImageHeader header;
+        header.width = image.width();
+        header.height = image.height();
+        if (image.get_typeof(VIPS_META_EXIF_NAME) != 0) {
+            size_t length = 0;
+            const void *blob = image.get_blob(VIPS_META_EXIF_NAME, &length);
+            header.metadata = fieldsFromExif(static_cast<const unsigned char *>(blob), length);
+        } else {
+            // libvips keeps a TIFF file's tags to itself; the file is one TIFF structure, so the
+            // EXIF reader can walk it directly. That takes a copy of the file, so a huge scan goes
+            // without its date rather than doubling the memory it needs.
+            const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+            if (data.size() <= kMaxTiffCopy && startsWithTiffHeader(bytes, static_cast<size_t>(data.size())))
+                header.metadata = fieldsFromExif(bytes, static_cast<size_t>(data.size()));
+        }
+        return header;
+    } catch (const vips::VError &error) {
+        qCDebug(lcImageCodec) << "header unreadable:" << takeVipsError(error);
+        return std::unexpected(ImageCodecError::Unreadable);
+    }
+}
+
+std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(const QByteArray &data,
+                                                                             int maxSide, int quality)
+{
+    ensureStarted();
+    if (data.isEmpty())
+        return std::unexpected(ImageCodecError::Unreadable);
+    const BorrowedBlob blob(data);
+
+    bool hasProfile = false;
+    try {
+        // Only an embedded profile calls for a colour transform. Without one the pixels already
+        // are sRGB, and libvips' profile round trip would shift saturated colours (pure blue
+        // comes back with a third of red).
+        hasProfile =
+            vips::VImage::new_from_buffer(data.constData(), static_cast<size_t>(data.size()), "",
+                                          vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
+                .get_typeof(VIPS_META_ICC_NAME) != 0;
+    } catch (const vips::VError &error) {
+        qCDebug(lcImageCodec) << "header unreadable:" << takeVipsError(error);
+        return std::unexpected(ImageCodecError::Unreadable);
+    }
+
+    auto result = encodeOnce(blob, maxSide, quality, hasProfile);
+    if (!result && result.error() == ImageCodecError::Unreadable && hasProfile) {
+        // A broken colour profile must not cost the user the photo: take the pixels as they are.
+        qCDebug(lcImageCodec) << "retrying without colour management";
+        result = encodeOnce(blob, maxSide, quality, false);
+    }
+    return result;
+}

@@ -1,0 +1,290 @@
+#include "services/PhotoProcessor.h"
+
+#include "platform/ImageCodec.h"
+#include "services/L10n.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLocale>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QPromise>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The pasteboard's image data types, in the order they are taken.
+constexpr const char *kImageDataTypes[] = {"image/png", "image/jpeg", "image/heic", "image/tiff"};
+
+QThreadPool *photoPool()
+{
+    // One thread: photos are large, and the last one asked for must also be the last to finish.
+    // Never destroyed, so quitting does not wait for a photo nobody will see.
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return pool;
+}
+
+std::optional<QDateTime> parseEXIFDate(const QString &text)
+{
+    // EXIF dates carry no zone; they are read as the computer's local time, as the camera's clock
+    // most likely was.
+    const QDateTime date = QLocale::c().toDateTime(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toUTC();
+}
+
+std::optional<QDateTime> captureDateOf(const ImageMetadataFields &fields)
+{
+    // The digitised date stands in only for a missing original one, not for one that fails to
+    // parse; either way the TIFF date is the last resort.
+    const std::optional<QString> exifText =
+        fields.exifDateTimeOriginal ? fields.exifDateTimeOriginal : fields.exifDateTimeDigitized;
+    std::optional<QDateTime> date = exifText ? parseEXIFDate(*exifText) : std::nullopt;
+    if (!date && fields.tiffDateTime)
+        date = parseEXIFDate(*fields.tiffDateTime);
+    return date;
+}
+
+// The stored sign is not trusted; the reference alone says south or west.
+std::optional<double> signedCoordinate(std::optional<double> value, const std::optional<QString> &reference,
+                                       QLatin1StringView negativeReference)
+{
+    if (!value)
+        return std::nullopt;
+    const double magnitude = std::abs(*value);
+    if (reference && reference->toUpper() == negativeReference && magnitude != 0)
+        return -magnitude;
+    return magnitude;
+}
+
+bool isImageType(const QMimeType &type)
+{
+    const auto isImageName = [](const QString &name) {
+        return name.startsWith(QLatin1String("image/"));
+    };
+    if (isImageName(type.name()))
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.cbegin(), ancestors.cend(), isImageName);
+}
+
+std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path)
+{
+    QFile file(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(PhotoLoadError::fileUnreadable(name, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(PhotoLoadError::fileUnreadable(name, file.errorString()));
+    return bytes;
+}
+
+QString pastedImageName()
+{
+    return L10n::tr("剪贴板图片.jpg");
+}
+
+} // namespace
+
+QString PhotoProcessorError::description() const
+{
+    switch (errorCase) {
+    case Case::InvalidImageData:
+        return L10n::tr("无法识别所选图片格式");
+    case Case::EncodingFailed:
+        return L10n::tr("图片压缩编码失败");
+    }
+    return {};
+}
+
+PhotoLoadError::PhotoLoadError(PhotoProcessorError error)
+    : m_processorError(error)
+{}
+
+PhotoLoadError PhotoLoadError::fileUnreadable(const QString &fileName, const QString &reason)
+{
+    PhotoLoadError error;
+    error.m_fileName = fileName;
+    error.m_reason = reason;
+    return error;
+}
+
+QString PhotoLoadError::description() const
+{
+    if (m_processorError)
+        return m_processorError->description();
+    return L10n::format("无法读取文件“%@”：%@", {m_fileName, m_reason});
+}
+
+PhotoSource PhotoSource::file(const QString &path)
+{
+    PhotoSource source;
+    source.filePath = path;
+    source.fileName = QFileInfo(path).fileName();
+    return source;
+}
+
+PhotoSource PhotoSource::bytes(const QByteArray &data, const QString &fileName)
+{
+    PhotoSource source;
+    source.data = data;
+    source.fileName = fileName;
+    return source;
+}
+
+namespace PhotoProcessor {
+
+Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName)
+{
+    const PhotoProcessorError invalid{PhotoProcessorError::Case::InvalidImageData};
+
+    // The header alone first: a file that claims a gigantic size is refused before its decoder
+    // is asked for a single pixel.
+    const auto header = ImageCodec::readHeader(rawData);
+    if (!header || header->width <= 0 || header->height <= 0)
+        return std::unexpected(invalid);
+    if (header->width * header->height > kMaxSourcePixels)
+        return std::unexpected(invalid);
+
+    const auto encoded = ImageCodec::encodeJpegThumbnail(rawData, kMaxPixelSide, kJpegQuality);
+    if (!encoded) {
+        if (encoded.error() == ImageCodecError::EncodingFailed)
+            return std::unexpected(PhotoProcessorError{PhotoProcessorError::Case::EncodingFailed});
+        return std::unexpected(invalid);
+    }
+
+    const ImageMetadataFields &fields = header->metadata;
+    ProcessedPhoto photo;
+    photo.jpegData = encoded->jpegData;
+    photo.previewImage = encoded->image;
+    photo.metadata.captureDate = captureDateOf(fields);
+    photo.metadata.latitude =
+        signedCoordinate(fields.gpsLatitude, fields.gpsLatitudeRef, QLatin1StringView("S"));
+    photo.metadata.longitude =
+        signedCoordinate(fields.gpsLongitude, fields.gpsLongitudeRef, QLatin1StringView("W"));
+    photo.metadata.originalFileName = originalFileName;
+    photo.metadata.pixelWidth = encoded->image.width();
+    photo.metadata.pixelHeight = encoded->image.height();
+    photo.metadata.byteCount = encoded->jpegData.size();
+    return photo;
+}
+
+LoadResult load(const PhotoSource &source)
+{
+    QByteArray bytes = source.data;
+    if (!source.filePath.isEmpty()) {
+        auto read = readWholeFile(source.filePath);
+        if (!read)
+            return std::unexpected(read.error());
+        bytes = std::move(*read);
+    }
+    auto result = process(bytes, source.fileName);
+    if (!result)
+        return std::unexpected(PhotoLoadError(result.error()));
+    return std::move(*result);
+}
+
+QFuture<LoadResult> loadAsync(PhotoSource source)
+{
+    auto promise = std::make_shared<QPromise<LoadResult>>();
+    QFuture<LoadResult> future = promise->future();
+    promise->start();
+    photoPool()->start([promise, source = std::move(source)] {
+        promise->addResult(load(source));
+        promise->finish();
+    });
+    return future;
+}
+
+std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard)
+{
+    if (!pasteboard)
+        return std::nullopt;
+
+    // A copied file: the first local one of an image type; later ones are not looked at.
+    if (pasteboard->hasUrls()) {
+        const QList<QUrl> urls = pasteboard->urls();
+        for (const QUrl &url : urls) {
+            if (url.isLocalFile() && isSupportedImageURL(url))
+                return PhotoSource::file(url.toLocalFile());
+        }
+    }
+
+    for (const char *type : kImageDataTypes) {
+        const QByteArray data = pasteboard->data(QLatin1String(type));
+        if (!data.isEmpty())
+            return PhotoSource::bytes(data, pastedImageName());
+    }
+
+    // An image only the toolkit can hand over (another application's own format): re-encode it
+    // losslessly so it takes the same road as image data.
+    if (pasteboard->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(pasteboard->imageData());
+        if (!image.isNull()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.setQuality(80); // lossless either way; favour speed over size
+            if (writer.write(image))
+                return PhotoSource::bytes(png, pastedImageName());
+        }
+    }
+    return std::nullopt;
+}
+
+std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadFromPasteboard(const QMimeData *pasteboard)
+{
+    const std::optional<PhotoSource> source = imageSourceFromPasteboard(pasteboard);
+    if (!source)
+        return std::optional<ProcessedPhoto>();
+    auto result = load(*source);
+    if (!result)
+        return std::unexpected(result.error());
+    return std::optional<ProcessedPhoto>(std::move(*result));
+}
+
+bool pasteboardContainsImage(const QMimeData *pasteboard)
+{
+    if (!pasteboard)
+        return false;
+    if (pasteboard->hasUrls()) {
+        const QList<QUrl> urls = pasteboard->urls();
+        if (std::any_of(urls.cbegin(), urls.cend(),
+                        [](const QUrl &url) { return url.isLocalFile() && isSupportedImageURL(url); }))
+            return true;
+    }
+    for (const char *type : kImageDataTypes) {
+        if (pasteboard->hasFormat(QLatin1String(type)))
+            return true;
+    }
+    // Checked last and by format only, so nothing is converted.
+    return pasteboard->hasImage();
+}
+
+bool isSupportedImageURL(const QUrl &url)
+{
+    const QString name = url.fileName();
+    if (QFileInfo(name).suffix().isEmpty())
+        return false;
+    const QMimeDatabase database;
+    const QMimeType type = database.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return false;
+    return isImageType(type);
+}
+
+} // namespace PhotoProcessor

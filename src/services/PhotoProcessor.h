@@ -1,0 +1,111 @@
+#pragma once
+
+#include "models/MomentRecords.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QImage>
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+class QMimeData;
+class QUrl;
+
+// A photo ready for the composer: the re-encoded JPEG, the bitmap it was encoded from (for the
+// screen; its size in pixels is its display size) and what is known about the photo.
+struct ProcessedPhoto
+{
+    QByteArray jpegData;
+    QImage previewImage;
+    DraftPhotoMetadata metadata;
+};
+
+struct PhotoProcessorError
+{
+    enum class Case {
+        InvalidImageData,
+        EncodingFailed,
+    };
+    Case errorCase;
+
+    // The user-facing text, from the string table.
+    QString description() const;
+
+    friend bool operator==(const PhotoProcessorError &, const PhotoProcessorError &) = default;
+};
+
+// Why a photo could not be brought in: the processor's error, or the chosen file could not be read.
+class PhotoLoadError
+{
+public:
+    PhotoLoadError(PhotoProcessorError error); // NOLINT: implicit, so processor errors pass straight on
+    static PhotoLoadError fileUnreadable(const QString &fileName, const QString &reason);
+
+    // Absent when the file could not be read.
+    std::optional<PhotoProcessorError> processorError() const { return m_processorError; }
+    QString description() const;
+
+private:
+    PhotoLoadError() = default;
+
+    std::optional<PhotoProcessorError> m_processorError;
+    QString m_fileName;
+    QString m_reason;
+};
+
+// Where a photo comes from: a local file, read when the photo is loaded, or image bytes with the
+// name they go by (pasted or dropped data has no file name of its own).
+struct PhotoSource
+{
+    QString filePath;
+    QByteArray data;
+    std::optional<QString> fileName;
+
+    static PhotoSource file(const QString &path);
+    static PhotoSource bytes(const QByteArray &data, const QString &fileName);
+};
+
+// Decoding, downscaling, re-encoding and describing photos. Every operation is stateless and may
+// run on any thread, except those that take a QMimeData: clipboard and drop data belong to the
+// main thread.
+namespace PhotoProcessor {
+
+inline constexpr int kMaxPixelSide = 2048;
+inline constexpr int kJpegQuality = 82;
+// A header promising more is refused before any pixel is decoded.
+inline constexpr qint64 kMaxSourcePixels = 100'000'000;
+
+using Result = std::expected<ProcessedPhoto, PhotoProcessorError>;
+using LoadResult = std::expected<ProcessedPhoto, PhotoLoadError>;
+
+// Decodes `rawData` (JPEG, PNG, TIFF, WebP, HEIC, ...), turns it upright, scales it to at most
+// kMaxPixelSide on the long side (never up), converts it to sRGB and encodes a JPEG without any
+// metadata. Capture date and position come from the image's EXIF block.
+Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName);
+
+// Reads the file, if the source is one, and processes it under the file's name.
+LoadResult load(const PhotoSource &source);
+
+// The same on a worker thread (one photo at a time, in the order asked); the future can be
+// awaited with QCoro. A 12-megapixel JPEG takes a fifth of a second, a HEIC over a second: too
+// long to hold the window still.
+QFuture<LoadResult> loadAsync(PhotoSource source);
+
+// What loadFromPasteboard works on, without reading any file: the first local file URL of an
+// image type; else image data (PNG, JPEG, HEIC, TIFF, in that order); else an image object,
+// re-encoded as PNG. Nothing when none of these is there. Call it on the main thread and hand the
+// result to loadAsync to keep the window responsive.
+std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard);
+
+// The image on the pasteboard (a copied file or image data) processed; nothing when it holds none.
+std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadFromPasteboard(const QMimeData *pasteboard);
+
+// Whether loadFromPasteboard would find something to work on. Reads no data.
+bool pasteboardContainsImage(const QMimeData *pasteboard);
+
+// Whether the URL's file name extension names an image type. The file is not opened.
+bool isSupportedImageURL(const QUrl &url);
+
+} // namespace PhotoProcessor
