@@ -165,7 +165,7 @@ ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
     ExifData *exif = exif_data_new();
     if (!exif)
         return {};
-    // Following the specification would make libexif add the "mandatory" entries it finds
+    // Left on, this option makes libexif add the "mandatory" entries it finds
     // missing, dates of its own among them.
     exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(exif, bytes, static_cast<unsigned int>(size));
