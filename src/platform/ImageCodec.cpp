@@ -165,8 +165,8 @@ ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
     ExifData *exif = exif_data_new();
     if (!exif)
         return {};
-    // Following the specification would make libexif add the "mandatory" entries it finds
-    // missing, dates of its own among them.
+    // Left on, this option makes libexif fill in the entries it deems mandatory with values of
+    // its own; only what the file holds is wanted here.
     exif_data_unset_option(exif, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(exif, bytes, static_cast<unsigned int>(size));
     const ExifByteOrder order = exif_data_get_byte_order(exif);
