@@ -2,6 +2,7 @@
 
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
+#include "services/PhotoProcessor.h"
 #include "services/PolishVocabulary.h"
 #include "viewmodels/PolishMode.h"
 
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -90,6 +92,7 @@ class ComposerViewModel : public QObject
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
     Q_PROPERTY(bool isPhoneOnline READ isPhoneOnline NOTIFY phoneStatusChanged)
     Q_PROPERTY(bool isEditingLocked READ isEditingLocked NOTIFY isEditingLockedChanged)
+    Q_PROPERTY(bool isProcessingPhoto READ isProcessingPhoto NOTIFY isProcessingPhotoChanged)
     Q_PROPERTY(QString polishConfigDescription READ polishConfigDescription NOTIFY syncedPolishConfigChanged)
 
 public:
@@ -217,6 +220,19 @@ public:
     void toggleOrPolish();
     void repolish();
 
+    // Photo intake. The open panel is the views' to show: they hand the view model a picker that
+    // returns the chosen file's path, or nothing when the user cancels.
+    using PhotoFilePicker = std::function<std::optional<QString>()>;
+    void setPhotoFilePicker(PhotoFilePicker picker) { m_photoFilePicker = std::move(picker); }
+    void pickPhoto();
+    // True when the clipboard holds an image and its intake has begun; the toast tells the outcome.
+    bool pastePhotoFromClipboard();
+    // True when the drop holds a file URL or an image and its intake has begun.
+    bool handleDroppedProviders(const QMimeData *mimeData);
+    void removePhoto();
+    // A photo is being decoded and re-encoded.
+    bool isProcessingPhoto() const { return m_photoLoadsInFlight > 0; }
+
 Q_SIGNALS:
     void textChanged();
     void draftIdChanged();
@@ -253,6 +269,7 @@ Q_SIGNALS:
     void canSendChanged();
     void phoneStatusChanged();
     void isEditingLockedChanged();
+    void isProcessingPhotoChanged();
 
 private:
     // Send workflow
@@ -266,6 +283,10 @@ private:
     QCoro::Task<> runAutoConnectTask(QList<DiscoveredDevice> candidates, TaskHandle handle);
     QCoro::Task<> runReconnectTask(DiscoveredDevice device, QString code);
     QCoro::Task<> runConfirmPinTask(DiscoveredDevice target, QString code);
+    // Photo workflow
+    void applyProcessedPhoto(const ProcessedPhoto &photo);
+    bool refusePhotoWhileSending();
+    QCoro::Task<> runPhotoIntake(PhotoSource source, const char *successToast);
     // Polish workflow
     void runPolish(const QString &sourceText);
     QCoro::Task<> runPolishTask(QString sourceText, TaskHandle handle);
@@ -290,6 +311,8 @@ private:
     std::optional<TaskHandle> m_polishTask;
     std::optional<TaskHandle> m_autoConnectTask;
     QTimer m_autoFlushTimer;
+    PhotoFilePicker m_photoFilePicker;
+    int m_photoLoadsInFlight = 0;
     std::optional<QString> m_lastPolishedSourceText;
     bool m_isSyncingModeText = false;
     bool m_isRestoring = false;

@@ -1,0 +1,169 @@
+#include "support/ComposerTestRig.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+QByteArray pngBytes(int width, int height, Qt::GlobalColor color)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString writeFile(const QString &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QString sizeText(qint64 bytes)
+{
+    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+}
+
+} // namespace
+
+class ComposerPhotoWorkflowTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    void pick_attachesAndSavesWithSizeOfTheJpeg()
+    {
+        auto model = m_rig->makeModel();
+        const QString first = writeFile(m_rig->dir(), QStringLiteral("first.png"), pngBytes(64, 48, Qt::red));
+        const QString second = writeFile(m_rig->dir(), QStringLiteral("second.png"), pngBytes(32, 32, Qt::blue));
+        QString next = first;
+        model->setPhotoFilePicker([&] { return std::optional<QString>(next); });
+        model->pickPhoto();
+        QTRY_VERIFY(model->attachedPhotoMetadata().has_value());
+        QVERIFY(!model->isProcessingPhoto());
+        const auto metadata = *model->attachedPhotoMetadata();
+        QCOMPARE(metadata.originalFileName, std::optional<QString>(QStringLiteral("first.png")));
+        QCOMPARE(metadata.byteCount, model->attachedPhotoData()->size());
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("已添加配图（%1）").arg(sizeText(metadata.byteCount))));
+        QVERIFY(m_rig->draftStore.load()->photoData.has_value());
+
+        // A second photo replaces the first, saved at once.
+        next = second;
+        model->pickPhoto();
+        QTRY_COMPARE(model->attachedPhotoMetadata()->pixelWidth, 32);
+        QCOMPARE(m_rig->draftStore.load()->draft.photoMetadata->originalFileName,
+                 std::optional<QString>(QStringLiteral("second.png")));
+    }
+
+    void pick_cancelledOrBroken_keepsCurrentPhoto()
+    {
+        auto model = m_rig->makeModel();
+        model->setPhotoFilePicker([] { return std::optional<QString>(); });
+        model->pickPhoto();
+        QVERIFY(!model->toastMessage());
+        const QString broken = writeFile(m_rig->dir(), QStringLiteral("broken.jpg"), "not an image at all");
+        model->setPhotoFilePicker([&] { return std::optional<QString>(broken); });
+        model->pickPhoto();
+        QTRY_VERIFY(model->toastMessage().has_value());
+        QVERIFY(model->toastMessage()->startsWith(QStringLiteral("⚠️ ")));
+        QVERIFY(!model->attachedImage());
+    }
+
+    void drop_takesFirstLocalFileOnly()
+    {
+        auto model = m_rig->makeModel();
+        const QString text = writeFile(m_rig->dir(), QStringLiteral("notes.txt"), "hello");
+        const QString image = writeFile(m_rig->dir(), QStringLiteral("photo.png"), pngBytes(10, 10, Qt::green));
+        QMimeData textFirst;
+        textFirst.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(image)});
+        // Accepted, but the first file is no image: nothing happens, nothing is said.
+        QVERIFY(model->handleDroppedProviders(&textFirst));
+        QTest::qWait(200);
+        QVERIFY(!model->attachedImage());
+        QVERIFY(!model->toastMessage());
+
+        QMimeData imageFirst;
+        imageFirst.setUrls({QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)});
+        QVERIFY(model->handleDroppedProviders(&imageFirst));
+        QTRY_VERIFY(model->attachedImage().has_value());
+        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("photo.png")));
+    }
+
+    void drop_imageDataGetsFixedName()
+    {
+        auto model = m_rig->makeModel();
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
+        QVERIFY(model->handleDroppedProviders(&data));
+        QTRY_VERIFY(model->attachedImage().has_value());
+        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("拖入图片.jpg")));
+        QMimeData plain;
+        plain.setText(QStringLiteral("just text"));
+        QVERIFY(!model->handleDroppedProviders(&plain));
+    }
+
+    void paste_textOnlyClipboard_returnsFalse()
+    {
+        auto model = m_rig->makeModel();
+        QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
+        QVERIFY(!model->pastePhotoFromClipboard());
+        QVERIFY(!model->toastMessage());
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), pngBytes(6, 6, Qt::cyan));
+        QGuiApplication::clipboard()->setMimeData(data);
+        QVERIFY(model->pastePhotoFromClipboard());
+        QTRY_VERIFY(model->attachedImage().has_value());
+        QVERIFY(model->toastMessage()->startsWith(QStringLiteral("已从剪贴板粘贴配图（")));
+    }
+
+    void remove_closesPreviewAndDeletesStoredPhoto()
+    {
+        auto model = m_rig->makeModel();
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
+        model->handleDroppedProviders(&data);
+        QTRY_VERIFY(model->attachedImage().has_value());
+        model->setIsShowingPhotoPreview(true);
+        model->removePhoto();
+        QVERIFY(!model->isShowingPhotoPreview());
+        QVERIFY(!model->attachedImage() && !model->attachedPhotoData() && !model->attachedPhotoMetadata());
+        QVERIFY(!QFile::exists(m_rig->dir() + QStringLiteral("/draft_photo.jpg")));
+    }
+
+    void photoWhileSending_isRefused()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+        QTRY_VERIFY(model->isPhoneOnline());
+        model->setText(QStringLiteral("x"));
+        m_rig->sender.holdReplies = true;
+        model->handleSendTapped();
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
+        QVERIFY(!model->handleDroppedProviders(&data));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
+        m_rig->sender.release();
+        QTRY_VERIFY(!model->isSending());
+    }
+};
+
+QTEST_MAIN(ComposerPhotoWorkflowTest)
+#include "ComposerPhotoWorkflowTest.moc"
