@@ -288,6 +288,8 @@ private:
     bool refusePhotoWhileSending();
     QCoro::Task<> runPhotoIntake(PhotoSource source, const char *successToast);
     // Polish workflow
+    // The trimmed original to polish, or nothing (with a toast) when it is blank.
+    std::optional<QString> polishSource();
     void runPolish(const QString &sourceText);
     QCoro::Task<> runPolishTask(QString sourceText, TaskHandle handle);
 

@@ -11,20 +11,16 @@ void ComposerViewModel::selectMode(PolishMode mode)
     if (m_isPolishing)
         return;
     if (mode == PolishMode::Polished) {
-        if (m_selectedMode == PolishMode::Original)
-            setOriginalText(m_text);
-        const QString source = m_originalText.trimmed();
-        if (source.isEmpty()) {
-            showToast(L10n::tr("请先输入生活感悟内容"));
+        const auto source = polishSource();
+        if (!source)
             return;
-        }
-        if (m_polishedText && m_lastPolishedSourceText && *m_lastPolishedSourceText == source) {
+        if (m_polishedText && m_lastPolishedSourceText && *m_lastPolishedSourceText == *source) {
             setSelectedMode(PolishMode::Polished);
             replaceTextSilently(*m_polishedText);
             persistDraftImmediately();
             return;
         }
-        runPolish(source);
+        runPolish(*source);
         return;
     }
     if (m_selectedMode == PolishMode::Polished)
@@ -45,14 +41,21 @@ void ComposerViewModel::repolish()
 {
     if (m_isPolishing)
         return;
+    if (const auto source = polishSource())
+        runPolish(*source);
+}
+
+std::optional<QString> ComposerViewModel::polishSource()
+{
+    // The user's latest typing is the source when the original is on screen.
     if (m_selectedMode == PolishMode::Original)
         setOriginalText(m_text);
     const QString source = m_originalText.trimmed();
     if (source.isEmpty()) {
         showToast(L10n::tr("请先输入生活感悟内容"));
-        return;
+        return std::nullopt;
     }
-    runPolish(source);
+    return source;
 }
 
 void ComposerViewModel::runPolish(const QString &sourceText)
