@@ -6,7 +6,8 @@
 namespace L10n {
 
 namespace {
-constexpr const char *kContext = "Tolvane";
+// lupdate files L10n::tr("…") and L10n::format("…") under this context (see translations/README).
+constexpr const char *kContext = "L10n";
 }
 
 QString tr(const char *sourceText) {

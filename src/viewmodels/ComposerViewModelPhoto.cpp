@@ -14,8 +14,8 @@
 
 namespace {
 
-const char *const kAddedToast = QT_TRANSLATE_NOOP("Tolvane", "已添加配图（%@）");
-const char *const kPastedToast = QT_TRANSLATE_NOOP("Tolvane", "已从剪贴板粘贴配图（%@）");
+const char *const kAddedToast = QT_TRANSLATE_NOOP("L10n", "已添加配图（%@）");
+const char *const kPastedToast = QT_TRANSLATE_NOOP("L10n", "已从剪贴板粘贴配图（%@）");
 
 QString sizeText(qint64 bytes)
 {
