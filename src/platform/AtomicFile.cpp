@@ -51,12 +51,20 @@ std::expected<void, QString> write(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
+    const auto fail = [&file] {
+        // Qt has no description for a write that stopped short ("Unknown error"); the system has.
+        const int savedErrno = errno;
+        const QString error =
+            savedErrno != 0 ? QString::fromLocal8Bit(std::strerror(savedErrno)) : file.errorString();
         file.cancelWriting();
         return std::unexpected(error);
-    }
-    // QSaveFile::commit flushes and fsyncs the temporary file before the rename.
+    };
+    // QSaveFile::commit renames the temporary file over the target even when flushing its buffer
+    // failed, and it ignores a failed sync: a small file saved on a full disk replaced the old one
+    // with an empty file and reported success. So the flush and the sync happen here first.
+    errno = 0;
+    if (file.write(bytes) != bytes.size() || !file.flush() || ::fsync(file.handle()) != 0)
+        return fail();
     if (!file.commit())
         return std::unexpected(file.errorString());
     return syncDirectory(QFileInfo(path).absolutePath());
