@@ -3,13 +3,13 @@
 // for the next request.
 #include "platform/UserDefaults.h"
 #include "services/MomentSenderService.h"
+#include "support/HostileReplies.h"
 #include "support/LinkTesting.h"
 #include "support/PeakMemoryProbe.h"
 #include "support/ScriptedPeer.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +18,7 @@
 using namespace std::chrono_literals;
 using LinkTesting::outcome;
 using Script = ScriptedPeer::Script;
+using namespace HostileReplies;
 
 Q_DECLARE_METATYPE(ScriptedPeer::Script)
 
@@ -30,7 +31,6 @@ constexpr qint64 kMiB = 1024 * 1024;
 constexpr qint64 kPeakGrowthBound = 64 * kMiB;
 // A result due at the time limit may come this much later on a loaded machine.
 constexpr qint64 kLateSlackMs = 2000;
-constexpr int kDepth = 100'000;
 
 MomentTransferPayload payload()
 {
@@ -39,38 +39,6 @@ MomentTransferPayload payload()
     p.body = QStringLiteral("一条 **随笔**");
     p.createdAt = QDateTime(QDate(2025, 3, 1), QTime(8, 15), Qt::UTC);
     return p;
-}
-
-QByteArray head(const QByteArray &statusLine)
-{
-    return statusLine + "\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n";
-}
-
-QByteArray garbage(qsizetype size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes)
-        byte = char(random.bounded(256));
-    // A random run of this size holding a blank line is all but impossible; make sure anyway.
-    bytes.replace("\r\n\r\n", "\r\n\r ");
-    return bytes;
-}
-
-QByteArray deepArrays(int depth)
-{
-    return QByteArray(depth, '[') + QByteArray(depth, ']');
-}
-
-QByteArray deepObjects(int depth)
-{
-    QByteArray json;
-    json.reserve(depth * 7 + 1);
-    for (int i = 0; i < depth; ++i)
-        json += "{\"a\":";
-    json += '1';
-    json += QByteArray(depth, '}');
-    return json;
 }
 
 // The fields a phone would be believed on, next to whatever else the body carries.
@@ -134,12 +102,11 @@ private Q_SLOTS:
         const QString invalid = outcome(MomentSendError::invalidResponse());
         const QString fallback = QStringLiteral("ok(%1)").arg(JsonForms::uuidText(kPayloadId));
         const QByteArray ok = head("HTTP/1.1 200 OK");
-        const Script trickle = Script::answering(ScriptedPeer::httpReply(200, "{}")).trickling(1s);
-        const Script flood = Script::answering(ok + "{\"padding\":\"").flooding(100'000'000);
-        const Script midHead = Script::answering("HTTP/1.1 200 OK\r\nContent-Ty");
-        const Script lfOnly =
-            Script::answering("HTTP/1.1 200 OK\nContent-Type: application/json\nContent-Length: 2\n\n{}");
-        const QByteArray deep = deepArrays(kDepth);
+        const Script trickle = oneByteASecond();
+        const Script flood = hundredMegabytes();
+        const Script midHead = closingInTheHead();
+        const Script lfOnly = lfLineEnds();
+        const QByteArray deep = deepArrays();
 
         QTest::newRow("never answers: delivery") << Script::silent() << "send" << 1500 << timeout;
         QTest::newRow("never answers: check") << Script::silent() << "verify" << 1500 << timeout;
@@ -164,7 +131,7 @@ private Q_SLOTS:
             << invalid;
         QTest::newRow("garbage: ping") << Script::answering(garbage(4096, 4)) << "ping" << 5000 << "nothing";
         QTest::newRow("status line of 10 000 characters, one word")
-            << Script::answering(head(QByteArray(10'000, 'H')) + "{}") << "send" << 5000 << invalid;
+            << longStatusLine() << "send" << 5000 << invalid;
         QTest::newRow("status code of 10 000 digits")
             << Script::answering(head("HTTP/1.1 2" + QByteArray(9'990, '0') + " OK") + "{}") << "send" << 5000
             << invalid;
@@ -179,7 +146,7 @@ private Q_SLOTS:
         QTest::newRow("JSON 100 000 arrays deep: delivery")
             << Script::answering(ok + deliveryBody(deep)) << "send" << 5000 << fallback;
         QTest::newRow("JSON 100 000 objects deep: delivery")
-            << Script::answering(ok + deliveryBody(deepObjects(kDepth))) << "send" << 5000 << fallback;
+            << Script::answering(ok + deliveryBody(deepObjects())) << "send" << 5000 << fallback;
         QTest::newRow("JSON 100 000 deep: refused delivery")
             << Script::answering(head("HTTP/1.1 422 Nope") + "{\"error\":\"believed\",\"deep\":" + deep + '}')
             << "send" << 5000 << outcome(MomentSendError::badRequest(QStringLiteral("HTTP 422")));
