@@ -15,7 +15,6 @@
 
 #include <memory>
 
-using namespace std::chrono_literals;
 using LinkTesting::outcome;
 using Script = ScriptedPeer::Script;
 using namespace HostileReplies;
