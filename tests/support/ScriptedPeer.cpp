@@ -61,6 +61,11 @@ ScriptedPeer::Script &ScriptedPeer::Script::trickling(std::chrono::milliseconds 
     return *this;
 }
 
+ScriptedPeer::Script &ScriptedPeer::Script::flooding(qint64 bytes) {
+    flood = bytes;
+    return *this;
+}
+
 ScriptedPeer::ScriptedPeer(Script script, QObject *parent)
     : QObject(parent)
     , m_script(std::move(script))
@@ -131,14 +136,21 @@ void ScriptedPeer::answer(QTcpSocket *socket) {
     if (m_script.trickle.count() > 0) {
         auto *timer = new QTimer(socket);
         auto position = std::make_shared<qsizetype>(0);
-        connect(timer, &QTimer::timeout, socket, [socket, reply, position] {
+        connect(timer, &QTimer::timeout, socket, [this, socket, reply, position] {
             if (reply.isEmpty())
                 return;
-            socket->write(reply.mid(*position % reply.size(), 1));
+            write(socket, reply.mid(*position % reply.size(), 1));
             socket->flush();
             ++*position;
         });
         timer->start(m_script.trickle);
+        return;
+    }
+    if (m_script.flood > 0) {
+        write(socket, reply);
+        auto remaining = std::make_shared<qint64>(m_script.flood);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, remaining] { flood(socket, remaining); });
+        flood(socket, remaining);
         return;
     }
     const int segments = std::max(1, m_script.segments);
@@ -147,12 +159,29 @@ void ScriptedPeer::answer(QTcpSocket *socket) {
         const QByteArray piece = reply.mid(i * pieceSize, pieceSize);
         const bool last = i == segments - 1;
         QTimer::singleShot(m_script.gap * i, socket, [this, socket, piece, last] {
-            socket->write(piece);
+            write(socket, piece);
             socket->flush();
             if (last)
                 closeOurselves(socket);
         });
     }
+}
+
+void ScriptedPeer::flood(QTcpSocket *socket, std::shared_ptr<qint64> remaining) {
+    static const QByteArray filler(64 * 1024, 'x');
+    // A few chunks queued at a time keep loopback busy while the peer itself stays small.
+    while (*remaining > 0 && socket->bytesToWrite() < 4 * filler.size()) {
+        const qint64 size = std::min<qint64>(*remaining, filler.size());
+        write(socket, filler.first(size));
+        *remaining -= size;
+    }
+    if (*remaining == 0 && !socket->property(kClosingProperty).toBool())
+        closeOurselves(socket);
+}
+
+void ScriptedPeer::write(QTcpSocket *socket, const QByteArray &bytes) {
+    if (const qint64 written = socket->write(bytes); written > 0)
+        m_bytesSent += written;
 }
 
 void ScriptedPeer::closeOurselves(QTcpSocket *socket) {

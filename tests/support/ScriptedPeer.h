@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <memory>
 
 class QTcpServer;
 class QTcpSocket;
@@ -30,6 +31,9 @@ public:
         bool neverAnswer = false;
         // Close as soon as the connection is accepted, reading nothing.
         bool closeAtOnce = false;
+        // After the reply, this many filler bytes, written only as fast as the client takes them
+        // (never held in memory at once), then the peer closes.
+        qint64 flood = 0;
 
         static Script answering(const QByteArray &reply);
         static Script silent();
@@ -37,6 +41,7 @@ public:
         Script &inSegments(int count, std::chrono::milliseconds pause);
         Script &after(std::chrono::milliseconds wait);
         Script &trickling(std::chrono::milliseconds interval);
+        Script &flooding(qint64 bytes);
     };
 
     explicit ScriptedPeer(Script script, QObject *parent = nullptr);
@@ -51,6 +56,8 @@ public:
     int connectionCount() const { return m_connections; }
     // Connections the client closed while the peer still held them open.
     int closedByClient() const { return m_closedByClient; }
+    // Reply bytes handed to the network so far, over all connections.
+    qint64 bytesSent() const { return m_bytesSent; }
 
     // "HTTP/1.1 <status> <reason>" with a Content-Length and the body.
     static QByteArray httpReply(int status, const QByteArray &body = {}, const QByteArray &reason = "OK");
@@ -61,6 +68,8 @@ private:
     void accept();
     void readRequest(QTcpSocket *socket);
     void answer(QTcpSocket *socket);
+    void flood(QTcpSocket *socket, std::shared_ptr<qint64> remaining);
+    void write(QTcpSocket *socket, const QByteArray &bytes);
     void closeOurselves(QTcpSocket *socket);
 
     Script m_script;
@@ -68,4 +77,5 @@ private:
     QList<QByteArray> m_requests;
     int m_connections = 0;
     int m_closedByClient = 0;
+    qint64 m_bytesSent = 0;
 };

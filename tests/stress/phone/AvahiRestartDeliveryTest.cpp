@@ -1,0 +1,202 @@
+// Runs inside the test network namespace (run-isolated --netns): the real composer, the simulated
+// phone advertised through the namespace's avahi-daemon, and that daemon stopped and started again
+// while the composer runs.
+#include "platform/InMemoryCredentialStore.h"
+#include "platform/UserDefaults.h"
+#include "services/DeviceDiscoveryService.h"
+#include "services/DraftStore.h"
+#include "services/L10n.h"
+#include "services/MacMomentPolisher.h"
+#include "services/MomentSenderService.h"
+#include "services/PairingCodeStore.h"
+#include "services/PendingQueueStore.h"
+#include "services/SentHistoryStore.h"
+#include "services/TrustedPhoneStore.h"
+#include "support/FakeLanguageModel.h"
+#include "viewmodels/ComposerViewModel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kSimId = QStringLiteral("restart-phone");
+const QString kSimName = QStringLiteral("Restart Phone");
+const QString kCode = QStringLiteral("5173");
+constexpr int kDiscoveryTimeoutMs = 20000;
+
+// One run of the simulated phone, advertised through avahi-daemon.
+class PhoneSim
+{
+public:
+    explicit PhoneSim(const QString &folder)
+        : m_folder(folder)
+    {}
+    ~PhoneSim() { stop(); }
+
+    bool start()
+    {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(qEnvironmentVariable("TOLVANE_PHONE_SIM"),
+                        {QStringLiteral("--name"), kSimName, QStringLiteral("--device-id"), kSimId,
+                         QStringLiteral("--code"), kCode, QStringLiteral("--folder"), m_folder});
+        return m_process.waitForStarted(5000) &&
+               QTest::qWaitFor([this] { return output().contains("READY"); }, 10000);
+    }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        // A plain termination lets it withdraw its advertisement.
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    QByteArray output()
+    {
+        m_output += m_process.readAll();
+        return m_output;
+    }
+    // The ids of the moments it stored, in the order they arrived.
+    QStringList storedIds()
+    {
+        static const QRegularExpression line(
+            QStringLiteral("POST /api/v1/moments -> 200 stored ([0-9A-Fa-f-]{36})"));
+        QStringList ids;
+        auto it = line.globalMatch(QString::fromUtf8(output()));
+        while (it.hasNext())
+            ids.append(it.next().captured(1).toUpper());
+        return ids;
+    }
+
+private:
+    QString m_folder;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+bool runNetns(const char *command)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    script.start(qEnvironmentVariable("TOLVANE_SOURCE_DIR") + QStringLiteral("/scripts/test-services/netns"),
+                 {QString::fromLatin1(command)});
+    return script.waitForFinished(30000) && script.exitStatus() == QProcess::NormalExit &&
+           script.exitCode() == 0;
+}
+
+} // namespace
+
+class AvahiRestartDeliveryTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("TOLVANE_PHONE_SIM"), "TOLVANE_PHONE_SIM is not set");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("TOLVANE_SOURCE_DIR"), "TOLVANE_SOURCE_DIR is not set");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"),
+                 "not run through run-isolated --netns");
+    }
+
+    void cleanup()
+    {
+        // A test that failed half-way may have left the daemon stopped.
+        QVERIFY(runNetns("avahi-start"));
+    }
+
+    void daemonRestart_phoneIsFoundAgain_andTheQueueGoesOutByItself()
+    {
+        QTemporaryDir root;
+        const QString simFolder = root.filePath(QStringLiteral("inbox"));
+        PhoneSim sim(simFolder);
+        QVERIFY(sim.start());
+
+        UserDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
+        InMemoryCredentialStore credentials;
+        const auto storage = [&] {
+            return root.filePath(QStringLiteral("store"));
+        };
+        QDir().mkpath(storage());
+        DraftStore draftStore(storage);
+        PendingQueueStore queueStore(storage);
+        SentHistoryStore historyStore(storage);
+        TrustedPhoneStore trusted(defaults, credentials);
+        PairingCodeStore pairingCode(defaults, credentials);
+        MomentSenderService sender(defaults);
+        FakeLanguageModel languageModel;
+        MacMomentPolisher polisher(languageModel);
+        DeviceDiscoveryService discovery;
+        ComposerViewModel model(ComposerDependencies{draftStore, queueStore, historyStore, trusted,
+                                                     pairingCode, sender, polisher, defaults, &discovery});
+        QStringList toasts;
+        connect(&model, &ComposerViewModel::toastMessageChanged, this, [&] {
+            if (model.toastMessage())
+                toasts.append(*model.toastMessage());
+        });
+        const auto simVisible = [&] {
+            return std::ranges::any_of(model.discoveredDevices(),
+                                       [](const DiscoveredDevice &d) { return d.id == kSimId; });
+        };
+
+        // Pair with the phone.
+        QTRY_VERIFY_WITH_TIMEOUT(simVisible(), kDiscoveryTimeoutMs);
+        model.requestPairDevice(model.discoveredDevices().first());
+        model.setPairingPin(kCode);
+        model.confirmPairingPin();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
+        QCOMPARE(model.selectedDeviceId(), std::optional(kSimId));
+
+        // The phone goes away, then the daemon does: with nobody to ask, the moment is queued.
+        sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(model.discoveredDevices().isEmpty(), kDiscoveryTimeoutMs);
+        QVERIFY(runNetns("avahi-stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(!discovery.isBrowsing(), kDiscoveryTimeoutMs);
+        model.setText(QStringLiteral("written while nothing could be found"));
+        const QString queuedId = JsonForms::uuidText(model.draftId());
+        model.handleSendTapped();
+        QCOMPARE(model.pendingQueue().size(), 1);
+        QVERIFY(model.text().isEmpty());
+
+        // The phone is back before the daemon is, so only the daemon's return can show it.
+        PhoneSim again(simFolder);
+        QVERIFY(again.start());
+        QVERIFY(model.discoveredDevices().isEmpty());
+        QVERIFY(runNetns("avahi-start"));
+        QTRY_VERIFY_WITH_TIMEOUT(discovery.isBrowsing(), kDiscoveryTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(simVisible(), kDiscoveryTimeoutMs);
+
+        // The trusted phone is reconnected and the queue goes out with no one asking.
+        QTRY_VERIFY_WITH_TIMEOUT(model.pendingQueue().isEmpty(), kDiscoveryTimeoutMs);
+        QCOMPARE(model.selectedDeviceId(), std::optional(kSimId));
+        QVERIFY(queueStore.loadAll().isEmpty());
+        QCOMPARE(JsonForms::uuidText(model.sentHistory().first().id), queuedId);
+        QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), QStringList{queuedId}, 5000);
+        QVERIFY(
+            toasts.contains(L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {qsizetype(1), kSimName})));
+
+        // The daemon restarts under a phone that stays: it is there again afterwards, still the
+        // chosen one, and takes the next moment.
+        QVERIFY(runNetns("avahi-stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(!discovery.isBrowsing(), kDiscoveryTimeoutMs);
+        QVERIFY(runNetns("avahi-start"));
+        QTRY_VERIFY_WITH_TIMEOUT(discovery.isBrowsing(), kDiscoveryTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(simVisible() && model.isPhoneOnline() && !model.isVerifyingPin(),
+                                 kDiscoveryTimeoutMs);
+        QCOMPARE(model.selectedDeviceId(), std::optional(kSimId));
+        model.setText(QStringLiteral("after the restart"));
+        const QString nextId = JsonForms::uuidText(model.draftId());
+        model.handleSendTapped();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.isSending(), 15000);
+        QCOMPARE(model.toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {kSimName})));
+        QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), (QStringList{queuedId, nextId}), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(AvahiRestartDeliveryTest)
+#include "AvahiRestartDeliveryTest.moc"
