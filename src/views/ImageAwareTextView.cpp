@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -15,10 +16,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -36,6 +39,7 @@ constexpr qreal kQuoteBarOffset = 2;
 constexpr qreal kQuoteBarInset = 2;
 constexpr qreal kQuoteBarMinimumHeight = 14;
 constexpr qreal kQuoteBarOpacity = 0.65;
+constexpr int kCaretWidth = 2;
 
 bool isImageType(const QMimeType &type)
 {
@@ -175,7 +179,16 @@ ImageAwareTextView::ImageAwareTextView(QWidget *parent)
     setBlockToStyle(cursor, body);
     doc->clearUndoRedoStacks();
     setCurrentCharFormat(body.character);
-    applyCaretColour();
+
+    setCursorWidth(0);
+    m_caretTimer = new QTimer(this);
+    connect(m_caretTimer, &QTimer::timeout, this, [this] {
+        m_isCaretOn = !m_isCaretOn;
+        updateCaret();
+    });
+    // A moving caret shows at once and starts its blink over, as everywhere else.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &ImageAwareTextView::restartCaretBlink);
+    connect(this, &QTextEdit::selectionChanged, this, &ImageAwareTextView::updateCaret);
 }
 
 void ImageAwareTextView::setOnPasteImage(PasteImageHandler handler)
@@ -385,6 +398,7 @@ void ImageAwareTextView::paintEvent(QPaintEvent *event)
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     drawPlaceholder(painter);
+    drawCaret(painter);
 }
 
 void ImageAwareTextView::drawQuoteBars(QPainter &painter, const QRect &exposed)
@@ -433,29 +447,52 @@ void ImageAwareTextView::drawPlaceholder(QPainter &painter)
     painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_placeholderString);
 }
 
-void ImageAwareTextView::changeEvent(QEvent *event)
+void ImageAwareTextView::focusInEvent(QFocusEvent *event)
 {
-    QTextEdit::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        applyCaretColour();
+    QTextEdit::focusInEvent(event);
+    restartCaretBlink();
 }
 
-void ImageAwareTextView::applyCaretColour()
+void ImageAwareTextView::focusOutEvent(QFocusEvent *event)
 {
-    // The caret is drawn in the palette's text colour. Every character carries its own colour, so
-    // that role is free to be the accent.
-    if (m_isApplyingCaretColour)
+    QTextEdit::focusOutEvent(event);
+    m_caretTimer->stop();
+    m_isCaretOn = false;
+    updateCaret();
+}
+
+QRect ImageAwareTextView::caretRect() const
+{
+    const QRect rect = cursorRect();
+    return {rect.x(), rect.y(), kCaretWidth, rect.height()};
+}
+
+void ImageAwareTextView::restartCaretBlink()
+{
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    m_isCaretOn = hasFocus();
+    if (m_isCaretOn && flashTime >= 2)
+        m_caretTimer->start(flashTime / 2);
+    else
+        m_caretTimer->stop();
+    updateCaret();
+}
+
+void ImageAwareTextView::updateCaret()
+{
+    // The place it was drawn at and the place it belongs at now.
+    viewport()->update(m_drawnCaret.adjusted(-1, -1, 1, 1));
+    viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
+}
+
+void ImageAwareTextView::drawCaret(QPainter &painter)
+{
+    m_drawnCaret = {};
+    // Like a read-only or unfocused view, a selection shows no caret.
+    if (!m_isCaretOn || !hasFocus() || isReadOnly() || textCursor().hasSelection())
         return;
-    QPalette p = palette();
-    const QColor accent = ViewStyle::accent(p);
-    if (p.color(QPalette::Active, QPalette::Text) == accent &&
-        p.color(QPalette::Inactive, QPalette::Text) == accent)
-        return;
-    m_isApplyingCaretColour = true;
-    p.setColor(QPalette::Active, QPalette::Text, accent);
-    p.setColor(QPalette::Inactive, QPalette::Text, accent);
-    setPalette(p);
-    m_isApplyingCaretColour = false;
+    m_drawnCaret = caretRect();
+    painter.fillRect(m_drawnCaret, ViewStyle::accent(palette()));
 }
 
 bool ImageAwareTextView::canInsertFromMimeData(const QMimeData *source) const

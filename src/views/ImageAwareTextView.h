@@ -9,6 +9,7 @@
 #include <functional>
 
 class QMimeData;
+class QTimer;
 class QTextBlock;
 class QTextLine;
 
@@ -64,7 +65,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -75,9 +77,15 @@ private:
     void setLinesToBody(int from, int to);
     void drawQuoteBars(QPainter &painter, const QRect &exposed);
     void drawPlaceholder(QPainter &painter);
-    void applyCaretColour();
+    void drawCaret(QPainter &painter);
+    void restartCaretBlink();
+    void updateCaret();
+    QRect caretRect() const;
 
     PasteImageHandler m_onPasteImage;
     QString m_placeholderString;
-    bool m_isApplyingCaretColour = false;
+    // Qt draws its caret by inverting what lies beneath; ours is drawn in the accent colour.
+    QTimer *m_caretTimer = nullptr;
+    bool m_isCaretOn = false;
+    QRect m_drawnCaret;
 };

@@ -509,6 +509,30 @@ private Q_SLOTS:
         QVERIFY(runs.first().second >= block.layout()->lineCount() * lineHeight - 6);
     }
 
+    void caret_isDrawnInTheAccentColour()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *view = new ImageAwareTextView(&window);
+        layout->addWidget(view);
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Highlight, Qt::blue);
+        view->setPalette(palette);
+        window.resize(200, 100);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+        const QRect caretRect = view->cursorRect();
+        const QPoint caret =
+            view->viewport()->mapTo(view, caretRect.topLeft() + QPoint(1, caretRect.height() / 2));
+        QCOMPARE(grabOnWhite(*view).pixelColor(caret), QColor(Qt::blue));
+        // A read-only view shows no caret.
+        view->setReadOnly(true);
+        QCOMPARE(grabOnWhite(*view).pixelColor(caret), QColor(Qt::white));
+    }
+
     void readOnly_returnAndBackspaceChangeNothing()
     {
         ImageAwareTextView view;
