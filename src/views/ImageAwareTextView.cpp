@@ -87,16 +87,10 @@ QString normalizedLineBreaks(QString text)
     return text;
 }
 
-struct Shortcut
-{
-    std::optional<MarkdownBlockStyle> block;
-    int inlineFlag = 0;
-};
-
 // Ctrl+Shift+2 arrives as "@" on most layouts, as "2" where the layout maps it so; both count,
 // and so do the shifted and plain keys of 3 and of the apostrophe. Any further modifier makes it
 // another shortcut.
-std::optional<Shortcut> shortcutFor(const QKeyEvent *event)
+std::optional<MarkdownFormatAction> shortcutFor(const QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const int key = event->key();
@@ -104,22 +98,22 @@ std::optional<Shortcut> shortcutFor(const QKeyEvent *event)
         switch (key) {
         case Qt::Key_2:
         case Qt::Key_At:
-            return Shortcut{MarkdownBlockStyle::H2};
+            return MarkdownFormatAction::H2;
         case Qt::Key_3:
         case Qt::Key_NumberSign:
-            return Shortcut{MarkdownBlockStyle::H3};
+            return MarkdownFormatAction::H3;
         case Qt::Key_Apostrophe:
         case Qt::Key_QuoteDbl:
-            return Shortcut{MarkdownBlockStyle::Quote};
+            return MarkdownFormatAction::Quote;
         default:
             return std::nullopt;
         }
     }
     if (modifiers == Qt::ControlModifier) {
         if (key == Qt::Key_B)
-            return Shortcut{std::nullopt, MarkdownAttributes::tolvaneBold};
+            return MarkdownFormatAction::Bold;
         if (key == Qt::Key_I)
-            return Shortcut{std::nullopt, MarkdownAttributes::tolvaneItalic};
+            return MarkdownFormatAction::Italic;
     }
     return std::nullopt;
 }
@@ -267,31 +261,11 @@ bool ImageAwareTextView::event(QEvent *event)
 
 void ImageAwareTextView::keyPressEvent(QKeyEvent *event)
 {
-    if (const std::optional<Shortcut> shortcut = shortcutFor(event)) {
+    if (const std::optional<MarkdownFormatAction> action = shortcutFor(event)) {
         // Consumed even when nothing is done, so a composition never sees half a shortcut.
         event->accept();
-        if (hasMarkedText())
-            return;
-        if (shortcut->block) {
-            switch (*shortcut->block) {
-            case MarkdownBlockStyle::H2:
-                MarkdownEditorActions::apply(MarkdownFormatAction::H2, this);
-                break;
-            case MarkdownBlockStyle::H3:
-                MarkdownEditorActions::apply(MarkdownFormatAction::H3, this);
-                break;
-            case MarkdownBlockStyle::Quote:
-                MarkdownEditorActions::apply(MarkdownFormatAction::Quote, this);
-                break;
-            case MarkdownBlockStyle::Body:
-                break;
-            }
-        } else {
-            MarkdownEditorActions::apply(shortcut->inlineFlag == MarkdownAttributes::tolvaneBold
-                                             ? MarkdownFormatAction::Bold
-                                             : MarkdownFormatAction::Italic,
-                                         this);
-        }
+        if (!hasMarkedText())
+            MarkdownEditorActions::apply(*action, this);
         return;
     }
     if (!isReadOnly() && isReturn(event)) {
