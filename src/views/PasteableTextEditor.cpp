@@ -139,6 +139,9 @@ void PasteableTextEditor::bindingChanged()
     const int anchor = before.anchor();
     const int position = before.position();
     loadMarkdown(wanted);
+    // Another version of the text now: undoing into the one before (the original under the
+    // polished version, a moment already sent) would write that into this one.
+    m_textView->document()->clearUndoRedoStacks();
     const int length = m_textView->document()->characterCount() - 1;
     QTextCursor cursor(m_textView->document());
     cursor.setPosition(std::clamp(anchor, 0, length));

@@ -164,12 +164,16 @@ private Q_SLOTS:
         PasteableTextEditor editor;
         Binding binding{u"hello world"_s};
         binding.attach(editor);
+        QTest::keyClicks(editor.textView(), u"!"_s);
+        QVERIFY(editor.textView()->document()->isUndoAvailable());
+        binding.writes = 0;
         select(editor, anchor, position);
         binding.setFromOutside(editor, replacement);
         QCOMPARE(markdownOf(editor), replacement);
         QCOMPARE(editor.textView()->textCursor().anchor(), newAnchor);
         QCOMPARE(editor.textView()->textCursor().position(), newPosition);
         QCOMPARE(binding.writes, 0);
+        QVERIFY(!editor.textView()->document()->isUndoAvailable());
         // Typed next: body text.
         if (newAnchor == newPosition)
             QCOMPARE(MarkdownTextHelper::blockStyle(editor.textView()->currentCharFormat()),
