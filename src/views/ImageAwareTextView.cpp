@@ -1,0 +1,511 @@
+#include "views/ImageAwareTextView.h"
+
+#include "services/MarkdownTextHelper.h"
+#include "views/MarkdownEditorActions.h"
+#include "views/ViewStyle.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal kPlaceholderPointSize = 16;
+constexpr qreal kPlaceholderBaselineGap = 3.5;
+constexpr qreal kQuoteBarWidth = 3;
+constexpr qreal kQuoteBarRadius = 1.5;
+constexpr qreal kQuoteBarOffset = 2;
+constexpr qreal kQuoteBarInset = 2;
+constexpr qreal kQuoteBarMinimumHeight = 14;
+constexpr qreal kQuoteBarOpacity = 0.65;
+constexpr int kCaretWidth = 2;
+
+bool isImageType(const QMimeType &type)
+{
+    if (!type.isValid())
+        return false;
+    if (type.name().startsWith(u"image/"))
+        return true;
+    const QStringList ancestors = type.allAncestors();
+    return std::any_of(ancestors.begin(), ancestors.end(),
+                       [](const QString &name) { return name.startsWith(u"image/"); });
+}
+
+// The first local file whose extension names an image type; a remote URL is never fetched.
+std::optional<QUrl> firstImageFileUrl(const QMimeData *source)
+{
+    if (!source || !source->hasUrls())
+        return std::nullopt;
+    const QMimeDatabase database;
+    for (const QUrl &url : source->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString name = QFileInfo(url.toLocalFile()).fileName();
+        if (isImageType(database.mimeTypeForFile(name, QMimeDatabase::MatchExtension)))
+            return url;
+    }
+    return std::nullopt;
+}
+
+bool hasImageData(const QMimeData *source)
+{
+    if (!source)
+        return false;
+    if (source->hasImage())
+        return true;
+    for (const QLatin1String type : {"image/png"_L1, "image/tiff"_L1, "image/jpeg"_L1, "image/heic"_L1})
+        if (source->hasFormat(type))
+            return true;
+    return false;
+}
+
+QString normalizedLineBreaks(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// Ctrl+Shift+2 arrives as "@" on most layouts, as "2" where the layout maps it so; both count,
+// and so do the shifted and plain keys of 3 and of the apostrophe. Any further modifier makes it
+// another shortcut.
+std::optional<MarkdownFormatAction> shortcutFor(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int key = event->key();
+    if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        switch (key) {
+        case Qt::Key_2:
+        case Qt::Key_At:
+            return MarkdownFormatAction::H2;
+        case Qt::Key_3:
+        case Qt::Key_NumberSign:
+            return MarkdownFormatAction::H3;
+        case Qt::Key_Apostrophe:
+        case Qt::Key_QuoteDbl:
+            return MarkdownFormatAction::Quote;
+        default:
+            return std::nullopt;
+        }
+    }
+    if (modifiers == Qt::ControlModifier) {
+        if (key == Qt::Key_B)
+            return MarkdownFormatAction::Bold;
+        if (key == Qt::Key_I)
+            return MarkdownFormatAction::Italic;
+    }
+    return std::nullopt;
+}
+
+bool isReturn(const QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // Shift+Return would insert a soft line break, which the markdown writes as a new line of the
+    // same style anyway; treating it as Return keeps the block rules in one place.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return modifiers == Qt::NoModifier;
+}
+
+bool isBackspace(const QKeyEvent *event)
+{
+    return event->key() == Qt::Key_Backspace &&
+           (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+}
+
+void setBlockToStyle(QTextCursor &cursor, const MarkdownAttributeSet &set)
+{
+    cursor.setBlockFormat(set.paragraph);
+    cursor.setBlockCharFormat(set.character);
+}
+
+} // namespace
+
+ImageAwareTextView::ImageAwareTextView(QWidget *parent)
+    : QTextEdit(parent)
+{
+    // Images never enter the text; pastes and drops of text arrive as plain text.
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setUndoRedoEnabled(true);
+    // No background of its own: the window's surface shows through.
+    viewport()->setAutoFillBackground(false);
+
+    QTextDocument *doc = document();
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);
+    doc->setDefaultTextOption(option);
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    frame.setLeftMargin(kTextInsetWidth + kLinePadding);
+    frame.setRightMargin(kTextInsetWidth + kLinePadding);
+    frame.setTopMargin(kTextInsetHeight);
+    frame.setBottomMargin(kTextInsetHeight);
+    doc->rootFrame()->setFrameFormat(frame);
+
+    const MarkdownAttributeSet body = MarkdownTextHelper::attributes(MarkdownBlockStyle::Body, false, false);
+    QTextCursor cursor(doc);
+    setBlockToStyle(cursor, body);
+    doc->clearUndoRedoStacks();
+    setCurrentCharFormat(body.character);
+
+    setCursorWidth(0);
+    m_caretTimer = new QTimer(this);
+    connect(m_caretTimer, &QTimer::timeout, this, [this] {
+        m_isCaretOn = !m_isCaretOn;
+        updateCaret();
+    });
+    // A moving caret shows at once and starts its blink over, as everywhere else.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &ImageAwareTextView::restartCaretBlink);
+    connect(this, &QTextEdit::selectionChanged, this, &ImageAwareTextView::updateCaret);
+}
+
+void ImageAwareTextView::setOnPasteImage(PasteImageHandler handler)
+{
+    m_onPasteImage = std::move(handler);
+}
+
+void ImageAwareTextView::setPlaceholderString(const QString &placeholder)
+{
+    if (m_placeholderString == placeholder)
+        return;
+    m_placeholderString = placeholder;
+    viewport()->update();
+}
+
+bool ImageAwareTextView::hasMarkedText() const
+{
+    const QTextBlock block = textCursor().block();
+    return block.isValid() && block.layout() && !block.layout()->preeditAreaText().isEmpty();
+}
+
+MarkdownBlockStyle ImageAwareTextView::currentParagraphBlockStyle() const
+{
+    const QTextDocument *doc = document();
+    const int length = doc->characterCount() - 1;
+    const int start = textCursor().selectionStart();
+    if (length > 0 && start >= 1 && start <= length) {
+        const QTextBlock block = doc->findBlock(start);
+        // The line has a first character: one of its own, or the line feed that ends it. Only the
+        // empty last line has neither.
+        if (block.isValid() && (block.length() > 1 || block.next().isValid()))
+            return MarkdownTextHelper::blockStyle(block);
+    }
+    return MarkdownTextHelper::blockStyle(currentCharFormat());
+}
+
+bool ImageAwareTextView::isCurrentLineEmpty() const
+{
+    const QTextDocument *doc = document();
+    const int length = doc->characterCount() - 1;
+    const QTextBlock block = doc->findBlock(std::clamp(textCursor().selectionStart(), 0, qMax(length, 0)));
+    return !block.isValid() || block.text().trimmed().isEmpty();
+}
+
+bool ImageAwareTextView::containsImage(const QMimeData *source)
+{
+    return firstImageFileUrl(source).has_value() || hasImageData(source);
+}
+
+QRectF ImageAwareTextView::lineBand(const QTextBlock &block, const QTextLine &line)
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout || !line.isValid())
+        return {};
+    const QTextBlockFormat format = block.blockFormat();
+    const QPointF origin = layout->position();
+    if (format.lineHeightType() != QTextBlockFormat::FixedHeight)
+        return line.rect().translated(origin);
+    // Qt puts a fixed-height line's baseline at four fifths of the line height.
+    const qreal height = format.lineHeight();
+    const qreal top = line.y() + line.ascent() + qMax<qreal>(line.leading(), 0) - height * 4 / 5;
+    return QRectF(origin.x() + line.x(), origin.y() + top, line.width(), height);
+}
+
+bool ImageAwareTextView::event(QEvent *event)
+{
+    // Take the format shortcuts before any window action with the same keys can.
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (shortcutFor(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+void ImageAwareTextView::keyPressEvent(QKeyEvent *event)
+{
+    if (const std::optional<MarkdownFormatAction> action = shortcutFor(event)) {
+        // Consumed even when nothing is done, so a composition never sees half a shortcut.
+        event->accept();
+        if (!hasMarkedText())
+            MarkdownEditorActions::apply(*action, this);
+        return;
+    }
+    if (!isReadOnly() && isReturn(event)) {
+        insertNewline(event);
+        return;
+    }
+    if (!isReadOnly() && isBackspace(event) && deleteBackward()) {
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void ImageAwareTextView::insertNewline(QKeyEvent *event)
+{
+    if (hasMarkedText()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    const MarkdownBlockStyle style = currentParagraphBlockStyle();
+    if (style == MarkdownBlockStyle::Quote && isCurrentLineEmpty()) {
+        // Return on an empty quote line leaves the quote instead of adding a line.
+        const QTextCursor cursor = textCursor();
+        setLinesToBody(cursor.selectionStart(), cursor.selectionEnd());
+        setCurrentCharFormat(
+            MarkdownTextHelper::attributes(MarkdownBlockStyle::Body, false, false).character);
+        viewport()->update();
+        event->accept();
+        return;
+    }
+
+    // The plain Return of the base class: a new block that copies the current formats, so the line
+    // feed keeps the line's style.
+    QKeyEvent plainReturn(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, u"\r"_s);
+    QTextEdit::keyPressEvent(&plainReturn);
+    event->setAccepted(plainReturn.isAccepted());
+
+    // Headings end at Return, quotes go on; emphasis never carries over.
+    const MarkdownBlockStyle next =
+        style == MarkdownBlockStyle::Quote ? MarkdownBlockStyle::Quote : MarkdownBlockStyle::Body;
+    const MarkdownAttributeSet set = MarkdownTextHelper::attributes(next, false, false);
+    QTextCursor cursor = textCursor();
+    if (cursor.block().length() == 1) {
+        // An empty new line has no character of its own: in Qt its block formats are what the next
+        // typed character is laid out by, so they follow the typing format.
+        cursor.joinPreviousEditBlock();
+        setBlockToStyle(cursor, set);
+        cursor.endEditBlock();
+    }
+    setCurrentCharFormat(set.character);
+    viewport()->update();
+}
+
+bool ImageAwareTextView::deleteBackward()
+{
+    if (hasMarkedText() || textCursor().hasSelection())
+        return false;
+    if (currentParagraphBlockStyle() != MarkdownBlockStyle::Quote || !isCurrentLineEmpty())
+        return false;
+    // The first Backspace on an empty quote line turns it into body text; the next one deletes.
+    const int position = textCursor().position();
+    setLinesToBody(position, position);
+    setCurrentCharFormat(MarkdownTextHelper::attributes(MarkdownBlockStyle::Body, false, false).character);
+    viewport()->update();
+    return true;
+}
+
+void ImageAwareTextView::setLinesToBody(int from, int to)
+{
+    QTextDocument *doc = document();
+    const MarkdownAttributeSet body = MarkdownTextHelper::attributes(MarkdownBlockStyle::Body, false, false);
+    const QTextBlock first = doc->findBlock(from);
+    // A selection that ends just after a line feed does not reach into the next line.
+    const QTextBlock last = doc->findBlock(to > from ? to - 1 : to);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        cursor.setPosition(block.position());
+        setBlockToStyle(cursor, body);
+        if (block.length() > 1) {
+            cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(body.character);
+        }
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
+void ImageAwareTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    QTextEdit::inputMethodEvent(event);
+    // The placeholder goes as soon as a composition starts, before anything is committed.
+    viewport()->update();
+    Q_EMIT markedTextChanged();
+}
+
+void ImageAwareTextView::paintEvent(QPaintEvent *event)
+{
+    {
+        QPainter painter(viewport());
+        drawQuoteBars(painter, event->rect());
+    }
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    drawPlaceholder(painter);
+    drawCaret(painter);
+}
+
+void ImageAwareTextView::drawQuoteBars(QPainter &painter, const QRect &exposed)
+{
+    QTextDocument *doc = document();
+    if (doc->characterCount() <= 1 || !doc->documentLayout())
+        return;
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const qreal left = doc->rootFrame()->frameFormat().leftMargin() + kQuoteBarOffset;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ViewStyle::accent(palette(), kQuoteBarOpacity));
+
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        // An empty line gets no bar.
+        if (block.length() <= 1 || MarkdownTextHelper::blockStyle(block) != MarkdownBlockStyle::Quote)
+            continue;
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            continue;
+        // One bar over all the visual lines of a wrapped quote line.
+        const qreal top = lineBand(block, layout->lineAt(0)).top();
+        const qreal bottom = lineBand(block, layout->lineAt(layout->lineCount() - 1)).bottom();
+        const QRectF bar(left - scroll.x(), top + kQuoteBarInset - scroll.y(), kQuoteBarWidth,
+                         qMax(bottom - top - 2 * kQuoteBarInset, kQuoteBarMinimumHeight));
+        if (!bar.intersects(exposed))
+            continue;
+        painter.drawRoundedRect(bar, kQuoteBarRadius, kQuoteBarRadius);
+    }
+}
+
+void ImageAwareTextView::drawPlaceholder(QPainter &painter)
+{
+    if (!document()->isEmpty() || hasMarkedText() || m_placeholderString.isEmpty())
+        return;
+    QFont font = this->font();
+    font.setPointSizeF(kPlaceholderPointSize);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    const QRectF area(frame.leftMargin(), frame.topMargin() + kPlaceholderBaselineGap,
+                      viewport()->width() - frame.leftMargin() - frame.rightMargin(),
+                      viewport()->height() - frame.topMargin());
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_placeholderString);
+}
+
+void ImageAwareTextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    restartCaretBlink();
+}
+
+void ImageAwareTextView::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    m_caretTimer->stop();
+    m_isCaretOn = false;
+    updateCaret();
+}
+
+QRect ImageAwareTextView::caretRect() const
+{
+    const QRect rect = cursorRect();
+    return {rect.x(), rect.y(), kCaretWidth, rect.height()};
+}
+
+void ImageAwareTextView::restartCaretBlink()
+{
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    m_isCaretOn = hasFocus();
+    if (m_isCaretOn && flashTime >= 2)
+        m_caretTimer->start(flashTime / 2);
+    else
+        m_caretTimer->stop();
+    updateCaret();
+}
+
+void ImageAwareTextView::updateCaret()
+{
+    // The place it was drawn at and the place it belongs at now.
+    viewport()->update(m_drawnCaret.adjusted(-1, -1, 1, 1));
+    viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
+}
+
+void ImageAwareTextView::drawCaret(QPainter &painter)
+{
+    m_drawnCaret = {};
+    // Like a read-only or unfocused view, a selection shows no caret.
+    if (!m_isCaretOn || !hasFocus() || isReadOnly() || textCursor().hasSelection())
+        return;
+    m_drawnCaret = caretRect();
+    painter.fillRect(m_drawnCaret, ViewStyle::accent(palette()));
+}
+
+bool ImageAwareTextView::canInsertFromMimeData(const QMimeData *source) const
+{
+    // An image on the clipboard is pasteable too: it goes to the composer.
+    if (m_onPasteImage && containsImage(source))
+        return true;
+    return source && source->hasText() && !source->text().isEmpty();
+}
+
+void ImageAwareTextView::insertFromMimeData(const QMimeData *source)
+{
+    if (!source)
+        return;
+    const bool hasText = source->hasText() && !source->text().isEmpty();
+    // A file copied in a file manager also puts its name on the clipboard as text, so an image file
+    // goes to the composer even then. The handler is asked at most once.
+    const bool offersImage = (hasImageData(source) && !hasText) || firstImageFileUrl(source).has_value();
+    if (offersImage && m_onPasteImage && m_onPasteImage(source))
+        return;
+    if (!hasText)
+        return;
+    // Only the characters, in what is typed next: no foreign font, colour or image.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    cursor.insertText(normalizedLineBreaks(source->text()), currentCharFormat());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+// A dragged photo belongs to the composer's drop target, not in the text as a file path. Ignoring
+// the drag makes Qt offer it to the ancestors that take drops, and the drop then goes to the one
+// that accepted it.
+void ImageAwareTextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (containsImage(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
