@@ -38,7 +38,10 @@ MenuBarExtra::MenuBarExtra(ComposerViewModel &viewModel, std::function<void()> o
 {
     m_panel = std::make_unique<MenuBarPopoverView>(
         viewModel, [this] { openComposer(); }, m_onQuit);
-    m_panel->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    // Wayland gives popups only to windows of our own, and the tray icon is not one: there the
+    // panel is a small frameless window that goes away when it loses the focus.
+    m_isPopup = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    m_panel->setWindowFlags((m_isPopup ? Qt::Popup : Qt::Tool) | Qt::FramelessWindowHint);
     m_panel->setAttribute(Qt::WA_DeleteOnClose, false);
     m_panel->installEventFilter(this);
 
@@ -114,8 +117,12 @@ void MenuBarExtra::openComposer()
 
 bool MenuBarExtra::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panel.get() && event->type() == QEvent::Hide)
-        m_sincePanelClosed.start();
+    if (watched == m_panel.get()) {
+        if (event->type() == QEvent::Hide)
+            m_sincePanelClosed.start();
+        else if (event->type() == QEvent::WindowDeactivate && !m_isPopup)
+            QMetaObject::invokeMethod(this, &MenuBarExtra::hidePanel, Qt::QueuedConnection);
+    }
     return QObject::eventFilter(watched, event);
 }
 

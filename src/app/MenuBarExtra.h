@@ -45,4 +45,5 @@ private:
     std::unique_ptr<QMenu> m_contextMenu;
     QSystemTrayIcon *m_tray = nullptr;
     QElapsedTimer m_sincePanelClosed;
+    bool m_isPopup = true;
 };
