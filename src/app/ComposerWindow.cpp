@@ -4,11 +4,27 @@
 #include "viewmodels/ComposerViewModel.h"
 #include "views/ComposerCommands.h"
 #include "views/ComposerView.h"
+#include "views/PhotoFileChooser.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QWindow>
+
+namespace {
+
+using FilePicker = std::function<std::optional<QString>()>;
+
+// TODO: call setPhotoFilePicker() directly once the photo intake workflow is part of
+// ComposerViewModel; until then this installs the picker only where the model takes one.
+template <typename Model> void installPhotoFilePicker(Model &model, FilePicker picker)
+{
+    if constexpr (requires { model.setPhotoFilePicker(std::move(picker)); })
+        model.setPhotoFilePicker(std::move(picker));
+}
+
+} // namespace
 
 ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     : QMainWindow(parent)
@@ -43,11 +59,27 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
 
     resize(kDefaultSize);
 
+    // The view model cannot open windows; it asks through this, and the panel opens over the composer.
+    m_photoFileChooser = &::PhotoFileChooser::choose;
+    installPhotoFilePicker(m_model, [window = QPointer<ComposerWindow>(this)]() -> std::optional<QString> {
+        if (!window || !window->m_photoFileChooser)
+            return std::nullopt;
+        return window->m_photoFileChooser(window);
+    });
+
     connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this, &ComposerWindow::applyPinnedOnTop);
     applyPinnedOnTop();
 }
 
-ComposerWindow::~ComposerWindow() = default;
+ComposerWindow::~ComposerWindow()
+{
+    installPhotoFilePicker(m_model, {});
+}
+
+void ComposerWindow::setPhotoFileChooser(FileChooser chooser)
+{
+    m_photoFileChooser = std::move(chooser);
+}
 
 bool ComposerWindow::isFloating() const
 {

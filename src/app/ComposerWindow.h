@@ -2,6 +2,10 @@
 
 #include <QMainWindow>
 #include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
 
 class ComposerCommands;
 class ComposerViewModel;
@@ -27,6 +31,10 @@ public:
 
     bool isFloating() const;
 
+    // What "选择配图…" asks for a file with; the open panel over this window unless replaced.
+    using FileChooser = std::function<std::optional<QString>(QWidget *parent)>;
+    void setPhotoFileChooser(FileChooser chooser);
+
 Q_SIGNALS:
     void quitRequested();
 
@@ -38,4 +46,5 @@ private:
     QWidget *m_composerView = nullptr;
     QAction *m_closeWindow = nullptr;
     QAction *m_quit = nullptr;
+    FileChooser m_photoFileChooser;
 };

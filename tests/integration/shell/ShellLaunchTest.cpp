@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -52,8 +54,11 @@ class ShellLaunchTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (XvfbTesting::xvfbRunCommand().isEmpty())
-            QSKIP("xvfb-run is not installed (scripts/bootstrap installs xvfb and xauth)");
+        if (XvfbTesting::xvfbRunCommand().isEmpty()) {
+            // The line CTest takes for a skip of the whole test.
+            std::printf("SKIP: xvfb-run is not installed (scripts/bootstrap installs xvfb and xauth)\n");
+            QSKIP("no xvfb-run");
+        }
     }
 
     void launch_showsSplashThenComposerWithTheRestoredDraft()

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QWindow>
@@ -30,6 +31,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDraftText = u"恢复的草稿：海边的风"_s;
+
+template <typename Model> constexpr bool kHasPhotoIntake = requires(Model &model)
+{
+    model.pickPhoto();
+};
 
 QWidget *editorOf(ComposerWindow *window)
 {
@@ -186,12 +192,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!window()->isVisible());
     }
 
-    void pickPhotoShortcut_reachesTheCommand()
+    void pickPhotoShortcut_opensTheChooserOverTheWindow()
     {
         startAndSettle();
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(u"小猫.png"_s);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(photo));
+        QList<QWidget *> parents;
+        window()->setPhotoFileChooser([&](QWidget *parent) -> std::optional<QString> {
+            parents.append(parent);
+            return photo;
+        });
         QSignalSpy triggered(window()->commands()->pickPhotoAction(), &QAction::triggered);
+
         press(QKeySequence(u"Ctrl+Shift+I"_s));
+
         QCOMPARE(triggered.count(), 1);
+        if (!kHasPhotoIntake<ComposerViewModel>)
+            QSKIP("the view model has no photo intake yet");
+        QCOMPARE(parents, QList<QWidget *>{window()});
+        QTRY_VERIFY(m_model->attachedImage().has_value());
+        QCOMPARE(m_model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(u"小猫.png"_s));
     }
 
     void pinnedOnTop_floatsTheShownWindowInPlace()

@@ -20,6 +20,11 @@ namespace {
 
 enum class Setup { Text, Polishing, PolishedWithBlankOriginal, Sending };
 
+template <typename Model> constexpr bool kHasPhotoIntake = requires(Model &model)
+{
+    model.pastePhotoFromClipboard();
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Setup)
@@ -197,6 +202,49 @@ private Q_SLOTS:
         QVERIFY(!m_model->attachedImage());
         // The editor did not paste the text either.
         QCOMPARE(m_editor->toPlainText(), QString());
+    }
+
+    void ctrlShiftV_withAnImage_attachesIt()
+    {
+        if (!kHasPhotoIntake<ComposerViewModel>)
+            QSKIP("the view model has no photo intake yet");
+        showWindow();
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QApplication::clipboard()->setImage(image);
+
+        press(QKeySequence(u"Ctrl+Shift+V"_s));
+
+        QTRY_VERIFY(m_model->attachedImage().has_value());
+        QVERIFY(m_model->toastMessage().value_or(QString()).startsWith(u"已从剪贴板粘贴配图"_s));
+    }
+
+    void ctrlShiftV_refusedByTheModel_keepsItsReason()
+    {
+        if (!kHasPhotoIntake<ComposerViewModel>)
+            QSKIP("the view model has no photo intake yet");
+        showWindow();
+        const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"iPhone"_s);
+        m_rig->showPhones({phone});
+        m_rig->discovery.setSelectedDeviceId(phone.id);
+        QTRY_VERIFY(m_model->isPhoneOnline());
+        m_model->setPairingPin(u"1234"_s);
+        m_rig->sender.holdReplies = true;
+        m_model->setText(u"正在发"_s);
+        m_model->handleSendTapped();
+        QTRY_VERIFY(m_model->isSending());
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QApplication::clipboard()->setImage(image);
+        const std::optional<QString> before = m_model->toastMessage();
+
+        press(QKeySequence(u"Ctrl+Shift+V"_s));
+
+        // The model said why it took no photo; "no image on the clipboard" would be wrong.
+        QVERIFY(m_model->toastMessage() != before);
+        QVERIFY(m_model->toastMessage() != std::optional<QString>(u"剪贴板中未检测到图片"_s));
+        QVERIFY(!m_model->attachedImage());
+        m_rig->sender.release();
     }
 
     void ctrlShiftP_polishesAndTogglesBack()
