@@ -1,10 +1,11 @@
 #include "app/TolvaneMacApp.h"
 
+#include "app/ComposerWindow.h"
+#include "app/MenuBarExtra.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/UserDefaults.h"
 #include "services/DraftStore.h"
-#include "services/L10n.h"
 #include "services/MacMomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "services/PairingCodeStore.h"
@@ -12,42 +13,97 @@
 #include "services/SentHistoryStore.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
-#include "views/ComposerView.h"
+#include "views/SplashView.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+
+// The process's shared instances, in the order they depend on each other; destroyed in reverse,
+// the view model first.
+struct TolvaneMacApp::Services
+{
+    UserDefaults defaults;
+    SecretServiceCredentialStore credentials;
+    DraftStore draftStore;
+    PendingQueueStore pendingQueueStore;
+    SentHistoryStore sentHistoryStore;
+    TrustedPhoneStore trustedPhoneStore{defaults, credentials};
+    PairingCodeStore pairingCodeStore{defaults, credentials};
+    MomentSenderService sender{defaults};
+    LocalModelServerClient languageModel{defaults};
+    MacMomentPolisher polisher{languageModel};
+    std::unique_ptr<ComposerViewModel> viewModel;
+
+    Services()
+    {
+        ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
+                                          trustedPhoneStore, pairingCodeStore,  sender,
+                                          polisher,          defaults};
+        viewModel = std::make_unique<ComposerViewModel>(dependencies);
+    }
+};
 
 TolvaneMacApp::TolvaneMacApp()
-    : m_defaults(std::make_unique<UserDefaults>())
-    , m_credentials(std::make_unique<SecretServiceCredentialStore>())
-    , m_draftStore(std::make_unique<DraftStore>())
-    , m_pendingQueueStore(std::make_unique<PendingQueueStore>())
-    , m_sentHistoryStore(std::make_unique<SentHistoryStore>())
-    , m_trustedPhoneStore(std::make_unique<TrustedPhoneStore>(*m_defaults, *m_credentials))
-    , m_pairingCodeStore(std::make_unique<PairingCodeStore>(*m_defaults, *m_credentials))
-    , m_sender(std::make_unique<MomentSenderService>(*m_defaults))
-    , m_languageModel(std::make_unique<LocalModelServerClient>(*m_defaults))
-    , m_polisher(std::make_unique<MacMomentPolisher>(*m_languageModel))
-{
-    ComposerDependencies dependencies{*m_draftStore,       *m_pendingQueueStore, *m_sentHistoryStore,
-                                      *m_trustedPhoneStore, *m_pairingCodeStore,  *m_sender,
-                                      *m_polisher,          *m_defaults};
-    m_viewModel = std::make_unique<ComposerViewModel>(dependencies);
-}
+    : m_services(std::make_unique<Services>())
+    , m_viewModel(m_services->viewModel.get())
+{}
+
+TolvaneMacApp::TolvaneMacApp(ComposerViewModel &viewModel)
+    : m_viewModel(&viewModel)
+{}
 
 TolvaneMacApp::~TolvaneMacApp()
 {
     // Windows first: they hold references to the view model.
+    m_menuBarExtra.reset();
     m_composerWindow.reset();
-    m_viewModel.reset();
+    m_services.reset();
+}
+
+void TolvaneMacApp::start()
+{
+    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    QApplication::setQuitOnLastWindowClosed(!hasTray);
+    if (hasTray && !m_menuBarExtra) {
+        m_menuBarExtra = std::make_unique<MenuBarExtra>(
+            *m_viewModel, [this] { showComposer(); }, [this] { quit(); });
+        m_menuBarExtra->showIcon();
+    }
+    showComposer();
 }
 
 void TolvaneMacApp::showComposer()
 {
     if (!m_composerWindow) {
-        m_composerWindow = std::make_unique<ComposerView>(*m_viewModel);
-        m_composerWindow->setWindowTitle(L10n::tr("Tolvane·随笔"));
-        m_composerWindow->setMinimumSize(780, 460);
-        m_composerWindow->resize(820, 520);
+        m_composerWindow = std::make_unique<ComposerWindow>(*m_viewModel);
+        connect(m_composerWindow.get(), &ComposerWindow::quitRequested, this, &TolvaneMacApp::quit);
     }
-    m_composerWindow->show();
-    m_composerWindow->raise();
-    m_composerWindow->activateWindow();
+    if (m_showSplash && !m_splash) {
+        // Made before the window's first show, so the first frame already has the card on top.
+        m_splash = new SplashView(m_composerWindow.get());
+        connect(m_splash, &SplashView::finished, this, [this] {
+            m_showSplash = false;
+            if (m_splash)
+                m_splash->deleteLater();
+            Q_EMIT splashFinished();
+        });
+    }
+
+    ComposerWindow *window = m_composerWindow.get();
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+SplashView *TolvaneMacApp::splash() const
+{
+    return m_splash.data();
+}
+
+void TolvaneMacApp::quit()
+{
+    QCoreApplication::quit();
 }

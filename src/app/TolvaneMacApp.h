@@ -1,45 +1,54 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
 class ComposerViewModel;
-class DraftStore;
-class LocalModelServerClient;
-class MacMomentPolisher;
-class MomentSenderService;
-class PairingCodeStore;
-class PendingQueueStore;
-class SecretServiceCredentialStore;
-class SentHistoryStore;
-class TrustedPhoneStore;
-class UserDefaults;
-class QWidget;
+class ComposerWindow;
+class MenuBarExtra;
+class SplashView;
 
-// The shell: creates the process's shared stores and services and the one view model, and the
-// windows that show it.
+// The shell: the one composer view model of the process, the composer window with the menus, the
+// splash over it at launch, and the tray icon with its panel where the desktop has a tray.
+// Closing the composer window keeps the application running in the tray; without a tray the
+// window is all there is, and closing it quits.
 class TolvaneMacApp : public QObject
 {
     Q_OBJECT
 public:
+    // With the process's shared stores and services.
     TolvaneMacApp();
+    // Around a view model made elsewhere, which must outlive the shell.
+    explicit TolvaneMacApp(ComposerViewModel &viewModel);
     ~TolvaneMacApp() override;
 
+    // Opens the composer under the splash, and puts the icon into the tray when there is one.
+    void start();
+    // Shows the composer window in front of every other window, creating it the first time.
     void showComposer();
+    void quit();
+
     ComposerViewModel &viewModel() { return *m_viewModel; }
+    ComposerWindow *composerWindow() const { return m_composerWindow.get(); }
+    // Null where there is no tray.
+    MenuBarExtra *menuBarExtra() const { return m_menuBarExtra.get(); }
+    // The splash while it covers the composer, else null.
+    SplashView *splash() const;
+    // Whether the splash is still to come or still up; it is shown once per launch.
+    bool showSplash() const { return m_showSplash; }
+
+Q_SIGNALS:
+    void splashFinished();
 
 private:
-    std::unique_ptr<UserDefaults> m_defaults;
-    std::unique_ptr<SecretServiceCredentialStore> m_credentials;
-    std::unique_ptr<DraftStore> m_draftStore;
-    std::unique_ptr<PendingQueueStore> m_pendingQueueStore;
-    std::unique_ptr<SentHistoryStore> m_sentHistoryStore;
-    std::unique_ptr<TrustedPhoneStore> m_trustedPhoneStore;
-    std::unique_ptr<PairingCodeStore> m_pairingCodeStore;
-    std::unique_ptr<MomentSenderService> m_sender;
-    std::unique_ptr<LocalModelServerClient> m_languageModel;
-    std::unique_ptr<MacMomentPolisher> m_polisher;
-    std::unique_ptr<ComposerViewModel> m_viewModel;
-    std::unique_ptr<QWidget> m_composerWindow;
+    struct Services;
+
+    std::unique_ptr<Services> m_services;
+    ComposerViewModel *m_viewModel = nullptr;
+    std::unique_ptr<ComposerWindow> m_composerWindow;
+    std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    QPointer<SplashView> m_splash;
+    bool m_showSplash = true;
 };

@@ -15,14 +15,16 @@
 
 using namespace Qt::StringLiterals;
 
-class FourDigitPinInputViewTest : public QObject {
+class FourDigitPinInputViewTest : public QObject
+{
     Q_OBJECT
 private:
     std::unique_ptr<QWidget> m_window;
     FourDigitPinInputView *m_view = nullptr;
 
     // A shown, active window with the view in it, focused and holding code.
-    void showFocused(const QString &code = {}) {
+    void showFocused(const QString &code = {})
+    {
         m_view->setCode(code);
         m_window->show();
         m_window->activateWindow();
@@ -32,7 +34,8 @@ private:
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(m_window.get());
         m_view = new FourDigitPinInputView(m_window.get());
@@ -42,12 +45,14 @@ private Q_SLOTS:
         m_window->resize(300, 120);
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         m_window.reset();
         m_view = nullptr;
     }
 
-    void filtered_keepsFirstFourNumbers_data() {
+    void filtered_keepsFirstFourNumbers_data()
+    {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
         QTest::newRow("letters dropped") << u"12a3"_s << u"123"_s;
@@ -62,13 +67,15 @@ private Q_SLOTS:
             << QString::fromUcs4(U"\U0001D7D9x2345") << QString::fromUcs4(U"\U0001D7D9234");
     }
 
-    void filtered_keepsFirstFourNumbers() {
+    void filtered_keepsFirstFourNumbers()
+    {
         QFETCH(QString, input);
         QFETCH(QString, expected);
         QCOMPARE(FourDigitPinInputView::filtered(input), expected);
     }
 
-    void typing_keepsDigitsOnly() {
+    void typing_keepsDigitsOnly()
+    {
         showFocused();
         QSignalSpy edited(m_view, &FourDigitPinInputView::codeEdited);
         QTest::keyClicks(m_view->textField(), u"12a3"_s);
@@ -86,14 +93,16 @@ private Q_SLOTS:
         QCOMPARE(edited.last().at(0).toString(), u"123"_s);
     }
 
-    void typing_withCaretMovedLeft_stillAppends() {
+    void typing_withCaretMovedLeft_stillAppends()
+    {
         showFocused(u"12"_s);
         QTest::keyClick(m_view->textField(), Qt::Key_Home);
         QTest::keyClicks(m_view->textField(), u"3"_s);
         QCOMPARE(m_view->code(), u"123"_s);
     }
 
-    void paste_filtersTheClipboardText() {
+    void paste_filtersTheClipboardText()
+    {
         showFocused();
         QApplication::clipboard()->setText(u"12 34"_s);
         QTest::keyClick(m_view->textField(), Qt::Key_V, Qt::ControlModifier);
@@ -105,7 +114,8 @@ private Q_SLOTS:
         QCOMPARE(m_view->code(), u"1234"_s);
     }
 
-    void setCode_writesBackOnlyAFilteredChange() {
+    void setCode_writesBackOnlyAFilteredChange()
+    {
         QSignalSpy edited(m_view, &FourDigitPinInputView::codeEdited);
         QSignalSpy changed(m_view, &FourDigitPinInputView::codeChanged);
         m_view->setCode(u"12"_s);
@@ -122,7 +132,8 @@ private Q_SLOTS:
         QCOMPARE(edited.last().at(0).toString(), u"9876"_s);
     }
 
-    void boxes_followCodeAndFocus_data() {
+    void boxes_followCodeAndFocus_data()
+    {
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("active");
         QTest::newRow("empty") << QString() << 0;
@@ -130,7 +141,8 @@ private Q_SLOTS:
         QTest::newRow("full") << u"1234"_s << -1;
     }
 
-    void boxes_followCodeAndFocus() {
+    void boxes_followCodeAndFocus()
+    {
         QFETCH(QString, code);
         QFETCH(int, active);
         showFocused(code);
@@ -146,7 +158,8 @@ private Q_SLOTS:
         }
     }
 
-    void focusLost_hidesCaretAndKeepsDigits() {
+    void focusLost_hidesCaretAndKeepsDigits()
+    {
         showFocused(u"12"_s);
         QVERIFY(m_view->isCursorVisible());
         m_window->findChildren<QLineEdit *>().last()->setFocus();
@@ -156,14 +169,16 @@ private Q_SLOTS:
         QCOMPARE(m_view->code(), u"12"_s);
     }
 
-    void error_redrawsEveryBorder() {
+    void error_redrawsEveryBorder()
+    {
         showFocused(u"1"_s);
         m_view->setHasError(true);
         for (int i = 0; i < FourDigitPinInputView::kDigitCount; ++i)
             QCOMPARE(m_view->borderColor(i), ViewStyle::red(m_view->palette(), 0.85));
     }
 
-    void caret_blinksWhileFocused() {
+    void caret_blinksWhileFocused()
+    {
         showFocused();
         QVERIFY(m_view->isCursorVisible());
         QSignalSpy blink(m_view, &FourDigitPinInputView::cursorVisibleChanged);
@@ -173,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(blink.last().at(0).toBool(), true);
     }
 
-    void return_submitsOnceWhateverTheLength() {
+    void return_submitsOnceWhateverTheLength()
+    {
         // Inside a dialog, whose default button must not fire as well.
         QDialog dialog;
         auto *layout = new QVBoxLayout(&dialog);
@@ -197,7 +213,8 @@ private Q_SLOTS:
         QCOMPARE(view->code(), u"12"_s);
     }
 
-    void shown_takesFocusByItself() {
+    void shown_takesFocusByItself()
+    {
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -205,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(m_view->activeBoxIndex(), 0);
     }
 
-    void clickBetweenBoxes_focuses() {
+    void clickBetweenBoxes_focuses()
+    {
         showFocused();
         m_window->findChildren<QLineEdit *>().last()->setFocus();
         QTRY_VERIFY(!m_view->isFocused());

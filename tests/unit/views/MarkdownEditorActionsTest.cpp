@@ -11,7 +11,8 @@ Q_DECLARE_METATYPE(MarkdownFormatAction)
 
 namespace {
 
-void load(QTextEdit &editor, const QString &markdown, int anchor, int position) {
+void load(QTextEdit &editor, const QString &markdown, int anchor, int position)
+{
     MarkdownTextHelper::setMarkdown(editor.document(), markdown);
     editor.document()->clearUndoRedoStacks();
     QTextCursor cursor = editor.textCursor();
@@ -20,16 +21,19 @@ void load(QTextEdit &editor, const QString &markdown, int anchor, int position) 
     editor.setTextCursor(cursor);
 }
 
-QString markdownOf(const QTextEdit &editor) {
+QString markdownOf(const QTextEdit &editor)
+{
     return MarkdownTextHelper::markdown(editor.document());
 }
 
 } // namespace
 
-class MarkdownEditorActionsTest : public QObject {
+class MarkdownEditorActionsTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void apply_togglesTheSelectionAndKeepsIt_data() {
+    void apply_togglesTheSelectionAndKeepsIt_data()
+    {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<int>("anchor");
         QTest::addColumn<int>("position");
@@ -43,7 +47,8 @@ private Q_SLOTS:
         QTest::newRow("heading at the caret")
             << u"a\nb"_s << 2 << 2 << MarkdownFormatAction::H2 << u"a\n## b"_s << u"a\nb"_s;
     }
-    void apply_togglesTheSelectionAndKeepsIt() {
+    void apply_togglesTheSelectionAndKeepsIt()
+    {
         QFETCH(QString, markdown);
         QFETCH(int, anchor);
         QFETCH(int, position);
@@ -60,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(markdownOf(editor), twice);
     }
 
-    void apply_withEmptySelection_changesOnlyWhatIsTypedNext() {
+    void apply_withEmptySelection_changesOnlyWhatIsTypedNext()
+    {
         QTextEdit editor;
         load(editor, u"abc"_s, 3, 3);
         MarkdownEditorActions::apply(MarkdownFormatAction::Italic, &editor);
@@ -70,7 +76,8 @@ private Q_SLOTS:
         QCOMPARE(markdownOf(editor), u"abc*x*"_s);
     }
 
-    void apply_headingInTheEmptyEditor_typesAHeading() {
+    void apply_headingInTheEmptyEditor_typesAHeading()
+    {
         QTextEdit editor;
         load(editor, QString(), 0, 0);
         MarkdownEditorActions::apply(MarkdownFormatAction::H2, &editor);
@@ -78,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(markdownOf(editor), u"## Title"_s);
     }
 
-    void apply_onAReadOnlyEditor_changesNothing() {
+    void apply_onAReadOnlyEditor_changesNothing()
+    {
         QTextEdit editor;
         load(editor, u"a *b*\nc"_s, 0, 4);
         editor.setReadOnly(true);
@@ -89,7 +97,8 @@ private Q_SLOTS:
         QCOMPARE(editor.textCursor().selectionEnd(), 4);
     }
 
-    void apply_isUndoneInOneStep() {
+    void apply_isUndoneInOneStep()
+    {
         QTextEdit editor;
         load(editor, u"> q\nbody *x*"_s, 0, 8);
         MarkdownEditorActions::apply(MarkdownFormatAction::Bold, &editor);
@@ -99,7 +108,8 @@ private Q_SLOTS:
         QVERIFY(!editor.document()->isUndoAvailable());
     }
 
-    void apply_withoutEditor_doesNothing() {
+    void apply_withoutEditor_doesNothing()
+    {
         MarkdownEditorActions::apply(MarkdownFormatAction::Bold, nullptr);
     }
 };

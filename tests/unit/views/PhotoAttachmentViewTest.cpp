@@ -13,7 +13,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 DraftPhotoMetadata metadata(std::optional<QString> fileName,
-                            std::optional<QDateTime> captureDate = std::nullopt) {
+                            std::optional<QDateTime> captureDate = std::nullopt)
+{
     DraftPhotoMetadata m;
     m.originalFileName = std::move(fileName);
     m.captureDate = captureDate;
@@ -23,7 +24,8 @@ DraftPhotoMetadata metadata(std::optional<QString> fileName,
     return m;
 }
 
-QImage photo() {
+QImage photo()
+{
     QImage image(120, 80, QImage::Format_RGB32);
     image.fill(QColor(40, 120, 200));
     return image;
@@ -33,10 +35,12 @@ QImage photo() {
 
 Q_DECLARE_METATYPE(std::optional<DraftPhotoMetadata>)
 
-class PhotoAttachmentViewTest : public QObject {
+class PhotoAttachmentViewTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void title_data() {
+    void title_data()
+    {
         QTest::addColumn<std::optional<DraftPhotoMetadata>>("meta");
         QTest::addColumn<QString>("expected");
         QTest::newRow("pasted photo") << std::optional(metadata(u"剪贴板图片.jpg"_s)) << u"剪贴板图片.jpg"_s;
@@ -47,7 +51,8 @@ private Q_SLOTS:
             << std::optional(metadata(u"<b>bold</b>.png"_s)) << u"<b>bold</b>.png"_s;
     }
 
-    void title() {
+    void title()
+    {
         QFETCH(std::optional<DraftPhotoMetadata>, meta);
         QFETCH(QString, expected);
         PhotoAttachmentView view;
@@ -58,7 +63,8 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
-    void facts_data() {
+    void facts_data()
+    {
         QTest::addColumn<std::optional<DraftPhotoMetadata>>("meta");
         QTest::addColumn<QStringList>("expected");
         const QDateTime taken(QDate(2024, 5, 1), QTime(9, 30), Qt::LocalTime);
@@ -70,7 +76,8 @@ private Q_SLOTS:
         QTest::newRow("no metadata") << std::optional<DraftPhotoMetadata>() << QStringList();
     }
 
-    void facts() {
+    void facts()
+    {
         QFETCH(std::optional<DraftPhotoMetadata>, meta);
         QFETCH(QStringList, expected);
         PhotoAttachmentView view;
@@ -82,20 +89,23 @@ private Q_SLOTS:
         QCOMPARE(view.findChild<QWidget *>(u"factsRow"_s)->isVisible(), meta.has_value());
     }
 
-    void byteCount_usesDecimalUnits_data() {
+    void byteCount_usesDecimalUnits_data()
+    {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("expected");
         QTest::newRow("kilobytes") << qint64(1'500) << u"1.5 kB"_s;
         QTest::newRow("megabytes") << qint64(1'234'567) << u"1.2 MB"_s;
     }
 
-    void byteCount_usesDecimalUnits() {
+    void byteCount_usesDecimalUnits()
+    {
         QFETCH(qint64, bytes);
         QFETCH(QString, expected);
         QCOMPARE(PhotoAttachmentView::byteCountText(bytes), expected);
     }
 
-    void buttons_requestPreviewAndRemoval() {
+    void buttons_requestPreviewAndRemoval()
+    {
         PhotoAttachmentView view;
         view.setPhoto(photo(), metadata(u"a.jpg"_s));
         view.show();
@@ -118,7 +128,8 @@ private Q_SLOTS:
         QCOMPARE(preview.count(), 1);
     }
 
-    void longName_isShortenedInTheMiddleKeepingTheExtension() {
+    void longName_isShortenedInTheMiddleKeepingTheExtension()
+    {
         const QString name = u"IMG_20240501_093000_the_long_walk_along_the_harbour_wall_at_dawn.jpeg"_s;
         PhotoAttachmentView view;
         view.setPhoto(photo(), metadata(name));
@@ -133,14 +144,16 @@ private Q_SLOTS:
         QVERIFY(label->text().contains(u"…"_s));
     }
 
-    void elide_protectsShortExtensions_data() {
+    void elide_protectsShortExtensions_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("suffix");
         QTest::newRow("extension") << u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.jpeg"_s << u".jpeg"_s;
         QTest::newRow("dotted stem") << u"my.trip.aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png"_s << u".png"_s;
     }
 
-    void elide_protectsShortExtensions() {
+    void elide_protectsShortExtensions()
+    {
         QFETCH(QString, text);
         QFETCH(QString, suffix);
         const QFontMetrics fm(QFont{});

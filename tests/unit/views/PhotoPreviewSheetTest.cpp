@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DraftPhotoMetadata metadata() {
+DraftPhotoMetadata metadata()
+{
     DraftPhotoMetadata m;
     m.originalFileName = u"harbour.jpg"_s;
     m.captureDate = QDateTime(QDate(2024, 5, 1), QTime(9, 30), Qt::LocalTime);
@@ -18,7 +19,8 @@ DraftPhotoMetadata metadata() {
     return m;
 }
 
-QImage photo(int width = 2048, int height = 1536) {
+QImage photo(int width = 2048, int height = 1536)
+{
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(200, 120, 40));
     return image;
@@ -26,10 +28,12 @@ QImage photo(int width = 2048, int height = 1536) {
 
 } // namespace
 
-class PhotoPreviewSheetTest : public QObject {
+class PhotoPreviewSheetTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void header_showsNameAndFactsWithoutDate() {
+    void header_showsNameAndFactsWithoutDate()
+    {
         PhotoPreviewSheet sheet;
         sheet.setPhoto(photo(), metadata());
         QCOMPARE(sheet.titleText(), u"harbour.jpg"_s);
@@ -40,7 +44,8 @@ private Q_SLOTS:
         QCOMPARE(sheet.captionText(), QString());
     }
 
-    void image_isFittedWithinTheMaximum() {
+    void image_isFittedWithinTheMaximum()
+    {
         PhotoPreviewSheet sheet;
         sheet.setPhoto(photo(), metadata());
         auto *imageView = sheet.findChild<QWidget *>(u"imageView"_s);
@@ -50,13 +55,15 @@ private Q_SLOTS:
         QCOMPARE(imageView->sizeHint(), QSize(300, 200));
     }
 
-    void userClose_reportsDismissal_data() {
+    void userClose_reportsDismissal_data()
+    {
         QTest::addColumn<bool>("byEscape");
         QTest::newRow("Escape") << true;
         QTest::newRow("close button") << false;
     }
 
-    void userClose_reportsDismissal() {
+    void userClose_reportsDismissal()
+    {
         QFETCH(bool, byEscape);
         PhotoPreviewSheet sheet;
         sheet.setPhoto(photo(), metadata());
@@ -78,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(presented.last().at(0).toBool(), false);
     }
 
-    void closeFromOutside_isNoDismissal() {
+    void closeFromOutside_isNoDismissal()
+    {
         PhotoPreviewSheet sheet;
         sheet.setPhoto(photo(), metadata());
         QSignalSpy dismissed(&sheet, &PhotoPreviewSheet::dismissed);
@@ -94,7 +102,8 @@ private Q_SLOTS:
         QVERIFY(sheet.isVisible());
     }
 
-    void photoRemovedWhileOpen_showsEmptySheet() {
+    void photoRemovedWhileOpen_showsEmptySheet()
+    {
         PhotoPreviewSheet sheet;
         sheet.setPhoto(photo(), metadata());
         sheet.setPresented(true);

@@ -5,25 +5,29 @@
 
 #include <memory>
 
-class SplashViewTest : public QObject {
+class SplashViewTest : public QObject
+{
     Q_OBJECT
 private:
     std::unique_ptr<QWidget> m_window;
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_window = std::make_unique<QWidget>();
         m_window->resize(820, 520);
     }
 
     void cleanup() { m_window.reset(); }
 
-    void artwork_isInTheResources() {
+    void artwork_isInTheResources()
+    {
         SplashView splash(m_window.get());
         QVERIFY(splash.hasIcon());
     }
 
-    void startState_untilShown() {
+    void startState_untilShown()
+    {
         auto *splash = new SplashView(m_window.get());
         QVERIFY(!splash->isAnimating());
         QCOMPARE(splash->entranceProgress(), 0.0);
@@ -34,7 +38,8 @@ private Q_SLOTS:
         QCOMPARE(splash->geometry(), m_window->rect());
     }
 
-    void entrance_playsOnce() {
+    void entrance_playsOnce()
+    {
         auto *splash = new SplashView(m_window.get());
         QSignalSpy animating(splash, &SplashView::isAnimatingChanged);
         m_window->show();
@@ -50,7 +55,8 @@ private Q_SLOTS:
         QCOMPARE(animating.count(), 1);
     }
 
-    void leaves_afterItsStayAndFinishesOnce() {
+    void leaves_afterItsStayAndFinishesOnce()
+    {
         auto *splash = new SplashView(m_window.get());
         QSignalSpy finished(splash, &SplashView::finished);
         m_window->show();
@@ -67,7 +73,8 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 1);
     }
 
-    void staysAboveWidgetsAddedLater() {
+    void staysAboveWidgetsAddedLater()
+    {
         auto *splash = new SplashView(m_window.get());
         m_window->show();
         auto *late = new QWidget(m_window.get());

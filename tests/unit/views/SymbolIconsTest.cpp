@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int strongestAlpha(const QImage &image) {
+int strongestAlpha(const QImage &image)
+{
     int strongest = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -20,10 +21,12 @@ int strongestAlpha(const QImage &image) {
 
 } // namespace
 
-class SymbolIconsTest : public QObject {
+class SymbolIconsTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void everyScreenSymbol_drawsInItsTint_data() {
+    void everyScreenSymbol_drawsInItsTint_data()
+    {
         QTest::addColumn<QString>("symbol");
         // Every symbol the composer's screens name.
         for (const char *name : {"square.and.pencil",
@@ -52,7 +55,8 @@ private Q_SLOTS:
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
-    void everyScreenSymbol_drawsInItsTint() {
+    void everyScreenSymbol_drawsInItsTint()
+    {
         QFETCH(QString, symbol);
         const QColor tint(200, 30, 60);
         const QIcon icon = SymbolIcons::icon(symbol, tint);
@@ -71,19 +75,22 @@ private Q_SLOTS:
         }
     }
 
-    void disabledIcon_isFaded() {
+    void disabledIcon_isFaded()
+    {
         const QIcon icon = SymbolIcons::icon(u"trash"_s, Qt::black);
         const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
         const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
         QVERIFY(strongestAlpha(disabled) < strongestAlpha(normal) / 2);
     }
 
-    void unknownSymbol_givesNullIcon() {
+    void unknownSymbol_givesNullIcon()
+    {
         QVERIFY(SymbolIcons::icon(u"no.such.symbol"_s).isNull());
         QCOMPARE(SymbolIcons::themeIconName(u"no.such.symbol"_s), QString());
     }
 
-    void adwaita_suppliesThemeIcons_data() {
+    void adwaita_suppliesThemeIcons_data()
+    {
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("themeName");
         QTest::newRow("menu bar") << u"square.and.pencil"_s << u"document-edit-symbolic"_s;
@@ -92,7 +99,8 @@ private Q_SLOTS:
         QTest::newRow("drawn: no theme has it") << u"sparkles"_s << QString();
     }
 
-    void adwaita_suppliesThemeIcons() {
+    void adwaita_suppliesThemeIcons()
+    {
         if (!QDir(u"/usr/share/icons/Adwaita"_s).exists())
             QSKIP("adwaita-icon-theme is not installed");
         QFETCH(QString, symbol);

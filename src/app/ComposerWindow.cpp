@@ -1,0 +1,103 @@
+#include "app/ComposerWindow.h"
+
+#include "services/L10n.h"
+#include "viewmodels/ComposerViewModel.h"
+#include "views/ComposerCommands.h"
+#include "views/ComposerView.h"
+#include "views/PhotoFileChooser.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QWindow>
+
+namespace {
+
+using FilePicker = std::function<std::optional<QString>()>;
+
+// TODO: call setPhotoFilePicker() directly once the photo intake workflow is part of
+// ComposerViewModel; until then this installs the picker only where the model takes one.
+template <typename Model> void installPhotoFilePicker(Model &model, FilePicker picker)
+{
+    if constexpr (requires { model.setPhotoFilePicker(std::move(picker)); })
+        model.setPhotoFilePicker(std::move(picker));
+}
+
+} // namespace
+
+ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
+    : QMainWindow(parent)
+    , m_model(viewModel)
+{
+    setObjectName(QStringLiteral("composerWindow"));
+    setWindowTitle(L10n::tr("Tolvane·随笔"));
+
+    m_composerView = new ComposerView(m_model, this);
+    m_composerView->setMinimumSize(kMinimumContentSize);
+    setCentralWidget(m_composerView);
+
+    m_commands = new ComposerCommands(m_model, this);
+    m_commands->populate(menuBar());
+
+    m_closeWindow = new QAction(L10n::tr("关闭窗口"), this);
+    m_closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(m_closeWindow, &QAction::triggered, this, &QWidget::close);
+    m_quit = new QAction(L10n::tr("退出Tolvane·随笔"), this);
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_quit->setMenuRole(QAction::QuitRole);
+    connect(m_quit, &QAction::triggered, this, &ComposerWindow::quitRequested);
+    m_commands->fileMenu()->addSeparator();
+    m_commands->fileMenu()->addAction(m_closeWindow);
+    m_commands->fileMenu()->addAction(m_quit);
+
+    // On the window as well as in the menus: a global menu bar (exported over D-Bus and hidden
+    // here) must not take the shortcuts with it.
+    addActions(m_commands->actions());
+    addAction(m_closeWindow);
+    addAction(m_quit);
+
+    resize(kDefaultSize);
+
+    // The view model cannot open windows; it asks through this, and the panel opens over the composer.
+    m_photoFileChooser = &::PhotoFileChooser::choose;
+    installPhotoFilePicker(m_model, [window = QPointer<ComposerWindow>(this)]() -> std::optional<QString> {
+        if (!window || !window->m_photoFileChooser)
+            return std::nullopt;
+        return window->m_photoFileChooser(window);
+    });
+
+    connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this, &ComposerWindow::applyPinnedOnTop);
+    applyPinnedOnTop();
+}
+
+ComposerWindow::~ComposerWindow()
+{
+    installPhotoFilePicker(m_model, {});
+}
+
+void ComposerWindow::setPhotoFileChooser(FileChooser chooser)
+{
+    m_photoFileChooser = std::move(chooser);
+}
+
+bool ComposerWindow::isFloating() const
+{
+    if (const QWindow *window = windowHandle())
+        return window->flags().testFlag(Qt::WindowStaysOnTopHint);
+    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+}
+
+void ComposerWindow::applyPinnedOnTop()
+{
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_model.isPinnedOnTop());
+    if (QWindow *window = windowHandle()) {
+        // QWidget::setWindowFlags would hide a shown window (it re-creates it); the native window
+        // takes the new level in place.
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class ComposerCommands;
+class ComposerViewModel;
+class QAction;
+
+// The composer window: the composer view with the application's menus, whose shortcuts work
+// while the window is active. It floats above other windows while the view model says the
+// composer is pinned on top.
+class ComposerWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr QSize kDefaultSize{820, 520};
+    static constexpr QSize kMinimumContentSize{780, 460};
+
+    explicit ComposerWindow(ComposerViewModel &viewModel, QWidget *parent = nullptr);
+    ~ComposerWindow() override;
+
+    ComposerCommands *commands() const { return m_commands; }
+    QWidget *composerView() const { return m_composerView; }
+    QAction *closeWindowAction() const { return m_closeWindow; }
+    QAction *quitAction() const { return m_quit; }
+
+    bool isFloating() const;
+
+    // What "选择配图…" asks for a file with; the open panel over this window unless replaced.
+    using FileChooser = std::function<std::optional<QString>(QWidget *parent)>;
+    void setPhotoFileChooser(FileChooser chooser);
+
+Q_SIGNALS:
+    void quitRequested();
+
+private:
+    void applyPinnedOnTop();
+
+    ComposerViewModel &m_model;
+    ComposerCommands *m_commands = nullptr;
+    QWidget *m_composerView = nullptr;
+    QAction *m_closeWindow = nullptr;
+    QAction *m_quit = nullptr;
+    FileChooser m_photoFileChooser;
+};

@@ -1,0 +1,153 @@
+#include "app/LaunchProbe.h"
+
+#include "app/ComposerWindow.h"
+#include "app/TolvaneMacApp.h"
+#include "views/SplashView.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const QString kShotOption = QStringLiteral("screenshot-after");
+const QString kQuitOption = QStringLiteral("quit-after");
+// A window that is not on screen yet is waited for, 10 ms at a time, for at most 10 s.
+constexpr int kExposeRetryMs = 10;
+constexpr int kExposeAttempts = 1000;
+
+[[noreturn]] void failUsage(const QString &message)
+{
+    std::fprintf(stderr, "tolvane: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+std::optional<int> parseMs(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+QString editorText(const QWidget *composer)
+{
+    if (!composer)
+        return {};
+    if (const auto *rich = composer->findChild<QTextEdit *>())
+        return rich->toPlainText();
+    if (const auto *plain = composer->findChild<QPlainTextEdit *>())
+        return plain->toPlainText();
+    return {};
+}
+
+} // namespace
+
+void LaunchProbe::addOptions(QCommandLineParser &parser)
+{
+    QCommandLineOption shot(kShotOption,
+                            QStringLiteral("Screenshot and report MS ms after the composer appears."),
+                            QStringLiteral("ms:path"));
+    shot.setFlags(QCommandLineOption::HiddenFromHelp);
+    QCommandLineOption quit(kQuitOption, QStringLiteral("Quit MS ms after the composer appears."),
+                            QStringLiteral("ms"));
+    quit.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(shot);
+    parser.addOption(quit);
+}
+
+std::unique_ptr<LaunchProbe> LaunchProbe::fromParser(const QCommandLineParser &parser, TolvaneMacApp &shell)
+{
+    QList<Shot> shots;
+    for (const QString &value : parser.values(kShotOption)) {
+        const qsizetype colon = value.indexOf(QLatin1Char(':'));
+        const auto ms = colon > 0 ? parseMs(value.left(colon)) : std::nullopt;
+        const QString path = colon > 0 ? value.mid(colon + 1) : QString();
+        if (!ms || path.isEmpty())
+            failUsage(QStringLiteral("--screenshot-after wants MS:PATH, not \"%1\"").arg(value));
+        shots.append({*ms, path});
+    }
+    std::optional<int> quitAfter;
+    if (parser.isSet(kQuitOption)) {
+        quitAfter = parseMs(parser.value(kQuitOption));
+        if (!quitAfter)
+            failUsage(QStringLiteral("--quit-after wants a number of milliseconds"));
+    }
+    if (shots.isEmpty() && !quitAfter)
+        return nullptr;
+    return std::make_unique<LaunchProbe>(shell, shots, quitAfter);
+}
+
+LaunchProbe::LaunchProbe(TolvaneMacApp &shell, QList<Shot> shots, std::optional<int> quitAfterMs,
+                         QObject *parent)
+    : QObject(parent)
+    , m_shell(shell)
+    , m_shots(std::move(shots))
+    , m_quitAfterMs(quitAfterMs)
+{}
+
+void LaunchProbe::start()
+{
+    for (const Shot &shot : std::as_const(m_shots))
+        QTimer::singleShot(shot.afterMs, Qt::PreciseTimer, this, [this, shot] { take(shot, 0); });
+    if (m_quitAfterMs)
+        QTimer::singleShot(*m_quitAfterMs, Qt::PreciseTimer, &m_shell, &TolvaneMacApp::quit);
+}
+
+void LaunchProbe::take(const Shot &shot, int attempt)
+{
+    ComposerWindow *window = m_shell.composerWindow();
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if ((!handle || !handle->isExposed()) && attempt < kExposeAttempts) {
+        QTimer::singleShot(kExposeRetryMs, this, [this, shot, attempt] { take(shot, attempt + 1); });
+        return;
+    }
+    // Paint and flush now, so the screen holds this moment's frame and not the last one sent.
+    if (window)
+        window->repaint();
+    QScreen *screen = handle ? handle->screen() : QGuiApplication::primaryScreen();
+    const QPixmap pixels = screen ? screen->grabWindow(0) : QPixmap();
+    if (!pixels.save(shot.path, "PNG"))
+        std::fprintf(stderr, "tolvane: could not write the screenshot %s\n", qPrintable(shot.path));
+    writeReport(shot.path + QStringLiteral(".json"));
+}
+
+void LaunchProbe::writeReport(const QString &path) const
+{
+    const ComposerWindow *window = m_shell.composerWindow();
+    const SplashView *splash = m_shell.splash();
+    QJsonObject report;
+    report.insert(QStringLiteral("splashVisible"), splash && splash->isVisible() && !splash->hasFinished());
+    report.insert(QStringLiteral("composerVisible"), window && window->isVisible());
+    report.insert(QStringLiteral("composerActive"), window && window->isActiveWindow());
+    report.insert(QStringLiteral("windowTitle"), window ? window->windowTitle() : QString());
+    report.insert(QStringLiteral("editorText"), editorText(window ? window->composerView() : nullptr));
+    if (window) {
+        const QRect frame = window->geometry();
+        report.insert(QStringLiteral("geometry"), QJsonObject{{QStringLiteral("x"), frame.x()},
+                                                              {QStringLiteral("y"), frame.y()},
+                                                              {QStringLiteral("width"), frame.width()},
+                                                              {QStringLiteral("height"), frame.height()}});
+        if (const QScreen *screen = window->screen())
+            report.insert(QStringLiteral("devicePixelRatio"), screen->devicePixelRatio());
+    }
+    report.insert(QStringLiteral("trayAvailable"), QSystemTrayIcon::isSystemTrayAvailable());
+    report.insert(QStringLiteral("quitOnLastWindowClosed"), QGuiApplication::quitOnLastWindowClosed());
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !file.commit())
+        std::fprintf(stderr, "tolvane: could not write the report %s\n", qPrintable(path));
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QCommandLineParser;
+class TolvaneMacApp;
+
+// Hidden options for checking a launch on a virtual X server, where nobody looks at the screen:
+//   --screenshot-after MS:PATH  (repeatable) MS milliseconds after the composer first appears,
+//                               writes a PNG of the whole screen to PATH and, beside it as
+//                               PATH.json, what the shell shows (splash, window, title, editor text)
+//   --quit-after MS             quits MS milliseconds after the composer first appears
+class LaunchProbe : public QObject
+{
+    Q_OBJECT
+public:
+    struct Shot
+    {
+        int afterMs = 0;
+        QString path;
+    };
+
+    static void addOptions(QCommandLineParser &parser);
+    // Null when none of the options was given; a malformed value ends the process with a message.
+    static std::unique_ptr<LaunchProbe> fromParser(const QCommandLineParser &parser, TolvaneMacApp &shell);
+
+    LaunchProbe(TolvaneMacApp &shell, QList<Shot> shots, std::optional<int> quitAfterMs,
+                QObject *parent = nullptr);
+
+    // Starts the clocks; call right after the shell has shown the composer.
+    void start();
+
+private:
+    void take(const Shot &shot, int attempt);
+    void writeReport(const QString &path) const;
+
+    TolvaneMacApp &m_shell;
+    QList<Shot> m_shots;
+    std::optional<int> m_quitAfterMs;
+};

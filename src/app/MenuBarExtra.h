@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+class ComposerViewModel;
+class MenuBarPopoverView;
+class QMenu;
+
+// The tray icon and the panel that drops down from it with the status card. Activating the icon
+// opens the panel by the icon (or closes it again); its context menu offers the same way into
+// the composer and out of the application, for trays that only show menus.
+class MenuBarExtra : public QObject
+{
+    Q_OBJECT
+public:
+    MenuBarExtra(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
+                 std::function<void()> onQuit, QObject *parent = nullptr);
+    ~MenuBarExtra() override;
+
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    MenuBarPopoverView *panel() const { return m_panel.get(); }
+    QMenu *contextMenu() const { return m_contextMenu.get(); }
+
+    void showIcon();
+    void togglePanel();
+    void showPanel();
+    void hidePanel();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    void openComposer();
+    QPoint panelPosition() const;
+
+    std::function<void()> m_onOpenComposer;
+    std::function<void()> m_onQuit;
+    std::unique_ptr<MenuBarPopoverView> m_panel;
+    std::unique_ptr<QMenu> m_contextMenu;
+    QSystemTrayIcon *m_tray = nullptr;
+    QElapsedTimer m_sincePanelClosed;
+    bool m_isPopup = true;
+};

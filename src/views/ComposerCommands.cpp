@@ -1,0 +1,107 @@
+#include "views/ComposerCommands.h"
+
+#include "services/L10n.h"
+#include "viewmodels/ComposerViewModel.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// TODO: call pickPhoto() / pastePhotoFromClipboard() directly once the photo intake workflow is
+// part of ComposerViewModel; until then these find the operations if they are there and otherwise
+// do nothing (so the paste command reports an empty clipboard).
+template <typename Model> void pickPhotoOf(Model &model)
+{
+    if constexpr (requires { model.pickPhoto(); })
+        model.pickPhoto();
+}
+
+template <typename Model> bool pastePhotoOf(Model &model)
+{
+    if constexpr (requires { model.pastePhotoFromClipboard(); })
+        return model.pastePhotoFromClipboard();
+    else
+        return false;
+}
+
+} // namespace
+
+ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent)
+    : QObject(parent)
+    , m_model(viewModel)
+{
+    // Command on the other platform is Control here.
+    m_newMoment = makeAction(L10n::tr("清空并新建随笔"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_pickPhoto = makeAction(L10n::tr("选择配图…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    m_pastePhoto = makeAction(L10n::tr("从剪贴板粘贴配图"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+    m_togglePolish =
+        makeAction(L10n::tr("切换 原文 / AI 润色"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    m_repolish = makeAction(L10n::tr("重新润色"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    // Return and the keypad's Enter are the same key to the user.
+    m_send = makeAction(L10n::tr("发送到Tolvane"), QKeySequence(Qt::CTRL | Qt::Key_Return));
+    m_send->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+
+    connect(m_newMoment, &QAction::triggered, this, [this] { m_model.clearDraft(); });
+    connect(m_pickPhoto, &QAction::triggered, this, [this] { pickPhotoOf(m_model); });
+    connect(m_pastePhoto, &QAction::triggered, this, &ComposerCommands::pastePhoto);
+    connect(m_togglePolish, &QAction::triggered, this, [this] { m_model.toggleOrPolish(); });
+    connect(m_repolish, &QAction::triggered, this, [this] { m_model.repolish(); });
+    connect(m_send, &QAction::triggered, this, [this] { m_model.handleSendTapped(); });
+
+    connect(&m_model, &ComposerViewModel::isPolishingChanged, this, &ComposerCommands::updateEnabledStates);
+    connect(&m_model, &ComposerViewModel::originalTextChanged, this, &ComposerCommands::updateEnabledStates);
+    connect(&m_model, &ComposerViewModel::canSendChanged, this, &ComposerCommands::updateEnabledStates);
+    updateEnabledStates();
+}
+
+ComposerCommands::~ComposerCommands() = default;
+
+QAction *ComposerCommands::makeAction(const QString &text, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(text, this);
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QList<QAction *> ComposerCommands::actions() const
+{
+    return {m_newMoment, m_pickPhoto, m_pastePhoto, m_togglePolish, m_repolish, m_send};
+}
+
+void ComposerCommands::populate(QMenuBar *menuBar)
+{
+    m_fileMenu = menuBar->addMenu(L10n::tr("文件"));
+    m_fileMenu->addAction(m_newMoment);
+
+    m_momentMenu = menuBar->addMenu(L10n::tr("随笔"));
+    m_momentMenu->addAction(m_pickPhoto);
+    m_momentMenu->addAction(m_pastePhoto);
+    m_momentMenu->addSeparator();
+    m_momentMenu->addAction(m_togglePolish);
+    m_momentMenu->addAction(m_repolish);
+    m_momentMenu->addAction(m_send);
+}
+
+void ComposerCommands::updateEnabledStates()
+{
+    const bool polishing = m_model.isPolishing();
+    m_togglePolish->setEnabled(!polishing);
+    // The shown text may be a rewrite; there is nothing to rewrite again while the original is blank.
+    m_repolish->setEnabled(!polishing && !m_model.originalText().trimmed().isEmpty());
+    m_send->setEnabled(m_model.canSend());
+}
+
+void ComposerCommands::pastePhoto()
+{
+    // A clipboard image that fails to decode has already told the user why; "no image" would be wrong.
+    bool toasted = false;
+    const QMetaObject::Connection watch =
+        connect(&m_model, &ComposerViewModel::toastMessageChanged, this, [&toasted] { toasted = true; });
+    const bool attached = pastePhotoOf(m_model);
+    disconnect(watch);
+    if (!attached && !toasted)
+        m_model.showToast(L10n::tr("剪贴板中未检测到图片"));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+class ComposerViewModel;
+class QAction;
+class QMenu;
+class QMenuBar;
+
+// The composer's menu commands: one action per command with its shortcut, enabled exactly while
+// the view model allows it, and each calling one operation of the view model. The host window
+// puts them into its menus and onto itself, so the shortcuts work while it is active.
+class ComposerCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ComposerCommands(ComposerViewModel &viewModel, QObject *parent = nullptr);
+    ~ComposerCommands() override;
+
+    QAction *newMomentAction() const { return m_newMoment; }
+    QAction *pickPhotoAction() const { return m_pickPhoto; }
+    QAction *pastePhotoAction() const { return m_pastePhoto; }
+    QAction *togglePolishAction() const { return m_togglePolish; }
+    QAction *repolishAction() const { return m_repolish; }
+    QAction *sendAction() const { return m_send; }
+    QList<QAction *> actions() const;
+
+    // Adds the File menu (the new-moment item) and the moment menu to the bar. The host may append
+    // its own window items to fileMenu() afterwards.
+    void populate(QMenuBar *menuBar);
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QMenu *momentMenu() const { return m_momentMenu; }
+
+    // Re-reads the enabled states; runs on every change the view model announces.
+    void updateEnabledStates();
+
+private:
+    QAction *makeAction(const QString &text, const QKeySequence &shortcut);
+    void pastePhoto();
+
+    ComposerViewModel &m_model;
+    QAction *m_newMoment = nullptr;
+    QAction *m_pickPhoto = nullptr;
+    QAction *m_pastePhoto = nullptr;
+    QAction *m_togglePolish = nullptr;
+    QAction *m_repolish = nullptr;
+    QAction *m_send = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_momentMenu = nullptr;
+};

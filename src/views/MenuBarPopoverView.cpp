@@ -1,0 +1,305 @@
+#include "views/MenuBarPopoverView.h"
+
+#include "services/DeviceDiscoveryService.h"
+#include "services/L10n.h"
+#include "services/TextLength.h"
+#include "viewmodels/ComposerViewModel.h"
+#include "views/SymbolIcons.h"
+#include "views/ViewStyle.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPadding = 14;
+constexpr int kSpacing = 10;
+constexpr int kRowSpacing = 6;
+constexpr int kDotSide = 7;
+constexpr qreal kHeadlinePt = 13;
+constexpr qreal kCaptionPt = 10;
+constexpr qreal kCaption2Pt = 10;
+constexpr int kSymbolPx = 16;
+constexpr int kSmallSymbolPx = 12;
+
+// The phone's status light.
+class StatusDot : public QWidget
+{
+public:
+    explicit StatusDot(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(kDotSide, kDotSide);
+    }
+
+    void setOnline(bool online)
+    {
+        if (m_online == online)
+            return;
+        m_online = online;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_online ? ViewStyle::green(palette()) : ViewStyle::secondary(palette(), 0.45));
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    bool m_online = false;
+};
+
+QString rgba(const QColor &color)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(color.alphaF(), 'f', 3));
+}
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &objectName, qreal pointSize, int weight = QFont::Normal)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    // Device names come from the network: never markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ViewStyle::font(label->font(), pointSize, weight));
+    return label;
+}
+
+QFrame *makeDivider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+} // namespace
+
+MenuBarPopoverView::MenuBarPopoverView(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
+                                       std::function<void()> onQuit, QWidget *parent)
+    : QWidget(parent)
+    , m_model(viewModel)
+    , m_onOpenComposer(std::move(onOpenComposer))
+    , m_onQuit(std::move(onQuit))
+{
+    setObjectName(QStringLiteral("menuBarPopover"));
+    setFixedWidth(kWidth);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    layout->setSpacing(kSpacing);
+
+    auto *titleRow = new QHBoxLayout;
+    m_titleIcon = new QLabel(this);
+    m_titleIcon->setFixedSize(kSymbolPx, kSymbolPx);
+    auto *title = makeLabel(this, QStringLiteral("title"), kHeadlinePt, QFont::DemiBold);
+    title->setText(L10n::tr("Tolvane·随笔"));
+    titleRow->addWidget(m_titleIcon);
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+    layout->addLayout(titleRow);
+
+    m_summary = makeLabel(this, QStringLiteral("statusSummary"), kCaptionPt);
+    m_summary->setWordWrap(true);
+    m_summary->setMaximumHeight(2 * m_summary->fontMetrics().lineSpacing() + 2);
+    layout->addWidget(m_summary);
+
+    auto *phoneRow = new QHBoxLayout;
+    phoneRow->setSpacing(kRowSpacing);
+    m_phoneDot = new StatusDot(this);
+    m_phoneDot->setObjectName(QStringLiteral("phoneDot"));
+    m_phoneLine = makeLabel(this, QStringLiteral("phoneStatus"), kCaption2Pt);
+    m_phoneLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    phoneRow->addWidget(m_phoneDot, 0, Qt::AlignVCenter);
+    phoneRow->addWidget(m_phoneLine, 1);
+    layout->addLayout(phoneRow);
+
+    m_queueRow = new QWidget(this);
+    m_queueRow->setObjectName(QStringLiteral("queueRow"));
+    auto *queueLayout = new QHBoxLayout(m_queueRow);
+    queueLayout->setContentsMargins(0, 0, 0, 0);
+    queueLayout->setSpacing(kRowSpacing);
+    m_queueIcon = new QLabel(m_queueRow);
+    m_queueIcon->setFixedSize(kSmallSymbolPx, kSmallSymbolPx);
+    m_queueLine = makeLabel(m_queueRow, QStringLiteral("queueStatus"), kCaption2Pt);
+    queueLayout->addWidget(m_queueIcon, 0, Qt::AlignVCenter);
+    queueLayout->addWidget(m_queueLine, 1);
+    layout->addWidget(m_queueRow);
+
+    layout->addWidget(makeDivider(this));
+
+    m_openButton = new QPushButton(L10n::tr("打开写作窗口"), this);
+    m_openButton->setObjectName(QStringLiteral("openComposerButton"));
+    m_openButton->setDefault(true);
+    layout->addWidget(m_openButton);
+
+    m_discardButton = new QPushButton(L10n::tr("清空未发送草稿"), this);
+    m_discardButton->setObjectName(QStringLiteral("discardDraftButton"));
+    layout->addWidget(m_discardButton);
+
+    layout->addWidget(makeDivider(this));
+
+    m_quitButton = new QPushButton(L10n::tr("退出Tolvane·随笔"), this);
+    m_quitButton->setObjectName(QStringLiteral("quitButton"));
+    m_quitButton->setFlat(true);
+    layout->addWidget(m_quitButton);
+
+    for (QPushButton *button : {m_openButton, m_discardButton, m_quitButton}) {
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAutoDefault(false);
+    }
+
+    connect(m_openButton, &QPushButton::clicked, this, [this] {
+        if (m_onOpenComposer)
+            m_onOpenComposer();
+    });
+    connect(m_discardButton, &QPushButton::clicked, this, [this] { m_model.clearDraft(); });
+    connect(m_quitButton, &QPushButton::clicked, this, [this] {
+        if (m_onQuit)
+            m_onQuit();
+        else
+            QCoreApplication::quit();
+    });
+
+    for (auto signal :
+         {&ComposerViewModel::textChanged, &ComposerViewModel::contentChanged,
+          &ComposerViewModel::attachedImageChanged, &ComposerViewModel::phoneStatusChanged,
+          &ComposerViewModel::selectedDeviceIdChanged, &ComposerViewModel::discoveredDevicesChanged,
+          &ComposerViewModel::pendingQueueChanged})
+        connect(&m_model, signal, this, &MenuBarPopoverView::refresh);
+
+    applyStyle();
+    refresh();
+}
+
+MenuBarPopoverView::~MenuBarPopoverView() = default;
+
+QString MenuBarPopoverView::statusSummary() const
+{
+    if (!m_model.hasAnyContent())
+        return L10n::tr("当前无未发送草稿，随时记录此刻的生活感悟。");
+    const qsizetype count = TextLength::momentLength(m_model.text());
+    QString summary =
+        L10n::format("草稿进行中：%d / %d 字", {count, ComposerViewModel::kMaximumMomentLength});
+    if (m_model.attachedImage())
+        summary += L10n::tr(" · 已附 1 张配图");
+    return summary;
+}
+
+QString MenuBarPopoverView::phoneStatusText() const
+{
+    if (const auto device = m_model.discoveryService().selectedDevice())
+        return L10n::format("已连接 · %@", {device->name});
+    return L10n::tr("请打开iPhone上的「Tolvane」应用");
+}
+
+QString MenuBarPopoverView::queueStatusText() const
+{
+    const qsizetype count = m_model.pendingQueue().size();
+    if (count == 0)
+        return {};
+    return L10n::format("待发队列：%d 条（上线自动同步）", {count});
+}
+
+void MenuBarPopoverView::refresh()
+{
+    m_summary->setText(statusSummary());
+    static_cast<StatusDot *>(m_phoneDot)->setOnline(m_model.isPhoneOnline());
+
+    // One line: a long phone name is cut at the end and shown whole in the tooltip.
+    const QString phone = phoneStatusText();
+    const int room = width() - 2 * kPadding - kDotSide - kRowSpacing;
+    const QString shown = m_phoneLine->fontMetrics().elidedText(phone, Qt::ElideRight, room);
+    m_phoneLine->setText(shown);
+    m_phoneLine->setToolTip(shown == phone ? QString() : ViewStyle::plainToolTip(phone));
+
+    const QString queue = queueStatusText();
+    m_queueLine->setText(queue);
+    m_queueRow->setVisible(!queue.isEmpty());
+    m_discardButton->setVisible(m_model.hasAnyContent());
+
+    // As a popup panel the card follows its content's height.
+    if (isWindow())
+        adjustSize();
+}
+
+void MenuBarPopoverView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The first palette change arrives while the children are still being made.
+    if (event->type() == QEvent::PaletteChange && m_quitButton && !m_applyingStyle)
+        applyStyle();
+}
+
+void MenuBarPopoverView::applyStyle()
+{
+    m_applyingStyle = true;
+    // 250 wide, unless the fonts in use need more for the fixed one-line hint; a phone's name never
+    // widens the card, it is cut instead.
+    const int hintWidth =
+        m_phoneLine->fontMetrics().horizontalAdvance(L10n::tr("请打开iPhone上的「Tolvane」应用"));
+    setFixedWidth(std::max(kWidth, 2 * kPadding + kDotSide + kRowSpacing + hintWidth + 2));
+
+    const QPalette pal = palette();
+    const qreal dpr = devicePixelRatioF();
+    m_titleIcon->setPixmap(SymbolIcons::icon(QStringLiteral("square.and.pencil"), ViewStyle::accent(pal))
+                               .pixmap(QSize(kSymbolPx, kSymbolPx), dpr));
+    m_queueIcon->setPixmap(SymbolIcons::icon(QStringLiteral("tray.full.fill"), ViewStyle::orange(pal))
+                               .pixmap(QSize(kSmallSymbolPx, kSmallSymbolPx), dpr));
+    setTextColor(m_summary, ViewStyle::secondary(pal));
+    setTextColor(m_phoneLine, ViewStyle::secondary(pal));
+    setTextColor(m_queueLine, ViewStyle::secondary(pal));
+
+    const QColor accent = ViewStyle::accent(pal);
+    const QColor onAccent = pal.color(QPalette::HighlightedText);
+    const QColor red = ViewStyle::red(pal);
+    m_openButton->setIcon(SymbolIcons::icon(QStringLiteral("macwindow"), onAccent));
+    m_discardButton->setIcon(SymbolIcons::icon(QStringLiteral("trash"), red));
+
+    m_openButton->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 5px 10px; border: none; border-radius: 6px;"
+                       " background: %1; color: %2; }"
+                       "QPushButton:hover { background: %3; }"
+                       "QPushButton:pressed { background: %4; }")
+            .arg(rgba(accent), rgba(onAccent), rgba(accent.lighter(110)), rgba(accent.darker(115))));
+    m_discardButton->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { text-align: left; padding: 4px 10px; border: 1px solid %1; border-radius: 6px;"
+            " background: %2; color: %3; }"
+            "QPushButton:hover { background: %4; }"
+            "QPushButton:pressed { background: %5; }")
+            .arg(rgba(ViewStyle::tertiary(pal)), rgba(pal.color(QPalette::Button)), rgba(red),
+                 rgba(ViewStyle::red(pal, 0.10)), rgba(ViewStyle::red(pal, 0.18))));
+    m_quitButton->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { text-align: left; padding: 3px 2px; border: none; background: transparent;"
+            " color: %1; }"
+            "QPushButton:hover { color: %2; }")
+            .arg(rgba(ViewStyle::secondary(pal)), rgba(ViewStyle::primary(pal))));
+    m_applyingStyle = false;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class ComposerViewModel;
+class QLabel;
+class QPushButton;
+
+// The status card that drops down from the tray icon: what the draft holds, whether a phone is
+// connected, how many moments wait, and the open, discard and quit actions. It reads the shared
+// view model live, so a change made in the composer window shows here at once.
+class MenuBarPopoverView : public QWidget
+{
+    Q_OBJECT
+public:
+    // The card's width where the fonts allow it.
+    static constexpr int kWidth = 250;
+
+    // onQuit ends the application; without one the button quits the Qt application.
+    MenuBarPopoverView(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
+                       std::function<void()> onQuit = {}, QWidget *parent = nullptr);
+    ~MenuBarPopoverView() override;
+
+    // The one-line (at most two) summary of the draft.
+    QString statusSummary() const;
+    // "已连接 · name" for the selected phone, else the hint to open the phone app.
+    QString phoneStatusText() const;
+    // The queue line, or an empty text when nothing waits.
+    QString queueStatusText() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void applyStyle();
+
+    ComposerViewModel &m_model;
+    std::function<void()> m_onOpenComposer;
+    std::function<void()> m_onQuit;
+    QLabel *m_titleIcon = nullptr;
+    QLabel *m_summary = nullptr;
+    QWidget *m_phoneDot = nullptr;
+    QLabel *m_phoneLine = nullptr;
+    QWidget *m_queueRow = nullptr;
+    QLabel *m_queueIcon = nullptr;
+    QLabel *m_queueLine = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_discardButton = nullptr;
+    QPushButton *m_quitButton = nullptr;
+    bool m_applyingStyle = false;
+};

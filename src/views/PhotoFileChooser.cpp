@@ -1,0 +1,37 @@
+#include "views/PhotoFileChooser.h"
+
+#include "services/L10n.h"
+
+#include <QFileDialog>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace PhotoFileChooser {
+
+QString nameFilter()
+{
+    QStringList patterns;
+    const QMimeDatabase database;
+    for (const QMimeType &type : database.allMimeTypes()) {
+        if (!type.name().startsWith(QLatin1String("image/")))
+            continue;
+        for (const QString &pattern : type.globPatterns()) {
+            if (!patterns.contains(pattern))
+                patterns.append(pattern);
+        }
+    }
+    patterns.sort();
+    return L10n::tr("图片") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+std::optional<QString> choose(QWidget *parent)
+{
+    const QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString path = QFileDialog::getOpenFileName(parent, L10n::tr("选择 1 张配图"), start, nameFilter());
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace PhotoFileChooser

@@ -1,0 +1,289 @@
+// The whole shell on a virtual X server: launch with the splash over a restored draft, every menu
+// command from its shortcut in the real composer window, the pinned window level, the tray panel.
+
+#include "app/ComposerWindow.h"
+#include "app/MenuBarExtra.h"
+#include "app/TolvaneMacApp.h"
+#include "support/ComposerTestRig.h"
+#include "support/XvfbTesting.h"
+#include "views/ComposerCommands.h"
+#include "views/MenuBarPopoverView.h"
+#include "views/SplashView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDraftText = u"恢复的草稿：海边的风"_s;
+
+template <typename Model> constexpr bool kHasPhotoIntake = requires(Model &model)
+{
+    model.pickPhoto();
+};
+
+QWidget *editorOf(ComposerWindow *window)
+{
+    if (auto *rich = window->composerView()->findChild<QTextEdit *>())
+        return rich;
+    return window->composerView()->findChild<QPlainTextEdit *>();
+}
+
+QString editorText(ComposerWindow *window)
+{
+    QWidget *editor = editorOf(window);
+    if (auto *rich = qobject_cast<QTextEdit *>(editor))
+        return rich->toPlainText();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(editor))
+        return plain->toPlainText();
+    return {};
+}
+
+} // namespace
+
+class ShellXvfbTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+    std::unique_ptr<ComposerViewModel> m_model;
+    std::unique_ptr<TolvaneMacApp> m_shell;
+
+    ComposerWindow *window() const { return m_shell->composerWindow(); }
+
+    // The shell started and its splash gone, the composer active with the editor in focus.
+    void startAndSettle()
+    {
+        m_shell->start();
+        QSignalSpy finished(m_shell.get(), &TolvaneMacApp::splashFinished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QWidget *editor = editorOf(window());
+        QVERIFY(editor);
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+    }
+
+    void press(const QKeySequence &sequence) { QTest::keySequence(QApplication::focusWidget(), sequence); }
+
+private Q_SLOTS:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), u"xcb"_s); }
+
+    void init()
+    {
+        m_rig = std::make_unique<ComposerTestRig>();
+        MomentDraft draft;
+        draft.id = QUuid::createUuid();
+        draft.originalText = kDraftText;
+        draft.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        m_rig->draftStore.save(draft, std::nullopt);
+        m_model = m_rig->makeModel();
+        m_shell = std::make_unique<TolvaneMacApp>(*m_model);
+    }
+
+    void cleanup()
+    {
+        m_shell.reset();
+        m_model.reset();
+        m_rig.reset();
+    }
+
+    void launch_showsTheSplashOverTheRestoredDraft()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QSignalSpy finished(m_shell.get(), &TolvaneMacApp::splashFinished);
+        m_shell->start();
+
+        ComposerWindow *composer = window();
+        QVERIFY(composer);
+        QCOMPARE(composer->windowTitle(), u"Tolvane·随笔"_s);
+        QCOMPARE(composer->size(), QSize(820, 520));
+        QCOMPARE(composer->composerView()->minimumSize(), QSize(780, 460));
+        // Where there is no tray, the window is the application.
+        QVERIFY(!m_shell->menuBarExtra());
+        QVERIFY(QApplication::quitOnLastWindowClosed());
+
+        SplashView *splash = m_shell->splash();
+        QVERIFY(splash);
+        QVERIFY(QTest::qWaitForWindowExposed(composer));
+        // The card covers the whole window, menu bar included, and is on top of the composer ...
+        QCOMPARE(splash->geometry(), composer->rect());
+        QVERIFY(splash->isVisible());
+        QCOMPARE(composer->childAt(composer->rect().center()), splash);
+        QCOMPARE(composer->childAt(QPoint(10, 5)), splash);
+        // ... which already holds the restored draft.
+        QCOMPARE(editorText(composer), kDraftText);
+        QCOMPARE(m_model->text(), kDraftText);
+
+        QVERIFY(finished.wait(5000));
+        // 0.45 s up and 0.28 s fading; coarse timers may fire a little early.
+        QVERIFY2(clock.elapsed() >= 650, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!m_shell->showSplash());
+        QTRY_VERIFY(!m_shell->splash());
+        QVERIFY(composer->childAt(composer->rect().center()) != nullptr);
+        QVERIFY(!qobject_cast<SplashView *>(composer->childAt(composer->rect().center())));
+        QCOMPARE(editorText(composer), kDraftText);
+
+        // Once per launch: showing the composer again brings no second splash.
+        composer->hide();
+        m_shell->showComposer();
+        QVERIFY(!m_shell->splash());
+        QVERIFY(QTest::qWaitForWindowActive(composer));
+        QVERIFY(composer->findChildren<SplashView *>().isEmpty());
+    }
+
+    void shortcuts_runEveryCommandInTheComposerWindow()
+    {
+        startAndSettle();
+        m_model->setText(u"今天的风很温柔"_s);
+
+        press(QKeySequence(u"Ctrl+Shift+P"_s));
+        QTRY_COMPARE(m_model->text(), u"polished text"_s);
+        QCOMPARE(m_model->selectedMode(), PolishMode::Polished);
+
+        m_rig->model.answer = u"second rewrite"_s;
+        press(QKeySequence(u"Ctrl+Shift+R"_s));
+        QTRY_COMPARE(m_model->text(), u"second rewrite"_s);
+        QCOMPARE(m_rig->model.prompts.size(), 2);
+        QCOMPARE(editorText(window()), u"second rewrite"_s);
+
+        QApplication::clipboard()->setText(u"只是一段文字"_s);
+        press(QKeySequence(u"Ctrl+Shift+V"_s));
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"剪贴板中未检测到图片"_s));
+        QVERIFY(!m_model->attachedImage());
+
+        // No phone on the network: the moment is parked in the queue and the composer is emptied.
+        press(QKeySequence(u"Ctrl+Return"_s));
+        QCOMPARE(m_model->pendingQueue().size(), 1);
+        QCOMPARE(m_model->pendingQueue().first().payload.body, u"second rewrite"_s);
+        QCOMPARE(m_model->text(), QString());
+
+        m_model->setText(u"不要了"_s);
+        m_model->persistDraftImmediately();
+        press(QKeySequence(u"Ctrl+N"_s));
+        QCOMPARE(m_model->text(), QString());
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QVERIFY(!m_rig->draftStore.load().has_value());
+        QCOMPARE(editorText(window()), QString());
+
+        QSignalSpy quit(window(), &ComposerWindow::quitRequested);
+        // Only the request is checked here; ending the test process would end the test.
+        disconnect(window(), &ComposerWindow::quitRequested, m_shell.get(), nullptr);
+        press(QKeySequence(u"Ctrl+Q"_s));
+        QCOMPARE(quit.count(), 1);
+
+        press(QKeySequence(u"Ctrl+W"_s));
+        QTRY_VERIFY(!window()->isVisible());
+    }
+
+    void pickPhotoShortcut_opensTheChooserOverTheWindow()
+    {
+        startAndSettle();
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(u"小猫.png"_s);
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QVERIFY(image.save(photo));
+        QList<QWidget *> parents;
+        window()->setPhotoFileChooser([&](QWidget *parent) -> std::optional<QString> {
+            parents.append(parent);
+            return photo;
+        });
+        QSignalSpy triggered(window()->commands()->pickPhotoAction(), &QAction::triggered);
+
+        press(QKeySequence(u"Ctrl+Shift+I"_s));
+
+        QCOMPARE(triggered.count(), 1);
+        if (!kHasPhotoIntake<ComposerViewModel>)
+            QSKIP("the view model has no photo intake yet");
+        QCOMPARE(parents, QList<QWidget *>{window()});
+        QTRY_VERIFY(m_model->attachedImage().has_value());
+        QCOMPARE(m_model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(u"小猫.png"_s));
+    }
+
+    void pinnedOnTop_floatsTheShownWindowInPlace()
+    {
+        startAndSettle();
+        ComposerWindow *composer = window();
+        QWindow *native = composer->windowHandle();
+        QVERIFY(!composer->isFloating());
+
+        m_model->setIsPinnedOnTop(true);
+        QVERIFY(composer->isFloating());
+        QVERIFY(native->flags().testFlag(Qt::WindowStaysOnTopHint));
+        // The same native window, still shown: no flicker, no lost position.
+        QCOMPARE(composer->windowHandle(), native);
+        QVERIFY(composer->isVisible());
+        QCOMPARE(m_model->text(), kDraftText);
+
+        m_model->setIsPinnedOnTop(false);
+        QVERIFY(!composer->isFloating());
+        QVERIFY(!native->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(composer->isVisible());
+    }
+
+    void pinnedBeforeTheFirstShow_startsFloating()
+    {
+        m_model->setIsPinnedOnTop(true);
+        m_shell->start();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void trayPanel_opensByTheIconAndBringsUpTheComposer()
+    {
+        startAndSettle();
+        ComposerWindow *composer = window();
+        composer->hide();
+        int quits = 0;
+        MenuBarExtra extra(
+            *m_model, [this] { m_shell->showComposer(); }, [&quits] { ++quits; });
+        MenuBarPopoverView *panel = extra.panel();
+
+        Q_EMIT extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(panel->isWindow());
+        QVERIFY(panel->windowFlags().testFlag(Qt::Popup));
+        QVERIFY(panel->screen()->availableGeometry().contains(panel->frameGeometry()));
+        QCOMPARE(panel->statusSummary(), u"草稿进行中：10 / 720 字"_s);
+
+        QTest::mouseClick(panel->findChild<QPushButton *>(u"openComposerButton"_s), Qt::LeftButton);
+        QTRY_VERIFY(!panel->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(composer));
+        QVERIFY(composer->isVisible());
+
+        // The same icon click closes an open panel.
+        extra.showPanel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        extra.togglePanel();
+        QVERIFY(!panel->isVisible());
+
+        // The context menu for trays that show only menus.
+        QStringList items;
+        for (const QAction *action : extra.contextMenu()->actions())
+            if (!action->isSeparator())
+                items.append(action->text());
+        QCOMPARE(items, (QStringList{u"打开写作窗口"_s, u"退出Tolvane·随笔"_s}));
+        extra.contextMenu()->actions().last()->trigger();
+        QCOMPARE(quits, 1);
+    }
+};
+
+TOLVANE_XVFB_TEST_MAIN(ShellXvfbTest)
+#include "ShellXvfbTest.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QStringList>
+
+// Runs widgets on a virtual X server (xvfb-run, from the xvfb package), so tests see real X11
+// windows, focus and screen pixels without a desktop, and never the developer's own display.
+namespace XvfbTesting {
+
+// The xvfb-run command line up to the program to run, or empty when xvfb-run is not installed.
+QStringList xvfbRunCommand();
+
+// Puts Qt on the xcb platform and points both D-Bus buses at nothing, so nothing started on the
+// virtual display reaches the host's session or system bus (and libdbus does not autolaunch one).
+void prepareEnvironment(QProcessEnvironment &environment);
+
+// For a test's main(): when not yet on the virtual display, runs this executable again under
+// xvfb-run (replacing this process) and does not return; without xvfb-run it prints a skip line
+// and returns 0. On the virtual display it returns -1: go on with the test.
+int reexecUnderXvfb(int argc, char **argv);
+
+} // namespace XvfbTesting
+
+// A QTEST_MAIN for widget tests that must run on X11.
+#define TOLVANE_XVFB_TEST_MAIN(TestObject)                                                                   \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        if (const int status = XvfbTesting::reexecUnderXvfb(argc, argv); status >= 0)                        \
+            return status;                                                                                   \
+        QApplication app(argc, argv);                                                                        \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }

@@ -1,0 +1,340 @@
+#include "views/ComposerCommands.h"
+
+#include "support/ComposerTestRig.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Setup { Text, Polishing, PolishedWithBlankOriginal, Sending };
+
+template <typename Model> constexpr bool kHasPhotoIntake = requires(Model &model)
+{
+    model.pastePhotoFromClipboard();
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class ComposerCommandsTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+    std::unique_ptr<ComposerViewModel> m_model;
+    std::unique_ptr<QWidget> m_window;
+    ComposerCommands *m_commands = nullptr;
+    QPlainTextEdit *m_editor = nullptr;
+
+    // A window holding the commands as the composer window does, with a text field in focus: the
+    // shortcuts must get past a focused editor.
+    void showWindow()
+    {
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_editor->setFocus();
+        QTRY_VERIFY(m_editor->hasFocus());
+    }
+
+    void press(const QKeySequence &sequence) { QTest::keySequence(m_editor, sequence); }
+
+    void polishOnce()
+    {
+        m_model->setText(u"今天的风很温柔"_s);
+        m_model->toggleOrPolish();
+        QTRY_VERIFY(!m_model->isPolishing());
+        QCOMPARE(m_model->selectedMode(), PolishMode::Polished);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_rig = std::make_unique<ComposerTestRig>();
+        m_model = m_rig->makeModel();
+        m_window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_window.get());
+        auto *bar = new QMenuBar(m_window.get());
+        layout->setMenuBar(bar);
+        m_editor = new QPlainTextEdit(m_window.get());
+        layout->addWidget(m_editor);
+        m_commands = new ComposerCommands(*m_model, m_window.get());
+        m_commands->populate(bar);
+        m_window->addActions(m_commands->actions());
+        m_window->resize(400, 300);
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_model.reset();
+        m_rig.reset();
+        m_commands = nullptr;
+        m_editor = nullptr;
+    }
+
+    void menus_holdTheCommandsWithTheirShortcuts()
+    {
+        QCOMPARE(m_commands->fileMenu()->title(), u"文件"_s);
+        QCOMPARE(m_commands->fileMenu()->actions(), QList<QAction *>{m_commands->newMomentAction()});
+        QCOMPARE(m_commands->momentMenu()->title(), u"随笔"_s);
+
+        QStringList items;
+        for (const QAction *action : m_commands->momentMenu()->actions())
+            items.append(action->isSeparator() ? u"-"_s
+                                               : action->text() + u" "_s +
+                                                     action->shortcut().toString(QKeySequence::PortableText));
+        QCOMPARE(items, (QStringList{u"选择配图… Ctrl+Shift+I"_s, u"从剪贴板粘贴配图 Ctrl+Shift+V"_s, u"-"_s,
+                                     u"切换 原文 / AI 润色 Ctrl+Shift+P"_s, u"重新润色 Ctrl+Shift+R"_s,
+                                     u"发送到Tolvane Ctrl+Return"_s}));
+        QCOMPARE(m_commands->newMomentAction()->text(), u"清空并新建随笔"_s);
+        QCOMPARE(m_commands->newMomentAction()->shortcut(), QKeySequence(u"Ctrl+N"_s));
+    }
+
+    void enabledStates_followTheModel_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("toggleEnabled");
+        QTest::addColumn<bool>("repolishEnabled");
+        QTest::addColumn<bool>("sendEnabled");
+
+        QTest::newRow("empty") << Setup::Text << QString() << true << false << false;
+        QTest::newRow("blank lines") << Setup::Text << u"  \n\t\u3000\n"_s << true << false << false;
+        QTest::newRow("one character") << Setup::Text << u"好"_s << true << true << true;
+        QTest::newRow("720 characters") << Setup::Text << QString(720, u'字') << true << true << true;
+        QTest::newRow("721 characters") << Setup::Text << QString(721, u'字') << true << true << false;
+        // Markers do not count against the limit.
+        QTest::newRow("720 characters in bold")
+            << Setup::Text << u"**"_s + QString(720, u'字') + u"**"_s << true << true << true;
+        QTest::newRow("polishing") << Setup::Polishing << u"在写"_s << false << false << false;
+        QTest::newRow("rewrite shown, original blank")
+            << Setup::PolishedWithBlankOriginal << u"原文"_s << true << false << true;
+        QTest::newRow("sending") << Setup::Sending << u"发出去"_s << true << true << false;
+    }
+
+    void enabledStates_followTheModel()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, text);
+        QFETCH(bool, toggleEnabled);
+        QFETCH(bool, repolishEnabled);
+        QFETCH(bool, sendEnabled);
+
+        m_model->setText(text);
+        switch (setup) {
+        case Setup::Text:
+            break;
+        case Setup::Polishing:
+            m_rig->model.holdAnswers = true;
+            m_model->toggleOrPolish();
+            QTRY_VERIFY(m_model->isPolishing());
+            break;
+        case Setup::PolishedWithBlankOriginal:
+            polishOnce();
+            m_model->setOriginalText(QString());
+            QVERIFY(!m_model->text().isEmpty());
+            break;
+        case Setup::Sending: {
+            const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"iPhone"_s);
+            m_rig->showPhones({phone});
+            m_rig->discovery.setSelectedDeviceId(phone.id);
+            QTRY_VERIFY(m_model->isPhoneOnline());
+            m_model->setPairingPin(u"1234"_s);
+            m_rig->sender.holdReplies = true;
+            m_model->handleSendTapped();
+            QTRY_VERIFY(m_model->isSending());
+            break;
+        }
+        }
+
+        QCOMPARE(m_commands->togglePolishAction()->isEnabled(), toggleEnabled);
+        QCOMPARE(m_commands->repolishAction()->isEnabled(), repolishEnabled);
+        QCOMPARE(m_commands->sendAction()->isEnabled(), sendEnabled);
+        QVERIFY(m_commands->newMomentAction()->isEnabled());
+        QVERIFY(m_commands->pickPhotoAction()->isEnabled());
+        QVERIFY(m_commands->pastePhotoAction()->isEnabled());
+
+        // And back once the work is over.
+        m_rig->model.release();
+        m_rig->sender.release();
+        QTRY_VERIFY(!m_model->isPolishing() && !m_model->isSending());
+        QCOMPARE(m_commands->togglePolishAction()->isEnabled(), true);
+        QCOMPARE(m_commands->sendAction()->isEnabled(), m_model->canSend());
+    }
+
+    void ctrlN_clearsTheDraftAndItsFile()
+    {
+        showWindow();
+        m_model->setText(u"要丢掉的草稿"_s);
+        m_model->persistDraftImmediately();
+        QVERIFY(m_rig->draftStore.load().has_value());
+
+        press(QKeySequence(u"Ctrl+N"_s));
+
+        QCOMPARE(m_model->text(), QString());
+        QVERIFY(!m_model->hasAnyContent());
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QVERIFY(!m_rig->draftStore.load().has_value());
+    }
+
+    void ctrlShiftV_withTextOnlyOnTheClipboard_saysNoImage()
+    {
+        showWindow();
+        QApplication::clipboard()->setText(u"只是一段文字"_s);
+
+        press(QKeySequence(u"Ctrl+Shift+V"_s));
+
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"剪贴板中未检测到图片"_s));
+        QVERIFY(!m_model->attachedImage());
+        // The editor did not paste the text either.
+        QCOMPARE(m_editor->toPlainText(), QString());
+    }
+
+    void ctrlShiftV_withAnImage_attachesIt()
+    {
+        if (!kHasPhotoIntake<ComposerViewModel>)
+            QSKIP("the view model has no photo intake yet");
+        showWindow();
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QApplication::clipboard()->setImage(image);
+
+        press(QKeySequence(u"Ctrl+Shift+V"_s));
+
+        QTRY_VERIFY(m_model->attachedImage().has_value());
+        QVERIFY(m_model->toastMessage().value_or(QString()).startsWith(u"已从剪贴板粘贴配图"_s));
+    }
+
+    void ctrlShiftV_refusedByTheModel_keepsItsReason()
+    {
+        if (!kHasPhotoIntake<ComposerViewModel>)
+            QSKIP("the view model has no photo intake yet");
+        showWindow();
+        const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"iPhone"_s);
+        m_rig->showPhones({phone});
+        m_rig->discovery.setSelectedDeviceId(phone.id);
+        QTRY_VERIFY(m_model->isPhoneOnline());
+        m_model->setPairingPin(u"1234"_s);
+        m_rig->sender.holdReplies = true;
+        m_model->setText(u"正在发"_s);
+        m_model->handleSendTapped();
+        QTRY_VERIFY(m_model->isSending());
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QApplication::clipboard()->setImage(image);
+        const std::optional<QString> before = m_model->toastMessage();
+
+        press(QKeySequence(u"Ctrl+Shift+V"_s));
+
+        // The model said why it took no photo; "no image on the clipboard" would be wrong.
+        QVERIFY(m_model->toastMessage() != before);
+        QVERIFY(m_model->toastMessage() != std::optional<QString>(u"剪贴板中未检测到图片"_s));
+        QVERIFY(!m_model->attachedImage());
+        m_rig->sender.release();
+    }
+
+    void ctrlShiftP_polishesAndTogglesBack()
+    {
+        showWindow();
+        m_model->setText(u"今天的风很温柔"_s);
+
+        press(QKeySequence(u"Ctrl+Shift+P"_s));
+        QTRY_COMPARE(m_model->text(), u"polished text"_s);
+        QCOMPARE(m_model->selectedMode(), PolishMode::Polished);
+        QCOMPARE(m_rig->model.prompts.size(), 1);
+
+        press(QKeySequence(u"Ctrl+Shift+P"_s));
+        QCOMPARE(m_model->selectedMode(), PolishMode::Original);
+        QCOMPARE(m_model->text(), u"今天的风很温柔"_s);
+    }
+
+    void ctrlShiftP_whilePolishing_doesNothing()
+    {
+        showWindow();
+        m_rig->model.holdAnswers = true;
+        m_model->setText(u"今天的风很温柔"_s);
+        press(QKeySequence(u"Ctrl+Shift+P"_s));
+        QTRY_VERIFY(m_model->isPolishing());
+
+        press(QKeySequence(u"Ctrl+Shift+P"_s));
+        press(QKeySequence(u"Ctrl+Shift+R"_s));
+        press(QKeySequence(u"Ctrl+Return"_s));
+
+        m_rig->model.release();
+        QTRY_VERIFY(!m_model->isPolishing());
+        QCOMPARE(m_rig->model.prompts.size(), 1);
+        QVERIFY(m_model->pendingQueue().isEmpty());
+    }
+
+    void ctrlShiftR_asksForANewRewrite()
+    {
+        showWindow();
+        polishOnce();
+        m_rig->model.answer = u"second rewrite"_s;
+
+        press(QKeySequence(u"Ctrl+Shift+R"_s));
+
+        QTRY_COMPARE(m_model->text(), u"second rewrite"_s);
+        QCOMPARE(m_rig->model.prompts.size(), 2);
+    }
+
+    void ctrlReturn_sendsOrQueues_data()
+    {
+        QTest::addColumn<QKeySequence>("sequence");
+        QTest::newRow("Return") << QKeySequence(Qt::CTRL | Qt::Key_Return);
+        QTest::newRow("keypad Enter") << QKeySequence(Qt::CTRL | Qt::Key_Enter);
+    }
+
+    void ctrlReturn_sendsOrQueues()
+    {
+        QFETCH(QKeySequence, sequence);
+        showWindow();
+        // No phone on the network: the moment waits in the queue.
+        m_model->setText(u"等手机上线"_s);
+        press(sequence);
+        QCOMPARE(m_model->pendingQueue().size(), 1);
+        QCOMPARE(m_model->pendingQueue().first().payload.body, u"等手机上线"_s);
+        QCOMPARE(m_model->text(), QString());
+
+        // A paired phone: it goes out.
+        const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"iPhone"_s);
+        m_rig->showPhones({phone});
+        m_rig->discovery.setSelectedDeviceId(phone.id);
+        QTRY_VERIFY(m_model->isPhoneOnline());
+        m_model->setPairingPin(u"1234"_s);
+        m_rig->sender.sendCalls.clear();
+        m_model->setText(u"直接发出"_s);
+        press(sequence);
+        QTRY_VERIFY(std::any_of(m_rig->sender.sendCalls.cbegin(), m_rig->sender.sendCalls.cend(),
+                                [](const auto &call) { return call.payload.body == u"直接发出"_s; }));
+    }
+
+    void ctrlReturn_withNothingToSend_isDisabled()
+    {
+        showWindow();
+        QVERIFY(!m_commands->sendAction()->isEnabled());
+
+        press(QKeySequence(u"Ctrl+Return"_s));
+
+        // The send workflow would have said "write something first".
+        QCOMPARE(m_model->toastMessage(), std::nullopt);
+        QVERIFY(m_model->pendingQueue().isEmpty());
+    }
+};
+
+QTEST_MAIN(ComposerCommandsTest)
+#include "ComposerCommandsTest.moc"

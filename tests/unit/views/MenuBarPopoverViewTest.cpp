@@ -1,0 +1,198 @@
+#include "views/MenuBarPopoverView.h"
+
+#include "support/ComposerTestRig.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class MenuBarPopoverViewTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+    std::unique_ptr<ComposerViewModel> m_model;
+    std::unique_ptr<MenuBarPopoverView> m_view;
+    int m_openCount = 0;
+    int m_quitCount = 0;
+
+    template <typename T> T *child(const QString &name) const
+    {
+        T *found = m_view->findChild<T *>(name);
+        if (!found)
+            qFatal("no child %s", qPrintable(name));
+        return found;
+    }
+
+    QString label(const QString &name) const { return child<QLabel>(name)->text(); }
+    // Shown to the user, not merely not hidden: the view itself is on screen.
+    bool isShown(QWidget *widget) const { return widget->isVisibleTo(m_view.get()); }
+
+    QColor dotColor() const
+    {
+        auto *dot = m_view->findChild<QWidget *>(u"phoneDot"_s);
+        const QImage image = dot->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    }
+
+    static PendingMomentItem queued(const QString &body)
+    {
+        MomentTransferPayload payload;
+        payload.id = QUuid::createUuid();
+        payload.body = body;
+        payload.createdAt = QDateTime::currentDateTimeUtc();
+        return {payload, QDateTime::currentDateTimeUtc(), std::nullopt};
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_rig = std::make_unique<ComposerTestRig>();
+        m_model = m_rig->makeModel();
+        m_openCount = 0;
+        m_quitCount = 0;
+        m_view = std::make_unique<MenuBarPopoverView>(
+            *m_model, [this] { ++m_openCount; }, [this] { ++m_quitCount; });
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_model.reset();
+        m_rig.reset();
+    }
+
+    void summary_describesTheDraft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("withPhoto");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("nothing") << QString() << false << u"当前无未发送草稿，随时记录此刻的生活感悟。"_s;
+        QTest::newRow("blank text") << u" \n "_s << false << u"当前无未发送草稿，随时记录此刻的生活感悟。"_s;
+        QTest::newRow("12 characters")
+            << u"今天的风很温柔，适合散步"_s << false << u"草稿进行中：12 / 720 字"_s;
+        QTest::newRow("12 characters and a photo")
+            << u"今天的风很温柔，适合散步"_s << true << u"草稿进行中：12 / 720 字 · 已附 1 张配图"_s;
+        QTest::newRow("photo only") << QString() << true << u"草稿进行中：0 / 720 字 · 已附 1 张配图"_s;
+        // Counted as the reader sees it: no markers, one family emoji is one character.
+        QTest::newRow("markdown and emoji")
+            << u"## 标题\n**粗** 👨‍👩‍👧"_s << false << u"草稿进行中：6 / 720 字"_s;
+        QTest::newRow("over the limit") << QString(800, u'字') << false << u"草稿进行中：800 / 720 字"_s;
+    }
+
+    void summary_describesTheDraft()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, withPhoto);
+        QFETCH(QString, expected);
+
+        // Changed after the view exists: it follows the model live.
+        m_model->setText(text);
+        if (withPhoto) {
+            QImage photo(8, 8, QImage::Format_RGB32);
+            photo.fill(Qt::red);
+            m_model->setAttachedImage(photo);
+        }
+
+        QCOMPARE(m_view->statusSummary(), expected);
+        QCOMPARE(label(u"statusSummary"_s), expected);
+        QCOMPARE(isShown(child<QPushButton>(u"discardDraftButton"_s)), m_model->hasAnyContent());
+    }
+
+    void discard_clearsTheDraftAndHidesItself()
+    {
+        m_model->setText(u"还没发出的话"_s);
+        m_model->persistDraftImmediately();
+        auto *discard = child<QPushButton>(u"discardDraftButton"_s);
+        QVERIFY(isShown(discard));
+        QCOMPARE(discard->text(), u"清空未发送草稿"_s);
+
+        QTest::mouseClick(discard, Qt::LeftButton);
+
+        QCOMPARE(m_model->text(), QString());
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QVERIFY(!m_rig->draftStore.load().has_value());
+        QVERIFY(!isShown(discard));
+        QCOMPARE(label(u"statusSummary"_s), u"当前无未发送草稿，随时记录此刻的生活感悟。"_s);
+    }
+
+    void phoneRow_followsTheSelectedPhone()
+    {
+        QCOMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
+        // Grey when no phone is there.
+        const QColor offline = dotColor();
+        QVERIFY2(offline.hsvSaturation() < 40, qPrintable(offline.name()));
+
+        // A name from the network is shown as it is, never as markup.
+        const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"<b>Li</b>'s iPhone"_s);
+        m_rig->showPhones({phone});
+        m_rig->discovery.setSelectedDeviceId(phone.id);
+
+        QCOMPARE(m_view->phoneStatusText(), u"已连接 · <b>Li</b>'s iPhone"_s);
+        QCOMPARE(label(u"phoneStatus"_s), u"已连接 · <b>Li</b>'s iPhone"_s);
+        QCOMPARE(child<QLabel>(u"phoneStatus"_s)->textFormat(), Qt::PlainText);
+        const QColor online = dotColor();
+        QVERIFY2(online.green() > online.red() + 60 && online.green() > online.blue() + 60,
+                 qPrintable(online.name(QColor::HexArgb)));
+
+        m_rig->discovery.setSelectedDeviceId(std::nullopt);
+        QCOMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
+        QCOMPARE(dotColor(), offline);
+    }
+
+    void phoneRow_cutsALongNameToOneLine()
+    {
+        const int width = m_view->width();
+        QVERIFY(width >= MenuBarPopoverView::kWidth);
+        const QString name = QString(80, u'长') + u" iPhone"_s;
+        const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, name);
+        m_rig->showPhones({phone});
+        m_rig->discovery.setSelectedDeviceId(phone.id);
+
+        auto *line = child<QLabel>(u"phoneStatus"_s);
+        QVERIFY(line->text().endsWith(u'…'));
+        QVERIFY(line->toolTip().contains(name));
+        QCOMPARE(m_view->width(), width);
+    }
+
+    void queueRow_onlyWhileMomentsWait()
+    {
+        auto *row = child<QWidget>(u"queueRow"_s);
+        QVERIFY(!isShown(row));
+        QCOMPARE(m_view->queueStatusText(), QString());
+
+        m_model->setPendingQueue({queued(u"一"_s), queued(u"二"_s), queued(u"三"_s)});
+        QVERIFY(isShown(row));
+        QCOMPARE(label(u"queueStatus"_s), u"待发队列：3 条（上线自动同步）"_s);
+
+        m_model->setPendingQueue({});
+        QVERIFY(!isShown(row));
+    }
+
+    void buttons_openTheComposerAndQuit()
+    {
+        auto *open = child<QPushButton>(u"openComposerButton"_s);
+        auto *quit = child<QPushButton>(u"quitButton"_s);
+        QCOMPARE(open->text(), u"打开写作窗口"_s);
+        QCOMPARE(quit->text(), u"退出Tolvane·随笔"_s);
+
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(m_openCount, 1);
+        QCOMPARE(m_quitCount, 0);
+
+        QTest::mouseClick(quit, Qt::LeftButton);
+        QCOMPARE(m_quitCount, 1);
+    }
+
+    void title_namesTheApplication() { QCOMPARE(label(u"title"_s), u"Tolvane·随笔"_s); }
+};
+
+QTEST_MAIN(MenuBarPopoverViewTest)
+#include "MenuBarPopoverViewTest.moc"

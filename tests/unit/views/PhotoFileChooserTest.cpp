@@ -1,0 +1,83 @@
+#include "views/PhotoFileChooser.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+class PhotoFileChooserTest : public QObject
+{
+    Q_OBJECT
+private:
+    // Runs choose() and, once its dialog is up, hands the dialog to act.
+    template <typename Act> std::optional<QString> chooseWith(Act act)
+    {
+        QWidget parent;
+        parent.show();
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            act(dialog, &parent);
+        });
+        poll.start();
+        const auto result = PhotoFileChooser::choose(&parent);
+        [&] {
+            QVERIFY(seen);
+        }();
+        return result;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Qt's own dialog, which the test can drive, rather than a platform one.
+        QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    }
+
+    void nameFilter_coversTheCommonImageTypesOnly()
+    {
+        const QString filter = PhotoFileChooser::nameFilter();
+        QVERIFY(filter.startsWith(u"图片 ("_s));
+        for (const QString &pattern : {u"*.jpg"_s, u"*.jpeg"_s, u"*.png"_s, u"*.tiff"_s, u"*.webp"_s})
+            QVERIFY2(filter.contains(pattern), qPrintable(pattern));
+        QVERIFY(!filter.contains(u"*.txt"_s));
+        QVERIFY(!filter.contains(u" * "_s));
+    }
+
+    void choose_asksForOneExistingImage()
+    {
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(u"海边.png"_s);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(photo));
+
+        const auto chosen = chooseWith([&](QFileDialog *dialog, QWidget *parent) {
+            QCOMPARE(dialog->windowTitle(), u"选择 1 张配图"_s);
+            QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+            QCOMPARE(dialog->nameFilters(), QStringList{PhotoFileChooser::nameFilter()});
+            QCOMPARE(dialog->parentWidget(), parent);
+            dialog->selectFile(photo);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QCOMPARE(chosen, std::optional<QString>(photo));
+    }
+
+    void choose_cancelled_givesNothing()
+    {
+        const auto chosen = chooseWith([](QFileDialog *dialog, QWidget *) { dialog->reject(); });
+        QCOMPARE(chosen, std::nullopt);
+    }
+};
+
+QTEST_MAIN(PhotoFileChooserTest)
+#include "PhotoFileChooserTest.moc"
