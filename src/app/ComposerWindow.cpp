@@ -16,14 +16,6 @@ namespace {
 
 using FilePicker = std::function<std::optional<QString>()>;
 
-// TODO: call setPhotoFilePicker() directly once the photo intake workflow is part of
-// ComposerViewModel; until then this installs the picker only where the model takes one.
-template <typename Model> void installPhotoFilePicker(Model &model, FilePicker picker)
-{
-    if constexpr (requires { model.setPhotoFilePicker(std::move(picker)); })
-        model.setPhotoFilePicker(std::move(picker));
-}
-
 } // namespace
 
 ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
@@ -61,7 +53,7 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
 
     // The view model cannot open windows; it asks through this, and the panel opens over the composer.
     m_photoFileChooser = &::PhotoFileChooser::choose;
-    installPhotoFilePicker(m_model, [window = QPointer<ComposerWindow>(this)]() -> std::optional<QString> {
+    m_model.setPhotoFilePicker([window = QPointer<ComposerWindow>(this)]() -> std::optional<QString> {
         if (!window || !window->m_photoFileChooser)
             return std::nullopt;
         return window->m_photoFileChooser(window);
@@ -73,7 +65,7 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
 
 ComposerWindow::~ComposerWindow()
 {
-    installPhotoFilePicker(m_model, {});
+    m_model.setPhotoFilePicker({});
 }
 
 void ComposerWindow::setPhotoFileChooser(FileChooser chooser)

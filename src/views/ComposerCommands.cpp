@@ -8,27 +8,6 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace {
-
-// TODO: call pickPhoto() / pastePhotoFromClipboard() directly once the photo intake workflow is
-// part of ComposerViewModel; until then these find the operations if they are there and otherwise
-// do nothing (so the paste command reports an empty clipboard).
-template <typename Model> void pickPhotoOf(Model &model)
-{
-    if constexpr (requires { model.pickPhoto(); })
-        model.pickPhoto();
-}
-
-template <typename Model> bool pastePhotoOf(Model &model)
-{
-    if constexpr (requires { model.pastePhotoFromClipboard(); })
-        return model.pastePhotoFromClipboard();
-    else
-        return false;
-}
-
-} // namespace
-
 ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent)
     : QObject(parent)
     , m_model(viewModel)
@@ -45,7 +24,7 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
     m_send->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
 
     connect(m_newMoment, &QAction::triggered, this, [this] { m_model.clearDraft(); });
-    connect(m_pickPhoto, &QAction::triggered, this, [this] { pickPhotoOf(m_model); });
+    connect(m_pickPhoto, &QAction::triggered, this, [this] { m_model.pickPhoto(); });
     connect(m_pastePhoto, &QAction::triggered, this, &ComposerCommands::pastePhoto);
     connect(m_togglePolish, &QAction::triggered, this, [this] { m_model.toggleOrPolish(); });
     connect(m_repolish, &QAction::triggered, this, [this] { m_model.repolish(); });
@@ -100,7 +79,7 @@ void ComposerCommands::pastePhoto()
     bool toasted = false;
     const QMetaObject::Connection watch =
         connect(&m_model, &ComposerViewModel::toastMessageChanged, this, [&toasted] { toasted = true; });
-    const bool attached = pastePhotoOf(m_model);
+    const bool attached = m_model.pastePhotoFromClipboard();
     disconnect(watch);
     if (!attached && !toasted)
         m_model.showToast(L10n::tr("剪贴板中未检测到图片"));
