@@ -12,12 +12,6 @@
 #include <QPointer>
 #include <QWindow>
 
-namespace {
-
-using FilePicker = std::function<std::optional<QString>()>;
-
-} // namespace
-
 ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     : QMainWindow(parent)
     , m_model(viewModel)
