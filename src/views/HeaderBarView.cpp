@@ -64,6 +64,7 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
 
     m_historyButton = makeTool(QStringLiteral("historyButton"), this);
     m_historyButton->setToolTip(L10n::tr("查看最近已发送记录"));
+    m_historyButton->setAccessibleName(L10n::tr("查看最近已发送记录"));
     row->addWidget(m_historyButton);
 
     m_keyButton = makeTool(QStringLiteral("pairingCodeButton"), this);

@@ -46,8 +46,6 @@ void PopoverPanel::setPresented(bool presented)
     if (presented) {
         relayout();
         show();
-        raise();
-        activateWindow();
     } else if (isVisible()) {
         m_hidingOurselves = true;
         hide();
