@@ -170,8 +170,19 @@ void FooterBarView::updateSendButton()
                                     : L10n::tr("手机暂未在线，先存入待发队列（⌘↩）"));
     const bool enabled = m_model.canSend();
     m_sendButton->setEnabled(enabled);
-    m_sendShortcut->setEnabled(enabled);
-    m_sendShortcutKeypad->setEnabled(enabled);
+    m_sendShortcut->setEnabled(enabled && m_sendShortcutWanted);
+    m_sendShortcutKeypad->setEnabled(enabled && m_sendShortcutWanted);
+}
+
+void FooterBarView::setSendShortcutEnabled(bool enabled)
+{
+    m_sendShortcutWanted = enabled;
+    updateSendButton();
+}
+
+bool FooterBarView::isSendShortcutActive() const
+{
+    return m_sendShortcut->isEnabled();
 }
 
 void FooterBarView::changeEvent(QEvent *event)

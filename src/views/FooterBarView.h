@@ -25,8 +25,11 @@ public:
     ChipButton *showcaseChip() const { return m_showcaseChip; }
     QLabel *counter() const { return m_counter; }
     AccentButton *sendButton() const { return m_sendButton; }
-    // Ctrl+Return, active anywhere in the window while the send button is enabled.
-    QShortcut *sendShortcut() const { return m_sendShortcut; }
+    // Ctrl+Return (and Ctrl+Enter), active anywhere in the window while the send button is
+    // enabled. A window whose menu command already carries Ctrl+Return turns these off: Qt runs
+    // neither of two shortcuts with the same keys in one window.
+    void setSendShortcutEnabled(bool enabled);
+    bool isSendShortcutActive() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -49,4 +52,5 @@ private:
     AccentButton *m_sendButton = nullptr;
     QShortcut *m_sendShortcut = nullptr;
     QShortcut *m_sendShortcutKeypad = nullptr;
+    bool m_sendShortcutWanted = true;
 };

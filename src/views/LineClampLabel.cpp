@@ -45,6 +45,11 @@ void LineClampLabel::setTextColor(const QColor &color)
     update();
 }
 
+QColor LineClampLabel::textColor() const
+{
+    return m_color.isValid() ? m_color : palette().color(QPalette::WindowText);
+}
+
 QStringList LineClampLabel::linesForWidth(int width) const
 {
     QStringList lines;
@@ -95,7 +100,7 @@ void LineClampLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    painter.setPen(textColor());
     const QFontMetrics fm(font());
     int y = 0;
     for (const QString &line : linesForWidth(width())) {

@@ -15,6 +15,8 @@ public:
     void setMaximumLines(int lines);
     int maximumLines() const { return m_maximumLines; }
     void setTextColor(const QColor &color);
+    // The palette's text colour unless one was set.
+    QColor textColor() const;
 
     // The lines drawn at width, the last one already shortened.
     QStringList linesForWidth(int width) const;

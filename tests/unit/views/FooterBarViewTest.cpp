@@ -209,9 +209,17 @@ private Q_SLOTS:
         QCOMPARE(m_model->toastMessage(), std::nullopt);
 
         m_model->setText(u"queued by keyboard"_s);
+        QVERIFY(m_footer->isSendShortcutActive());
         QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(m_model->pendingQueue().size(), 1);
         QCOMPARE(m_model->pendingQueue().first().payload.body, u"queued by keyboard"_s);
+
+        // Handed over to a menu command of the window: the footer's own keys stay off.
+        m_footer->setSendShortcutEnabled(false);
+        m_model->setText(u"again"_s);
+        QVERIFY(!m_footer->isSendShortcutActive());
+        QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_model->pendingQueue().size(), 1);
     }
 
     void showcaseChip_togglesTheCardFlag()

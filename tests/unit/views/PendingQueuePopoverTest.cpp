@@ -82,6 +82,7 @@ private Q_SLOTS:
         QVERIFY(error);
         QCOMPARE(error->text(), u"连接失败"_s);
         QCOMPARE(error->maximumLines(), 1);
+        QCOMPARE(error->textColor(), ViewStyle::red(m_popover->palette()));
     }
 
     void rowButtons_callTheQueueOperations()
