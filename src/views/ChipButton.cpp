@@ -249,7 +249,6 @@ void ChipButton::paintEvent(QPaintEvent *)
         painter.setFont(font());
         painter.drawText(QRect(x, content.top(), available, content.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, shown);
-        x = textRight + m_spacing;
     }
     if (trailing > 0)
         m_trailingIcon.paint(

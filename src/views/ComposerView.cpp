@@ -120,11 +120,21 @@ public:
     std::function<bool()> onPasteImage;
 
 protected:
+    static bool holdsImage(const QMimeData *source)
+    {
+        const QStringList formats = source->formats();
+        return source->hasImage() || std::any_of(formats.cbegin(), formats.cend(), isImageFormat);
+    }
+
+    // An image-only clipboard must still reach the paste, or the hook would never be asked.
+    bool canInsertFromMimeData(const QMimeData *source) const override
+    {
+        return holdsImage(source) || QPlainTextEdit::canInsertFromMimeData(source);
+    }
+
     void insertFromMimeData(const QMimeData *source) override
     {
-        const bool holdsImage = source->hasImage() || std::any_of(source->formats().cbegin(),
-                                                                  source->formats().cend(), isImageFormat);
-        if (holdsImage && onPasteImage && onPasteImage())
+        if (holdsImage(source) && onPasteImage && onPasteImage())
             return;
         insertPlainText(source->text());
     }
@@ -139,6 +149,8 @@ void ComposerView::installEditor(QWidget *parent, QVBoxLayout *section)
     editor->setFrameShape(QFrame::NoFrame);
     editor->setPlaceholderText(L10n::tr("记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"));
     editor->setFont(ViewStyle::font(font(), 14, QFont::Normal));
+    // Tab walks on to the footer's controls, so the whole window works from the keyboard.
+    editor->setTabChangesFocus(true);
     editor->viewport()->setAutoFillBackground(false);
     QPalette pal = editor->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
@@ -170,6 +182,8 @@ void ComposerView::installEditor(QWidget *parent, QVBoxLayout *section)
     syncFromModel();
     m_editor->setReadOnly(m_model.isEditingLocked());
     routeDropsToComposer(m_editor);
+    // Typing can start as soon as the window opens.
+    m_editor->setFocus();
 }
 
 QWidget *ComposerView::editor() const
