@@ -195,9 +195,13 @@ QWidget *ComposerView::editor() const
 void ComposerView::routeDropsToComposer(QWidget *widget)
 {
     // A text editor takes drops itself and would insert a dropped file's path as text; photos go
-    // to the window's drop target instead, everything else stays the editor's.
+    // to the window's drop target instead, everything else stays the editor's. Drags reach a
+    // scroll area's viewport, wherever it sits inside the editor.
     widget->installEventFilter(this);
+    QList<QAbstractScrollArea *> areas = widget->findChildren<QAbstractScrollArea *>();
     if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
+        areas.prepend(area);
+    for (QAbstractScrollArea *area : std::as_const(areas))
         area->viewport()->installEventFilter(this);
 }
 

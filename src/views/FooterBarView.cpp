@@ -10,12 +10,16 @@
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
+
+#include <algorithm>
 
 FooterBarView::FooterBarView(ComposerViewModel &model, ComposerPhotoActions &photoActions, QWidget *parent)
     : QWidget(parent)
@@ -170,8 +174,50 @@ void FooterBarView::updateSendButton()
                                     : L10n::tr("手机暂未在线，先存入待发队列（⌘↩）"));
     const bool enabled = m_model.canSend();
     m_sendButton->setEnabled(enabled);
-    m_sendShortcut->setEnabled(enabled && m_sendShortcutWanted);
-    m_sendShortcutKeypad->setEnabled(enabled && m_sendShortcutWanted);
+    const bool keys = enabled && m_sendShortcutWanted && !windowCarriesSendKeys();
+    m_sendShortcut->setEnabled(keys);
+    m_sendShortcutKeypad->setEnabled(keys);
+}
+
+bool FooterBarView::windowCarriesSendKeys() const
+{
+    const QList<QKeySequence> ours{m_sendShortcut->key(), m_sendShortcutKeypad->key()};
+    for (const QAction *action : window()->actions()) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (std::any_of(keys.cbegin(), keys.cend(),
+                        [&](const QKeySequence &key) { return ours.contains(key); }))
+            return true;
+    }
+    return false;
+}
+
+void FooterBarView::watchWindow()
+{
+    QWidget *current = window();
+    if (current == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = current;
+    current->installEventFilter(this);
+    updateSendButton();
+}
+
+void FooterBarView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+}
+
+bool FooterBarView::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (watched == m_watchedWindow &&
+        (type == QEvent::ActionAdded || type == QEvent::ActionRemoved || type == QEvent::ActionChanged)) {
+        // After the change has landed in the window's action list.
+        QTimer::singleShot(0, this, &FooterBarView::updateSendButton);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FooterBarView::setSendShortcutEnabled(bool enabled)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class AccentButton;
@@ -26,13 +27,16 @@ public:
     QLabel *counter() const { return m_counter; }
     AccentButton *sendButton() const { return m_sendButton; }
     // Ctrl+Return (and Ctrl+Enter), active anywhere in the window while the send button is
-    // enabled. A window whose menu command already carries Ctrl+Return turns these off: Qt runs
-    // neither of two shortcuts with the same keys in one window.
+    // enabled. They step aside while the window itself carries an action with those keys (its
+    // menu's send command): Qt runs neither of two shortcuts with the same keys in one window.
+    // A host can also turn them off outright.
     void setSendShortcutEnabled(bool enabled);
     bool isSendShortcutActive() const;
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updatePhotoButton();
@@ -41,6 +45,8 @@ private:
     void updateCounter();
     void updateSendButton();
     void refreshAll();
+    void watchWindow();
+    bool windowCarriesSendKeys() const;
 
     ComposerViewModel &m_model;
     ComposerPhotoActions &m_photoActions;
@@ -53,4 +59,5 @@ private:
     QShortcut *m_sendShortcut = nullptr;
     QShortcut *m_sendShortcutKeypad = nullptr;
     bool m_sendShortcutWanted = true;
+    QPointer<QWidget> m_watchedWindow;
 };

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 WindowLevelConfigurator::WindowLevelConfigurator(QWidget *host)
     : QObject(host)
@@ -40,15 +41,16 @@ void WindowLevelConfigurator::apply()
     if (!m_host)
         return;
     QWidget *window = m_host->window();
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == m_floating)
+    Qt::WindowFlags flags = window->windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == m_floating)
         return;
-    // Changing a window's flags hides it; a window that was on screen comes straight back, where it
-    // was.
-    const bool wasVisible = window->isVisible();
-    const QRect geometry = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, m_floating);
-    if (wasVisible) {
-        window->setGeometry(geometry);
-        window->show();
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_floating);
+    if (QWindow *native = window->windowHandle()) {
+        // QWidget::setWindowFlags would hide a shown window to re-create it; the native window
+        // takes the new level in place.
+        window->overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        window->setWindowFlags(flags);
     }
 }

@@ -8,10 +8,12 @@
 #include "views/ViewStyle.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -214,12 +216,39 @@ private Q_SLOTS:
         QCOMPARE(m_model->pendingQueue().size(), 1);
         QCOMPARE(m_model->pendingQueue().first().payload.body, u"queued by keyboard"_s);
 
-        // Handed over to a menu command of the window: the footer's own keys stay off.
+        // Turned off by the host: the keys do nothing here.
         m_footer->setSendShortcutEnabled(false);
         m_model->setText(u"again"_s);
         QVERIFY(!m_footer->isSendShortcutActive());
         QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(m_model->pendingQueue().size(), 1);
+    }
+
+    void ctrlReturn_leftToTheWindowsOwnSendCommand()
+    {
+        make();
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *footer = new FooterBarView(*m_model, *m_photoActions, &window);
+        layout->addWidget(footer);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        m_model->setText(u"moment"_s);
+        QVERIFY(footer->isSendShortcutActive());
+
+        // The window's menu command with the same keys: exactly one of them runs, the command.
+        QAction command(u"发送到Tolvane"_s);
+        command.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+        int triggered = 0;
+        connect(&command, &QAction::triggered, this, [&] { ++triggered; });
+        window.addAction(&command);
+        QTRY_VERIFY(!footer->isSendShortcutActive());
+        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(triggered, 1);
+        QVERIFY(m_model->pendingQueue().isEmpty());
+
+        window.removeAction(&command);
+        QTRY_VERIFY(footer->isSendShortcutActive());
     }
 
     void showcaseChip_togglesTheCardFlag()
