@@ -9,9 +9,9 @@
 #include "views/SymbolButton.h"
 #include "views/ToastBanner.h"
 
+#include <QAbstractScrollArea>
 #include <QDragEnterEvent>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
 
@@ -65,7 +65,15 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
     }
 
-    QPlainTextEdit *editor() const { return qobject_cast<QPlainTextEdit *>(m_view->editor()); }
+    // The editor's text surface, whatever editor the window holds.
+    QAbstractScrollArea *textArea() const
+    {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(m_view->editor()))
+            return area;
+        return m_view->editor()->findChild<QAbstractScrollArea *>();
+    }
+    QString editorText() const { return textArea()->property("plainText").toString(); }
+    bool editorReadOnly() const { return textArea()->property("readOnly").toBool(); }
 
     void drag(QWidget *target, QEvent::Type type, const QMimeData *mime)
     {
@@ -110,27 +118,29 @@ private Q_SLOTS:
     {
         make();
         showWindow();
-        QVERIFY(editor());
-        QCOMPARE(editor()->placeholderText(), u"记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"_s);
-        QTest::keyClicks(editor(), u"hi"_s);
+        QVERIFY(textArea());
+        const QString placeholder = u"记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"_s;
+        QVERIFY(textArea()->property("placeholderText").toString() == placeholder ||
+                m_view->editor()->property("placeholder").toString() == placeholder);
+        QTest::keyClicks(textArea()->viewport(), u"hi"_s);
         QCOMPARE(m_model->text(), u"hi"_s);
         QVERIFY(m_view->headerBar()->clearButton()->isEnabled());
 
         m_model->clearDraft();
-        QCOMPARE(editor()->toPlainText(), QString());
+        QCOMPARE(editorText(), QString());
     }
 
     void editor_readOnlyWhileEditingIsLocked()
     {
         make();
         m_model->setText(u"draft"_s);
-        QVERIFY(!editor()->isReadOnly());
+        QVERIFY(!editorReadOnly());
         m_model->setIsSending(true);
-        QVERIFY(editor()->isReadOnly());
+        QVERIFY(editorReadOnly());
         m_model->setIsSending(false);
-        QVERIFY(!editor()->isReadOnly());
+        QVERIFY(!editorReadOnly());
         m_model->setIsPolishing(true);
-        QVERIFY(editor()->isReadOnly());
+        QVERIFY(editorReadOnly());
     }
 
     void ctrlReturnInTheEditor_sends()
@@ -139,12 +149,12 @@ private Q_SLOTS:
         showWindow();
         m_view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_view.get()));
-        editor()->setFocus();
-        QTest::keyClicks(editor(), u"from the keyboard"_s);
-        QTest::keyClick(editor(), Qt::Key_Return, Qt::ControlModifier);
+        textArea()->setFocus();
+        QTest::keyClicks(textArea()->viewport(), u"from the keyboard"_s);
+        QTest::keyClick(textArea()->viewport(), Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(m_model->pendingQueue().size(), 1);
         QCOMPARE(m_model->pendingQueue().first().payload.body, u"from the keyboard"_s);
-        QCOMPARE(editor()->toPlainText(), QString());
+        QCOMPARE(editorText(), QString());
     }
 
     void pinButton_floatsTheWindow()
@@ -171,7 +181,7 @@ private Q_SLOTS:
         QFETCH(bool, overEditor);
         make();
         showWindow();
-        QWidget *target = overEditor ? editor()->viewport() : static_cast<QWidget *>(m_view.get());
+        QWidget *target = overEditor ? textArea()->viewport() : static_cast<QWidget *>(m_view.get());
         const auto mime = fileDrag(u"/tmp/photo.jpg"_s);
         drag(target, QEvent::DragEnter, mime.get());
         QVERIFY(m_lastAccepted);
@@ -188,7 +198,7 @@ private Q_SLOTS:
         drag(target, QEvent::DragEnter, mime.get());
         drag(target, QEvent::Drop, mime.get());
         QVERIFY(!m_model->isDragTargeted());
-        QCOMPARE(editor()->toPlainText(), QString());
+        QCOMPARE(editorText(), QString());
     }
 
     void textDrag_showsNoHighlight()
