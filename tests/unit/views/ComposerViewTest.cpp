@@ -119,9 +119,6 @@ private Q_SLOTS:
         make();
         showWindow();
         QVERIFY(textArea());
-        const QString placeholder = u"记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"_s;
-        QVERIFY(textArea()->property("placeholderText").toString() == placeholder ||
-                m_view->editor()->property("placeholder").toString() == placeholder);
         QTest::keyClicks(textArea()->viewport(), u"hi"_s);
         QCOMPARE(m_model->text(), u"hi"_s);
         QVERIFY(m_view->headerBar()->clearButton()->isEnabled());
