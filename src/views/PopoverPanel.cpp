@@ -23,7 +23,6 @@ constexpr int kScreenMargin = 6;
 PopoverPanel::PopoverPanel(QWidget *parent)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_StyledBackground, false);
     setContentsMargins(1, 1 + kArrowHeight, 1, 1);
     setAutoFillBackground(false);
 }
