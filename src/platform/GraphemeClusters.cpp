@@ -35,6 +35,18 @@ qsizetype countWithQt(QStringView text) {
     return count;
 }
 
+qsizetype prefixLengthWithQt(QStringView text, qsizetype clusters) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < clusters; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            break;
+        position = next;
+    }
+    return position;
+}
+
 } // namespace
 
 namespace GraphemeClusters {
@@ -56,6 +68,28 @@ qsizetype count(QStringView text) {
     status = U_ZERO_ERROR;
     ubrk_setText(iterator, u"", 0, &status);
     return count;
+}
+
+qsizetype prefixLength(QStringView text, qsizetype clusters) {
+    if (clusters <= 0 || text.isEmpty())
+        return 0;
+    UBreakIterator *iterator = characterIterator();
+    if (!iterator || text.size() > std::numeric_limits<int32_t>::max())
+        return prefixLengthWithQt(text, clusters);
+    UErrorCode status = U_ZERO_ERROR;
+    ubrk_setText(iterator, text.utf16(), static_cast<int32_t>(text.size()), &status);
+    if (U_FAILURE(status))
+        return prefixLengthWithQt(text, clusters);
+    qsizetype position = 0;
+    for (qsizetype i = 0; i < clusters; ++i) {
+        const int32_t next = ubrk_next(iterator);
+        if (next == UBRK_DONE)
+            break;
+        position = next;
+    }
+    status = U_ZERO_ERROR;
+    ubrk_setText(iterator, u"", 0, &status);
+    return position;
 }
 
 } // namespace GraphemeClusters

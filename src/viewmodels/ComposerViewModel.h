@@ -187,6 +187,8 @@ public:
     // The moment's length against the 720 limit: visible characters of the text without markers.
     qsizetype momentLength() const;
     DeviceDiscoveryService &discoveryService() { return *m_discoveryService; }
+    // For the views' trust marks; they only read it.
+    const TrustedPhoneStore &trustedPhoneStore() const { return m_trustedPhoneStore; }
 
     // Operations
     void showToast(const QString &message);
@@ -205,6 +207,8 @@ public:
     void removePendingItem(const PendingMomentItem &item);
     void togglePendingCardShowcase(const PendingMomentItem &item);
     void copyHistoryBody(const SentMomentRecord &record);
+    // Empties the history, on disk too, and closes its popover.
+    void clearSentHistory();
 
     // Phones and pairing
     void reconcileTrustedSelection(const QList<DiscoveredDevice> &devices);

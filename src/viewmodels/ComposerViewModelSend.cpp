@@ -259,3 +259,10 @@ void ComposerViewModel::copyHistoryBody(const SentMomentRecord &record)
     }
     showToast(L10n::tr("已复制正文到剪贴板"));
 }
+
+void ComposerViewModel::clearSentHistory()
+{
+    setSentHistory({});
+    m_sentHistoryStore.saveAll(m_sentHistory);
+    setIsShowingHistoryPopover(false);
+}

@@ -2,27 +2,72 @@
 
 #include <QWidget>
 
-class ComposerViewModel;
-class QLabel;
-class QPlainTextEdit;
-class QToolButton;
+#include <memory>
 
-// The composer window's content: reads the view model and calls it, keeps nothing of its own.
+class ComposerPhotoActions;
+class ComposerViewModel;
+class DropOverlay;
+class FooterBarView;
+class HeaderBarView;
+class PhotoAttachmentView;
+class PhotoPreviewSheet;
+class QMimeData;
+class QPlainTextEdit;
+class QTimer;
+class QVBoxLayout;
+class ToastBanner;
+class WindowLevelConfigurator;
+
+// The composer window's content: the header with the phone status and the window's tools, the
+// editor with the attached photo, and the footer with the send controls; over them the drop
+// highlight and the toast. The whole content takes dropped files and images. It reads the view
+// model and calls it, and keeps nothing of its own beyond presentation.
 class ComposerView : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr QSize kMinimumSize{780, 460};
+
     explicit ComposerView(ComposerViewModel &model, QWidget *parent = nullptr);
+    ~ComposerView() override;
+
+    HeaderBarView *headerBar() const { return m_header; }
+    FooterBarView *footerBar() const { return m_footer; }
+    QWidget *editor() const;
+    PhotoAttachmentView *photoAttachment() const { return m_photoAttachment; }
+    PhotoPreviewSheet *photoPreviewSheet() const { return m_previewSheet; }
+    ToastBanner *toastBanner() const { return m_toast; }
+    DropOverlay *dropOverlay() const { return m_dropOverlay; }
+
+    // What the drop target takes: a local file or image data.
+    static bool carriesPhoto(const QMimeData *mime);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    void syncEditorFromModel();
-    void updateSaveStamp();
-    void updateToast();
-    void updateClearButton();
+    QWidget *makeEditorSection();
+    void installEditor(QWidget *parent, QVBoxLayout *section);
+    void routeDropsToComposer(QWidget *widget);
+    void updatePhoto();
+    void updatePreviewSheet();
 
     ComposerViewModel &m_model;
+    std::unique_ptr<ComposerPhotoActions> m_photoActions;
+    HeaderBarView *m_header = nullptr;
+    FooterBarView *m_footer = nullptr;
     QPlainTextEdit *m_editor = nullptr;
-    QLabel *m_saveStamp = nullptr;
-    QToolButton *m_clearButton = nullptr;
-    QLabel *m_toast = nullptr;
+    PhotoAttachmentView *m_photoAttachment = nullptr;
+    PhotoPreviewSheet *m_previewSheet = nullptr;
+    ToastBanner *m_toast = nullptr;
+    DropOverlay *m_dropOverlay = nullptr;
+    WindowLevelConfigurator *m_windowLevel = nullptr;
+    // A drag moving from the editor onto the rest of the window leaves one and enters the other;
+    // the highlight stays up across that step instead of flickering.
+    QTimer *m_dragLeaveTimer = nullptr;
 };

@@ -1,0 +1,168 @@
+#include "views/DeviceStatusCapsule.h"
+
+#include "services/DeviceDiscoveryService.h"
+#include "services/L10n.h"
+#include "services/TrustedPhoneStore.h"
+#include "viewmodels/ComposerViewModel.h"
+#include "views/ChipButton.h"
+#include "views/SymbolIcons.h"
+#include "views/ViewStyle.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStyleOptionMenuItem>
+#include <QTimer>
+
+namespace {
+
+// Menu items marked destructive are drawn in red, as warning items are.
+constexpr const char *kDestructiveProperty = "tolvaneDestructive";
+
+class CapsuleMenu : public QMenu
+{
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (!action || !action->property(kDestructiveProperty).toBool())
+            return;
+        const QColor red = ViewStyle::red(palette());
+        for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            option->palette.setColor(role, red);
+    }
+};
+
+} // namespace
+
+DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_button = new ChipButton(this);
+    m_button->setObjectName(QStringLiteral("deviceStatusButton"));
+    m_button->setSpacing(6);
+    m_button->setPadding(QMargins(10, 5, 10, 5));
+    m_button->setCornerRadius(-1);
+    layout->addWidget(m_button);
+    m_menu = new CapsuleMenu(this);
+    m_menu->setObjectName(QStringLiteral("deviceMenu"));
+
+    connect(m_menu, &QMenu::aboutToShow, this, &DeviceStatusCapsule::rebuildMenu);
+    connect(m_button, &ChipButton::clicked, this, [this] {
+        if (m_state == State::NothingFound)
+            m_model.refreshDiscovery();
+        else
+            openMenu();
+    });
+    connect(&m_model, &ComposerViewModel::discoveredDevicesChanged, this, &DeviceStatusCapsule::refresh);
+    connect(&m_model, &ComposerViewModel::selectedDeviceIdChanged, this, &DeviceStatusCapsule::refresh);
+    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, &DeviceStatusCapsule::refresh);
+    connect(&m_model.trustedPhoneStore(), &TrustedPhoneStore::recordsByIdChanged, this,
+            &DeviceStatusCapsule::refresh);
+    refresh();
+    rebuildMenu();
+}
+
+QString DeviceStatusCapsule::menuText(const QString &name)
+{
+    QString text = name;
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return text;
+}
+
+void DeviceStatusCapsule::refresh()
+{
+    const auto selected = m_model.discoveryService().selectedDevice();
+    const bool found = !m_model.discoveredDevices().isEmpty();
+    m_state = selected ? State::Connected : found ? State::Found : State::NothingFound;
+
+    const QPalette &pal = palette();
+    const QFont labelFont = ViewStyle::font(font(), 12, QFont::Medium);
+    switch (m_state) {
+    case State::Connected:
+        m_button->setLeadingDot(8, ViewStyle::green(pal));
+        m_button->setLabel(L10n::format("已连接 · %@", {selected->name}));
+        m_button->setTextStyle(labelFont, ViewStyle::primary(pal));
+        m_button->setTrailingSymbol(QStringLiteral("chevron.down"), 9, ViewStyle::secondary(pal));
+        m_button->setFill(ViewStyle::green(pal, 0.12));
+        m_button->setToolTip(QString());
+        break;
+    case State::Found:
+        m_button->setLeadingSymbol(QStringLiteral("lock.fill"), 10, ViewStyle::orange(pal));
+        m_button->setLabel(L10n::tr("发现 iPhone · 点击配对"));
+        m_button->setTextStyle(labelFont, ViewStyle::primary(pal));
+        m_button->setTrailingSymbol(QStringLiteral("chevron.down"), 9, ViewStyle::secondary(pal));
+        m_button->setFill(ViewStyle::orange(pal, 0.14));
+        m_button->setToolTip(L10n::tr("为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"));
+        break;
+    case State::NothingFound:
+        m_button->setLeadingDot(8, ViewStyle::secondary(pal, 0.45));
+        m_button->setLabel(L10n::tr("请打开iPhone上的「Tolvane」应用"));
+        m_button->setTextStyle(labelFont, ViewStyle::secondary(pal));
+        m_button->clearTrailing();
+        m_button->setFill(ViewStyle::primary(pal, 0.05));
+        m_button->setToolTip(L10n::tr("请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）"));
+        break;
+    }
+    scheduleMenuRebuild();
+}
+
+void DeviceStatusCapsule::scheduleMenuRebuild()
+{
+    // Never at once: the change may come from one of the menu's own actions, which must outlive
+    // its triggered signal.
+    if (m_menuRebuildPending)
+        return;
+    m_menuRebuildPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_menuRebuildPending)
+            rebuildMenu();
+    });
+}
+
+void DeviceStatusCapsule::rebuildMenu()
+{
+    m_menuRebuildPending = false;
+    m_menu->clear();
+    if (m_state == State::NothingFound)
+        return;
+    const auto selected = m_model.discoveryService().selectedDevice();
+    const QColor ink = ViewStyle::primary(palette());
+    for (const DiscoveredDevice &device : m_model.discoveredDevices()) {
+        QAction *action = m_menu->addAction(menuText(device.name));
+        if (m_state == State::Connected && selected && device.id == selected->id) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        } else if (m_state == State::Found || !m_model.trustedPhoneStore().isTrusted(device.id)) {
+            action->setIcon(SymbolIcons::icon(QStringLiteral("lock.fill"), ink));
+        }
+        connect(action, &QAction::triggered, this, [this, device] { m_model.requestPairDevice(device); });
+    }
+    m_menu->addSeparator();
+    if (m_state == State::Connected) {
+        QAction *unpair = m_menu->addAction(L10n::tr("解除当前配对"));
+        unpair->setProperty(kDestructiveProperty, true);
+        connect(unpair, &QAction::triggered, this, [this] { m_model.unpairCurrentDevice(); });
+    }
+    QAction *rescan = m_menu->addAction(L10n::tr("重新扫描"));
+    connect(rescan, &QAction::triggered, this, [this] { m_model.refreshDiscovery(); });
+}
+
+void DeviceStatusCapsule::openMenu()
+{
+    m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height() + 2)));
+}
+
+void DeviceStatusCapsule::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}

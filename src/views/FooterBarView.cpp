@@ -1,0 +1,239 @@
+#include "views/FooterBarView.h"
+
+#include "services/L10n.h"
+#include "viewmodels/ComposerViewModel.h"
+#include "views/AccentButton.h"
+#include "views/ChipButton.h"
+#include "views/ComposerPhotoActions.h"
+#include "views/PolishModeSwitcher.h"
+#include "views/SymbolButton.h"
+#include "views/SymbolIcons.h"
+#include "views/ViewStyle.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+
+#include <algorithm>
+
+FooterBarView::FooterBarView(ComposerViewModel &model, ComposerPhotoActions &photoActions, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_photoActions(photoActions)
+{
+    setObjectName(QStringLiteral("footerBar"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+
+    m_photoButton = new QPushButton(this);
+    m_photoButton->setObjectName(QStringLiteral("photoButton"));
+    m_photoButton->setFont(ViewStyle::font(font(), 13, QFont::Normal));
+    m_photoButton->setIconSize(QSize(SymbolButton::symbolPixels(13), SymbolButton::symbolPixels(13)));
+    m_photoButton->setToolTip(L10n::tr("选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）"));
+    m_photoButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_photoButton->setAutoDefault(false);
+    m_photoButton->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_photoButton);
+
+    m_switcher = new PolishModeSwitcher(m_model, this);
+    m_switcher->setObjectName(QStringLiteral("polishModeSwitcher"));
+    row->addWidget(m_switcher);
+
+    m_repolishButton = new QPushButton(this);
+    m_repolishButton->setObjectName(QStringLiteral("repolishButton"));
+    m_repolishButton->setIconSize(QSize(SymbolButton::symbolPixels(12), SymbolButton::symbolPixels(12)));
+    m_repolishButton->setToolTip(L10n::tr("基于原文重新润色"));
+    m_repolishButton->setAccessibleName(L10n::tr("基于原文重新润色"));
+    m_repolishButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_repolishButton->setAutoDefault(false);
+    m_repolishButton->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_repolishButton);
+
+    m_showcaseChip = new ChipButton(this);
+    m_showcaseChip->setObjectName(QStringLiteral("showcaseChip"));
+    m_showcaseChip->setLabel(L10n::tr("名片精选"));
+    m_showcaseChip->setSpacing(4);
+    m_showcaseChip->setPadding(QMargins(10, 5, 10, 5));
+    m_showcaseChip->setCornerRadius(7);
+    m_showcaseChip->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
+    m_showcaseChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_showcaseChip);
+
+    row->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+
+    m_counter = new QLabel(this);
+    m_counter->setObjectName(QStringLiteral("characterCounter"));
+    m_counter->setTextFormat(Qt::PlainText);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(12);
+    m_counter->setFont(mono);
+    m_counter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_counter);
+
+    m_sendButton = new AccentButton(this);
+    m_sendButton->setObjectName(QStringLiteral("sendButton"));
+    m_sendButton->setControlSize(AccentButton::ControlSize::Regular);
+    row->addWidget(m_sendButton);
+
+    // Return and the keypad's Enter both send.
+    m_sendShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    m_sendShortcutKeypad = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    for (QShortcut *shortcut : {m_sendShortcut, m_sendShortcutKeypad}) {
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_sendButton->isEnabled())
+                m_model.handleSendTapped();
+        });
+    }
+
+    connect(m_photoButton, &QPushButton::clicked, this, [this] { m_photoActions.pickPhoto(); });
+    connect(m_repolishButton, &QPushButton::clicked, this, [this] { m_model.repolish(); });
+    connect(m_showcaseChip, &ChipButton::clicked, this,
+            [this] { m_model.setIsProfessionalInterest(!m_model.isProfessionalInterest()); });
+    connect(m_sendButton, &QPushButton::clicked, this, [this] { m_model.handleSendTapped(); });
+
+    connect(&m_model, &ComposerViewModel::attachedImageChanged, this, &FooterBarView::updatePhotoButton);
+    connect(&m_model, &ComposerViewModel::selectedModeChanged, this, &FooterBarView::updateRepolishButton);
+    connect(&m_model, &ComposerViewModel::isPolishingChanged, this, &FooterBarView::updateRepolishButton);
+    connect(&m_model, &ComposerViewModel::isProfessionalInterestChanged, this,
+            &FooterBarView::updateShowcaseChip);
+    connect(&m_model, &ComposerViewModel::textChanged, this, &FooterBarView::updateCounter);
+    connect(&m_model, &ComposerViewModel::isSendingChanged, this, &FooterBarView::updateSendButton);
+    connect(&m_model, &ComposerViewModel::canSendChanged, this, &FooterBarView::updateSendButton);
+    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, &FooterBarView::updateSendButton);
+
+    refreshAll();
+}
+
+void FooterBarView::refreshAll()
+{
+    updatePhotoButton();
+    updateRepolishButton();
+    updateShowcaseChip();
+    updateCounter();
+    updateSendButton();
+}
+
+void FooterBarView::updatePhotoButton()
+{
+    const bool attached = m_model.attachedImage().has_value();
+    m_photoButton->setText(attached ? L10n::tr("更换配图") : L10n::tr("配图"));
+    const QString symbol = attached ? QStringLiteral("photo") : QStringLiteral("photo.badge.plus");
+    m_photoButton->setIcon(SymbolIcons::icon(symbol, ViewStyle::primary(palette())));
+    m_photoButton->setProperty("symbolName", symbol);
+}
+
+void FooterBarView::updateRepolishButton()
+{
+    m_repolishButton->setIcon(
+        SymbolIcons::icon(QStringLiteral("arrow.clockwise"), ViewStyle::primary(palette())));
+    m_repolishButton->setVisible(m_model.selectedMode() == PolishMode::Polished && !m_model.isPolishing());
+}
+
+void FooterBarView::updateShowcaseChip()
+{
+    const QPalette &pal = palette();
+    const bool set = m_model.isProfessionalInterest();
+    const QColor ink = set ? ViewStyle::accent(pal) : ViewStyle::secondary(pal);
+    m_showcaseChip->setLeadingSymbol(set ? QStringLiteral("star.fill") : QStringLiteral("star"), 11, ink);
+    m_showcaseChip->setTextStyle(ViewStyle::font(font(), 12, set ? QFont::DemiBold : QFont::Normal), ink);
+    m_showcaseChip->setFill(set ? ViewStyle::accent(pal, 0.14) : ViewStyle::primary(pal, 0.06));
+    m_showcaseChip->setStroke(set ? ViewStyle::accent(pal, 0.35) : QColor(Qt::transparent));
+}
+
+void FooterBarView::updateCounter()
+{
+    const qsizetype length = m_model.momentLength();
+    m_counter->setText(QString::number(length) + QStringLiteral(" / ") +
+                       QString::number(ComposerViewModel::kMaximumMomentLength));
+    QPalette pal = m_counter->palette();
+    pal.setColor(QPalette::WindowText, length > ComposerViewModel::kMaximumMomentLength
+                                           ? ViewStyle::red(palette())
+                                           : ViewStyle::secondary(palette()));
+    m_counter->setPalette(pal);
+}
+
+void FooterBarView::updateSendButton()
+{
+    const bool sending = m_model.isSending();
+    const bool online = m_model.isPhoneOnline();
+    m_sendButton->setShowsProgress(sending);
+    m_sendButton->setSymbol(online ? QStringLiteral("paperplane.fill")
+                                   : QStringLiteral("tray.and.arrow.down.fill"));
+    m_sendButton->setText(sending  ? L10n::tr("发送中…")
+                          : online ? L10n::tr("发送到Tolvane")
+                                   : L10n::tr("暂存待发队列"));
+    m_sendButton->setToolTip(online ? L10n::tr("立即局域网直推至身旁 iPhone（⌘↩）")
+                                    : L10n::tr("手机暂未在线，先存入待发队列（⌘↩）"));
+    const bool enabled = m_model.canSend();
+    m_sendButton->setEnabled(enabled);
+    const bool keys = enabled && m_sendShortcutWanted && !windowCarriesSendKeys();
+    m_sendShortcut->setEnabled(keys);
+    m_sendShortcutKeypad->setEnabled(keys);
+}
+
+bool FooterBarView::windowCarriesSendKeys() const
+{
+    const QList<QKeySequence> ours{m_sendShortcut->key(), m_sendShortcutKeypad->key()};
+    for (const QAction *action : window()->actions()) {
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (std::any_of(keys.cbegin(), keys.cend(),
+                        [&](const QKeySequence &key) { return ours.contains(key); }))
+            return true;
+    }
+    return false;
+}
+
+void FooterBarView::watchWindow()
+{
+    QWidget *current = window();
+    if (current == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = current;
+    current->installEventFilter(this);
+    updateSendButton();
+}
+
+void FooterBarView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    watchWindow();
+}
+
+bool FooterBarView::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto type = event->type();
+    if (watched == m_watchedWindow &&
+        (type == QEvent::ActionAdded || type == QEvent::ActionRemoved || type == QEvent::ActionChanged)) {
+        // After the change has landed in the window's action list.
+        QTimer::singleShot(0, this, &FooterBarView::updateSendButton);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FooterBarView::setSendShortcutEnabled(bool enabled)
+{
+    m_sendShortcutWanted = enabled;
+    updateSendButton();
+}
+
+bool FooterBarView::isSendShortcutActive() const
+{
+    return m_sendShortcut->isEnabled();
+}
+
+void FooterBarView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshAll();
+}

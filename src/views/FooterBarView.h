@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class AccentButton;
+class ChipButton;
+class ComposerPhotoActions;
+class ComposerViewModel;
+class PolishModeSwitcher;
+class QLabel;
+class QPushButton;
+class QShortcut;
+
+// The composer's bottom row: the photo button, the switch between the original and the rewrite,
+// re-polishing, the showcase chip, the character counter and the send button.
+class FooterBarView : public QWidget
+{
+    Q_OBJECT
+public:
+    FooterBarView(ComposerViewModel &model, ComposerPhotoActions &photoActions, QWidget *parent = nullptr);
+
+    QPushButton *photoButton() const { return m_photoButton; }
+    PolishModeSwitcher *modeSwitcher() const { return m_switcher; }
+    QPushButton *repolishButton() const { return m_repolishButton; }
+    ChipButton *showcaseChip() const { return m_showcaseChip; }
+    QLabel *counter() const { return m_counter; }
+    AccentButton *sendButton() const { return m_sendButton; }
+    // Ctrl+Return (and Ctrl+Enter), active anywhere in the window while the send button is
+    // enabled. They step aside while the window itself carries an action with those keys (its
+    // menu's send command): Qt runs neither of two shortcuts with the same keys in one window.
+    // A host can also turn them off outright.
+    void setSendShortcutEnabled(bool enabled);
+    bool isSendShortcutActive() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void updatePhotoButton();
+    void updateRepolishButton();
+    void updateShowcaseChip();
+    void updateCounter();
+    void updateSendButton();
+    void refreshAll();
+    void watchWindow();
+    bool windowCarriesSendKeys() const;
+
+    ComposerViewModel &m_model;
+    ComposerPhotoActions &m_photoActions;
+    QPushButton *m_photoButton = nullptr;
+    PolishModeSwitcher *m_switcher = nullptr;
+    QPushButton *m_repolishButton = nullptr;
+    ChipButton *m_showcaseChip = nullptr;
+    QLabel *m_counter = nullptr;
+    AccentButton *m_sendButton = nullptr;
+    QShortcut *m_sendShortcut = nullptr;
+    QShortcut *m_sendShortcutKeypad = nullptr;
+    bool m_sendShortcutWanted = true;
+    QPointer<QWidget> m_watchedWindow;
+};

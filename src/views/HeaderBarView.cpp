@@ -1,0 +1,226 @@
+#include "views/HeaderBarView.h"
+
+#include "services/L10n.h"
+#include "viewmodels/ComposerViewModel.h"
+#include "views/ChipButton.h"
+#include "views/ComposerFormatters.h"
+#include "views/DeviceStatusCapsule.h"
+#include "views/PendingQueuePopover.h"
+#include "views/PinPopover.h"
+#include "views/SentHistoryPopover.h"
+#include "views/SymbolButton.h"
+#include "views/ViewStyle.h"
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+constexpr int kToolSide = 26;
+constexpr qreal kTileRadius = 6;
+
+SymbolButton *makeTool(const QString &name, QWidget *parent)
+{
+    auto *button = new SymbolButton(parent);
+    button->setObjectName(name);
+    button->setSide(kToolSide);
+    return button;
+}
+
+} // namespace
+
+HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("headerBar"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(8);
+
+    m_capsule = new DeviceStatusCapsule(m_model, this);
+    m_capsule->setObjectName(QStringLiteral("deviceStatusCapsule"));
+    row->addWidget(m_capsule);
+    row->addStretch(1);
+
+    m_saveStamp = new QLabel(this);
+    m_saveStamp->setObjectName(QStringLiteral("saveStamp"));
+    m_saveStamp->setTextFormat(Qt::PlainText);
+    m_saveStamp->setFont(ViewStyle::font(font(), 11, QFont::Normal));
+    row->addWidget(m_saveStamp);
+
+    m_queueChip = new ChipButton(this);
+    m_queueChip->setObjectName(QStringLiteral("queueChip"));
+    m_queueChip->setSpacing(4);
+    m_queueChip->setPadding(QMargins(8, 4, 8, 4));
+    m_queueChip->setCornerRadius(-1);
+    m_queueChip->setToolTip(L10n::tr("查看待发队列"));
+    m_queueChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_queueChip);
+
+    m_historyButton = makeTool(QStringLiteral("historyButton"), this);
+    m_historyButton->setToolTip(L10n::tr("查看最近已发送记录"));
+    m_historyButton->setAccessibleName(L10n::tr("查看最近已发送记录"));
+    row->addWidget(m_historyButton);
+
+    m_keyButton = makeTool(QStringLiteral("pairingCodeButton"), this);
+    row->addWidget(m_keyButton);
+
+    m_pinButton = makeTool(QStringLiteral("pinButton"), this);
+    row->addWidget(m_pinButton);
+
+    m_clearButton = makeTool(QStringLiteral("clearButton"), this);
+    m_clearButton->setToolTip(L10n::tr("清空当前草稿"));
+    m_clearButton->setAccessibleName(L10n::tr("清空当前草稿"));
+    row->addWidget(m_clearButton);
+
+    m_queuePopover = new PendingQueuePopover(m_model, this);
+    m_queuePopover->setAnchor(m_queueChip);
+    m_historyPopover = new SentHistoryPopover(m_model, this);
+    m_historyPopover->setAnchor(m_historyButton);
+    m_pinPopover = new PinPopover(m_model, this);
+    m_pinPopover->setAnchor(m_keyButton);
+
+    connect(m_queueChip, &ChipButton::clicked, this,
+            [this] { m_model.setIsShowingQueuePopover(!m_model.isShowingQueuePopover()); });
+    connect(m_historyButton, &SymbolButton::clicked, this,
+            [this] { m_model.setIsShowingHistoryPopover(!m_model.isShowingHistoryPopover()); });
+    connect(m_keyButton, &SymbolButton::clicked, this,
+            [this] { m_model.setIsShowingPinPopover(!m_model.isShowingPinPopover()); });
+    connect(m_pinButton, &SymbolButton::clicked, this,
+            [this] { m_model.setIsPinnedOnTop(!m_model.isPinnedOnTop()); });
+    connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
+
+    // Closed by the user (a click elsewhere, Escape): the flag follows.
+    connect(m_queuePopover, &PopoverPanel::dismissed, this,
+            [this] { m_model.setIsShowingQueuePopover(false); });
+    connect(m_historyPopover, &PopoverPanel::dismissed, this,
+            [this] { m_model.setIsShowingHistoryPopover(false); });
+    connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { m_model.setIsShowingPinPopover(false); });
+
+    connect(&m_model, &ComposerViewModel::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
+    connect(&m_model, &ComposerViewModel::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
+    connect(&m_model, &ComposerViewModel::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
+    connect(&m_model, &ComposerViewModel::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
+    connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this, &HeaderBarView::updatePinButton);
+    connect(&m_model, &ComposerViewModel::contentChanged, this, &HeaderBarView::updateClearButton);
+    connect(&m_model, &ComposerViewModel::isShowingQueuePopoverChanged, this, &HeaderBarView::syncPopovers);
+    connect(&m_model, &ComposerViewModel::isShowingHistoryPopoverChanged, this, &HeaderBarView::syncPopovers);
+    connect(&m_model, &ComposerViewModel::isShowingPinPopoverChanged, this, &HeaderBarView::syncPopovers);
+
+    refreshAll();
+}
+
+void HeaderBarView::refreshAll()
+{
+    updateSaveStamp();
+    updateQueueChip();
+    updateHistoryButton();
+    updateKeyButton();
+    updatePinButton();
+    updateClearButton();
+}
+
+void HeaderBarView::updateSaveStamp()
+{
+    const auto savedAt = m_model.lastSavedAt();
+    m_saveStamp->setVisible(savedAt.has_value());
+    m_saveStamp->setText(savedAt ? L10n::format("已存 %@", {ComposerFormatters::savedTime(*savedAt)})
+                                 : QString());
+    QPalette pal = m_saveStamp->palette();
+    pal.setColor(QPalette::WindowText, ViewStyle::tertiary(palette()));
+    m_saveStamp->setPalette(pal);
+}
+
+void HeaderBarView::updateQueueChip()
+{
+    const QPalette &pal = palette();
+    const QColor orange = ViewStyle::orange(pal);
+    QFont number = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    number.setPointSizeF(11);
+    number.setWeight(QFont::DemiBold);
+    m_queueChip->setLeadingSymbol(QStringLiteral("tray.full.fill"), 11, orange);
+    m_queueChip->setLabel(QString::number(m_model.pendingQueue().size()));
+    m_queueChip->setTextStyle(number, orange);
+    m_queueChip->setFill(ViewStyle::orange(pal, 0.14));
+    m_queueChip->setVisible(!m_model.pendingQueue().isEmpty());
+    syncPopovers();
+}
+
+void HeaderBarView::updateHistoryButton()
+{
+    m_historyButton->setSymbol(QStringLiteral("clock.arrow.circlepath"), 12, ViewStyle::secondary(palette()));
+    m_historyButton->setVisible(!m_model.sentHistory().isEmpty());
+    syncPopovers();
+}
+
+void HeaderBarView::updateKeyButton()
+{
+    const QPalette &pal = palette();
+    const bool set = m_model.pairingPin().size() == ComposerViewModel::kPairingCodeLength;
+    m_keyButton->setSymbol(set ? QStringLiteral("key.fill") : QStringLiteral("key"), 12,
+                           set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
+    m_keyButton->setTile(set ? QColor(Qt::transparent) : ViewStyle::orange(pal, 0.12), kTileRadius);
+    m_keyButton->setBadge(!set, ViewStyle::orange(pal));
+    const QString tip = set ? L10n::tr("配对码已配置（点击修改）") : L10n::tr("设置 4 位配对码");
+    m_keyButton->setToolTip(tip);
+    m_keyButton->setAccessibleName(tip);
+}
+
+void HeaderBarView::updatePinButton()
+{
+    const QPalette &pal = palette();
+    const bool pinned = m_model.isPinnedOnTop();
+    m_pinButton->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 12,
+                           pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
+    m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);
+    const QString tip = pinned ? L10n::tr("取消窗口置顶") : L10n::tr("窗口置顶");
+    m_pinButton->setToolTip(tip);
+    m_pinButton->setAccessibleName(tip);
+}
+
+void HeaderBarView::updateClearButton()
+{
+    m_clearButton->setSymbol(QStringLiteral("trash"), 12, ViewStyle::secondary(palette()));
+    m_clearButton->setEnabled(m_model.hasAnyContent());
+}
+
+void HeaderBarView::syncPopovers()
+{
+    syncPopover(m_queuePopover, m_model.isShowingQueuePopover(), m_queueChip,
+                &ComposerViewModel::setIsShowingQueuePopover);
+    syncPopover(m_historyPopover, m_model.isShowingHistoryPopover(), m_historyButton,
+                &ComposerViewModel::setIsShowingHistoryPopover);
+    syncPopover(m_pinPopover, m_model.isShowingPinPopover(), m_keyButton,
+                &ComposerViewModel::setIsShowingPinPopover);
+}
+
+void HeaderBarView::syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor,
+                                void (ComposerViewModel::*write)(bool))
+{
+    if (!wanted) {
+        popover->setPresented(false);
+        return;
+    }
+    if (anchor->isHidden()) {
+        // Its button went away (the last queued moment was sent): the popover closes with it.
+        popover->setPresented(false);
+        (m_model.*write)(false);
+        return;
+    }
+    // Opened while the window is not on screen: it opens once the window shows (syncPopovers).
+    if (!window()->isVisible())
+        return;
+    popover->setPresented(true);
+}
+
+void HeaderBarView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshAll();
+}

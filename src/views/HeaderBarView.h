@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+class ChipButton;
+class ComposerViewModel;
+class DeviceStatusCapsule;
+class PendingQueuePopover;
+class PinPopover;
+class PopoverPanel;
+class QLabel;
+class SentHistoryPopover;
+class SymbolButton;
+
+// The composer's top row: the phone status, the time of the last save, and the small tools —
+// the queue, the history, the pairing code, keeping the window on top and clearing the draft.
+// The queue chip, the history button and the key button each open their popover underneath.
+class HeaderBarView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HeaderBarView(ComposerViewModel &model, QWidget *parent = nullptr);
+
+    DeviceStatusCapsule *deviceStatusCapsule() const { return m_capsule; }
+    QLabel *saveStamp() const { return m_saveStamp; }
+    ChipButton *queueChip() const { return m_queueChip; }
+    SymbolButton *historyButton() const { return m_historyButton; }
+    SymbolButton *pairingCodeButton() const { return m_keyButton; }
+    SymbolButton *pinButton() const { return m_pinButton; }
+    SymbolButton *clearButton() const { return m_clearButton; }
+    PendingQueuePopover *queuePopover() const { return m_queuePopover; }
+    SentHistoryPopover *historyPopover() const { return m_historyPopover; }
+    PinPopover *pinPopover() const { return m_pinPopover; }
+
+    // Opens or closes the popovers to match the view model; the window calls it once it is shown.
+    void syncPopovers();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateSaveStamp();
+    void updateQueueChip();
+    void updateHistoryButton();
+    void updateKeyButton();
+    void updatePinButton();
+    void updateClearButton();
+    void refreshAll();
+    void syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor,
+                     void (ComposerViewModel::*write)(bool));
+
+    ComposerViewModel &m_model;
+    DeviceStatusCapsule *m_capsule = nullptr;
+    QLabel *m_saveStamp = nullptr;
+    ChipButton *m_queueChip = nullptr;
+    SymbolButton *m_historyButton = nullptr;
+    SymbolButton *m_keyButton = nullptr;
+    SymbolButton *m_pinButton = nullptr;
+    SymbolButton *m_clearButton = nullptr;
+    PendingQueuePopover *m_queuePopover = nullptr;
+    SentHistoryPopover *m_historyPopover = nullptr;
+    PinPopover *m_pinPopover = nullptr;
+};

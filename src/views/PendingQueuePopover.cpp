@@ -1,0 +1,209 @@
+#include "views/PendingQueuePopover.h"
+
+#include "services/L10n.h"
+#include "viewmodels/ComposerViewModel.h"
+#include "views/AccentButton.h"
+#include "views/ChipButton.h"
+#include "views/ComposerFormatters.h"
+#include "views/Divider.h"
+#include "views/LineClampLabel.h"
+#include "views/PopoverRowList.h"
+#include "views/SymbolButton.h"
+#include "views/ToggleSwitch.h"
+#include "views/ViewStyle.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadding = 14;
+constexpr int kListHeight = 220;
+
+QLabel *secondaryLabel(const QString &text, qreal pointSize, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ViewStyle::font(parent->font(), pointSize, QFont::Normal));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, ViewStyle::secondary(parent->palette()));
+    label->setPalette(pal);
+    return label;
+}
+
+} // namespace
+
+PendingQueuePopover::PendingQueuePopover(ComposerViewModel &model, QWidget *parent)
+    : PopoverPanel(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("pendingQueuePopover"));
+    setContentWidth(kWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("queueTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(ViewStyle::font(font(), 13, QFont::Bold));
+    header->addWidget(m_title);
+    header->addStretch(1);
+    m_sendAllButton = new AccentButton(this);
+    m_sendAllButton->setObjectName(QStringLiteral("sendAllButton"));
+    m_sendAllButton->setControlSize(AccentButton::ControlSize::Small);
+    m_sendAllButton->setText(L10n::tr("全部发送"));
+    header->addWidget(m_sendAllButton);
+    column->addLayout(header);
+
+    m_autoFlushSwitch = new ToggleSwitch(L10n::tr("手机上线时自动静默发送"), this);
+    m_autoFlushSwitch->setObjectName(QStringLiteral("autoFlushSwitch"));
+    m_autoFlushSwitch->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+    column->addWidget(m_autoFlushSwitch);
+
+    m_offlineNote = secondaryLabel(QString(), 10, this);
+    m_offlineNote->setObjectName(QStringLiteral("offlineNote"));
+    m_offlineNote->setWordWrap(true);
+    column->addWidget(m_offlineNote);
+
+    column->addWidget(new Divider(this));
+
+    m_list = new PopoverRowList(kListHeight, this);
+    m_list->setObjectName(QStringLiteral("queueList"));
+    column->addWidget(m_list);
+
+    connect(m_sendAllButton, &QPushButton::clicked, this, [this] { m_model.sendAllPending(false); });
+    connect(m_autoFlushSwitch, &ToggleSwitch::toggled, this,
+            [this](bool on) { m_model.setAutoFlushOnConnect(on); });
+
+    connect(&m_model, &ComposerViewModel::pendingQueueChanged, this, &PendingQueuePopover::rebuildRows);
+    connect(&m_model, &ComposerViewModel::isFlushingQueueChanged, this, &PendingQueuePopover::updateHeader);
+    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, [this] {
+        updateHeader();
+        updateOfflineNote();
+    });
+    connect(&m_model, &ComposerViewModel::autoFlushOnConnectChanged, this,
+            &PendingQueuePopover::updateOfflineNote);
+
+    rebuildRows();
+    updateOfflineNote();
+}
+
+QString PendingQueuePopover::titleText() const
+{
+    return m_title->text();
+}
+
+void PendingQueuePopover::updateHeader()
+{
+    m_title->setText(L10n::format("待发队列（%d）", {m_model.pendingQueue().size()}));
+    const bool flushing = m_model.isFlushingQueue();
+    m_sendAllButton->setShowsProgress(flushing);
+    m_sendAllButton->setEnabled(m_model.isPhoneOnline() && !flushing);
+}
+
+void PendingQueuePopover::updateOfflineNote()
+{
+    const bool autoFlush = m_model.autoFlushOnConnect();
+    if (m_autoFlushSwitch->isChecked() != autoFlush) {
+        const QSignalBlocker blocker(m_autoFlushSwitch);
+        m_autoFlushSwitch->setChecked(autoFlush);
+    }
+    m_offlineNote->setText(autoFlush
+                               ? L10n::tr("当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。")
+                               : L10n::tr("当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。"));
+    m_offlineNote->setVisible(!m_model.isPhoneOnline());
+    relayout();
+}
+
+void PendingQueuePopover::rebuildRows()
+{
+    updateHeader();
+    m_list->clearRows();
+    const QPalette &pal = palette();
+    const QColor secondary = ViewStyle::secondary(pal);
+    for (const PendingMomentItem &item : m_model.pendingQueue()) {
+        QWidget *row = m_list->addRow();
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(8, 8, 8, 8);
+        layout->setSpacing(8);
+
+        auto *text = new QVBoxLayout;
+        text->setSpacing(3);
+        auto *preview = new LineClampLabel(row);
+        preview->setObjectName(QStringLiteral("queuePreview"));
+        preview->setFont(ViewStyle::font(font(), 12, QFont::Normal));
+        preview->setMaximumLines(2);
+        preview->setText(
+            ComposerFormatters::bodyPreview(item.payload.body, ComposerFormatters::kQueuePreviewLimit));
+        text->addWidget(preview);
+
+        auto *facts = new QHBoxLayout;
+        facts->setSpacing(6);
+        if (item.hasPhoto()) {
+            auto *photo = new ChipButton(row);
+            photo->setObjectName(QStringLiteral("queueHasPhoto"));
+            photo->setInteractive(false);
+            photo->setPadding({});
+            photo->setSpacing(3);
+            photo->setLeadingSymbol(QStringLiteral("photo"), 10, secondary);
+            photo->setLabel(L10n::tr("含配图"));
+            photo->setTextStyle(ViewStyle::font(font(), 10, QFont::Normal), secondary);
+            facts->addWidget(photo);
+        }
+        const bool showcased = item.payload.isProfessionalInterest;
+        const QColor showcaseColour = showcased ? ViewStyle::accent(pal) : secondary;
+        auto *showcase = new ChipButton(row);
+        showcase->setObjectName(QStringLiteral("queueShowcaseButton"));
+        showcase->setPadding({});
+        showcase->setSpacing(2);
+        showcase->setLeadingSymbol(showcased ? QStringLiteral("star.fill") : QStringLiteral("star"), 10,
+                                   showcaseColour);
+        showcase->setLabel(L10n::tr("名片精选"));
+        showcase->setTextStyle(ViewStyle::font(font(), 10, showcased ? QFont::DemiBold : QFont::Normal),
+                               showcaseColour);
+        showcase->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
+        connect(showcase, &ChipButton::clicked, this,
+                [this, item] { m_model.togglePendingCardShowcase(item); });
+        facts->addWidget(showcase);
+        if (item.lastError) {
+            // One line, shortened at its end; the whole text is in the tooltip.
+            auto *error = new LineClampLabel(row);
+            error->setObjectName(QStringLiteral("queueError"));
+            error->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+            error->setMaximumLines(1);
+            error->setTextColor(ViewStyle::red(pal));
+            error->setText(*item.lastError);
+            error->setToolTip(ViewStyle::plainToolTip(*item.lastError));
+            facts->addWidget(error, 1);
+        } else {
+            facts->addStretch(1);
+        }
+        text->addLayout(facts);
+        layout->addLayout(text, 1);
+
+        auto *remove = new SymbolButton(row);
+        remove->setObjectName(QStringLiteral("queueRemoveButton"));
+        remove->setSide(20);
+        remove->setSymbol(QStringLiteral("xmark.circle.fill"), 12, secondary);
+        connect(remove, &SymbolButton::clicked, this, [this, item] { m_model.removePendingItem(item); });
+        layout->addWidget(remove, 0, Qt::AlignTop);
+    }
+    m_list->fitHeight(kWidth - 2 * kPadding);
+    relayout();
+}
+
+void PendingQueuePopover::changeEvent(QEvent *event)
+{
+    PopoverPanel::changeEvent(event);
+    if (event->type() != QEvent::PaletteChange)
+        return;
+    QPalette note = m_offlineNote->palette();
+    note.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
+    m_offlineNote->setPalette(note);
+    rebuildRows();
+}

@@ -1,0 +1,189 @@
+#include "views/PinPopover.h"
+
+#include "services/DeviceDiscoveryService.h"
+#include "services/L10n.h"
+#include "services/TrustedPhoneStore.h"
+#include "viewmodels/ComposerViewModel.h"
+#include "views/AccentButton.h"
+#include "views/FourDigitPinInputView.h"
+#include "views/ViewStyle.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kWidth = 260;
+constexpr int kPadding = 14;
+
+bool hasMessage(const std::optional<QString> &message)
+{
+    return message && !message->isEmpty();
+}
+
+} // namespace
+
+PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
+    : PopoverPanel(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("pinPopover"));
+    setContentWidth(kWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(10);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("pinPopoverTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setFont(ViewStyle::font(font(), 13, QFont::Bold));
+    column->addWidget(m_title);
+
+    m_explanation = new QLabel(
+        L10n::tr(
+            "请在 iPhone「Tolvane -> 随笔 -> Mac 桌面投递」查看 4 位数字配对码。验证后将自动记住该设备。"),
+        this);
+    m_explanation->setObjectName(QStringLiteral("pinPopoverExplanation"));
+    m_explanation->setTextFormat(Qt::PlainText);
+    m_explanation->setWordWrap(true);
+    m_explanation->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+    column->addWidget(m_explanation);
+
+    m_codeInput = new FourDigitPinInputView(this);
+    m_codeInput->setObjectName(QStringLiteral("pinCodeInput"));
+    column->addWidget(m_codeInput);
+
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("pinPopoverError"));
+    m_error->setTextFormat(Qt::PlainText);
+    m_error->setWordWrap(true);
+    m_error->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+    column->addWidget(m_error);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_clearButton = new QPushButton(L10n::tr("清除配对"), this);
+    m_clearButton->setObjectName(QStringLiteral("clearPairingsButton"));
+    m_clearButton->setFlat(true);
+    m_clearButton->setCursor(Qt::PointingHandCursor);
+    m_clearButton->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+    m_clearButton->setAutoDefault(false);
+    row->addWidget(m_clearButton);
+    row->addStretch(1);
+    m_verifyButton = new AccentButton(this);
+    m_verifyButton->setObjectName(QStringLiteral("verifyButton"));
+    m_verifyButton->setControlSize(AccentButton::ControlSize::Small);
+    m_verifyButton->setText(L10n::tr("验证并配对"));
+    row->addWidget(m_verifyButton);
+    column->addLayout(row);
+
+    connect(m_codeInput, &FourDigitPinInputView::codeEdited, this,
+            [this](const QString &code) { m_model.setPairingPin(code); });
+    connect(m_codeInput, &FourDigitPinInputView::submitted, this, [this] { m_model.confirmPairingPin(); });
+    connect(m_verifyButton, &QPushButton::clicked, this, [this] { m_model.confirmPairingPin(); });
+    connect(m_clearButton, &QPushButton::clicked, this, [this] {
+        m_model.clearAllTrustedPhones();
+        m_model.setIsShowingPinPopover(false);
+    });
+
+    connect(&m_model, &ComposerViewModel::pairingPinChanged, this, [this] {
+        // Typing clears a shown failure, so the red goes as soon as the user corrects the code.
+        const bool changed = m_lastPin != m_model.pairingPin();
+        updateCode();
+        if (changed && isPresented() && m_model.pairingErrorMessage())
+            m_model.setPairingErrorMessage(std::nullopt);
+        updateVerifyButton();
+    });
+    connect(&m_model, &ComposerViewModel::pairingErrorMessageChanged, this, &PinPopover::updateError);
+    connect(&m_model, &ComposerViewModel::isVerifyingPinChanged, this, &PinPopover::updateVerifyButton);
+    connect(&m_model, &ComposerViewModel::pairingTargetDeviceChanged, this, &PinPopover::updateTitle);
+    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, &PinPopover::updateTitle);
+    connect(&m_model, &ComposerViewModel::selectedDeviceIdChanged, this, &PinPopover::updateTitle);
+    connect(&m_model.trustedPhoneStore(), &TrustedPhoneStore::recordsByIdChanged, this,
+            &PinPopover::updateClearButton);
+
+    updateTitle();
+    updateCode();
+    updateError();
+    updateVerifyButton();
+    updateClearButton();
+    applyColours();
+}
+
+QString PinPopover::titleText() const
+{
+    return m_title->text();
+}
+
+QString PinPopover::errorText() const
+{
+    return m_error->text();
+}
+
+bool PinPopover::isErrorShown() const
+{
+    return !m_error->isHidden();
+}
+
+void PinPopover::updateTitle()
+{
+    std::optional<DiscoveredDevice> target = m_model.pairingTargetDevice();
+    if (!target)
+        target = m_model.discoveryService().selectedDevice();
+    m_title->setText(target ? L10n::format("配对「%@」", {target->name}) : L10n::tr("局域网配对码"));
+    relayout();
+}
+
+void PinPopover::updateCode()
+{
+    m_lastPin = m_model.pairingPin();
+    m_codeInput->setCode(m_lastPin);
+}
+
+void PinPopover::updateError()
+{
+    const auto message = m_model.pairingErrorMessage();
+    const bool shown = hasMessage(message);
+    m_codeInput->setHasError(shown);
+    m_error->setText(shown ? *message : QString());
+    m_error->setVisible(shown);
+    relayout();
+}
+
+void PinPopover::updateVerifyButton()
+{
+    const bool verifying = m_model.isVerifyingPin();
+    m_verifyButton->setShowsProgress(verifying);
+    m_verifyButton->setEnabled(m_model.pairingPin().size() == ComposerViewModel::kPairingCodeLength &&
+                               !verifying);
+}
+
+void PinPopover::updateClearButton()
+{
+    m_clearButton->setVisible(!m_model.trustedPhoneStore().allRecords().isEmpty());
+}
+
+void PinPopover::applyColours()
+{
+    const QPalette &pal = palette();
+    QPalette secondary = m_explanation->palette();
+    secondary.setColor(QPalette::WindowText, ViewStyle::secondary(pal));
+    m_explanation->setPalette(secondary);
+    QPalette red = m_error->palette();
+    red.setColor(QPalette::WindowText, ViewStyle::red(pal));
+    m_error->setPalette(red);
+    QPalette destructive = m_clearButton->palette();
+    destructive.setColor(QPalette::ButtonText, ViewStyle::red(pal));
+    m_clearButton->setPalette(destructive);
+}
+
+void PinPopover::changeEvent(QEvent *event)
+{
+    PopoverPanel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}

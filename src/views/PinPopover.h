@@ -1,0 +1,47 @@
+#pragma once
+
+#include "views/PopoverPanel.h"
+
+class AccentButton;
+class ComposerViewModel;
+class FourDigitPinInputView;
+class QLabel;
+class QPushButton;
+
+// The pairing code popover: the phone's four-digit code typed into four boxes, verified with the
+// phone. Its title names the phone being paired; a failed check shows in red under the boxes
+// until the user types again.
+class PinPopover : public PopoverPanel
+{
+    Q_OBJECT
+public:
+    explicit PinPopover(ComposerViewModel &model, QWidget *parent = nullptr);
+
+    QString titleText() const;
+    QString errorText() const;
+    bool isErrorShown() const;
+    FourDigitPinInputView *codeInput() const { return m_codeInput; }
+    AccentButton *verifyButton() const { return m_verifyButton; }
+    QPushButton *clearPairingsButton() const { return m_clearButton; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void updateTitle();
+    void updateCode();
+    void updateError();
+    void updateVerifyButton();
+    void updateClearButton();
+    void applyColours();
+
+    ComposerViewModel &m_model;
+    // The code as last shown, to tell a real change from a repeated notification.
+    QString m_lastPin;
+    QLabel *m_title = nullptr;
+    QLabel *m_explanation = nullptr;
+    FourDigitPinInputView *m_codeInput = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_clearButton = nullptr;
+    AccentButton *m_verifyButton = nullptr;
+};

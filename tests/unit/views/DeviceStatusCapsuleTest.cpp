@@ -1,0 +1,147 @@
+#include "views/DeviceStatusCapsule.h"
+
+#include "support/ComposerTestRig.h"
+#include "views/ChipButton.h"
+#include "views/ViewStyle.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class DeviceStatusCapsuleTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+    std::unique_ptr<ComposerViewModel> m_model;
+    std::unique_ptr<DeviceStatusCapsule> m_capsule;
+
+    void make()
+    {
+        m_model = m_rig->makeModel();
+        m_capsule = std::make_unique<DeviceStatusCapsule>(*m_model);
+    }
+
+    // The menu's entries as "text|icon|checked" (the separator as "-"), once it is up to date.
+    QStringList menuEntries()
+    {
+        QCoreApplication::processEvents();
+        QStringList entries;
+        for (QAction *action : m_capsule->menu()->actions()) {
+            if (action->isSeparator()) {
+                entries << u"-"_s;
+                continue;
+            }
+            entries << action->text() + u'|' + action->icon().name() + u'|' +
+                           (action->isChecked() ? u"checked"_s : QString());
+        }
+        return entries;
+    }
+
+    QAction *menuAction(const QString &text)
+    {
+        QCoreApplication::processEvents();
+        for (QAction *action : m_capsule->menu()->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    void cleanup()
+    {
+        m_capsule.reset();
+        m_model.reset();
+        m_rig.reset();
+    }
+
+    void nothingFound_greyCapsuleRescans()
+    {
+        make();
+        ChipButton *button = m_capsule->button();
+        QCOMPARE(m_capsule->state(), DeviceStatusCapsule::State::NothingFound);
+        QCOMPARE(button->label(), u"请打开iPhone上的「Tolvane」应用"_s);
+        QCOMPARE(button->toolTip(), u"请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）"_s);
+        QCOMPARE(button->leadingColor(), ViewStyle::secondary(button->palette(), 0.45));
+        QCOMPARE(button->trailingSymbol(), QString());
+        QVERIFY(menuEntries().isEmpty());
+
+        const auto browsersBefore = m_rig->browsers.browsers().size();
+        m_capsule->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_rig->browsers.browsers().size(), browsersBefore + 1);
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"正在重新扫描身旁的「Tolvane」…"_s));
+    }
+
+    void found_orangeCapsuleListsPhonesToPair()
+    {
+        make();
+        m_rig->showPhones(
+            {ComposerTestRig::phone(u"a"_s, u"Alpha"_s), ComposerTestRig::phone(u"b"_s, u"Beta"_s)});
+        QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Found);
+        ChipButton *button = m_capsule->button();
+        QCOMPARE(button->label(), u"发现 iPhone · 点击配对"_s);
+        QCOMPARE(button->leadingSymbol(), u"lock.fill"_s);
+        QCOMPARE(button->leadingColor(), ViewStyle::orange(button->palette()));
+        QCOMPARE(button->fillColor(), ViewStyle::orange(button->palette(), 0.14));
+        QCOMPARE(button->trailingSymbol(), u"chevron.down"_s);
+        QCOMPARE(button->toolTip(), u"为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"_s);
+        QCOMPARE(menuEntries(),
+                 (QStringList{u"Alpha|lock.fill|"_s, u"Beta|lock.fill|"_s, u"-"_s, u"重新扫描||"_s}));
+
+        // Choosing an untrusted phone asks for its code.
+        menuAction(u"Beta"_s)->trigger();
+        QVERIFY(m_model->isShowingPinPopover());
+        QCOMPARE(m_model->pairingTargetDevice()->id, u"b"_s);
+    }
+
+    void connected_greenCapsuleMarksChosenAndUntrustedPhones()
+    {
+        const DiscoveredDevice chosen = ComposerTestRig::phone(u"c"_s, u"Chosen"_s);
+        const DiscoveredDevice trusted = ComposerTestRig::phone(u"t"_s, u"Trusted"_s);
+        const DiscoveredDevice stranger = ComposerTestRig::phone(u"s"_s, u"Stranger"_s);
+        m_rig->trustedPhoneStore.trust(chosen.id, chosen.name, u"1234"_s);
+        m_rig->trustedPhoneStore.trust(trusted.id, trusted.name, u"5678"_s);
+        make();
+        m_rig->showPhones({chosen, stranger, trusted});
+        QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Connected);
+        const QString selected = *m_model->selectedDeviceId();
+        const QString name = selected == chosen.id ? chosen.name : trusted.name;
+
+        ChipButton *button = m_capsule->button();
+        QCOMPARE(button->label(), u"已连接 · "_s + name);
+        QCOMPARE(button->leadingColor(), ViewStyle::green(button->palette()));
+        QCOMPARE(button->fillColor(), ViewStyle::green(button->palette(), 0.12));
+        QCOMPARE(button->toolTip(), QString());
+
+        // Sorted by name: Chosen, Stranger, Trusted.
+        const auto entry = [&](const DiscoveredDevice &device) {
+            if (device.id == selected)
+                return device.name + u"||checked"_s;
+            return device.name + (device.id == stranger.id ? u"|lock.fill|"_s : u"||"_s);
+        };
+        QCOMPARE(menuEntries(), (QStringList{entry(chosen), entry(stranger), entry(trusted), u"-"_s,
+                                             u"解除当前配对||"_s, u"重新扫描||"_s}));
+
+        menuAction(u"解除当前配对"_s)->trigger();
+        QVERIFY(!m_rig->trustedPhoneStore.isTrusted(selected));
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已解除与「"_s + name + u"」的配对"_s));
+    }
+
+    void phoneNames_areTextNotMnemonicsOrMarkup()
+    {
+        make();
+        m_rig->showPhones({ComposerTestRig::phone(u"x"_s, u"Tom & <b>Jerry</b>"_s)});
+        QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Found);
+        QCOMPARE(menuEntries().first(), u"Tom && <b>Jerry</b>|lock.fill|"_s);
+        QCOMPARE(DeviceStatusCapsule::menuText(u"A&&B"_s), u"A&&&&B"_s);
+    }
+};
+
+QTEST_MAIN(DeviceStatusCapsuleTest)
+#include "DeviceStatusCapsuleTest.moc"

@@ -1,0 +1,278 @@
+#include "views/FooterBarView.h"
+
+#include "support/ComposerTestRig.h"
+#include "views/AccentButton.h"
+#include "views/ChipButton.h"
+#include "views/ComposerPhotoActions.h"
+#include "views/PolishModeSwitcher.h"
+#include "views/ViewStyle.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class FooterBarViewTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+    std::unique_ptr<ComposerViewModel> m_model;
+    std::unique_ptr<ComposerPhotoActions> m_photoActions;
+    std::unique_ptr<FooterBarView> m_footer;
+
+    void make()
+    {
+        m_model = m_rig->makeModel();
+        m_photoActions = std::make_unique<ComposerPhotoActions>(*m_model);
+        m_footer = std::make_unique<FooterBarView>(*m_model, *m_photoActions);
+        m_footer->resize(820, 56);
+    }
+
+    void makeOnline()
+    {
+        const DiscoveredDevice phone = ComposerTestRig::phone(u"p"_s, u"Phone"_s);
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, u"1234"_s);
+        make();
+        m_rig->showPhones({phone});
+        QTRY_VERIFY(m_model->isPhoneOnline());
+    }
+
+    QPalette pal() const { return m_footer->palette(); }
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    void cleanup()
+    {
+        m_footer.reset();
+        m_photoActions.reset();
+        m_model.reset();
+        m_rig.reset();
+    }
+
+    void photoButton_readsWhetherAPhotoIsAttached()
+    {
+        make();
+        QPushButton *button = m_footer->photoButton();
+        QCOMPARE(button->text(), u"配图"_s);
+        QCOMPARE(button->property("symbolName").toString(), u"photo.badge.plus"_s);
+        QCOMPARE(button->toolTip(), u"选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）"_s);
+
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        m_model->setAttachedImage(image);
+        QCOMPARE(button->text(), u"更换配图"_s);
+        QCOMPARE(button->property("symbolName").toString(), u"photo"_s);
+    }
+
+    void polishedSegment_disabledAndFadedWithoutText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("spaces and line breaks") << u"  \n \n "_s << false;
+        QTest::newRow("a word") << u"hello"_s << true;
+    }
+
+    void polishedSegment_disabledAndFadedWithoutText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        make();
+        m_model->setText(text);
+        PolishModeSwitcher *switcher = m_footer->modeSwitcher();
+        QCOMPARE(switcher->segment(PolishMode::Polished)->isEnabled(), enabled);
+        QCOMPARE(switcher->segmentTextColor(PolishMode::Polished),
+                 enabled ? ViewStyle::secondary(pal()) : ViewStyle::secondary(pal(), 0.45));
+        QCOMPARE(switcher->segmentText(PolishMode::Polished), u"AI 润色"_s);
+        QCOMPARE(switcher->segment(PolishMode::Polished)->toolTip(),
+                 u"使用端侧大模型润色并切换对比（⌘⇧P） · "_s + m_model->polishConfigDescription());
+        QVERIFY(switcher->isSegmentSelected(PolishMode::Original));
+        QCOMPARE(switcher->segmentTextColor(PolishMode::Original), ViewStyle::primary(pal()));
+        QCOMPARE(switcher->segmentText(PolishMode::Original), u"原文"_s);
+        QVERIFY(switcher->segment(PolishMode::Original)->isEnabled());
+    }
+
+    void polishing_disablesBothSegmentsAndHidesRepolish()
+    {
+        make();
+        m_model->setText(u"hello"_s);
+        m_model->setSelectedMode(PolishMode::Polished);
+        QVERIFY(!m_footer->repolishButton()->isHidden());
+        QCOMPARE(m_footer->repolishButton()->toolTip(), u"基于原文重新润色"_s);
+
+        m_model->setIsPolishing(true);
+        PolishModeSwitcher *switcher = m_footer->modeSwitcher();
+        QVERIFY(!switcher->segment(PolishMode::Original)->isEnabled());
+        QVERIFY(!switcher->segment(PolishMode::Polished)->isEnabled());
+        QCOMPARE(switcher->segmentText(PolishMode::Polished), u"润色中"_s);
+        QVERIFY(switcher->segmentShowsProgress(PolishMode::Polished));
+        QVERIFY(m_footer->repolishButton()->isHidden());
+
+        m_model->setIsPolishing(false);
+        QVERIFY(!switcher->segmentShowsProgress(PolishMode::Polished));
+        QVERIFY(!m_footer->repolishButton()->isHidden());
+        QCOMPARE(switcher->segmentTextColor(PolishMode::Polished), ViewStyle::accent(pal()));
+
+        m_model->setSelectedMode(PolishMode::Original);
+        QVERIFY(m_footer->repolishButton()->isHidden());
+    }
+
+    void counter_turnsRedPastTheLimit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("720") << u"字"_s.repeated(720) << u"720 / 720"_s << false;
+        QTest::newRow("721") << u"字"_s.repeated(721) << u"721 / 720"_s << true;
+        QTest::newRow("bold word counts its letters") << u"**word**"_s << u"4 / 720"_s << false;
+        QTest::newRow("empty") << QString() << u"0 / 720"_s << false;
+    }
+
+    void counter_turnsRedPastTheLimit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(bool, red);
+        make();
+        m_model->setText(text);
+        QLabel *counter = m_footer->counter();
+        QCOMPARE(counter->text(), shown);
+        QCOMPARE(counter->palette().color(QPalette::WindowText),
+                 red ? ViewStyle::red(pal()) : ViewStyle::secondary(pal()));
+    }
+
+    void sendButton_speaksOfThePhoneOrTheQueue_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("online") << true << u"发送到Tolvane"_s << u"paperplane.fill"_s
+                                << u"立即局域网直推至身旁 iPhone（⌘↩）"_s;
+        QTest::newRow("offline") << false << u"暂存待发队列"_s << u"tray.and.arrow.down.fill"_s
+                                 << u"手机暂未在线，先存入待发队列（⌘↩）"_s;
+    }
+
+    void sendButton_speaksOfThePhoneOrTheQueue()
+    {
+        QFETCH(bool, online);
+        QFETCH(QString, text);
+        QFETCH(QString, symbol);
+        QFETCH(QString, tip);
+        if (online)
+            makeOnline();
+        else
+            make();
+        AccentButton *send = m_footer->sendButton();
+        QCOMPARE(send->text(), text);
+        QCOMPARE(send->symbolName(), symbol);
+        QCOMPARE(send->toolTip(), tip);
+        QCOMPARE(send->isEnabled(), false);
+        m_model->setText(u"moment"_s);
+        QCOMPARE(send->isEnabled(), true);
+    }
+
+    void sending_showsProgress()
+    {
+        makeOnline();
+        m_model->setText(u"moment"_s);
+        m_rig->sender.holdReplies = true;
+        m_footer->show();
+        QTest::mouseClick(m_footer->sendButton(), Qt::LeftButton);
+        QVERIFY(m_model->isSending());
+        AccentButton *send = m_footer->sendButton();
+        QCOMPARE(send->text(), u"发送中…"_s);
+        QVERIFY(send->showsProgress());
+        QVERIFY(!send->isEnabled());
+
+        m_rig->sender.release();
+        QTRY_VERIFY(!m_model->isSending());
+        QVERIFY(!send->showsProgress());
+        QCOMPARE(send->text(), u"发送到Tolvane"_s);
+        QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+    }
+
+    void ctrlReturn_sendsExactlyWhenTheButtonIsEnabled()
+    {
+        make();
+        m_footer->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_footer.get()));
+        QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(m_model->pendingQueue().isEmpty());
+        QCOMPARE(m_model->toastMessage(), std::nullopt);
+
+        m_model->setText(u"queued by keyboard"_s);
+        QVERIFY(m_footer->isSendShortcutActive());
+        QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_model->pendingQueue().size(), 1);
+        QCOMPARE(m_model->pendingQueue().first().payload.body, u"queued by keyboard"_s);
+
+        // Turned off by the host: the keys do nothing here.
+        m_footer->setSendShortcutEnabled(false);
+        m_model->setText(u"again"_s);
+        QVERIFY(!m_footer->isSendShortcutActive());
+        QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_model->pendingQueue().size(), 1);
+    }
+
+    void ctrlReturn_leftToTheWindowsOwnSendCommand()
+    {
+        make();
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *footer = new FooterBarView(*m_model, *m_photoActions, &window);
+        layout->addWidget(footer);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        m_model->setText(u"moment"_s);
+        QVERIFY(footer->isSendShortcutActive());
+
+        // The window's menu command with the same keys: exactly one of them runs, the command.
+        QAction command(u"发送到Tolvane"_s);
+        command.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+        int triggered = 0;
+        connect(&command, &QAction::triggered, this, [&] { ++triggered; });
+        window.addAction(&command);
+        QTRY_VERIFY(!footer->isSendShortcutActive());
+        QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(triggered, 1);
+        QVERIFY(m_model->pendingQueue().isEmpty());
+
+        window.removeAction(&command);
+        QTRY_VERIFY(footer->isSendShortcutActive());
+    }
+
+    void showcaseChip_togglesTheCardFlag()
+    {
+        make();
+        m_footer->show();
+        ChipButton *chip = m_footer->showcaseChip();
+        QCOMPARE(chip->label(), u"名片精选"_s);
+        QCOMPARE(chip->leadingSymbol(), u"star"_s);
+        QCOMPARE(chip->textColor(), ViewStyle::secondary(pal()));
+        QCOMPARE(chip->strokeColor().alpha(), 0);
+        QCOMPARE(chip->toolTip(), u"开启后在个人名片下方展示此随笔"_s);
+
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QVERIFY(m_model->isProfessionalInterest());
+        QCOMPARE(chip->leadingSymbol(), u"star.fill"_s);
+        QCOMPARE(chip->textColor(), ViewStyle::accent(pal()));
+        QCOMPARE(chip->fillColor(), ViewStyle::accent(pal(), 0.14));
+        QCOMPARE(chip->strokeColor(), ViewStyle::accent(pal(), 0.35));
+
+        QTest::mouseClick(chip, Qt::LeftButton);
+        QVERIFY(!m_model->isProfessionalInterest());
+    }
+};
+
+QTEST_MAIN(FooterBarViewTest)
+#include "FooterBarViewTest.moc"

@@ -1,0 +1,271 @@
+#include "views/HeaderBarView.h"
+
+#include "support/ComposerTestRig.h"
+#include "views/ChipButton.h"
+#include "views/ComposerFormatters.h"
+#include "views/PendingQueuePopover.h"
+#include "views/PinPopover.h"
+#include "views/SentHistoryPopover.h"
+#include "views/SymbolButton.h"
+#include "views/ViewStyle.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PendingMomentItem queued(const QString &body)
+{
+    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc(), std::nullopt,
+                                  false};
+    return PendingMomentItem{payload, payload.createdAt, std::nullopt};
+}
+
+SentMomentRecord sent(const QString &body)
+{
+    return SentMomentRecord{QUuid::createUuid(), body,  QDateTime::currentDateTimeUtc(),
+                            u"Phone"_s,          false, false};
+}
+
+} // namespace
+
+class HeaderBarViewTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+    std::unique_ptr<ComposerViewModel> m_model;
+    std::unique_ptr<HeaderBarView> m_header;
+
+    void make()
+    {
+        m_model = m_rig->makeModel();
+        m_header = std::make_unique<HeaderBarView>(*m_model);
+        m_header->resize(820, 46);
+    }
+
+    void showWindow()
+    {
+        m_header->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_header.get()));
+    }
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    void cleanup()
+    {
+        m_header.reset();
+        m_model.reset();
+        m_rig.reset();
+    }
+
+    void clearButton_disabledAndFadedOnEmptyDraft()
+    {
+        make();
+        SymbolButton *clear = m_header->clearButton();
+        QCOMPARE(clear->isEnabled(), false);
+        QCOMPARE(clear->contentOpacity(), 0.35);
+        QCOMPARE(clear->toolTip(), u"清空当前草稿"_s);
+        QCOMPARE(clear->symbolName(), u"trash"_s);
+
+        m_model->setText(u"a"_s);
+        QCOMPARE(clear->isEnabled(), true);
+        QCOMPARE(clear->contentOpacity(), 1.0);
+    }
+
+    void clearButton_clearsTheDraft()
+    {
+        make();
+        showWindow();
+        m_model->setText(u"moment"_s);
+        QTest::mouseClick(m_header->clearButton(), Qt::LeftButton);
+        QCOMPARE(m_model->text(), QString());
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QCOMPARE(m_header->clearButton()->isEnabled(), false);
+    }
+
+    void queueChip_showsCountInOrange()
+    {
+        make();
+        ChipButton *chip = m_header->queueChip();
+        QVERIFY(chip->isHidden());
+
+        m_model->setPendingQueue({queued(u"a"_s), queued(u"b"_s), queued(u"c"_s)});
+        QVERIFY(!chip->isHidden());
+        QCOMPARE(chip->label(), u"3"_s);
+        QCOMPARE(chip->textColor(), ViewStyle::orange(chip->palette()));
+        QCOMPARE(chip->leadingSymbol(), u"tray.full.fill"_s);
+        QCOMPARE(chip->leadingColor(), ViewStyle::orange(chip->palette()));
+        QCOMPARE(chip->toolTip(), u"查看待发队列"_s);
+
+        m_model->setPendingQueue({});
+        QVERIFY(chip->isHidden());
+    }
+
+    void historyButton_onlyWithHistory()
+    {
+        make();
+        QVERIFY(m_header->historyButton()->isHidden());
+        m_model->setSentHistory({sent(u"x"_s)});
+        QVERIFY(!m_header->historyButton()->isHidden());
+        QCOMPARE(m_header->historyButton()->symbolName(), u"clock.arrow.circlepath"_s);
+        QCOMPARE(m_header->historyButton()->toolTip(), u"查看最近已发送记录"_s);
+    }
+
+    void keyButton_showsWhetherCodeIsSet_data()
+    {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<bool>("isSet");
+        QTest::newRow("empty") << QString() << false;
+        QTest::newRow("one digit") << u"1"_s << false;
+        QTest::newRow("three digits") << u"123"_s << false;
+        QTest::newRow("four digits") << u"1234"_s << true;
+    }
+
+    void keyButton_showsWhetherCodeIsSet()
+    {
+        QFETCH(QString, pin);
+        QFETCH(bool, isSet);
+        make();
+        m_model->setPairingPin(pin);
+        SymbolButton *key = m_header->pairingCodeButton();
+        const QPalette &pal = key->palette();
+        if (isSet) {
+            QCOMPARE(key->symbolName(), u"key.fill"_s);
+            QCOMPARE(key->symbolColor(), ViewStyle::secondary(pal));
+            QCOMPARE(key->tileColor().alpha(), 0);
+            QCOMPARE(key->showsBadge(), false);
+            QCOMPARE(key->toolTip(), u"配对码已配置（点击修改）"_s);
+        } else {
+            QCOMPARE(key->symbolName(), u"key"_s);
+            QCOMPARE(key->symbolColor(), ViewStyle::orange(pal));
+            QCOMPARE(key->tileColor(), ViewStyle::orange(pal, 0.12));
+            QCOMPARE(key->showsBadge(), true);
+            QCOMPARE(key->toolTip(), u"设置 4 位配对码"_s);
+        }
+    }
+
+    void saveStamp_hiddenUntilFirstSave()
+    {
+        make();
+        QLabel *stamp = m_header->saveStamp();
+        QVERIFY(stamp->isHidden());
+        const QDateTime savedAt(QDate(2025, 3, 4), QTime(21, 7, 9), Qt::LocalTime);
+        m_model->setLastSavedAt(savedAt.toUTC());
+        QVERIFY(!stamp->isHidden());
+        QCOMPARE(stamp->text(), u"已存 21:07:09"_s);
+        QCOMPARE(stamp->textFormat(), Qt::PlainText);
+    }
+
+    void pinButton_togglesTheWindowLevelFlag()
+    {
+        make();
+        showWindow();
+        SymbolButton *pin = m_header->pinButton();
+        QCOMPARE(pin->symbolName(), u"pin"_s);
+        QCOMPARE(pin->toolTip(), u"窗口置顶"_s);
+
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(m_model->isPinnedOnTop());
+        QCOMPARE(pin->symbolName(), u"pin.fill"_s);
+        QCOMPARE(pin->symbolColor(), ViewStyle::accent(pin->palette()));
+        QCOMPARE(pin->tileColor(), ViewStyle::accent(pin->palette(), 0.12));
+        QCOMPARE(pin->toolTip(), u"取消窗口置顶"_s);
+
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(!m_model->isPinnedOnTop());
+        QCOMPARE(pin->symbolName(), u"pin"_s);
+        QCOMPARE(pin->tileColor().alpha(), 0);
+    }
+
+    void popovers_followTheirFlags_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("queue") << 0;
+        QTest::newRow("history") << 1;
+        QTest::newRow("pairing code") << 2;
+    }
+
+    void popovers_followTheirFlags()
+    {
+        QFETCH(int, which);
+        make();
+        m_model->setPendingQueue({queued(u"a"_s)});
+        m_model->setSentHistory({sent(u"b"_s)});
+        showWindow();
+        QAbstractButton *button = nullptr;
+        PopoverPanel *popover = nullptr;
+        bool (ComposerViewModel::*flag)() const = nullptr;
+        switch (which) {
+        case 0:
+            button = m_header->queueChip();
+            popover = m_header->queuePopover();
+            flag = &ComposerViewModel::isShowingQueuePopover;
+            break;
+        case 1:
+            button = m_header->historyButton();
+            popover = m_header->historyPopover();
+            flag = &ComposerViewModel::isShowingHistoryPopover;
+            break;
+        default:
+            button = m_header->pairingCodeButton();
+            popover = m_header->pinPopover();
+            flag = &ComposerViewModel::isShowingPinPopover;
+            break;
+        }
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY((m_model.get()->*flag)());
+        QTRY_VERIFY(popover->isVisible());
+        // Under its button.
+        const QPoint buttonBottom = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
+        QCOMPARE(popover->geometry().top(), buttonBottom.y());
+        QVERIFY(popover->geometry().left() <= buttonBottom.x() &&
+                popover->geometry().right() >= buttonBottom.x());
+
+        // Closed from outside (a click elsewhere, Escape): the flag follows.
+        QTest::keyClick(popover, Qt::Key_Escape);
+        QTRY_VERIFY(!popover->isVisible());
+        QVERIFY(!(m_model.get()->*flag)());
+
+        // A click on the button while it is open closes it, and it stays closed.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(popover->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(!popover->isVisible());
+        QTest::qWait(50);
+        QVERIFY(!popover->isVisible());
+        QVERIFY(!(m_model.get()->*flag)());
+    }
+
+    void queuePopover_closesWhenTheQueueEmpties()
+    {
+        make();
+        m_model->setPendingQueue({queued(u"a"_s)});
+        showWindow();
+        m_model->setIsShowingQueuePopover(true);
+        QTRY_VERIFY(m_header->queuePopover()->isVisible());
+        m_model->setPendingQueue({});
+        QTRY_VERIFY(!m_header->queuePopover()->isVisible());
+        QVERIFY(!m_model->isShowingQueuePopover());
+    }
+
+    void popoverTitles()
+    {
+        make();
+        m_model->setPendingQueue({queued(u"a"_s), queued(u"b"_s)});
+        m_model->setSentHistory({sent(u"c"_s)});
+        QCOMPARE(m_header->queuePopover()->titleText(), u"待发队列（2）"_s);
+        QCOMPARE(m_header->historyPopover()->titleText(), u"最近已发送（1）"_s);
+        QCOMPARE(m_header->pinPopover()->titleText(), u"局域网配对码"_s);
+    }
+};
+
+QTEST_MAIN(HeaderBarViewTest)
+#include "HeaderBarViewTest.moc"

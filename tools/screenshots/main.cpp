@@ -1,0 +1,281 @@
+// Renders the composer window in its main states, in a light and a dark palette, as PNG files.
+// Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
+//   tolvane-screenshots [output folder, default docs/screenshots]
+
+#include "services/MomentSendError.h"
+#include "support/ComposerTestRig.h"
+#include "views/ComposerView.h"
+#include "views/HeaderBarView.h"
+#include "views/PendingQueuePopover.h"
+#include "views/PinPopover.h"
+#include "views/SentHistoryPopover.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QIcon>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPalette>
+#include <QRadialGradient>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextStream>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette pal;
+    const QColor window(0x2a, 0x2a, 0x2e);
+    const QColor text(0xe8, 0xe8, 0xea);
+    pal.setColor(QPalette::Window, window);
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Base, QColor(0x1f, 0x1f, 0x22));
+    pal.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x38));
+    pal.setColor(QPalette::Text, text);
+    pal.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x40));
+    pal.setColor(QPalette::ButtonText, text);
+    pal.setColor(QPalette::Highlight, QColor(0x3d, 0x8b, 0xff));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    pal.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x40));
+    pal.setColor(QPalette::ToolTipText, text);
+    pal.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
+    pal.setColor(QPalette::Light, QColor(0x4a, 0x4a, 0x50));
+    pal.setColor(QPalette::Midlight, QColor(0x42, 0x42, 0x48));
+    pal.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x34));
+    pal.setColor(QPalette::Dark, QColor(0x1a, 0x1a, 0x1d));
+    pal.setColor(QPalette::Shadow, Qt::black);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, QColor(0x7a, 0x7a, 0x80));
+    return pal;
+}
+
+QPalette lightPalette()
+{
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette pal = fusion->standardPalette();
+    pal.setColor(QPalette::Window, QColor(0xf6, 0xf5, 0xf4));
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(0x1c, 0x71, 0xd8));
+    pal.setColor(QPalette::HighlightedText, Qt::white);
+    return pal;
+}
+
+QImage sunsetPhoto()
+{
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 900);
+    sky.setColorAt(0.0, QColor(0x2d, 0x3a, 0x7a));
+    sky.setColorAt(0.55, QColor(0xf2, 0x8a, 0x5c));
+    sky.setColorAt(0.62, QColor(0xf7, 0xc2, 0x6b));
+    sky.setColorAt(0.63, QColor(0x2a, 0x4f, 0x7a));
+    sky.setColorAt(1.0, QColor(0x13, 0x27, 0x45));
+    painter.fillRect(image.rect(), sky);
+    QRadialGradient sun(600, 560, 120);
+    sun.setColorAt(0, QColor(255, 240, 200));
+    sun.setColorAt(1, QColor(255, 200, 120, 0));
+    painter.setBrush(sun);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(600, 560), 120, 120);
+    return image;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// The window with its open popover painted where it lies on screen, masked to its shape.
+QImage grabWithPopover(ComposerView &view, QWidget *popover)
+{
+    QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!popover || !popover->isVisible())
+        return shot;
+    const QPoint offset = popover->mapToGlobal(QPoint(0, 0)) - view.mapToGlobal(QPoint(0, 0));
+    const QRect area = QRect(QPoint(0, 0), shot.size()).united(QRect(offset, popover->size()));
+    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(-area.topLeft(), shot);
+    painter.setClipRegion(popover->mask().translated(offset - area.topLeft()));
+    painter.drawPixmap(offset - area.topLeft(), popover->grab());
+    painter.end();
+    return canvas;
+}
+
+struct Scene
+{
+    QString name;
+    std::function<void(ComposerTestRig &, ComposerViewModel &)> before; // before the window shows
+    std::function<QWidget *(ComposerView &, ComposerViewModel &)> open; // what to open, if anything
+};
+
+PendingMomentItem queued(const QString &body, bool photo, bool showcase, std::optional<QString> error,
+                         int minutes)
+{
+    MomentTransferPayload payload;
+    payload.id = QUuid::createUuid();
+    payload.body = body;
+    payload.createdAt = QDateTime::currentDateTimeUtc().addSecs(-60 * minutes);
+    if (photo)
+        payload.photo = PhotoPayload{QStringLiteral("AAAA"), std::nullopt, std::nullopt, std::nullopt};
+    payload.isProfessionalInterest = showcase;
+    return PendingMomentItem{payload, payload.createdAt, std::move(error)};
+}
+
+SentMomentRecord sent(const QString &body, const QString &device, bool photo, bool showcase, int minutes)
+{
+    return SentMomentRecord{QUuid::createUuid(),
+                            body,
+                            QDateTime::currentDateTimeUtc().addSecs(-60 * minutes),
+                            device,
+                            photo,
+                            showcase};
+}
+
+void connectPhone(ComposerTestRig &rig, ComposerViewModel &model, const DiscoveredDevice &phone)
+{
+    rig.trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+    rig.showPhones({phone});
+    QElapsedTimer timer;
+    timer.start();
+    while (!model.isPhoneOnline() && timer.elapsed() < 3000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QList<Scene> scenes()
+{
+    const DiscoveredDevice phone =
+        ComposerTestRig::phone(QStringLiteral("A1B2"), QStringLiteral("小林的 iPhone"));
+    const DiscoveredDevice other =
+        ComposerTestRig::phone(QStringLiteral("C3D4"), QStringLiteral("iPhone 15 Pro"));
+    return {
+        {QStringLiteral("empty"), {}, {}},
+        {QStringLiteral("writing-with-photo"),
+         [phone](ComposerTestRig &rig, ComposerViewModel &model) {
+             connectPhone(rig, model, phone);
+             model.setSentHistory({sent(QStringLiteral("晨跑五公里"), phone.name, false, false, 90)});
+             model.setText(QStringLiteral("傍晚去海边走了一圈，**风很大**，浪一层一层推上来。\n\n"
+                                          "回来的路上想到：慢一点也没关系，重要的是一直在走。"));
+             const QImage photo = sunsetPhoto();
+             DraftPhotoMetadata metadata;
+             metadata.originalFileName = QStringLiteral("海边日落.jpg");
+             metadata.pixelWidth = 4032;
+             metadata.pixelHeight = 3024;
+             metadata.byteCount = 2'400'000;
+             metadata.captureDate = QDateTime::currentDateTime().addSecs(-3600);
+             model.setAttachedImage(photo);
+             model.setAttachedPhotoData(QByteArray("jpeg"));
+             model.setAttachedPhotoMetadata(metadata);
+             model.setIsProfessionalInterest(true);
+             model.persistDraftImmediately();
+         },
+         {}},
+        {QStringLiteral("pairing-error"),
+         [phone, other](ComposerTestRig &rig, ComposerViewModel &model) {
+             rig.trustedPhoneStore.trust(QStringLiteral("OLD1"), QStringLiteral("旧手机"),
+                                         QStringLiteral("0000"));
+             rig.showPhones({phone, other});
+             QApplication::processEvents();
+             model.setText(QStringLiteral("今天的第一杯咖啡"));
+         },
+         [phone](ComposerView &view, ComposerViewModel &model) -> QWidget * {
+             model.requestPairDevice(phone);
+             model.setPairingPin(QStringLiteral("12"));
+             model.setPairingErrorMessage(MomentSendError::invalidPin().description());
+             return view.headerBar()->pinPopover();
+         }},
+        {QStringLiteral("queue"),
+         [](ComposerTestRig &, ComposerViewModel &model) {
+             model.setPendingQueue({
+                 queued(QStringLiteral(
+                            "## 周末读书\n读完了《海边的卡夫卡》，**最喜欢**的一句是关于风暴的那段。"),
+                        true, true, std::nullopt, 5),
+                 queued(QStringLiteral("地铁上看到一个小朋友认真地给妈妈讲恐龙的名字，整节车厢都安静了"),
+                        false, false, MomentSendError::timeout().description(), 40),
+                 queued(QStringLiteral("> 做难而正确的事"), false, false, std::nullopt, 120),
+             });
+         },
+         [](ComposerView &view, ComposerViewModel &model) -> QWidget * {
+             model.setIsShowingQueuePopover(true);
+             return view.headerBar()->queuePopover();
+         }},
+        {QStringLiteral("history"),
+         [phone](ComposerTestRig &rig, ComposerViewModel &model) {
+             connectPhone(rig, model, phone);
+             model.setSentHistory({
+                 sent(QStringLiteral("傍晚去海边走了一圈，**风很大**"
+                                     "，浪一层一层推上来。回来的路上想到：慢一点也没关系。"),
+                      phone.name, true, true, 12),
+                 sent(QStringLiteral("晨跑五公里，配速比上周快了十秒"), phone.name, false, false, 300),
+                 sent(QStringLiteral("### 会议纪要\n下周二前交初稿"), phone.name, false, true, 1500),
+                 sent(QStringLiteral("想念外婆做的桂花糕"), phone.name, true, false, 3000),
+             });
+         },
+         [](ComposerView &view, ComposerViewModel &model) -> QWidget * {
+             model.setIsShowingHistoryPopover(true);
+             return view.headerBar()->historyPopover();
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    // As the application does: symbols come from Adwaita where the desktop names no icon theme.
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPointSizeF(10);
+    QApplication::setFont(font);
+
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    QDir().mkpath(out);
+    QTextStream console(stdout);
+
+    const QList<std::pair<QString, QPalette>> themes{{QStringLiteral("light"), lightPalette()},
+                                                     {QStringLiteral("dark"), darkPalette()}};
+    for (const auto &[theme, palette] : themes) {
+        QApplication::setPalette(palette);
+        for (const Scene &scene : scenes()) {
+            ComposerTestRig rig;
+            auto model = rig.makeModel();
+            if (scene.before)
+                scene.before(rig, *model);
+            ComposerView view(*model);
+            view.setWindowTitle(QStringLiteral("Tolvane·随笔"));
+            view.resize(820, 520);
+            view.move(40, 40);
+            view.show();
+            settle(300);
+            QWidget *popover = scene.open ? scene.open(view, *model) : nullptr;
+            // Let toasts from the setup leave and animations finish.
+            model->setToastMessage(std::nullopt);
+            settle(500);
+            const QString file =
+                QDir(out).filePath(scene.name + QLatin1Char('-') + theme + QStringLiteral(".png"));
+            if (!grabWithPopover(view, popover).save(file)) {
+                console << "could not write " << file << Qt::endl;
+                return 1;
+            }
+            console << file << Qt::endl;
+            if (popover)
+                popover->hide();
+        }
+    }
+    return 0;
+}
