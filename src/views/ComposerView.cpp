@@ -1,8 +1,9 @@
 #include "views/ComposerView.h"
 
+#include "views/PasteableTextEditor.h"
+
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
-#include "views/ComposerPhotoActions.h"
 #include "views/Divider.h"
 #include "views/DropOverlay.h"
 #include "views/FooterBarView.h"
@@ -33,7 +34,6 @@ bool isImageFormat(const QString &format)
 ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_photoActions(std::make_unique<ComposerPhotoActions>(model))
 {
     setObjectName(QStringLiteral("composerView"));
     setMinimumSize(kMinimumSize);
@@ -49,7 +49,7 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     column->addWidget(new Divider(this));
     column->addWidget(makeEditorSection(), 1);
     column->addWidget(new Divider(this));
-    m_footer = new FooterBarView(m_model, *m_photoActions, this);
+    m_footer = new FooterBarView(m_model, this);
     column->addWidget(m_footer);
 
     m_dropOverlay = new DropOverlay(this);
@@ -68,7 +68,7 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     connect(m_photoAttachment, &PhotoAttachmentView::previewRequested, this,
             [this] { m_model.setIsShowingPhotoPreview(true); });
     connect(m_photoAttachment, &PhotoAttachmentView::removeRequested, this,
-            [this] { m_photoActions->removePhoto(); });
+            [this] { m_model.removePhoto(); });
     connect(m_previewSheet, &PhotoPreviewSheet::dismissed, this,
             [this] { m_model.setIsShowingPhotoPreview(false); });
 
@@ -106,91 +106,26 @@ QWidget *ComposerView::makeEditorSection()
     return section;
 }
 
-// ---- EDITOR STAND-IN ---------------------------------------------------------------------------
-// A plain text editor bound to the view model's markdown text, until the styled editor takes its
-// place. Everything the composer asks of its editor is here: the two-way text binding, the
-// placeholder, the image-paste hook, read-only while editing is locked, drops of photos going to
-// the window.
-namespace {
-
-class StandInEditor : public QPlainTextEdit
-{
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-    std::function<bool()> onPasteImage;
-
-protected:
-    static bool holdsImage(const QMimeData *source)
-    {
-        const QStringList formats = source->formats();
-        return source->hasImage() || std::any_of(formats.cbegin(), formats.cend(), isImageFormat);
-    }
-
-    // An image-only clipboard must still reach the paste, or the hook would never be asked.
-    bool canInsertFromMimeData(const QMimeData *source) const override
-    {
-        return holdsImage(source) || QPlainTextEdit::canInsertFromMimeData(source);
-    }
-
-    void insertFromMimeData(const QMimeData *source) override
-    {
-        if (holdsImage(source) && onPasteImage && onPasteImage())
-            return;
-        insertPlainText(source->text());
-    }
-};
-
-} // namespace
-
 void ComposerView::installEditor(QWidget *parent, QVBoxLayout *section)
 {
-    auto *editor = new StandInEditor(parent);
+    auto *editor = new PasteableTextEditor(parent);
     editor->setObjectName(QStringLiteral("editor"));
-    editor->setFrameShape(QFrame::NoFrame);
-    editor->setPlaceholderText(L10n::tr("记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"));
-    editor->setFont(ViewStyle::font(font(), 14, QFont::Normal));
-    // Tab walks on to the footer's controls, so the whole window works from the keyboard.
-    editor->setTabChangesFocus(true);
-    editor->viewport()->setAutoFillBackground(false);
-    QPalette pal = editor->palette();
-    pal.setColor(QPalette::Base, Qt::transparent);
-    editor->setPalette(pal);
-    editor->onPasteImage = [this] {
-        return m_photoActions->pastePhotoFromClipboard();
-    };
+    editor->bind(m_model);
+    // The other platform's Command key is Ctrl here; the text stays as written so the string
+    // table can carry it.
+    editor->setPlaceholder(L10n::tr("记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"));
+    editor->setOnPasteImage([this](const QMimeData *) { return m_model.pastePhotoFromClipboard(); });
     section->addWidget(editor, 1);
     m_editor = editor;
-
-    const auto syncFromModel = [this] {
-        // Reloading an unchanged text would throw away the caret and the undo history.
-        if (m_editor->toPlainText() == m_model.text())
-            return;
-        const int position = m_editor->textCursor().position();
-        m_editor->setPlainText(m_model.text());
-        QTextCursor cursor = m_editor->textCursor();
-        cursor.setPosition(std::min(position, int(m_model.text().size())));
-        m_editor->setTextCursor(cursor);
-    };
-    connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = m_editor->toPlainText();
-        if (text != m_model.text())
-            m_model.setText(text);
-    });
-    connect(&m_model, &ComposerViewModel::textChanged, this, syncFromModel);
-    connect(&m_model, &ComposerViewModel::isEditingLockedChanged, this,
-            [this] { m_editor->setReadOnly(m_model.isEditingLocked()); });
-    syncFromModel();
-    m_editor->setReadOnly(m_model.isEditingLocked());
-    routeDropsToComposer(m_editor);
+    routeDropsToComposer(editor);
     // Typing can start as soon as the window opens.
-    m_editor->setFocus();
+    editor->textView()->setFocus();
 }
 
 QWidget *ComposerView::editor() const
 {
     return m_editor;
 }
-// ---- END EDITOR STAND-IN -----------------------------------------------------------------------
 
 void ComposerView::routeDropsToComposer(QWidget *widget)
 {
@@ -250,7 +185,7 @@ void ComposerView::dropEvent(QDropEvent *event)
 {
     m_dragLeaveTimer->stop();
     m_model.setIsDragTargeted(false);
-    if (!carriesPhoto(event->mimeData()) || !m_photoActions->handleDroppedProviders(event->mimeData())) {
+    if (!carriesPhoto(event->mimeData()) || !m_model.handleDroppedProviders(event->mimeData())) {
         event->ignore();
         return;
     }

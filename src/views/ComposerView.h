@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class ComposerPhotoActions;
 class ComposerViewModel;
 class DropOverlay;
 class FooterBarView;
@@ -58,10 +57,9 @@ private:
     void updatePreviewSheet();
 
     ComposerViewModel &m_model;
-    std::unique_ptr<ComposerPhotoActions> m_photoActions;
     HeaderBarView *m_header = nullptr;
     FooterBarView *m_footer = nullptr;
-    QPlainTextEdit *m_editor = nullptr;
+    QWidget *m_editor = nullptr;
     PhotoAttachmentView *m_photoAttachment = nullptr;
     PhotoPreviewSheet *m_previewSheet = nullptr;
     ToastBanner *m_toast = nullptr;

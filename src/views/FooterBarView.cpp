@@ -4,7 +4,6 @@
 #include "viewmodels/ComposerViewModel.h"
 #include "views/AccentButton.h"
 #include "views/ChipButton.h"
-#include "views/ComposerPhotoActions.h"
 #include "views/PolishModeSwitcher.h"
 #include "views/SymbolButton.h"
 #include "views/SymbolIcons.h"
@@ -21,10 +20,9 @@
 
 #include <algorithm>
 
-FooterBarView::FooterBarView(ComposerViewModel &model, ComposerPhotoActions &photoActions, QWidget *parent)
+FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
-    , m_photoActions(photoActions)
 {
     setObjectName(QStringLiteral("footerBar"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -93,7 +91,7 @@ FooterBarView::FooterBarView(ComposerViewModel &model, ComposerPhotoActions &pho
         });
     }
 
-    connect(m_photoButton, &QPushButton::clicked, this, [this] { m_photoActions.pickPhoto(); });
+    connect(m_photoButton, &QPushButton::clicked, this, [this] { m_model.pickPhoto(); });
     connect(m_repolishButton, &QPushButton::clicked, this, [this] { m_model.repolish(); });
     connect(m_showcaseChip, &ChipButton::clicked, this,
             [this] { m_model.setIsProfessionalInterest(!m_model.isProfessionalInterest()); });

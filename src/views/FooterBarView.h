@@ -5,7 +5,6 @@
 
 class AccentButton;
 class ChipButton;
-class ComposerPhotoActions;
 class ComposerViewModel;
 class PolishModeSwitcher;
 class QLabel;
@@ -18,7 +17,7 @@ class FooterBarView : public QWidget
 {
     Q_OBJECT
 public:
-    FooterBarView(ComposerViewModel &model, ComposerPhotoActions &photoActions, QWidget *parent = nullptr);
+    FooterBarView(ComposerViewModel &model, QWidget *parent = nullptr);
 
     QPushButton *photoButton() const { return m_photoButton; }
     PolishModeSwitcher *modeSwitcher() const { return m_switcher; }
@@ -49,7 +48,6 @@ private:
     bool windowCarriesSendKeys() const;
 
     ComposerViewModel &m_model;
-    ComposerPhotoActions &m_photoActions;
     QPushButton *m_photoButton = nullptr;
     PolishModeSwitcher *m_switcher = nullptr;
     QPushButton *m_repolishButton = nullptr;

@@ -3,7 +3,6 @@
 #include "support/ComposerTestRig.h"
 #include "views/AccentButton.h"
 #include "views/ChipButton.h"
-#include "views/ComposerPhotoActions.h"
 #include "views/PolishModeSwitcher.h"
 #include "views/ViewStyle.h"
 
@@ -25,14 +24,12 @@ class FooterBarViewTest : public QObject
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
     std::unique_ptr<ComposerViewModel> m_model;
-    std::unique_ptr<ComposerPhotoActions> m_photoActions;
     std::unique_ptr<FooterBarView> m_footer;
 
     void make()
     {
         m_model = m_rig->makeModel();
-        m_photoActions = std::make_unique<ComposerPhotoActions>(*m_model);
-        m_footer = std::make_unique<FooterBarView>(*m_model, *m_photoActions);
+        m_footer = std::make_unique<FooterBarView>(*m_model);
         m_footer->resize(820, 56);
     }
 
@@ -53,7 +50,6 @@ private Q_SLOTS:
     void cleanup()
     {
         m_footer.reset();
-        m_photoActions.reset();
         m_model.reset();
         m_rig.reset();
     }
@@ -229,7 +225,7 @@ private Q_SLOTS:
         make();
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
-        auto *footer = new FooterBarView(*m_model, *m_photoActions, &window);
+        auto *footer = new FooterBarView(*m_model, &window);
         layout->addWidget(footer);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
