@@ -13,9 +13,8 @@ namespace PrettyJsonWriter {
 
 namespace {
 
-void writeString(QByteArray &out, const QString &text)
+void writeUtf8(QByteArray &out, QStringView text)
 {
-    out.append('"');
     const QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
@@ -37,6 +36,29 @@ void writeString(QByteArray &out, const QString &text)
             }
         }
     }
+}
+
+void writeString(QByteArray &out, const QString &text)
+{
+    out.append('"');
+    // UTF-8 has no form for a surrogate without its partner (toUtf8 writes "?"), JSON's \u escape
+    // has, and the compact writer uses it: so the text reads back as it was.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        writeUtf8(out, QStringView(text).sliced(start, i - start));
+        char escaped[7];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c.unicode()));
+        out.append(escaped);
+        start = i + 1;
+    }
+    writeUtf8(out, QStringView(text).sliced(start));
     out.append('"');
 }
 
