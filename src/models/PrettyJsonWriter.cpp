@@ -3,11 +3,12 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
-#include <QStringList>
+#include <QList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace PrettyJsonWriter {
 
@@ -103,15 +104,21 @@ void writeValue(QByteArray &out, const QJsonValue &value, int depth)
             out.append("{\n\n").append(closingIndent).append('}');
             break;
         }
-        QStringList keys = object.keys();
-        std::sort(keys.begin(), keys.end());
+        // Members are taken by iterating, not looked up by key: Qt 6.4 misses keys by lookup in an
+        // object that also holds a key with an unpaired surrogate, and would write null for them.
+        QList<std::pair<QString, QJsonValue>> members;
+        members.reserve(object.size());
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            members.append({it.key(), it.value()});
+        std::sort(members.begin(), members.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
         out.append("{\n");
-        for (qsizetype i = 0; i < keys.size(); ++i) {
+        for (qsizetype i = 0; i < members.size(); ++i) {
             out.append(indent);
-            writeString(out, keys.at(i));
+            writeString(out, members.at(i).first);
             out.append(" : ");
-            writeValue(out, object.value(keys.at(i)), depth + 1);
-            out.append(i + 1 < keys.size() ? ",\n" : "\n");
+            writeValue(out, members.at(i).second, depth + 1);
+            out.append(i + 1 < members.size() ? ",\n" : "\n");
         }
         out.append(closingIndent).append('}');
         break;
