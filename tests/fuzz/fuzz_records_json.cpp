@@ -11,12 +11,14 @@
 #include <QJsonObject>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -170,12 +172,22 @@ bool sameJson(const QJsonValue &a, const QJsonValue &b)
         return true;
     }
     if (a.isObject() && b.isObject()) {
-        const QJsonObject x = a.toObject();
-        const QJsonObject y = b.toObject();
-        if (x.keys() != y.keys())
+        // By their own order: QJsonObject orders keys holding unpaired surrogates differently
+        // depending on how the document spelt them.
+        const auto members = [](const QJsonObject &object) {
+            QList<std::pair<QString, QJsonValue>> list;
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+                list.append({it.key(), it.value()});
+            std::sort(list.begin(), list.end(),
+                      [](const auto &m, const auto &n) { return m.first < n.first; });
+            return list;
+        };
+        const auto x = members(a.toObject());
+        const auto y = members(b.toObject());
+        if (x.size() != y.size())
             return false;
-        for (auto it = x.constBegin(); it != x.constEnd(); ++it)
-            if (!sameJson(it.value(), y.value(it.key())))
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (x.at(i).first != y.at(i).first || !sameJson(x.at(i).second, y.at(i).second))
                 return false;
         return true;
     }
