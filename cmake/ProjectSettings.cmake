@@ -17,3 +17,19 @@ if(TOLVANE_SANITIZE)
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tolvane_settings INTERFACE -fsanitize=address,undefined)
 endif()
+
+# The fuzz build: clang with libFuzzer. Everything of ours is instrumented for coverage and the
+# sanitizers; only the fuzz targets link libFuzzer's main (tests/fuzz).
+if(TOLVANE_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TOLVANE_BUILD_FUZZ needs clang (the fuzz preset uses clang++-16)")
+  endif()
+  # libstdc++ 12 offers <expected> only when __cpp_concepts reads 202002L. Clang 16 implements
+  # the part it needs (conditionally trivial special members) but still reports 201907L.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+    target_compile_options(tolvane_settings INTERFACE -U__cpp_concepts -D__cpp_concepts=202002L)
+  endif()
+  target_compile_options(tolvane_settings INTERFACE
+    -fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(tolvane_settings INTERFACE -fsanitize=address,undefined)
+endif()

@@ -3,19 +3,19 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
-#include <QStringList>
+#include <QList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace PrettyJsonWriter {
 
 namespace {
 
-void writeString(QByteArray &out, const QString &text)
+void writeUtf8(QByteArray &out, QStringView text)
 {
-    out.append('"');
     const QByteArray utf8 = text.toUtf8();
     for (char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
@@ -37,6 +37,29 @@ void writeString(QByteArray &out, const QString &text)
             }
         }
     }
+}
+
+void writeString(QByteArray &out, const QString &text)
+{
+    out.append('"');
+    // UTF-8 has no form for a surrogate without its partner (toUtf8 writes "?"), JSON's \u escape
+    // has, and the compact writer uses it: so the text reads back as it was.
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        writeUtf8(out, QStringView(text).sliced(start, i - start));
+        char escaped[7];
+        std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(c.unicode()));
+        out.append(escaped);
+        start = i + 1;
+    }
+    writeUtf8(out, QStringView(text).sliced(start));
     out.append('"');
 }
 
@@ -81,15 +104,21 @@ void writeValue(QByteArray &out, const QJsonValue &value, int depth)
             out.append("{\n\n").append(closingIndent).append('}');
             break;
         }
-        QStringList keys = object.keys();
-        std::sort(keys.begin(), keys.end());
+        // Members are taken by iterating, not looked up by key: Qt 6.4 misses keys by lookup in an
+        // object that also holds a key with an unpaired surrogate, and would write null for them.
+        QList<std::pair<QString, QJsonValue>> members;
+        members.reserve(object.size());
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            members.append({it.key(), it.value()});
+        std::sort(members.begin(), members.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
         out.append("{\n");
-        for (qsizetype i = 0; i < keys.size(); ++i) {
+        for (qsizetype i = 0; i < members.size(); ++i) {
             out.append(indent);
-            writeString(out, keys.at(i));
+            writeString(out, members.at(i).first);
             out.append(" : ");
-            writeValue(out, object.value(keys.at(i)), depth + 1);
-            out.append(i + 1 < keys.size() ? ",\n" : "\n");
+            writeValue(out, members.at(i).second, depth + 1);
+            out.append(i + 1 < members.size() ? ",\n" : "\n");
         }
         out.append(closingIndent).append('}');
         break;

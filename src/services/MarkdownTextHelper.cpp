@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -143,12 +144,22 @@ bool flag(const QTextFormat &format, int key) {
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
+// Besides CR LF and CR, the characters at which the styled text ends a line: QTextCursor starts a
+// new block at U+2029 and at Qt's frame markers, and markdown() ends a line at U+2028 and U+0085.
+// Read as anything else, "a<U+2028>## b" would show "## b" as body text, be written back as
+// "a\n## b" and come back as a heading, or lose a bare prefix, the next time.
+bool isOtherLineEnd(QChar c) {
+    return c == QChar(0x0085) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+           c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
 QString normalizedLineBreaks(const QString &text) {
-    if (!text.contains(u'\r'))
+    if (!text.contains(u'\r') && std::none_of(text.cbegin(), text.cend(), isOtherLineEnd))
         return text;
     QString result = text;
     result.replace(u"\r\n"_s, u"\n"_s);
     result.replace(u'\r', u'\n');
+    std::replace_if(result.begin(), result.end(), isOtherLineEnd, QChar(u'\n'));
     return result;
 }
 

@@ -101,6 +101,17 @@ private Q_SLOTS:
         QVERIFY(loaded->previewImage && loaded->previewImage->width() == 4);
     }
 
+    void roundTrip_keepsUnpairedSurrogates()
+    {
+        // Lone halves of a pair (a cut paste, a bad conversion) next to a whole pair, and one last.
+        MomentDraft draft = sampleDraft();
+        draft.originalText = QString::fromUtf16(u"x\xD800y\xDC00z\U0001F600\xD83D");
+        m_store->save(draft, std::nullopt);
+        const auto loaded = m_store->load();
+        QVERIFY(loaded);
+        QCOMPARE(loaded->draft.originalText, draft.originalText);
+    }
+
     void load_withoutDraftFile_ignoresPhoto()
     {
         QDir().mkpath(m_dir);

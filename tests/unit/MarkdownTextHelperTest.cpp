@@ -76,6 +76,8 @@ private Q_SLOTS:
         QTest::newRow("three styles") << three << three;
         QTest::newRow("small heading") << u"### Sub *x*"_s << u"### Sub *x*"_s;
         QTest::newRow("line breaks normalised") << u"a\r\nb\rc"_s << u"a\nb\nc"_s;
+        // Where the styled text ends a line, the markdown does too, so the prefix after it counts.
+        QTest::newRow("other line ends") << u"a\u2028## b\u2029> \u0085c\uFDD0d"_s << u"a\n## b\n\nc\nd"_s;
         QTest::newRow("trailing line feed kept") << u"a\n"_s << u"a\n"_s;
         QTest::newRow("empty lines") << u"\n\n"_s << u"\n\n"_s;
         QTest::newRow("empty text") << QString() << QString();
@@ -214,6 +216,7 @@ private Q_SLOTS:
         QTest::newRow("one prefix only") << u"## ## x"_s << u"## x"_s;
         QTest::newRow("prefixes in order") << u"### a\n## b\n> c\n#### d"_s << u"a\nb\nc\n#### d"_s;
         QTest::newRow("line breaks normalised") << u"*a*\r\nb\rc"_s << u"a\nb\nc"_s;
+        QTest::newRow("other line ends") << u"*a*\u2028## b\u2029c"_s << u"a\nb\nc"_s;
         QTest::newRow("never across lines") << u"**a\nb** *c\nd*"_s << u"**a\nb** *c\nd*"_s;
         QTest::newRow("shortest bold") << u"**a** x **b**"_s << u"a x b"_s;
         QTest::newRow("unclosed") << u"**abc *d"_s << u"**abc *d"_s;
