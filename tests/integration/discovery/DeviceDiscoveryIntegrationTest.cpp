@@ -1,5 +1,6 @@
 // Runs inside the test network namespace (run-isolated --netns): avahi-daemon there sees only
 // the veth interface "va", and avahi-publish advertises the phones.
+#include "support/PhoneSimProcess.h"
 #include "platform/AvahiDnsSdBrowser.h"
 #include "services/DeviceDiscoveryService.h"
 
@@ -10,6 +11,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -285,8 +288,26 @@ private Q_SLOTS:
         QVERIFY(service.devices().isEmpty());
     }
 
-    // The simulated phone (tools/phone-sim, TOLVANE_PHONE_SIM) joins here as a second peer once
-    // it advertises itself.
+    void phoneSim_isFoundWithItsIdAndPort() {
+        if (!PhoneSimProcess::isAvailable())
+            QSKIP("the simulated phone was not built");
+        QTemporaryDir folder;
+        PhoneSimProcess sim(QStringLiteral("iPhone 9"), QStringLiteral("sim-9"), QStringLiteral("1234"),
+                            folder.path(), {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(sim.start());
+        const QRegularExpression ready(QStringLiteral("READY port=(\\d+)"));
+        const auto match = ready.match(QString::fromUtf8(sim.output()));
+        QVERIFY(match.hasMatch());
+        DeviceDiscoveryService service;
+        service.start();
+        QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), 1, DiscoveryTimeout);
+        const DiscoveredDevice device = service.devices().first();
+        QCOMPARE(device.id, QStringLiteral("sim-9"));
+        QCOMPARE(device.name, QStringLiteral("iPhone 9"));
+        QCOMPARE(device.endpoint.port, match.captured(1).toUShort());
+        sim.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty(), DiscoveryTimeout);
+    }
 };
 
 QTEST_GUILESS_MAIN(DeviceDiscoveryIntegrationTest)

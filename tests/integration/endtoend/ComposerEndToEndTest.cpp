@@ -1,4 +1,5 @@
 #include "support/FakeLanguageModel.h"
+#include "support/PhoneSimProcess.h"
 
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/UserDefaults.h"
@@ -24,63 +25,6 @@ namespace {
 const QString kSimId = QStringLiteral("e2e-phone");
 const QString kSimName = QStringLiteral("E2E Phone");
 
-// One run of the simulated phone, advertised through the namespace's avahi-daemon.
-class PhoneSim
-{
-public:
-    explicit PhoneSim(const QString &folder)
-        : m_folder(folder)
-    {
-    }
-    ~PhoneSim() { stop(); }
-
-    bool start()
-    {
-        m_output.clear();
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(qEnvironmentVariable("TOLVANE_PHONE_SIM"),
-                        {QStringLiteral("--name"), kSimName, QStringLiteral("--device-id"), kSimId,
-                         QStringLiteral("--code"), QStringLiteral("4826"), QStringLiteral("--folder"), m_folder});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            m_process.waitForReadyRead(200);
-            m_output += m_process.readAll();
-            if (m_output.contains("READY"))
-                return true;
-        }
-        return false;
-    }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        // A plain termination lets it withdraw its advertisement.
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    // The ids of the moments it stored, in the order they arrived.
-    QStringList storedIds()
-    {
-        m_output += m_process.readAll();
-        QStringList ids;
-        static const QRegularExpression line(QStringLiteral("POST /api/v1/moments -> 200 stored ([0-9A-Fa-f-]{36})"));
-        auto it = line.globalMatch(QString::fromUtf8(m_output));
-        while (it.hasNext())
-            ids.append(it.next().captured(1).toUpper());
-        return ids;
-    }
-
-private:
-    QString m_folder;
-    QProcess m_process;
-    QByteArray m_output;
-};
-
 } // namespace
 
 class ComposerEndToEndTest : public QObject
@@ -89,11 +33,11 @@ class ComposerEndToEndTest : public QObject
 private Q_SLOTS:
     void pairSendQueueAndFlushByItself()
     {
-        if (qEnvironmentVariableIsEmpty("TOLVANE_PHONE_SIM"))
+        if (!PhoneSimProcess::isAvailable())
             QSKIP("the simulated phone was not built");
         QTemporaryDir root;
         const QString simFolder = root.filePath(QStringLiteral("inbox"));
-        PhoneSim sim(simFolder);
+        PhoneSimProcess sim(kSimName, kSimId, QStringLiteral("4826"), simFolder);
         QVERIFY(sim.start());
 
         UserDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
@@ -151,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(model.pendingQueue().size(), 2);
 
         // It comes back: the trusted phone is reconnected and the queue goes out by itself, oldest first.
-        PhoneSim again(simFolder);
+        PhoneSimProcess again(kSimName, kSimId, QStringLiteral("4826"), simFolder);
         QVERIFY(again.start());
         QTRY_VERIFY_WITH_TIMEOUT(model.pendingQueue().isEmpty(), 40000);
         QCOMPARE(model.selectedDeviceId(), std::optional<QString>(kSimId));

@@ -12,6 +12,7 @@
 #include "services/PendingQueueStore.h"
 #include "services/SentHistoryStore.h"
 #include "services/TrustedPhoneStore.h"
+#include "support/PhoneSimProcess.h"
 #include "support/FakeLanguageModel.h"
 #include "viewmodels/ComposerViewModel.h"
 
@@ -28,57 +29,6 @@ const QString kSimId = QStringLiteral("restart-phone");
 const QString kSimName = QStringLiteral("Restart Phone");
 const QString kCode = QStringLiteral("5173");
 constexpr int kDiscoveryTimeoutMs = 20000;
-
-// One run of the simulated phone, advertised through avahi-daemon.
-class PhoneSim
-{
-public:
-    explicit PhoneSim(const QString &folder)
-        : m_folder(folder)
-    {}
-    ~PhoneSim() { stop(); }
-
-    bool start()
-    {
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(qEnvironmentVariable("TOLVANE_PHONE_SIM"),
-                        {QStringLiteral("--name"), kSimName, QStringLiteral("--device-id"), kSimId,
-                         QStringLiteral("--code"), kCode, QStringLiteral("--folder"), m_folder});
-        return m_process.waitForStarted(5000) &&
-               QTest::qWaitFor([this] { return output().contains("READY"); }, 10000);
-    }
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        // A plain termination lets it withdraw its advertisement.
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    QByteArray output()
-    {
-        m_output += m_process.readAll();
-        return m_output;
-    }
-    // The ids of the moments it stored, in the order they arrived.
-    QStringList storedIds()
-    {
-        static const QRegularExpression line(
-            QStringLiteral("POST /api/v1/moments -> 200 stored ([0-9A-Fa-f-]{36})"));
-        QStringList ids;
-        auto it = line.globalMatch(QString::fromUtf8(output()));
-        while (it.hasNext())
-            ids.append(it.next().captured(1).toUpper());
-        return ids;
-    }
-
-private:
-    QString m_folder;
-    QProcess m_process;
-    QByteArray m_output;
-};
 
 bool runNetns(const char *command)
 {
@@ -114,7 +64,7 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         const QString simFolder = root.filePath(QStringLiteral("inbox"));
-        PhoneSim sim(simFolder);
+        PhoneSimProcess sim(kSimName, kSimId, kCode, simFolder);
         QVERIFY(sim.start());
 
         UserDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
@@ -164,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(model.text().isEmpty());
 
         // The phone is back before the daemon is, so only the daemon's return can show it.
-        PhoneSim again(simFolder);
+        PhoneSimProcess again(kSimName, kSimId, kCode, simFolder);
         QVERIFY(again.start());
         QVERIFY(model.discoveredDevices().isEmpty());
         QVERIFY(runNetns("avahi-start"));
