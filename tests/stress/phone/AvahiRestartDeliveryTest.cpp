@@ -96,7 +96,11 @@ private Q_SLOTS:
 
         // Pair with the phone.
         QTRY_VERIFY_WITH_TIMEOUT(simVisible(), kDiscoveryTimeoutMs);
-        model.requestPairDevice(model.discoveredDevices().first());
+        // Another test's phone may still be on its way out of the daemon's cache: pick ours by id.
+        const auto devices = model.discoveredDevices();
+        const auto ours = std::ranges::find_if(devices, [](const DiscoveredDevice &d) { return d.id == kSimId; });
+        QVERIFY(ours != devices.end());
+        model.requestPairDevice(*ours);
         model.setPairingPin(kCode);
         model.confirmPairingPin();
         QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
