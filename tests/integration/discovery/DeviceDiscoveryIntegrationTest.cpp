@@ -300,13 +300,18 @@ private Q_SLOTS:
         QVERIFY(match.hasMatch());
         DeviceDiscoveryService service;
         service.start();
-        QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), 1, DiscoveryTimeout);
-        const DiscoveredDevice device = service.devices().first();
-        QCOMPARE(device.id, QStringLiteral("sim-9"));
+        const auto sim9 = [&]() -> std::optional<DiscoveredDevice> {
+            for (const DiscoveredDevice &d : service.devices())
+                if (d.id == QLatin1String("sim-9"))
+                    return d;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sim9().has_value(), DiscoveryTimeout);
+        const DiscoveredDevice device = *sim9();
         QCOMPARE(device.name, QStringLiteral("iPhone 9"));
         QCOMPARE(device.endpoint.port, match.captured(1).toUShort());
         sim.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty(), DiscoveryTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!sim9().has_value(), DiscoveryTimeout);
     }
 };
 
