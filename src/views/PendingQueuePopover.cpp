@@ -41,16 +41,11 @@ PendingQueuePopover::PendingQueuePopover(ComposerViewModel &model, QWidget *pare
 {
     setObjectName(QStringLiteral("pendingQueuePopover"));
     setContentWidth(kWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(10);
+    auto *column = makeContentColumn(kPadding);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("queueTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(ViewStyle::font(font(), 13, QFont::Bold));
+    m_title = makeTitleLabel(QStringLiteral("queueTitle"));
     header->addWidget(m_title);
     header->addStretch(1);
     m_sendAllButton = new AccentButton(this);

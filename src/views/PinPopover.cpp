@@ -32,15 +32,10 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("pinPopover"));
     setContentWidth(kWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(10);
+    auto *column = makeContentColumn(kPadding);
 
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("pinPopoverTitle"));
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = makeTitleLabel(QStringLiteral("pinPopoverTitle"));
     m_title->setWordWrap(true);
-    m_title->setFont(ViewStyle::font(font(), 13, QFont::Bold));
     column->addWidget(m_title);
 
     m_explanation = new QLabel(

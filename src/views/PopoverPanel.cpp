@@ -3,6 +3,8 @@
 #include "views/ViewStyle.h"
 
 #include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -148,4 +150,21 @@ void PopoverPanel::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         update();
+}
+
+QVBoxLayout *PopoverPanel::makeContentColumn(int padding)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(10);
+    return column;
+}
+
+QLabel *PopoverPanel::makeTitleLabel(const QString &objectName)
+{
+    auto *title = new QLabel(this);
+    title->setObjectName(objectName);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(ViewStyle::font(font(), 13, QFont::Bold));
+    return title;
 }

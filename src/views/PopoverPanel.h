@@ -8,6 +8,9 @@
 // open state belongs to the caller: setPresented() opens and closes it, dismissed() says the user
 // closed it (a click elsewhere, Escape) so the caller can write its flag back. Subclasses lay out
 // their content on the panel itself; the frame and the arrow are in its contents margins.
+class QLabel;
+class QVBoxLayout;
+
 class PopoverPanel : public QWidget
 {
     Q_OBJECT
@@ -32,6 +35,11 @@ Q_SIGNALS:
     void dismissed();
 
 protected:
+    // The column every popover lays its content in (padded, rows 10 apart), and its title: bold
+    // 13 pt plain text, since titles may carry a phone's name.
+    QVBoxLayout *makeContentColumn(int padding);
+    QLabel *makeTitleLabel(const QString &objectName);
+
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -46,16 +46,11 @@ SentHistoryPopover::SentHistoryPopover(ComposerViewModel &model, QWidget *parent
 {
     setObjectName(QStringLiteral("sentHistoryPopover"));
     setContentWidth(kWidth);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-    column->setSpacing(10);
+    auto *column = makeContentColumn(kPadding);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("historyTitle"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(ViewStyle::font(font(), 13, QFont::Bold));
+    m_title = makeTitleLabel(QStringLiteral("historyTitle"));
     header->addWidget(m_title);
     header->addStretch(1);
     m_clearButton = new QPushButton(L10n::tr("清空"), this);
