@@ -1,22 +1,9 @@
-#include "support/FakeLanguageModel.h"
+#include "support/LiveComposerRig.h"
 #include "support/PhoneSimProcess.h"
 
-#include "platform/InMemoryCredentialStore.h"
-#include "platform/UserDefaults.h"
-#include "services/DeviceDiscoveryService.h"
-#include "services/DraftStore.h"
-#include "services/MacMomentPolisher.h"
-#include "services/MomentSenderService.h"
-#include "services/PairingCodeStore.h"
-#include "services/PendingQueueStore.h"
-#include "services/SentHistoryStore.h"
-#include "services/TrustedPhoneStore.h"
-#include "viewmodels/ComposerViewModel.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,21 +27,10 @@ private Q_SLOTS:
         PhoneSimProcess sim(kSimName, kSimId, QStringLiteral("4826"), simFolder);
         QVERIFY(sim.start());
 
-        UserDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
-        InMemoryCredentialStore credentials;
-        auto storage = [&] { return root.filePath(QStringLiteral("store")); };
-        QDir().mkpath(storage());
-        DraftStore draftStore(storage);
-        PendingQueueStore queueStore(storage);
-        SentHistoryStore historyStore(storage);
-        TrustedPhoneStore trusted(defaults, credentials);
-        PairingCodeStore pairingCode(defaults, credentials);
-        MomentSenderService sender(defaults);
-        FakeLanguageModel languageModel;
-        MacMomentPolisher polisher(languageModel);
-        DeviceDiscoveryService discovery;
-        ComposerViewModel model(ComposerDependencies{draftStore, queueStore, historyStore, trusted, pairingCode,
-                                                     sender, polisher, defaults, &discovery});
+        LiveComposerRig rig(root.path());
+        ComposerViewModel &model = rig.model();
+        TrustedPhoneStore &trusted = rig.trusted;
+        PendingQueueStore &queueStore = rig.queueStore;
 
         // Launch: the phone shows up; pair with the code it printed.
         auto simDevice = [&]() -> std::optional<DiscoveredDevice> {

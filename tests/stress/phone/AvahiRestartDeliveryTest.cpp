@@ -1,20 +1,9 @@
 // Runs inside the test network namespace (run-isolated --netns): the real composer, the simulated
 // phone advertised through the namespace's avahi-daemon, and that daemon stopped and started again
 // while the composer runs.
-#include "platform/InMemoryCredentialStore.h"
-#include "platform/UserDefaults.h"
-#include "services/DeviceDiscoveryService.h"
-#include "services/DraftStore.h"
 #include "services/L10n.h"
-#include "services/MacMomentPolisher.h"
-#include "services/MomentSenderService.h"
-#include "services/PairingCodeStore.h"
-#include "services/PendingQueueStore.h"
-#include "services/SentHistoryStore.h"
-#include "services/TrustedPhoneStore.h"
+#include "support/LiveComposerRig.h"
 #include "support/PhoneSimProcess.h"
-#include "support/FakeLanguageModel.h"
-#include "viewmodels/ComposerViewModel.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,23 +56,10 @@ private Q_SLOTS:
         PhoneSimProcess sim(kSimName, kSimId, kCode, simFolder);
         QVERIFY(sim.start());
 
-        UserDefaults defaults(root.filePath(QStringLiteral("defaults.ini")));
-        InMemoryCredentialStore credentials;
-        const auto storage = [&] {
-            return root.filePath(QStringLiteral("store"));
-        };
-        QDir().mkpath(storage());
-        DraftStore draftStore(storage);
-        PendingQueueStore queueStore(storage);
-        SentHistoryStore historyStore(storage);
-        TrustedPhoneStore trusted(defaults, credentials);
-        PairingCodeStore pairingCode(defaults, credentials);
-        MomentSenderService sender(defaults);
-        FakeLanguageModel languageModel;
-        MacMomentPolisher polisher(languageModel);
-        DeviceDiscoveryService discovery;
-        ComposerViewModel model(ComposerDependencies{draftStore, queueStore, historyStore, trusted,
-                                                     pairingCode, sender, polisher, defaults, &discovery});
+        LiveComposerRig rig(root.path());
+        ComposerViewModel &model = rig.model();
+        PendingQueueStore &queueStore = rig.queueStore;
+        DeviceDiscoveryService &discovery = rig.discovery;
         QStringList toasts;
         connect(&model, &ComposerViewModel::toastMessageChanged, this, [&] {
             if (model.toastMessage())

@@ -1,0 +1,33 @@
+#include "LiveComposerRig.h"
+
+#include <QDir>
+
+namespace {
+
+DraftStore::DirectoryProvider storeFolder(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("store"));
+    QDir().mkpath(path);
+    return [path] { return path; };
+}
+
+} // namespace
+
+LiveComposerRig::LiveComposerRig(const QString &folder)
+    : defaults(QDir(folder).filePath(QStringLiteral("defaults.ini")))
+    , draftStore(storeFolder(folder))
+    , queueStore(storeFolder(folder))
+    , historyStore(storeFolder(folder))
+    , trusted(defaults, credentials)
+    , pairingCode(defaults, credentials)
+    , sender(defaults)
+    , polisher(languageModel)
+    , m_model(std::make_unique<ComposerViewModel>(ComposerDependencies{
+          draftStore, queueStore, historyStore, trusted, pairingCode, sender, polisher, defaults, &discovery}))
+{
+}
+
+LiveComposerRig::~LiveComposerRig()
+{
+    m_model.reset();
+}
