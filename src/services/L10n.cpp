@@ -6,7 +6,7 @@
 namespace L10n {
 
 namespace {
-// lupdate files L10n::tr("…") and L10n::format("…") under this context (see translations/README).
+// lupdate files L10n::tr("…") and L10n::format("…") under this context (see src/resources/translations/README.md).
 constexpr const char *kContext = "L10n";
 }
 
