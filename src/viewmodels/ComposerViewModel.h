@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -292,6 +293,11 @@ private:
     QCoro::Task<> runPolishTask(QString sourceText, TaskHandle handle);
 
     void runLaunchSequence();
+    // The stored queue is read on a worker, so a queue of photos does not hold up the window. It
+    // is applied when it arrives, or earlier, waiting for the rest of the read, by anything that
+    // changes the queue: a change made before it is in would drop the stored moments.
+    QCoro::Task<> runPendingQueueLoadTask();
+    void ensurePendingQueueLoaded();
     void loadSyncedPolishConfig();
     void loadAutoFlushSetting();
     // Loads a version into the editor: replaces `text` without mirroring it into either version.
@@ -311,6 +317,8 @@ private:
     std::optional<TaskHandle> m_polishTask;
     std::optional<TaskHandle> m_autoConnectTask;
     QTimer m_autoFlushTimer;
+    QFuture<QList<PendingMomentItem>> m_pendingQueueLoad;
+    bool m_isPendingQueueLoaded = false;
     PhotoFilePicker m_photoFilePicker;
     int m_photoLoadsInFlight = 0;
     std::optional<QString> m_lastPolishedSourceText;

@@ -127,6 +127,7 @@ void ComposerViewModel::enqueueCurrentMoment()
     auto payload = buildTransferPayload();
     if (!payload)
         return;
+    ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;
     queue.prepend(PendingMomentItem{*payload, QDateTime::currentDateTimeUtc(), std::nullopt});
     setPendingQueue(queue);
@@ -152,6 +153,7 @@ void ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, 
 
 void ComposerViewModel::sendAllPending(bool isAutomatic)
 {
+    ensurePendingQueueLoaded();
     if (m_isFlushingQueue || m_pendingQueue.isEmpty())
         return;
     const auto device = m_discoveryService->selectedDevice();
@@ -233,6 +235,7 @@ void ComposerViewModel::scheduleAutoFlushIfReady()
 
 void ComposerViewModel::removePendingItem(const PendingMomentItem &item)
 {
+    ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;
     queue.removeIf([&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
     setPendingQueue(queue);
@@ -241,6 +244,7 @@ void ComposerViewModel::removePendingItem(const PendingMomentItem &item)
 
 void ComposerViewModel::togglePendingCardShowcase(const PendingMomentItem &item)
 {
+    ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;
     const auto found = std::find_if(queue.begin(), queue.end(),
                                     [&](const PendingMomentItem &entry) { return entry.id() == item.id(); });

@@ -344,6 +344,7 @@ private Q_SLOTS:
         QVERIFY(!m_rig->pendingQueueStore.loadAll().first().payload.isProfessionalInterest);
         model->removePendingItem(a);
         QVERIFY(model->pendingQueue().isEmpty());
+        m_rig->pendingQueueStore.waitForPendingWrites();
         QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));
     }
 };

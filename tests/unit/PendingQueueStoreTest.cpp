@@ -144,6 +144,7 @@ private Q_SLOTS:
         const PendingQueueStore nestedStore([nested] { return nested; });
         const QList<PendingMomentItem> items = makeItems(1);
         nestedStore.saveAll(items);
+        nestedStore.waitForPendingWrites();
         QVERIFY(QFile::exists(QDir(nested).filePath(QStringLiteral("pending_queue.json"))));
         QCOMPARE(nestedStore.loadAll(), items);
     }
@@ -168,6 +169,7 @@ private Q_SLOTS:
         const PendingQueueStore blocked([blocker] { return blocker; });
         StdoutCapture output;
         blocked.saveAll(makeItems(1));
+        blocked.waitForPendingWrites();
         const QStringList lines = output.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QStringLiteral("⚠️ 待发队列保存失败：")),
