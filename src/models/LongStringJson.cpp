@@ -18,20 +18,27 @@ QString randomPrefix()
     return QStringLiteral("~lsj-%1~").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
-// Printable ASCII but for '"' and '\', the characters Qt's writer copies as they are and its parser
-// takes without a second look.
-bool isPlain(char16_t c)
+// Printable ASCII but for '"' and '\\': what Qt's writer copies as it is.
+bool isPlainText(QStringView text)
 {
-    return c >= 0x20 && c <= 0x7e && c != u'"' && c != u'\\';
-}
-
-bool isPlainText(const QString &text)
-{
-    bool plain = true;
-    // No early exit: the loop vectorizes, and long strings are nearly always Base64.
-    for (const QChar c : text)
-        plain &= isPlain(c.unicode());
-    return plain;
+    // Four UTF-16 units at a time: a unit below 0x20, or one of 0x7f and up, sets its top bit in
+    // `bad`.
+    constexpr std::uint64_t ones = 0x0001000100010001;
+    constexpr std::uint64_t highs = 0x8000800080008000;
+    std::uint64_t bad = 0;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        bad |= ((word - 0x20 * ones) & ~word) | ((word + 0x7f81 * ones) | word);
+    }
+    if ((bad & highs) != 0)
+        return false;
+    for (; p != end; ++p)
+        if (*p < 0x20 || *p > 0x7e)
+            return false;
+    return !text.contains(u'"') && !text.contains(u'\\');
 }
 
 bool isPrintableAscii(const char *begin, const char *end)
@@ -125,11 +132,12 @@ QByteArray Writer::compact(const QJsonValue &document) const
     QByteArray bytes(total, Qt::Uninitialized);
     char *out = bytes.data();
     qsizetype copied = 0;
-    QStringEncoder latin1(QStringConverter::Latin1);
+    // Pure ASCII, so UTF-8 is the same bytes; Qt converts ASCII to UTF-8 faster than to Latin-1.
+    QStringEncoder ascii(QStringConverter::Utf8);
     for (const Splice &splice : splices) {
         std::memcpy(out, written.constData() + copied, size_t(splice.begin - copied));
         out += splice.begin - copied;
-        out = latin1.appendToBuffer(out, m_texts.at(splice.index));
+        out = ascii.appendToBuffer(out, m_texts.at(splice.index));
         copied = splice.end;
     }
     std::memcpy(out, written.constData() + copied, size_t(written.size() - copied));
