@@ -13,6 +13,14 @@ PendingMomentItem queued(const QString &body, int minutesAgo)
     return PendingMomentItem{payload, payload.createdAt, std::nullopt};
 }
 
+QList<QUuid> idsOf(const QList<PendingMomentItem> &items)
+{
+    QList<QUuid> ids;
+    for (const PendingMomentItem &item : items)
+        ids.append(item.id());
+    return ids;
+}
+
 } // namespace
 
 class ComposerSendWorkflowTest : public QObject
@@ -109,6 +117,34 @@ private Q_SLOTS:
         QVERIFY(model->text().isEmpty());
         QVERIFY(model->draftId() != draftId);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
+    }
+
+    void storedQueue_arrivesAfterLaunchByItself()
+    {
+        const QList<PendingMomentItem> stored{queued(QStringLiteral("B"), 1), queued(QStringLiteral("A"), 2)};
+        m_rig->pendingQueueStore.saveAll(stored);
+        auto model = m_rig->makeModel();
+        QTRY_COMPARE(idsOf(model->pendingQueue()), idsOf(stored));
+    }
+
+    void enqueueBeforeStoredQueueIsIn_keepsStoredMoments()
+    {
+        const QList<PendingMomentItem> stored{queued(QStringLiteral("B"), 1), queued(QStringLiteral("A"), 2)};
+        m_rig->pendingQueueStore.saveAll(stored);
+        // No turn of the event loop after the launch: the stored queue has not been applied yet.
+        ComposerViewModel model(ComposerDependencies{m_rig->draftStore, m_rig->pendingQueueStore,
+                                                     m_rig->sentHistoryStore, m_rig->trustedPhoneStore,
+                                                     m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher,
+                                                     m_rig->defaults, &m_rig->discovery});
+        model.setText(QStringLiteral("new"));
+        model.handleSendTapped();
+        QCOMPARE(model.pendingQueue().size(), 3);
+        QCOMPARE(model.pendingQueue().first().payload.body, QStringLiteral("new"));
+        QCOMPARE(idsOf(model.pendingQueue().mid(1)), idsOf(stored));
+        QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), idsOf(model.pendingQueue()));
+        // The load's own arrival later changes nothing.
+        QTest::qWait(50);
+        QCOMPARE(model.pendingQueue().size(), 3);
     }
 
     void send_success_recordsHistoryAndResets()

@@ -27,6 +27,20 @@ PendingMomentItem makeItem(int n, bool withPhoto = false) {
     return item;
 }
 
+// Moments with photos long enough to be written past Qt's JSON writer.
+QList<PendingMomentItem> makePhotoItems(int count) {
+    QList<PendingMomentItem> items;
+    for (int n = 0; n < count; ++n) {
+        PendingMomentItem item = makeItem(n, true);
+        QByteArray jpeg(9000 + n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < jpeg.size(); ++i)
+            jpeg[i] = char((i * 131 + n) % 251);
+        item.payload.photo->jpegBase64 = QString::fromLatin1(jpeg.toBase64());
+        items.append(item);
+    }
+    return items;
+}
+
 QList<PendingMomentItem> makeItems(int count) {
     QList<PendingMomentItem> items;
     for (int n = 0; n < count; ++n)
@@ -86,6 +100,45 @@ private Q_SLOTS:
                  QStringLiteral("2025-03-01T08:15:01Z"));
         QCOMPARE(array.at(1)[QLatin1String("payload")][QLatin1String("id")].toString(),
                  items.at(1).payload.id.toString(QUuid::WithoutBraces).toUpper());
+    }
+
+    void photoQueue_isWrittenAsQtWritesItAndLoadsBack() {
+        const QList<PendingMomentItem> items = makePhotoItems(3);
+        store().saveAll(items);
+        const auto array = JsonForms::encodeArray(
+            items, [](const PendingMomentItem &item) { return item.toJson(DateForm::Iso); });
+        QCOMPARE(readFile(store().queueFilePath()), JsonForms::compact(*array));
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void photoWithEscapedSlashes_loads() {
+        // Apple's JSON encoder writes every "/" of the Base64 as "\/".
+        const QList<PendingMomentItem> items = makePhotoItems(1);
+        const auto array = JsonForms::encodeArray(
+            items, [](const PendingMomentItem &item) { return item.toJson(DateForm::Iso); });
+        writeFile(store().queueFilePath(), JsonForms::compact(*array).replace("/", "\\/"));
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void burstOfSaves_leavesTheLast() {
+        const PendingQueueStore burst([folder = m_folder] { return folder; });
+        QList<PendingMomentItem> items = makePhotoItems(12);
+        while (!items.isEmpty()) {
+            items.removeLast();
+            burst.saveAll(items);
+        }
+        const QList<PendingMomentItem> last = makePhotoItems(2);
+        burst.saveAll(last);
+        QCOMPARE(burst.loadAll(), last);
+    }
+
+    void loadAllAsync_seesEarlierSaves() {
+        const PendingQueueStore queue([folder = m_folder] { return folder; });
+        const QList<PendingMomentItem> items = makePhotoItems(2);
+        queue.saveAll(items);
+        QFuture<QList<PendingMomentItem>> loaded = queue.loadAllAsync();
+        loaded.waitForFinished();
+        QCOMPARE(loaded.result(), items);
     }
 
     void saveEmpty_deletesFile() {
