@@ -30,6 +30,8 @@ struct QueueFolder
     explicit QueueFolder(int count)
     {
         store.saveAll(BenchFixtures::photoQueue(count, BenchFixtures::photoJpeg()));
+        // Saves go to disk on the store's writer; a load would wait for this one inside the timing.
+        store.waitForPendingWrites();
     }
     qint64 fileBytes() const { return QFileInfo(store.queueFilePath()).size(); }
 };

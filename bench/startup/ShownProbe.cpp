@@ -1,10 +1,15 @@
 // Preloaded into a Qt program (LD_PRELOAD), this ends the process as soon as its first top-level
 // window has been exposed and painted, so a process timer measures start to "window shown" of an
-// unmodified binary. With TOLVANE_SHOWN_PROBE_REPORT set it prints the milliseconds since the
-// process began to stderr first.
+// unmodified binary. Settings, from the environment:
+//   TOLVANE_SHOWN_PROBE_TITLE       only a window whose title holds this text counts
+//   TOLVANE_SHOWN_PROBE_REPORT      print the milliseconds since the process began to stderr
+//   TOLVANE_SHOWN_PROBE_TIMEOUT_MS  give up after this long with exit status 3 (default 10000)
+//   TOLVANE_SHOWN_PROBE_FD          write one byte to this file descriptor when shown (shown_timer
+//                                   reads it, so the process's teardown is not timed)
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <QWindow>
 
@@ -54,11 +59,18 @@ public:
         auto *window = qobject_cast<QWindow *>(watched);
         if (!window || !window->isTopLevel() || !window->isExposed())
             return false;
+        const QString title = qEnvironmentVariable("TOLVANE_SHOWN_PROBE_TITLE");
+        if (!title.isEmpty() && !window->title().contains(title))
+            return false;
         m_seen = true;
         // Queued, so the expose itself (the first paint and its flush to the screen) runs first.
         QTimer::singleShot(0, this, [] {
             if (std::getenv("TOLVANE_SHOWN_PROBE_REPORT"))
                 std::fprintf(stderr, "shown after %.1f ms\n", processAgeMs());
+            bool ok = false;
+            const int fd = qEnvironmentVariableIntValue("TOLVANE_SHOWN_PROBE_FD", &ok);
+            if (ok && ::write(fd, "!", 1) != 1)
+                std::perror("shown probe");
             std::fflush(nullptr);
             // No teardown: the time up to here is what is measured.
             _exit(0);
@@ -73,6 +85,16 @@ private:
 void installProbe()
 {
     QCoreApplication::instance()->installEventFilter(new ShownProbe);
+    bool ok = false;
+    int timeoutMs = qEnvironmentVariableIntValue("TOLVANE_SHOWN_PROBE_TIMEOUT_MS", &ok);
+    if (!ok)
+        timeoutMs = 10'000;
+    // A window that never shows (a renamed title, say) fails the run instead of hanging it.
+    QTimer::singleShot(timeoutMs, [] {
+        std::fprintf(stderr, "shown probe: no window shown in time\n");
+        std::fflush(nullptr);
+        _exit(3);
+    });
 }
 
 } // namespace
