@@ -99,7 +99,14 @@ QFuture<QList<PendingMomentItem>> PendingQueueStore::loadAllAsync() const
     QFuture<QList<PendingMomentItem>> future = promise->future();
     promise->start();
     // The folder is named now, on the caller's thread, as for every other call.
-    QThreadPool::globalInstance()->start([promise, writer = m_writer, path = queueFilePath()] {
+    const QString path = queueFilePath();
+    m_writer->waitForPendingWrites();
+    if (QFileInfo(path).size() < kReadInPlaceBytes) {
+        promise->addResult(load(path));
+        promise->finish();
+        return future;
+    }
+    QThreadPool::globalInstance()->start([promise, writer = m_writer, path] {
         writer->waitForPendingWrites();
         promise->addResult(load(path));
         promise->finish();
@@ -108,6 +115,13 @@ QFuture<QList<PendingMomentItem>> PendingQueueStore::loadAllAsync() const
 }
 
 void PendingQueueStore::saveAll(const QList<PendingMomentItem> &items) const
+{
+    // Through the writer too, so it cannot overtake a background save still under way.
+    saveAllInBackground(items);
+    m_writer->waitForPendingWrites();
+}
+
+void PendingQueueStore::saveAllInBackground(const QList<PendingMomentItem> &items) const
 {
     // The list shares its items with the caller's; the writer's copy never changes under it.
     m_writer->submit([path = queueFilePath(), items] { save(path, items); });

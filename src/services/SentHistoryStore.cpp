@@ -70,6 +70,12 @@ QList<SentMomentRecord> SentHistoryStore::loadAll() const {
 }
 
 void SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const {
+    // Through the writer too, so it cannot overtake a background save still under way.
+    saveAllInBackground(records);
+    m_writer->waitForPendingWrites();
+}
+
+void SentHistoryStore::saveAllInBackground(const QList<SentMomentRecord> &records) const {
     const QList<SentMomentRecord> kept = records.first(std::min(records.size(), kMaximumRecords));
     m_writer->submit([path = historyFilePath(), kept] { save(path, kept); });
 }

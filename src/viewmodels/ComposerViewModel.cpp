@@ -93,7 +93,11 @@ void ComposerViewModel::runLaunchSequence()
     loadAutoFlushSetting();
     setPairingPin(m_pairingCodeStore.load());
     m_pendingQueueLoad = m_pendingQueueStore.loadAllAsync();
-    runPendingQueueLoadTask();
+    // A small queue is read already, and is applied in the launch order.
+    if (m_pendingQueueLoad.isFinished())
+        ensurePendingQueueLoaded();
+    else
+        runPendingQueueLoadTask();
     setSentHistory(m_sentHistoryStore.loadAll());
     loadSyncedPolishConfig();
     bindDiscovery();

@@ -276,7 +276,10 @@ private:
     // Send workflow
     QCoro::Task<> runSendTask(MomentTransferPayload payload, DiscoveredDevice device);
     QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic);
-    void recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName);
+    // The flush saves in the background: it delivers moment after moment, and waiting for every
+    // rewrite of the file would stall the window.
+    void recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+                           bool saveInBackground);
     // Pairing workflow
     void bindDiscovery();
     void onDiscoveredDevicesDelivered(const QList<DiscoveredDevice> &devices);
@@ -293,8 +296,8 @@ private:
     QCoro::Task<> runPolishTask(QString sourceText, TaskHandle handle);
 
     void runLaunchSequence();
-    // The stored queue is read on a worker, so a queue of photos does not hold up the window. It
-    // is applied when it arrives, or earlier, waiting for the rest of the read, by anything that
+    // A stored queue of photos is read on a worker, so it does not hold up the window. It is
+    // applied when it arrives, or earlier, waiting for the rest of the read, by anything that
     // changes the queue: a change made before it is in would drop the stored moments.
     QCoro::Task<> runPendingQueueLoadTask();
     void ensurePendingQueueLoaded();

@@ -13,6 +13,21 @@ PendingMomentItem queued(const QString &body, int minutesAgo)
     return PendingMomentItem{payload, payload.createdAt, std::nullopt};
 }
 
+// A queued moment with a photo of `base64Length` characters.
+PendingMomentItem queuedWithPhoto(const QString &body, int minutesAgo, qsizetype base64Length)
+{
+    PendingMomentItem item = queued(body, minutesAgo);
+    item.payload.photo = PhotoPayload{QString(base64Length, u'A'), std::nullopt, std::nullopt, std::nullopt};
+    return item;
+}
+
+// Stored moments enough for the launch to read them on a worker.
+QList<PendingMomentItem> largeStoredQueue()
+{
+    const qsizetype half = PendingQueueStore::kReadInPlaceBytes / 2 + 1;
+    return {queuedWithPhoto(QStringLiteral("B"), 1, half), queuedWithPhoto(QStringLiteral("A"), 2, half)};
+}
+
 QList<QUuid> idsOf(const QList<PendingMomentItem> &items)
 {
     QList<QUuid> ids;
@@ -119,17 +134,17 @@ private Q_SLOTS:
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
     }
 
-    void storedQueue_arrivesAfterLaunchByItself()
+    void largeStoredQueue_arrivesAfterLaunchByItself()
     {
-        const QList<PendingMomentItem> stored{queued(QStringLiteral("B"), 1), queued(QStringLiteral("A"), 2)};
+        const QList<PendingMomentItem> stored = largeStoredQueue();
         m_rig->pendingQueueStore.saveAll(stored);
         auto model = m_rig->makeModel();
         QTRY_COMPARE(idsOf(model->pendingQueue()), idsOf(stored));
     }
 
-    void enqueueBeforeStoredQueueIsIn_keepsStoredMoments()
+    void enqueueBeforeLargeStoredQueueIsIn_keepsStoredMoments()
     {
-        const QList<PendingMomentItem> stored{queued(QStringLiteral("B"), 1), queued(QStringLiteral("A"), 2)};
+        const QList<PendingMomentItem> stored = largeStoredQueue();
         m_rig->pendingQueueStore.saveAll(stored);
         // No turn of the event loop after the launch: the stored queue has not been applied yet.
         ComposerViewModel model(ComposerDependencies{m_rig->draftStore, m_rig->pendingQueueStore,

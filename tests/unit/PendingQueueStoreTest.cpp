@@ -120,23 +120,47 @@ private Q_SLOTS:
         QCOMPARE(store().loadAll(), items);
     }
 
-    void burstOfSaves_leavesTheLast() {
-        const PendingQueueStore burst([folder = m_folder] { return folder; });
-        QList<PendingMomentItem> items = makePhotoItems(12);
-        while (!items.isEmpty()) {
-            items.removeLast();
-            burst.saveAll(items);
-        }
+    void backgroundBurst_leavesTheLast() {
         const QList<PendingMomentItem> last = makePhotoItems(2);
-        burst.saveAll(last);
-        QCOMPARE(burst.loadAll(), last);
+        {
+            const PendingQueueStore burst([folder = m_folder] { return folder; });
+            QList<PendingMomentItem> items = makePhotoItems(12);
+            while (!items.isEmpty()) {
+                items.removeLast();
+                burst.saveAllInBackground(items);
+            }
+            burst.saveAllInBackground(last);
+            // Going away waits for the writes.
+        }
+        QCOMPARE(store().loadAll(), last);
     }
 
-    void loadAllAsync_seesEarlierSaves() {
+    void saveAll_waitsForEarlierBackgroundSaves() {
         const PendingQueueStore queue([folder = m_folder] { return folder; });
-        const QList<PendingMomentItem> items = makePhotoItems(2);
+        queue.saveAllInBackground(makePhotoItems(8));
+        const QList<PendingMomentItem> items = makePhotoItems(1);
         queue.saveAll(items);
+        // Read by another store, which knows nothing of the first one's writer.
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void loadAllAsync_seesEarlierSaves_data() {
+        QTest::addColumn<int>("photoBytes");
+        QTest::addColumn<bool>("readAtOnce");
+        QTest::newRow("small file, read at once") << 9000 << true;
+        QTest::newRow("large file, read on a worker") << int(PendingQueueStore::kReadInPlaceBytes) << false;
+    }
+    void loadAllAsync_seesEarlierSaves() {
+        QFETCH(int, photoBytes);
+        QFETCH(bool, readAtOnce);
+        const PendingQueueStore queue([folder = m_folder] { return folder; });
+        QList<PendingMomentItem> items = makePhotoItems(2);
+        for (PendingMomentItem &item : items)
+            item.payload.photo->jpegBase64 = QString(photoBytes, u'A');
+        queue.saveAllInBackground(items);
         QFuture<QList<PendingMomentItem>> loaded = queue.loadAllAsync();
+        if (readAtOnce)
+            QVERIFY(loaded.isFinished());
         loaded.waitForFinished();
         QCOMPARE(loaded.result(), items);
     }
@@ -197,7 +221,6 @@ private Q_SLOTS:
         const PendingQueueStore nestedStore([nested] { return nested; });
         const QList<PendingMomentItem> items = makeItems(1);
         nestedStore.saveAll(items);
-        nestedStore.waitForPendingWrites();
         QVERIFY(QFile::exists(QDir(nested).filePath(QStringLiteral("pending_queue.json"))));
         QCOMPARE(nestedStore.loadAll(), items);
     }
@@ -222,7 +245,6 @@ private Q_SLOTS:
         const PendingQueueStore blocked([blocker] { return blocker; });
         StdoutCapture output;
         blocked.saveAll(makeItems(1));
-        blocked.waitForPendingWrites();
         const QStringList lines = output.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QStringLiteral("⚠️ 待发队列保存失败：")),

@@ -138,7 +138,6 @@ private Q_SLOTS:
         const SentHistoryStore nestedStore([nested] { return nested; });
         const QList<SentMomentRecord> records = makeRecords(1);
         nestedStore.saveAll(records);
-        nestedStore.waitForPendingWrites();
         QVERIFY(QFile::exists(QDir(nested).filePath(QStringLiteral("sent_history.json"))));
         QCOMPARE(nestedStore.loadAll(), records);
     }
@@ -149,7 +148,6 @@ private Q_SLOTS:
         const SentHistoryStore blocked([blocker] { return blocker; });
         StdoutCapture output;
         blocked.saveAll(makeRecords(1));
-        blocked.waitForPendingWrites();
         const QStringList lines = output.lines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QStringLiteral("⚠️ 发送记录保存失败：")),
