@@ -49,7 +49,8 @@ void BM_SendPhotoMoment(benchmark::State &state)
         state.SkipWithError("the simulated phone did not start");
         return;
     }
-    UserDefaults defaults(QTemporaryDir().filePath(QStringLiteral("sender.ini")));
+    const QTemporaryDir scratch;
+    UserDefaults defaults(scratch.filePath(QStringLiteral("sender.ini")));
     MomentSenderService sender(defaults);
     BenchComposer composer(sender, sim->port());
     if (!composer.isReady()) {
@@ -95,7 +96,8 @@ void BM_SenderSend(benchmark::State &state)
         state.SkipWithError("the simulated phone did not start");
         return;
     }
-    UserDefaults defaults(QTemporaryDir().filePath(QStringLiteral("sender.ini")));
+    const QTemporaryDir scratch;
+    UserDefaults defaults(scratch.filePath(QStringLiteral("sender.ini")));
     MomentSenderService sender(defaults);
     const QByteArray jpeg = BenchFixtures::photoJpeg();
     Endpoint to;
@@ -162,7 +164,8 @@ void BM_Flush(benchmark::State &state)
     double settledMs = 0;
     double flushMs = 0;
     for (auto _ : state) {
-        UserDefaults defaults(QTemporaryDir().filePath(QStringLiteral("sender.ini")));
+        const QTemporaryDir scratch;
+    UserDefaults defaults(scratch.filePath(QStringLiteral("sender.ini")));
         MomentSenderService realSender(defaults);
         InstantPhone instant;
         MomentSender &sender = link == Link::PhoneSim ? static_cast<MomentSender &>(realSender) : instant;
