@@ -1,5 +1,6 @@
 #include "services/MomentSenderService.h"
 
+#include "models/LongStringJson.h"
 #include "platform/UserDefaults.h"
 #include "services/HttpExchange.h"
 #include "services/L10n.h"
@@ -197,7 +198,13 @@ QString MomentSenderService::macClientId() {
 
 QCoro::Task<std::expected<MomentSendResult, SendFailure>>
 MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pin) {
-    const auto json = payload.toJson(DateForm::Iso);
+    // The photo's Base64 goes into the body past Qt's JSON writer, which takes a few milliseconds
+    // per megabyte over it on the main thread.
+    LongStringJson::Writer writer;
+    MomentTransferPayload written = payload;
+    if (written.photo)
+        written.photo->jpegBase64 = writer.standIn(written.photo->jpegBase64);
+    const auto json = written.toJson(DateForm::Iso);
     if (!json)
         co_return std::unexpected(SendFailure(json.error()));
     // Every code the phone shows has four digits; anything else could only be refused, and a line
@@ -205,7 +212,7 @@ MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pi
     if (!isFourDigitPin(pin))
         co_return std::unexpected(SendFailure(MomentSendError::invalidPin()));
     const QUuid fallbackId = payload.id;
-    QByteArray request = deliveryRequest(JsonForms::compact(*json), pin, macClientId());
+    QByteArray request = deliveryRequest(writer.compact(*json), pin, macClientId());
 
     const auto reply =
         co_await HttpExchange::performHTTPRequest(std::move(request), std::move(to), m_limits.delivery);

@@ -2,15 +2,27 @@
 
 #include "models/MomentRecords.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class CoalescingWriter;
 
 // The pending queue on disk: "pending_queue.json" in the storage folder, a compact JSON array with
 // ISO dates. It holds no list of its own: the composer owns the queue and hands the whole list back
 // after every change.
-class PendingQueueStore {
+//
+// A queue of photos runs to hundreds of MB, so every save is encoded and written on a thread of the
+// store's own, one at a time and in order. saveAll waits for its write; saveAllInBackground does
+// not, and a background save still waiting when a newer one comes is dropped for it, so a burst of
+// changes (a flush delivering one moment after another) costs one or two writes, not one each.
+// Loads and the destructor wait for the saves asked for before them, so nothing is lost at quit
+// and a load always sees the latest save.
+class PendingQueueStore
+{
 public:
     using StorageDirectory = std::function<QString()>;
 
@@ -18,14 +30,28 @@ public:
     PendingQueueStore();
     // In the folder `storageDirectory` names at each call, created when missing.
     explicit PendingQueueStore(StorageDirectory storageDirectory);
+    ~PendingQueueStore();
 
     // The stored queue in file order; empty when there is none or it cannot be read or decoded.
     QList<PendingMomentItem> loadAll() const;
-    // Replaces the stored queue; an empty list deletes the file. A failure is only logged.
+    // A file smaller than this is read at once by loadAllAsync: it takes a few milliseconds.
+    static constexpr qint64 kReadInPlaceBytes = 1024 * 1024;
+    // The same as loadAll, read and decoded on a worker thread; the saves asked for before it are
+    // in it. A small file is read at once and the future is finished on return.
+    QFuture<QList<PendingMomentItem>> loadAllAsync() const;
+    // Replaces the stored queue; an empty list deletes the file. Returns once it is on disk; a
+    // failure is only logged.
     void saveAll(const QList<PendingMomentItem> &items) const;
+    // The same, but returns at once. For changes whose loss in a crash costs nothing the user
+    // wrote: a delivered moment that comes back is sent again and the phone reports a duplicate.
+    void saveAllInBackground(const QList<PendingMomentItem> &items) const;
+    // Returns once the saves asked for so far are on disk (or have failed and been logged).
+    void waitForPendingWrites() const;
 
     QString queueFilePath() const;
 
 private:
     StorageDirectory m_storageDirectory;
+    // Shared with loads still running on a worker when the store goes.
+    std::shared_ptr<CoalescingWriter> m_writer;
 };

@@ -6,9 +6,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class CoalescingWriter;
 
 // The sent history on disk: "sent_history.json" in the storage folder, a compact JSON array with
-// ISO dates of at most 20 records. Like the queue store it keeps nothing in memory.
+// ISO dates of at most 20 records. Like the queue store it keeps nothing in memory, and like it
+// writes on a thread of its own, so that saveAllInBackground can spare the window a sync to disk
+// (tens of milliseconds on a busy disk); loads and the destructor wait for the saves asked for
+// before them.
 class SentHistoryStore {
 public:
     using StorageDirectory = std::function<QString()>;
@@ -20,15 +26,21 @@ public:
     SentHistoryStore();
     // In the folder `storageDirectory` names at each call, created when missing.
     explicit SentHistoryStore(StorageDirectory storageDirectory);
+    ~SentHistoryStore();
 
     // The stored history in file order, all of it; empty when there is none or it cannot be read.
     QList<SentMomentRecord> loadAll() const;
-    // Replaces the stored history with the first 20 records; none deletes the file. A failure is
-    // only logged.
+    // Replaces the stored history with the first 20 records; none deletes the file. Returns once
+    // it is on disk; a failure is only logged.
     void saveAll(const QList<SentMomentRecord> &records) const;
+    // The same, but returns at once; a save still waiting when a newer one comes is dropped for it.
+    void saveAllInBackground(const QList<SentMomentRecord> &records) const;
+    // Returns once the saves asked for so far are on disk (or have failed and been logged).
+    void waitForPendingWrites() const;
 
     QString historyFilePath() const;
 
 private:
     StorageDirectory m_storageDirectory;
+    std::unique_ptr<CoalescingWriter> m_writer;
 };

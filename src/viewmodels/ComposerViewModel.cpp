@@ -9,6 +9,9 @@
 #include "services/SentHistoryStore.h"
 #include "services/TextLength.h"
 
+#include <QCoroFuture>
+#include <QPointer>
+
 namespace {
 
 const QString kAutoFlushKey = QStringLiteral("tolvane.mac.autoFlushOnConnect");
@@ -89,12 +92,41 @@ void ComposerViewModel::runLaunchSequence()
 {
     loadAutoFlushSetting();
     setPairingPin(m_pairingCodeStore.load());
-    setPendingQueue(m_pendingQueueStore.loadAll());
+    m_pendingQueueLoad = m_pendingQueueStore.loadAllAsync();
+    // A small queue is read already, and is applied in the launch order.
+    if (m_pendingQueueLoad.isFinished())
+        ensurePendingQueueLoaded();
+    else
+        runPendingQueueLoadTask();
     setSentHistory(m_sentHistoryStore.loadAll());
     loadSyncedPolishConfig();
     bindDiscovery();
     restoreDraftIfNeeded();
     m_discoveryService->start();
+}
+
+QCoro::Task<> ComposerViewModel::runPendingQueueLoadTask()
+{
+    QPointer<ComposerViewModel> self(this);
+    // A copy: the member is cleared once the queue is applied.
+    const QFuture<QList<PendingMomentItem>> load = m_pendingQueueLoad;
+    co_await load;
+    if (!self)
+        co_return;
+    ensurePendingQueueLoaded();
+    // A trusted phone may have come online while the queue was read.
+    scheduleAutoFlushIfReady();
+}
+
+void ComposerViewModel::ensurePendingQueueLoaded()
+{
+    if (m_isPendingQueueLoaded)
+        return;
+    m_isPendingQueueLoaded = true;
+    m_pendingQueueLoad.waitForFinished();
+    assign(this, m_pendingQueue, m_pendingQueueLoad.result(), &ComposerViewModel::pendingQueueChanged);
+    // The future would keep the loaded moments alive after they leave the queue.
+    m_pendingQueueLoad = {};
 }
 
 void ComposerViewModel::loadAutoFlushSetting()
@@ -329,6 +361,7 @@ void ComposerViewModel::setIsFlushingQueue(bool value)
 
 void ComposerViewModel::setPendingQueue(const QList<PendingMomentItem> &queue)
 {
+    ensurePendingQueueLoaded();
     assign(this, m_pendingQueue, queue, &ComposerViewModel::pendingQueueChanged);
 }
 

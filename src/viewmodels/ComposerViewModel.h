@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -279,7 +280,10 @@ private:
     // Send workflow
     QCoro::Task<> runSendTask(MomentTransferPayload payload, DiscoveredDevice device);
     QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic);
-    void recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName);
+    // The flush saves in the background: it delivers moment after moment, and waiting for every
+    // rewrite of the file would stall the window.
+    void recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+                           bool saveInBackground);
     // Pairing workflow
     void bindDiscovery();
     void onDiscoveredDevicesDelivered(const QList<DiscoveredDevice> &devices);
@@ -298,6 +302,11 @@ private:
     QCoro::Task<> runPolishTask(QString sourceText, TaskHandle handle);
 
     void runLaunchSequence();
+    // A stored queue of photos is read on a worker, so it does not hold up the window. It is
+    // applied when it arrives, or earlier, waiting for the rest of the read, by anything that
+    // changes the queue: a change made before it is in would drop the stored moments.
+    QCoro::Task<> runPendingQueueLoadTask();
+    void ensurePendingQueueLoaded();
     void loadSyncedPolishConfig();
     void loadAutoFlushSetting();
     // Loads a version into the editor: replaces `text` without mirroring it into either version.
@@ -317,6 +326,8 @@ private:
     std::optional<TaskHandle> m_polishTask;
     std::optional<TaskHandle> m_autoConnectTask;
     QTimer m_autoFlushTimer;
+    QFuture<QList<PendingMomentItem>> m_pendingQueueLoad;
+    bool m_isPendingQueueLoaded = false;
     PhotoFilePicker m_photoFilePicker;
     int m_photoLoadsInFlight = 0;
     std::optional<QString> m_lastPolishedSourceText;

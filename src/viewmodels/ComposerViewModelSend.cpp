@@ -103,7 +103,7 @@ QCoro::Task<> ComposerViewModel::runSendTask(MomentTransferPayload payload, Disc
         co_return;
 
     if (result) {
-        recordSentHistory(payload, device.name);
+        recordSentHistory(payload, device.name, false);
         resetDraftSilently();
         showToast(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {device.name})
                                     : L10n::format("✅ 已同步到「%@」", {device.name}));
@@ -127,9 +127,11 @@ void ComposerViewModel::enqueueCurrentMoment()
     auto payload = buildTransferPayload();
     if (!payload)
         return;
+    ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;
     queue.prepend(PendingMomentItem{*payload, QDateTime::currentDateTimeUtc(), std::nullopt});
     setPendingQueue(queue);
+    // Waited for: the queue holds the only copy of the moment once the draft is cleared.
     m_pendingQueueStore.saveAll(m_pendingQueue);
     resetDraftSilently();
     const auto count = m_pendingQueue.size();
@@ -137,7 +139,8 @@ void ComposerViewModel::enqueueCurrentMoment()
                                    : L10n::format("📥 手机暂未在线，已暂存待发队列（共 %d 条）", {count}));
 }
 
-void ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName)
+void ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+                                          bool saveInBackground)
 {
     const SentMomentRecord record{payload.id,           payload.body, QDateTime::currentDateTimeUtc(), deviceName,
                                   payload.photo.has_value(), payload.isProfessionalInterest};
@@ -147,11 +150,16 @@ void ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, 
     if (history.size() > kSentHistoryLength)
         history.resize(kSentHistoryLength);
     setSentHistory(history);
-    m_sentHistoryStore.saveAll(m_sentHistory);
+    // The moment is on the phone already: a background save lost in a crash loses no writing.
+    if (saveInBackground)
+        m_sentHistoryStore.saveAllInBackground(m_sentHistory);
+    else
+        m_sentHistoryStore.saveAll(m_sentHistory);
 }
 
 void ComposerViewModel::sendAllPending(bool isAutomatic)
 {
+    ensurePendingQueueLoaded();
     if (m_isFlushingQueue || m_pendingQueue.isEmpty())
         return;
     const auto device = m_discoveryService->selectedDevice();
@@ -182,12 +190,14 @@ QCoro::Task<> ComposerViewModel::runFlushTask(QList<PendingMomentItem> snapshot,
         if (!self)
             co_return;
         if (result) {
-            recordSentHistory(payload, device.name);
+            recordSentHistory(payload, device.name, true);
             // The live queue may have changed meanwhile; only this payload's entries leave it.
             QList<PendingMomentItem> queue = m_pendingQueue;
             queue.removeIf([&](const PendingMomentItem &item) { return item.id() == payload.id; });
             setPendingQueue(queue);
-            m_pendingQueueStore.saveAll(m_pendingQueue);
+            // Not waited for: the flush would freeze the window for a write of the whole queue
+            // after every delivery. Written one after the other, the latest list winning.
+            m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
             continue;
         }
 
@@ -198,7 +208,7 @@ QCoro::Task<> ComposerViewModel::runFlushTask(QList<PendingMomentItem> snapshot,
             if (failed != queue.end()) {
                 failed->lastError = error->description();
                 setPendingQueue(queue);
-                m_pendingQueueStore.saveAll(m_pendingQueue);
+                m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
             }
             if (error->kind() == MomentSendError::Kind::InvalidPin) {
                 setIsShowingQueuePopover(false);
@@ -233,14 +243,16 @@ void ComposerViewModel::scheduleAutoFlushIfReady()
 
 void ComposerViewModel::removePendingItem(const PendingMomentItem &item)
 {
+    ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;
     queue.removeIf([&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
     setPendingQueue(queue);
-    m_pendingQueueStore.saveAll(m_pendingQueue);
+    m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
 }
 
 void ComposerViewModel::togglePendingCardShowcase(const PendingMomentItem &item)
 {
+    ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;
     const auto found = std::find_if(queue.begin(), queue.end(),
                                     [&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
@@ -248,7 +260,7 @@ void ComposerViewModel::togglePendingCardShowcase(const PendingMomentItem &item)
         return;
     found->payload.isProfessionalInterest = !found->payload.isProfessionalInterest;
     setPendingQueue(queue);
-    m_pendingQueueStore.saveAll(m_pendingQueue);
+    m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
 }
 
 void ComposerViewModel::copyHistoryBody(const SentMomentRecord &record)

@@ -13,6 +13,29 @@ PendingMomentItem queued(const QString &body, int minutesAgo)
     return PendingMomentItem{payload, payload.createdAt, std::nullopt};
 }
 
+// A queued moment with a photo of `base64Length` characters.
+PendingMomentItem queuedWithPhoto(const QString &body, int minutesAgo, qsizetype base64Length)
+{
+    PendingMomentItem item = queued(body, minutesAgo);
+    item.payload.photo = PhotoPayload{QString(base64Length, u'A'), std::nullopt, std::nullopt, std::nullopt};
+    return item;
+}
+
+// Stored moments enough for the launch to read them on a worker.
+QList<PendingMomentItem> largeStoredQueue()
+{
+    const qsizetype half = PendingQueueStore::kReadInPlaceBytes / 2 + 1;
+    return {queuedWithPhoto(QStringLiteral("B"), 1, half), queuedWithPhoto(QStringLiteral("A"), 2, half)};
+}
+
+QList<QUuid> idsOf(const QList<PendingMomentItem> &items)
+{
+    QList<QUuid> ids;
+    for (const PendingMomentItem &item : items)
+        ids.append(item.id());
+    return ids;
+}
+
 } // namespace
 
 class ComposerSendWorkflowTest : public QObject
@@ -109,6 +132,34 @@ private Q_SLOTS:
         QVERIFY(model->text().isEmpty());
         QVERIFY(model->draftId() != draftId);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
+    }
+
+    void largeStoredQueue_arrivesAfterLaunchByItself()
+    {
+        const QList<PendingMomentItem> stored = largeStoredQueue();
+        m_rig->pendingQueueStore.saveAll(stored);
+        auto model = m_rig->makeModel();
+        QTRY_COMPARE(idsOf(model->pendingQueue()), idsOf(stored));
+    }
+
+    void enqueueBeforeLargeStoredQueueIsIn_keepsStoredMoments()
+    {
+        const QList<PendingMomentItem> stored = largeStoredQueue();
+        m_rig->pendingQueueStore.saveAll(stored);
+        // No turn of the event loop after the launch: the stored queue has not been applied yet.
+        ComposerViewModel model(ComposerDependencies{m_rig->draftStore, m_rig->pendingQueueStore,
+                                                     m_rig->sentHistoryStore, m_rig->trustedPhoneStore,
+                                                     m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher,
+                                                     m_rig->defaults, &m_rig->discovery});
+        model.setText(QStringLiteral("new"));
+        model.handleSendTapped();
+        QCOMPARE(model.pendingQueue().size(), 3);
+        QCOMPARE(model.pendingQueue().first().payload.body, QStringLiteral("new"));
+        QCOMPARE(idsOf(model.pendingQueue().mid(1)), idsOf(stored));
+        QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), idsOf(model.pendingQueue()));
+        // The load's own arrival later changes nothing.
+        QTest::qWait(50);
+        QCOMPARE(model.pendingQueue().size(), 3);
     }
 
     void send_success_recordsHistoryAndResets()
@@ -344,6 +395,7 @@ private Q_SLOTS:
         QVERIFY(!m_rig->pendingQueueStore.loadAll().first().payload.isProfessionalInterest);
         model->removePendingItem(a);
         QVERIFY(model->pendingQueue().isEmpty());
+        m_rig->pendingQueueStore.waitForPendingWrites();
         QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));
     }
 };

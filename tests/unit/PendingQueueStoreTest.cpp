@@ -27,6 +27,20 @@ PendingMomentItem makeItem(int n, bool withPhoto = false) {
     return item;
 }
 
+// Moments with photos long enough to be written past Qt's JSON writer.
+QList<PendingMomentItem> makePhotoItems(int count) {
+    QList<PendingMomentItem> items;
+    for (int n = 0; n < count; ++n) {
+        PendingMomentItem item = makeItem(n, true);
+        QByteArray jpeg(9000 + n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < jpeg.size(); ++i)
+            jpeg[i] = char((i * 131 + n) % 251);
+        item.payload.photo->jpegBase64 = QString::fromLatin1(jpeg.toBase64());
+        items.append(item);
+    }
+    return items;
+}
+
 QList<PendingMomentItem> makeItems(int count) {
     QList<PendingMomentItem> items;
     for (int n = 0; n < count; ++n)
@@ -86,6 +100,69 @@ private Q_SLOTS:
                  QStringLiteral("2025-03-01T08:15:01Z"));
         QCOMPARE(array.at(1)[QLatin1String("payload")][QLatin1String("id")].toString(),
                  items.at(1).payload.id.toString(QUuid::WithoutBraces).toUpper());
+    }
+
+    void photoQueue_isWrittenAsQtWritesItAndLoadsBack() {
+        const QList<PendingMomentItem> items = makePhotoItems(3);
+        store().saveAll(items);
+        const auto array = JsonForms::encodeArray(
+            items, [](const PendingMomentItem &item) { return item.toJson(DateForm::Iso); });
+        QCOMPARE(readFile(store().queueFilePath()), JsonForms::compact(*array));
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void photoWithEscapedSlashes_loads() {
+        // Apple's JSON encoder writes every "/" of the Base64 as "\/".
+        const QList<PendingMomentItem> items = makePhotoItems(1);
+        const auto array = JsonForms::encodeArray(
+            items, [](const PendingMomentItem &item) { return item.toJson(DateForm::Iso); });
+        writeFile(store().queueFilePath(), JsonForms::compact(*array).replace("/", "\\/"));
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void backgroundBurst_leavesTheLast() {
+        const QList<PendingMomentItem> last = makePhotoItems(2);
+        {
+            const PendingQueueStore burst([folder = m_folder] { return folder; });
+            QList<PendingMomentItem> items = makePhotoItems(12);
+            while (!items.isEmpty()) {
+                items.removeLast();
+                burst.saveAllInBackground(items);
+            }
+            burst.saveAllInBackground(last);
+            // Going away waits for the writes.
+        }
+        QCOMPARE(store().loadAll(), last);
+    }
+
+    void saveAll_waitsForEarlierBackgroundSaves() {
+        const PendingQueueStore queue([folder = m_folder] { return folder; });
+        queue.saveAllInBackground(makePhotoItems(8));
+        const QList<PendingMomentItem> items = makePhotoItems(1);
+        queue.saveAll(items);
+        // Read by another store, which knows nothing of the first one's writer.
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void loadAllAsync_seesEarlierSaves_data() {
+        QTest::addColumn<int>("photoBytes");
+        QTest::addColumn<bool>("readAtOnce");
+        QTest::newRow("small file, read at once") << 9000 << true;
+        QTest::newRow("large file, read on a worker") << int(PendingQueueStore::kReadInPlaceBytes) << false;
+    }
+    void loadAllAsync_seesEarlierSaves() {
+        QFETCH(int, photoBytes);
+        QFETCH(bool, readAtOnce);
+        const PendingQueueStore queue([folder = m_folder] { return folder; });
+        QList<PendingMomentItem> items = makePhotoItems(2);
+        for (PendingMomentItem &item : items)
+            item.payload.photo->jpegBase64 = QString(photoBytes, u'A');
+        queue.saveAllInBackground(items);
+        QFuture<QList<PendingMomentItem>> loaded = queue.loadAllAsync();
+        if (readAtOnce)
+            QVERIFY(loaded.isFinished());
+        loaded.waitForFinished();
+        QCOMPARE(loaded.result(), items);
     }
 
     void saveEmpty_deletesFile() {

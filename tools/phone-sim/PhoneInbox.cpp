@@ -1,6 +1,7 @@
 #include "PhoneInbox.h"
 
 #include "models/JsonForms.h"
+#include "models/LongStringJson.h"
 #include "models/MomentRecords.h"
 #include "platform/AtomicFile.h"
 
@@ -129,7 +130,11 @@ void PhoneInbox::accept() {
 }
 
 void PhoneInbox::readFrom(QTcpSocket *socket) {
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    // Taken out of the property first, so the append grows it in place instead of copying the
+    // whole request again for every chunk.
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray();
+    socket->setProperty(kBufferProperty, QVariant());
+    buffer += socket->readAll();
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (buffer.size() > kMaxHeadBytes) {
@@ -314,14 +319,17 @@ PhoneInbox::Reply PhoneInbox::handlePing() const {
 PhoneInbox::Reply PhoneInbox::handleMoment(const Request &request) {
     if (auto refusal = checkCode(request))
         return *refusal;
-    const auto document = JsonForms::parseDocument(request.body);
+    // The photo's Base64 stays out of Qt's parser, which is slow on long strings.
+    const auto document = LongStringJson::Document::parse(request.body, QLatin1StringView("jpegBase64"));
     if (!document)
         return {400, errorBody(QStringLiteral("body is not JSON: ") + document.error().message),
                 QStringLiteral("body is not JSON")};
-    const auto payload = MomentTransferPayload::fromJson(*document, DateForm::Iso);
+    auto payload = MomentTransferPayload::fromJson(document->value(), DateForm::Iso);
     if (!payload)
         return {400, errorBody(QStringLiteral("not a moment: ") + payload.error().message),
                 QStringLiteral("not a moment")};
+    if (payload->photo)
+        payload->photo->jpegBase64 = document->resolve(payload->photo->jpegBase64);
 
     // The file names come from the id, which fromJson has checked to be a UUID.
     const QString idText = JsonForms::uuidText(payload->id);
@@ -346,8 +354,10 @@ PhoneInbox::Reply PhoneInbox::handleMoment(const Request &request) {
             return {500, errorBody(written.error()), QStringLiteral("could not store the photo")};
         note += QStringLiteral(", photo of %1 bytes").arg(photo.decoded.size());
     }
-    const QByteArray stored = QJsonDocument(document->toObject()).toJson(QJsonDocument::Indented);
-    if (const auto written = AtomicFile::write(folder.filePath(idText + QStringLiteral(".json")), stored);
+    // Stored as it came, compact: writing a photo's Base64 anew through Qt's writer takes longer
+    // than all the rest of the request.
+    if (const auto written =
+            AtomicFile::write(folder.filePath(idText + QStringLiteral(".json")), request.body);
         !written)
         return {500, errorBody(written.error()), QStringLiteral("could not store the moment")};
     m_known.insert(payload->id);

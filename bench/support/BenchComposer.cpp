@@ -1,0 +1,73 @@
+#include "BenchComposer.h"
+
+#include "BenchFixtures.h"
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+
+namespace {
+
+const QString kAutoFlushKey = QStringLiteral("tolvane.mac.autoFlushOnConnect");
+
+} // namespace
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Wakes the loop now and then, so `done` is looked at even when nothing else happens.
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+BenchComposer::BenchComposer(MomentSender &sender, quint16 port,
+                             const std::function<void(ComposerTestRig &)> &arrange)
+{
+    m_rig.defaults.setBoolean(kAutoFlushKey, false);
+    const QString phoneId = QLatin1String(kPhoneId);
+    m_rig.trustedPhoneStore.trust(phoneId, QStringLiteral("Bench Phone"),
+                                  QLatin1String(BenchFixtures::PhoneSim::kCode));
+    if (arrange)
+        arrange(m_rig);
+    m_rig.pendingQueueStore.waitForPendingWrites();
+    const qsizetype stored = m_rig.pendingQueueStore.loadAll().size();
+
+    ComposerDependencies dependencies{
+        m_rig.draftStore,        m_rig.pendingQueueStore, m_rig.sentHistoryStore,
+        m_rig.trustedPhoneStore, m_rig.pairingCodeStore,  sender,
+        m_rig.polisher,          m_rig.defaults,          &m_rig.discovery};
+    m_model = std::make_unique<ComposerViewModel>(dependencies);
+    QCoreApplication::processEvents();
+    m_rig.showPhones({ComposerTestRig::phone(phoneId, QStringLiteral("Bench Phone"), port)});
+    m_ready = spinUntil([&] { return m_model->isPhoneOnline() && m_model->pendingQueue().size() == stored; },
+                        20'000);
+}
+
+BenchComposer::~BenchComposer()
+{
+    m_model.reset();
+}
+
+QCoro::Task<std::expected<MomentSendResult, SendFailure>> InstantPhone::send(MomentTransferPayload payload,
+                                                                             Endpoint, QString)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return MomentSendResult{payload.id, false};
+}
+
+QCoro::Task<std::expected<void, MomentSendError>> InstantPhone::verifyPin(Endpoint, QString)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return std::expected<void, MomentSendError>{};
+}
+
+QCoro::Task<std::optional<SyncedPolishConfig>> InstantPhone::fetchPolishConfig(Endpoint)
+{
+    co_return std::nullopt;
+}
