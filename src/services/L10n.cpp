@@ -28,13 +28,13 @@ QString fill(const QString &format, std::initializer_list<QVariant> arguments) {
             result.append(c);
             continue;
         }
-        const QChar spec = format.at(i + 1);
-        if (spec == QLatin1Char('%')) {
+        const QChar conversion = format.at(i + 1);
+        if (conversion == QLatin1Char('%')) {
             result.append(QLatin1Char('%'));
             ++i;
-        } else if (spec == QLatin1Char('@') || spec == QLatin1Char('d')) {
+        } else if (conversion == QLatin1Char('@') || conversion == QLatin1Char('d')) {
             if (next != arguments.end()) {
-                if (spec == QLatin1Char('d'))
+                if (conversion == QLatin1Char('d'))
                     result.append(locale.toString(next->toLongLong()));
                 else
                     result.append(next->toString());

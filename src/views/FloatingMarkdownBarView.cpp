@@ -110,12 +110,12 @@ FloatingMarkdownBarView::FloatingMarkdownBarView(ActionHandler onAction, QWidget
     row->setSpacing(2);
     const QList<MarkdownFormatAction> actions = MarkdownTypes::allFormatActions();
     for (int tag = 0; tag < actions.size(); ++tag) {
-        const ButtonSpec &spec = kButtonSpecs[tag];
-        QFont font = ViewStyle::font(this->font(), spec.pointSize, spec.weight);
-        font.setItalic(spec.isItalic);
-        auto *button = new NonActivatingFormatButton(spec.title, font, this);
-        button->setToolTip(L10n::tr(spec.toolTip));
-        button->setAccessibleName(L10n::tr(spec.toolTip));
+        const ButtonSpec &entry = kButtonSpecs[tag];
+        QFont font = ViewStyle::font(this->font(), entry.pointSize, entry.weight);
+        font.setItalic(entry.isItalic);
+        auto *button = new NonActivatingFormatButton(entry.title, font, this);
+        button->setToolTip(L10n::tr(entry.toolTip));
+        button->setAccessibleName(L10n::tr(entry.toolTip));
         connect(button, &QAbstractButton::clicked, this, [this, tag] { handleButton(tag); });
         row->addWidget(button, 1);
         m_buttons.append(button);
