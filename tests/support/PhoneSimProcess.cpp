@@ -46,6 +46,13 @@ QByteArray PhoneSimProcess::output()
     return m_output;
 }
 
+quint16 PhoneSimProcess::port()
+{
+    static const QRegularExpression ready(QStringLiteral("READY port=(\\d+)"));
+    const auto match = ready.match(QString::fromUtf8(output()));
+    return match.hasMatch() ? match.captured(1).toUShort() : 0;
+}
+
 QStringList PhoneSimProcess::storedIds()
 {
     static const QRegularExpression line(QStringLiteral("POST /api/v1/moments -> 200 stored ([0-9A-Fa-f-]{36})"));

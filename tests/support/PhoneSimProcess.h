@@ -20,6 +20,8 @@ public:
     // A plain termination, so that it withdraws its advertisement.
     void stop();
     QByteArray output();
+    // The port it printed in its READY line, 0 before that.
+    quint16 port();
     // The ids of the moments it stored, upper-case, in the order they arrived.
     QStringList storedIds();
 

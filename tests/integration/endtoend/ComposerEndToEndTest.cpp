@@ -33,9 +33,10 @@ private Q_SLOTS:
         PendingQueueStore &queueStore = rig.queueStore;
 
         // Launch: the phone shows up; pair with the code it printed.
+        // The port tells this run's phone from an earlier run's that the daemon may still list.
         auto simDevice = [&]() -> std::optional<DiscoveredDevice> {
             for (const DiscoveredDevice &d : model.discoveredDevices())
-                if (d.id == kSimId)
+                if (d.id == kSimId && d.endpoint.port == sim.port())
                     return d;
             return std::nullopt;
         };

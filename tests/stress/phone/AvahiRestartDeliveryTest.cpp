@@ -70,13 +70,16 @@ private Q_SLOTS:
                                        [](const DiscoveredDevice &d) { return d.id == kSimId; });
         };
 
-        // Pair with the phone.
-        QTRY_VERIFY_WITH_TIMEOUT(simVisible(), kDiscoveryTimeoutMs);
-        // Another test's phone may still be on its way out of the daemon's cache: pick ours by id.
-        const auto devices = model.discoveredDevices();
-        const auto ours = std::ranges::find_if(devices, [](const DiscoveredDevice &d) { return d.id == kSimId; });
-        QVERIFY(ours != devices.end());
-        model.requestPairDevice(*ours);
+        // Pair with the phone. Another test's phone may still be on its way out of the daemon's
+        // cache: ours is the one with our id on the port this run printed.
+        const auto ours = [&]() -> std::optional<DiscoveredDevice> {
+            for (const DiscoveredDevice &d : model.discoveredDevices())
+                if (d.id == kSimId && d.endpoint.port == sim.port())
+                    return d;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ours().has_value(), kDiscoveryTimeoutMs);
+        model.requestPairDevice(*ours());
         model.setPairingPin(kCode);
         model.confirmPairingPin();
         QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
