@@ -19,7 +19,7 @@ constexpr int kMinimumTextWidth = 48;
 } // namespace
 
 ChipButton::ChipButton(QWidget *parent)
-    : QAbstractButton(parent)
+    : PlainButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -210,7 +210,7 @@ void ChipButton::paintEvent(QPaintEvent *)
         painter.setBrush(m_fill);
         painter.drawRoundedRect(frame, r, r);
     }
-    if (m_interactive && isEnabled() && (isDown() || m_hovered)) {
+    if (m_interactive && isEnabled() && (isDown() || isHovered())) {
         painter.setBrush(ViewStyle::primary(palette(), isDown() ? 0.10 : 0.05));
         painter.drawRoundedRect(frame, r, r);
     }
@@ -254,7 +254,7 @@ void ChipButton::paintEvent(QPaintEvent *)
         m_trailingIcon.paint(
             &painter, QRect(content.right() + 1 - trailing, centreY - trailing / 2, trailing, trailing));
 
-    if (m_keyboardFocus && hasFocus()) {
+    if (hasKeyboardFocus()) {
         painter.setOpacity(1.0);
         painter.setPen(QPen(ViewStyle::accent(palette()), 2));
         painter.setBrush(Qt::NoBrush);
@@ -263,28 +263,3 @@ void ChipButton::paintEvent(QPaintEvent *)
     }
 }
 
-void ChipButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ChipButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void ChipButton::focusInEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void ChipButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}

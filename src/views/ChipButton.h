@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/PlainButton.h"
 #include <QColor>
 #include <QIcon>
 #include <QMargins>
@@ -9,7 +9,7 @@
 // one-line text, an optional trailing symbol. The status capsule, the queue chip and the
 // showcase chips are all this. The text is drawn as it is given, never as markup, and is cut
 // short with "…" when the row is squeezed.
-class ChipButton : public QAbstractButton
+class ChipButton : public PlainButton
 {
     Q_OBJECT
     Q_PROPERTY(QString label READ label)
@@ -53,10 +53,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     enum class Leading { None, Symbol, Dot };
@@ -85,6 +81,4 @@ private:
     QMargins m_padding{10, 5, 10, 5};
     int m_spacing = 6;
     bool m_interactive = true;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
 };

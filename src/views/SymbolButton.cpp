@@ -9,7 +9,7 @@
 #include <cmath>
 
 SymbolButton::SymbolButton(QWidget *parent)
-    : QAbstractButton(parent)
+    : PlainButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -71,7 +71,7 @@ void SymbolButton::paintEvent(QPaintEvent *)
         painter.setBrush(m_tileColor);
         painter.drawRoundedRect(square, m_cornerRadius, m_cornerRadius);
     }
-    if (isEnabled() && (isDown() || m_hovered)) {
+    if (isEnabled() && (isDown() || isHovered())) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(ViewStyle::primary(palette(), isDown() ? 0.12 : 0.06));
         painter.drawRoundedRect(square, m_cornerRadius, m_cornerRadius);
@@ -86,7 +86,7 @@ void SymbolButton::paintEvent(QPaintEvent *)
         painter.setBrush(m_badgeColor);
         painter.drawEllipse(QRectF(width() - 2 - 6, 2, 6, 6));
     }
-    if (m_keyboardFocus && hasFocus()) {
+    if (hasKeyboardFocus()) {
         painter.setOpacity(1.0);
         painter.setPen(QPen(ViewStyle::accent(palette()), 2));
         painter.setBrush(Qt::NoBrush);
@@ -94,29 +94,3 @@ void SymbolButton::paintEvent(QPaintEvent *)
     }
 }
 
-void SymbolButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void SymbolButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
-void SymbolButton::focusInEvent(QFocusEvent *event)
-{
-    // Only keyboard focus earns the ring, as with the platform's own buttons.
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void SymbolButton::focusOutEvent(QFocusEvent *event)
-{
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}

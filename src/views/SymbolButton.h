@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/PlainButton.h"
 #include <QColor>
 
 // A plain (borderless) button showing one tinted symbol in a fixed square, optionally on a rounded
 // tile and with a small dot in its top-right corner. Disabled, it draws at 35% opacity.
-class SymbolButton : public QAbstractButton
+class SymbolButton : public PlainButton
 {
     Q_OBJECT
     Q_PROPERTY(QString symbolName READ symbolName)
@@ -37,10 +37,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QString m_symbolName;
@@ -52,6 +48,4 @@ private:
     qreal m_cornerRadius = 6;
     bool m_showsBadge = false;
     QColor m_badgeColor;
-    bool m_hovered = false;
-    bool m_keyboardFocus = false;
 };
