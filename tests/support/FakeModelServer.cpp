@@ -3,6 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 constexpr const char *kBufferProperty = "fakeModelServerBuffer";
@@ -105,6 +108,10 @@ void FakeModelServer::handle(QTcpSocket *socket, const QByteArray &method, const
             socket->abort();
             return;
         }
+        if (m_streamBytes >= 0) {
+            stream(socket);
+            return;
+        }
         if (m_chatStatus != 200) {
             reply(socket, m_chatStatus, m_chatErrorBody);
             return;
@@ -134,4 +141,51 @@ void FakeModelServer::reply(QTcpSocket *socket, int status, const QByteArray &bo
     response += body;
     socket->write(response);
     socket->disconnectFromHost();
+}
+
+void FakeModelServer::stream(QTcpSocket *socket) {
+    const QByteArray prefix = R"({"choices":[{"message":{"role":"assistant","content":")";
+    const QByteArray suffix = R"("}}]})";
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+    head += "Content-Length: " + QByteArray::number(prefix.size() + m_streamBytes + suffix.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head + prefix);
+
+    auto remaining = std::make_shared<qint64>(m_streamBytes);
+    auto done = std::make_shared<bool>(false);
+    connect(socket, &QTcpSocket::disconnected, this, [this, done] {
+        if (!*done)
+            ++m_chatAbandoned;
+    });
+    const auto finishIfDone = [socket, remaining, done, suffix] {
+        if (*remaining > 0 || *done)
+            return;
+        *done = true;
+        socket->write(suffix);
+        socket->disconnectFromHost();
+    };
+    if (m_streamInterval.count() > 0) {
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, remaining, finishIfDone] {
+            if (*remaining > 0) {
+                socket->write("a");
+                --*remaining;
+            }
+            finishIfDone();
+        });
+        timer->start(m_streamInterval);
+        return;
+    }
+    static constexpr qint64 kChunk = 64 * 1024;
+    const auto refill = [socket, remaining, finishIfDone] {
+        static const QByteArray letters(kChunk, 'a');
+        while (*remaining > 0 && socket->bytesToWrite() < 4 * kChunk) {
+            const qint64 n = std::min(kChunk, *remaining);
+            socket->write(letters.constData(), n);
+            *remaining -= n;
+        }
+        finishIfDone();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
 }

@@ -7,6 +7,9 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+
 class QTcpSocket;
 
 // An OpenAI-compatible model server on a random loopback port, in the test's own event loop. It
@@ -40,9 +43,17 @@ public:
     void setChatNeverAnswer(bool on) { m_chatNeverAnswer = on; }
     // Closes the connection without a reply.
     void setChatDropConnection(bool on) { m_chatDrop = on; }
+    // A 200 answer whose content is `bytes` letters, written only as fast as the client takes
+    // them (never held in memory at once); with an `interval`, one letter per interval instead.
+    void setChatStreamedContent(qint64 bytes, std::chrono::milliseconds interval = {}) {
+        m_streamBytes = bytes;
+        m_streamInterval = interval;
+    }
 
     int modelsRequestCount() const { return m_modelsRequests; }
     int chatRequestCount() const { return m_chatRequests; }
+    // Streamed answers the client hung up on before their end. Safe to read from another thread.
+    int chatAbandonedByClient() const { return m_chatAbandoned; }
     QByteArray lastChatRequestBody() const { return m_lastChatBody; }
     QJsonObject lastChatRequest() const;
 
@@ -51,6 +62,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const QByteArray &method, const QByteArray &path, const QByteArray &body);
     static void reply(QTcpSocket *socket, int status, const QByteArray &body);
+    void stream(QTcpSocket *socket);
 
     QTcpServer m_server;
     QStringList m_models{QStringLiteral("fake-model")};
@@ -62,6 +74,9 @@ private:
     QByteArray m_chatErrorBody;
     bool m_chatNeverAnswer = false;
     bool m_chatDrop = false;
+    qint64 m_streamBytes = -1;
+    std::chrono::milliseconds m_streamInterval{0};
+    std::atomic<int> m_chatAbandoned = 0;
     int m_modelsRequests = 0;
     int m_chatRequests = 0;
     QByteArray m_lastChatBody;
