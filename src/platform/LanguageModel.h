@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <expected>
+#include <stop_token>
 
 // Why the language model cannot take a request right now.
 enum class LanguageModelUnavailableReason {
@@ -26,6 +27,10 @@ struct LanguageModelError {
         UnreadableAnswer,
         // There was no model to ask; `reason` says why.
         Unavailable,
+        // The answer went past the most the client reads; it was not taken.
+        AnswerTooLong,
+        // The caller withdrew the request; the server's connection has been dropped.
+        Cancelled,
     };
 
     Kind kind = Kind::Failed;
@@ -40,12 +45,13 @@ using LanguageModelAvailability = std::expected<void, LanguageModelUnavailableRe
 using LanguageModelAnswer = std::expected<QString, LanguageModelError>;
 
 // A text model that answers one prompt at a time. Each request stands alone: nothing said in one
-// carries over to the next.
+// carries over to the next. A stop request ends a call soon, with nothing more read from the model:
+// `respond` then fails with `Cancelled`.
 class LanguageModel {
 public:
     virtual ~LanguageModel();
 
-    virtual QCoro::Task<LanguageModelAvailability> availability() = 0;
+    virtual QCoro::Task<LanguageModelAvailability> availability(std::stop_token stop) = 0;
     // One answer to one prompt, with the model's own generation defaults.
-    virtual QCoro::Task<LanguageModelAnswer> respond(QString prompt) = 0;
+    virtual QCoro::Task<LanguageModelAnswer> respond(QString prompt, std::stop_token stop) = 0;
 };

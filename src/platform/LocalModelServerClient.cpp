@@ -32,6 +32,7 @@ Q_LOGGING_CATEGORY(lcModel, "tolvane.localModel")
 constexpr std::chrono::milliseconds kModelListLimit = 10s;
 // An error text from the server is shown inside a toast.
 constexpr qsizetype kDetailLimit = 200;
+constexpr qsizetype kReplyLimit = LocalModelServerClient::maxReplyBytes;
 
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
@@ -45,41 +46,72 @@ struct HttpResult {
     QString errorString;
     QString reasonPhrase;
     bool timedOut = false;
+    // The body went past maxReplyBytes; `body` holds only what came before.
+    bool tooLarge = false;
+    bool cancelled = false;
 };
 
-QCoro::Task<HttpResult> finish(QNetworkReply *rawReply, std::chrono::milliseconds limit) {
+// Waits for the reply, reading its body as it arrives. The reply is aborted, and its connection
+// dropped, when the time limit passes, the body grows past maxReplyBytes or `stop` is requested.
+QCoro::Task<HttpResult> finish(QNetworkReply *rawReply, std::chrono::milliseconds limit, std::stop_token stop) {
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
     QNetworkReply *const r = reply.get();
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, r, [r, &timedOut] {
-        // Queued: abort() finishes the reply at once, and this coroutine must not resume (and
-        // destroy the timer) from inside the timer's own signal.
+    HttpResult result;
+    // Queued: abort() finishes the reply at once, and this coroutine must not resume (and destroy
+    // what the signal handlers use) from inside one of the reply's own signals. Once the reply has
+    // finished, the coroutine may be gone: the flag is touched only before that.
+    const auto abortLater = [r](bool *flag) {
         QMetaObject::invokeMethod(
             r,
-            [r, &timedOut] {
+            [r, flag] {
                 if (r->isFinished())
                     return;
-                timedOut = true;
+                *flag = true;
                 r->abort();
             },
             Qt::QueuedConnection);
+    };
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, r, [&] { abortLater(&result.timedOut); });
+    QObject::connect(r, &QIODevice::readyRead, r, [&] {
+        if (result.tooLarge)
+            return;
+        result.body += r->read(kReplyLimit - result.body.size() + 1);
+        if (result.body.size() > kReplyLimit) {
+            result.body.truncate(kReplyLimit);
+            // Marked now, so nothing more is appended while the abort is on its way.
+            result.tooLarge = true;
+            QMetaObject::invokeMethod(
+                r,
+                [r] {
+                    if (!r->isFinished())
+                        r->abort();
+                },
+                Qt::QueuedConnection);
+        }
     });
+    const std::stop_callback onStop(stop, [&] { abortLater(&result.cancelled); });
     timer.start(limit);
-    co_await r;
+    if (!r->isFinished())
+        co_await r;
     timer.stop();
+    QObject::disconnect(r, &QIODevice::readyRead, nullptr, nullptr);
 
-    HttpResult result;
-    result.timedOut = timedOut;
     result.error = r->error();
     result.errorString = r->errorString();
     const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !timedOut)
+    if (status.isValid() && !result.timedOut && !result.cancelled && !result.tooLarge)
         result.status = status.toInt();
     result.reasonPhrase = r->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    if (r->isOpen())
-        result.body = r->readAll();
+    if (!result.tooLarge && r->isOpen()) {
+        result.body += r->read(kReplyLimit - result.body.size() + 1);
+        if (result.body.size() > kReplyLimit) {
+            result.body.truncate(kReplyLimit);
+            result.tooLarge = true;
+            result.status.reset();
+        }
+    }
     co_return result;
 }
 
@@ -179,8 +211,10 @@ void LocalModelServerClient::useProxyFor(const QUrl &url) {
                                        : QNetworkProxy(QNetworkProxy::DefaultProxy));
 }
 
-QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability() {
-    const Resolution resolution = co_await resolveTarget();
+QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std::stop_token stop) {
+    const Resolution resolution = co_await resolveTarget(stop);
+    if (stop.stop_requested())
+        co_return std::unexpected(LanguageModelUnavailableReason::Other);
     if (!resolution) {
         m_target.reset();
         co_return std::unexpected(resolution.error());
@@ -189,7 +223,7 @@ QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability() {
     co_return LanguageModelAvailability{};
 }
 
-QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveTarget() {
+QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveTarget(std::stop_token stop) {
     QList<QUrl> candidates;
     const std::optional<QString> endpointText = m_defaults.string(endpointKey);
     if (endpointText && !endpointText->trimmed().isEmpty()) {
@@ -213,7 +247,9 @@ QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveT
     // The first server that answers at all tells why it cannot serve, unless a later one can.
     std::optional<LanguageModelUnavailableReason> firstAnswer;
     for (const QUrl &candidate : std::as_const(candidates)) {
-        const Resolution resolution = co_await probe(candidate, model);
+        if (stop.stop_requested())
+            break;
+        const Resolution resolution = co_await probe(candidate, model, stop);
         if (resolution)
             co_return resolution;
         if (resolution.error() != LanguageModelUnavailableReason::NoServer && !firstAnswer)
@@ -222,14 +258,16 @@ QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveT
     co_return std::unexpected(firstAnswer.value_or(LanguageModelUnavailableReason::NoServer));
 }
 
-QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::probe(QUrl endpoint,
-                                                                              std::optional<QString> model) {
+QCoro::Task<LocalModelServerClient::Resolution>
+LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model, std::stop_token stop) {
     QNetworkRequest request(below(endpoint, u"/models"_s));
     request.setRawHeader("Accept", "application/json");
     useProxyFor(endpoint);
     const std::chrono::milliseconds limit = std::min(timeout(), kModelListLimit);
-    const HttpResult result = co_await finish(m_network.get(request), limit);
+    const HttpResult result = co_await finish(m_network.get(request), limit, stop);
 
+    if (result.tooLarge)
+        co_return std::unexpected(LanguageModelUnavailableReason::Other);
     if (!result.status)
         co_return std::unexpected(LanguageModelUnavailableReason::NoServer);
     // llama-server says 503 until its model is loaded.
@@ -262,11 +300,15 @@ QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::probe(QU
     co_return std::unexpected(LanguageModelUnavailableReason::ModelNotReady);
 }
 
-QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt) {
+QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt, std::stop_token stop) {
+    LanguageModelError error;
     if (!m_target) {
-        const Resolution resolution = co_await resolveTarget();
+        const Resolution resolution = co_await resolveTarget(stop);
+        if (stop.stop_requested()) {
+            error.kind = LanguageModelError::Kind::Cancelled;
+            co_return std::unexpected(error);
+        }
         if (!resolution) {
-            LanguageModelError error;
             error.kind = LanguageModelError::Kind::Unavailable;
             error.reason = resolution.error();
             co_return std::unexpected(error);
@@ -290,10 +332,21 @@ QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt)
     useProxyFor(target.endpoint);
     const int seconds = timeoutSeconds();
     const QByteArray payload = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    if (stop.stop_requested()) {
+        error.kind = LanguageModelError::Kind::Cancelled;
+        co_return std::unexpected(error);
+    }
     const HttpResult result =
-        co_await finish(m_network.post(request, payload), std::chrono::seconds(seconds));
+        co_await finish(m_network.post(request, payload), std::chrono::seconds(seconds), stop);
 
-    LanguageModelError error;
+    if (result.cancelled) {
+        error.kind = LanguageModelError::Kind::Cancelled;
+        co_return std::unexpected(error);
+    }
+    if (result.tooLarge) {
+        error.kind = LanguageModelError::Kind::AnswerTooLong;
+        co_return std::unexpected(error);
+    }
     if (result.timedOut) {
         error.kind = LanguageModelError::Kind::TimedOut;
         error.timeoutSeconds = seconds;

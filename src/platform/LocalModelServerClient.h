@@ -26,6 +26,9 @@ public:
     // polishing for ever.
     static const QString timeoutSecondsKey;
     static constexpr int defaultTimeoutSeconds = 120;
+    // Most bytes read of any reply. A moment's rewrite is a few kilobytes; a server that sends on
+    // past this is cut off at once rather than read (and parsed, and shown) in full.
+    static constexpr qsizetype maxReplyBytes = 256 * 1024;
 
     // llama-server's and Ollama's default addresses, in that order.
     static QList<QUrl> defaultEndpoints();
@@ -35,8 +38,8 @@ public:
                                     QList<QUrl> fallbackEndpoints = defaultEndpoints());
     ~LocalModelServerClient() override;
 
-    QCoro::Task<LanguageModelAvailability> availability() override;
-    QCoro::Task<LanguageModelAnswer> respond(QString prompt) override;
+    QCoro::Task<LanguageModelAvailability> availability(std::stop_token stop) override;
+    QCoro::Task<LanguageModelAnswer> respond(QString prompt, std::stop_token stop) override;
 
     // Many local models think aloud first ("<think>…</think>"); one such leading block is not part
     // of the answer. An unclosed block means the model never got past its reasoning: no answer.
@@ -49,8 +52,8 @@ private:
     };
     using Resolution = std::expected<Target, LanguageModelUnavailableReason>;
 
-    QCoro::Task<Resolution> resolveTarget();
-    QCoro::Task<Resolution> probe(QUrl endpoint, std::optional<QString> model);
+    QCoro::Task<Resolution> resolveTarget(std::stop_token stop);
+    QCoro::Task<Resolution> probe(QUrl endpoint, std::optional<QString> model, std::stop_token stop);
     std::chrono::milliseconds timeout() const;
     int timeoutSeconds() const;
     void useProxyFor(const QUrl &url);

@@ -98,18 +98,24 @@ MacMomentPolisher::MacMomentPolisher(LanguageModel &model, LanguageCodeSource la
     , m_languageCode(std::move(languageCode)) {}
 
 QCoro::Task<PolishOutcome> MacMomentPolisher::polish(QString body, MacPersonalStyle style,
-                                                     MacPolishLevel level) {
+                                                     MacPolishLevel level, std::stop_token stop) {
     // Checked before the model is asked anything, so it holds wherever the model is missing.
     const QString text = body.trimmed();
     if (text.isEmpty())
         co_return PolishOutcome::failure(L10n::tr("请先输入生活感悟内容"));
 
-    const LanguageModelAvailability availability = co_await m_model.availability();
+    const LanguageModelAvailability availability = co_await m_model.availability(stop);
+    if (stop.stop_requested())
+        co_return PolishOutcome::cancelled();
     if (!availability)
         co_return PolishOutcome::unavailable(unavailableMessage(availability.error()));
 
     const QString prompt = buildPrompt(text, style, level, m_languageCode());
-    const LanguageModelAnswer answer = co_await m_model.respond(prompt);
+    const LanguageModelAnswer answer = co_await m_model.respond(prompt, stop);
+    if (stop.stop_requested())
+        co_return PolishOutcome::cancelled();
+    if (!answer && answer.error().kind == LanguageModelError::Kind::AnswerTooLong)
+        co_return PolishOutcome::failure(tooLongMessage());
     if (!answer) {
         const QString description = errorDescription(answer.error());
         co_return PolishOutcome::failure(L10n::format("端侧润色失败：%@", {description}));
@@ -118,6 +124,8 @@ QCoro::Task<PolishOutcome> MacMomentPolisher::polish(QString body, MacPersonalSt
     const QString cleaned = sanitize(*answer);
     if (cleaned.isEmpty())
         co_return PolishOutcome::failure(L10n::tr("端侧模型返回为空，已保留原文"));
+    if (cleaned.size() > kMaxPolishedLength)
+        co_return PolishOutcome::failure(tooLongMessage());
     co_return PolishOutcome::success(cleaned);
 }
 
@@ -153,8 +161,16 @@ QString MacMomentPolisher::errorDescription(const LanguageModelError &error) {
         return L10n::tr("本机语言模型的回答无法识别");
     case LanguageModelError::Kind::Unavailable:
         return unavailableMessage(error.reason);
+    case LanguageModelError::Kind::AnswerTooLong:
+        return tooLongMessage();
+    case LanguageModelError::Kind::Cancelled:
+        break;
     }
     return error.detail;
+}
+
+QString MacMomentPolisher::tooLongMessage() {
+    return L10n::tr("端侧模型返回内容过长，已保留原文");
 }
 
 QString MacMomentPolisher::sanitize(const QString &answer) {

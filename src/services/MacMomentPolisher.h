@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <stop_token>
 
 // Rewrites a moment with the language model in the style and level the phone chose. It holds no
 // state of its own, so overlapping requests do not disturb each other; the app shell creates the
@@ -21,14 +22,22 @@ public:
     explicit MacMomentPolisher(LanguageModel &model,
                                LanguageCodeSource languageCode = &L10n::currentSystemLanguageCode);
 
-    // Never fails: every failure is an outcome with a message for the user.
-    QCoro::Task<PolishOutcome> polish(QString body, MacPersonalStyle style, MacPolishLevel level);
+    // A rewrite longer than this is no rewrite of a moment of at most 720 characters; it is
+    // refused rather than put into the editor.
+    static constexpr qsizetype kMaxPolishedLength = 100'000;
+
+    // Never fails: every failure is an outcome with a message for the user. A stop request ends
+    // the model's request at once, and the outcome is `Cancelled`.
+    QCoro::Task<PolishOutcome> polish(QString body, MacPersonalStyle style, MacPolishLevel level,
+                                      std::stop_token stop = {});
 
     static QString buildPrompt(const QString &text, MacPersonalStyle style, MacPolishLevel level,
                                const QString &langCode);
     static QString unavailableMessage(LanguageModelUnavailableReason reason);
     // The text that fills "端侧润色失败：%@".
     static QString errorDescription(const LanguageModelError &error);
+    // The message for an answer past what the composer takes.
+    static QString tooLongMessage();
     // Trims the answer and strips the prefixes models like to put before it, in one pass.
     static QString sanitize(const QString &answer);
 

@@ -12,6 +12,8 @@ struct PolishOutcome {
         Unavailable,
         // Nothing to polish, the model failed, or it answered nothing; `text` is the message.
         Failure,
+        // The caller withdrew the request; there is nothing to apply and nothing to tell.
+        Cancelled,
     };
 
     Kind kind = Kind::Failure;
@@ -20,6 +22,7 @@ struct PolishOutcome {
     static PolishOutcome success(QString polished) { return {Kind::Success, std::move(polished)}; }
     static PolishOutcome unavailable(QString message) { return {Kind::Unavailable, std::move(message)}; }
     static PolishOutcome failure(QString message) { return {Kind::Failure, std::move(message)}; }
+    static PolishOutcome cancelled() { return {Kind::Cancelled, {}}; }
 
     bool isSuccess() const { return kind == Kind::Success; }
 

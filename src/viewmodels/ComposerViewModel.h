@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include <QCoroTask>
 
@@ -49,15 +50,17 @@ struct ComposerDependencies
 };
 
 // A cancellable piece of waiting work. The coroutine keeps a copy and checks it after every wait;
-// cancelling the handle makes it end without effect.
+// cancelling the handle makes it end without effect. Work that can stop early (a network request)
+// takes the token and ends when the handle is cancelled, rather than run on unseen.
 class TaskHandle
 {
 public:
-    void cancel() const { *m_cancelled = true; }
-    bool isCancelled() const { return *m_cancelled; }
+    void cancel() const { m_source.request_stop(); }
+    bool isCancelled() const { return m_source.stop_requested(); }
+    std::stop_token token() const { return m_source.get_token(); }
 
 private:
-    std::shared_ptr<bool> m_cancelled = std::make_shared<bool>(false);
+    mutable std::stop_source m_source;
 };
 
 // The one composer state behind every view: the text being written and its two versions, the
@@ -224,6 +227,9 @@ public:
     void selectMode(PolishMode mode);
     void toggleOrPolish();
     void repolish();
+    // Withdraws a running polish: its request to the model is dropped and the original comes back
+    // at once, without a message (the user asked for it). Does nothing when no polish runs.
+    void cancelPolish();
 
     // Photo intake. The open panel is the views' to show: they hand the view model a picker that
     // returns the chosen file's path, or nothing when the user cancels.

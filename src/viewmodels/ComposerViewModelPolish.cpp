@@ -8,8 +8,12 @@
 
 void ComposerViewModel::selectMode(PolishMode mode)
 {
-    if (m_isPolishing)
+    if (m_isPolishing) {
+        // Choosing the original while the rewrite is still coming means the user no longer wants it.
+        if (mode == PolishMode::Original)
+            cancelPolish();
         return;
+    }
     if (mode == PolishMode::Polished) {
         const auto source = polishSource();
         if (!source)
@@ -45,6 +49,19 @@ void ComposerViewModel::repolish()
         runPolish(*source);
 }
 
+void ComposerViewModel::cancelPolish()
+{
+    if (!m_isPolishing)
+        return;
+    if (m_polishTask) {
+        m_polishTask->cancel();
+        m_polishTask.reset();
+    }
+    setIsPolishing(false);
+    setSelectedMode(PolishMode::Original);
+    replaceTextSilently(m_originalText);
+}
+
 std::optional<QString> ComposerViewModel::polishSource()
 {
     // The user's latest typing is the source when the original is on screen.
@@ -75,8 +92,9 @@ QCoro::Task<> ComposerViewModel::runPolishTask(QString sourceText, TaskHandle ha
     if (!self || handle.isCancelled())
         co_return;
     const SyncedPolishConfig config = m_syncedPolishConfig;
-    const PolishOutcome outcome = co_await m_polisher.polish(sourceText, config.style, config.level);
-    // A reset or a newer request cancelled this one; it has already put the state right.
+    const PolishOutcome outcome =
+        co_await m_polisher.polish(sourceText, config.style, config.level, handle.token());
+    // A reset, a newer request or the user cancelled this one; it has already put the state right.
     if (!self || handle.isCancelled())
         co_return;
     m_polishTask.reset();

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -92,6 +93,19 @@ void PasteableTextEditor::bind(ComposerViewModel &model)
     connect(&model, &ComposerViewModel::isEditingLockedChanged, this,
             [this, guarded] { setReadOnly(guarded && guarded->isEditingLocked()); });
     setReadOnly(model.isEditingLocked());
+
+    // Escape withdraws a polish that takes too long. Live only while one runs, so Escape keeps
+    // its other uses (closing the format bar, an input method's own) the rest of the time.
+    auto *cancelPolish = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    cancelPolish->setObjectName(QStringLiteral("cancelPolishShortcut"));
+    cancelPolish->setContext(Qt::WidgetWithChildrenShortcut);
+    cancelPolish->setEnabled(model.isPolishing());
+    connect(&model, &ComposerViewModel::isPolishingChanged, cancelPolish,
+            [cancelPolish, guarded] { cancelPolish->setEnabled(guarded && guarded->isPolishing()); });
+    connect(cancelPolish, &QShortcut::activated, this, [guarded] {
+        if (guarded)
+            guarded->cancelPolish();
+    });
 }
 
 QString PasteableTextEditor::placeholder() const

@@ -214,7 +214,8 @@ void PolishModeSwitcher::refresh()
     asSegment(m_original)
         ->setLook(L10n::tr("原文"), QString(), false, originalSelected,
                   originalSelected ? ViewStyle::primary(pal) : ViewStyle::secondary(pal));
-    m_original->setEnabled(!polishing);
+    // Stays live while a rewrite runs: choosing the original withdraws it.
+    m_original->setEnabled(true);
 
     QColor polishedInk = ViewStyle::accent(pal);
     if (!polishedSelected)

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // A language model for the composer's tests: always available, answers with `answer` after the
-// test releases it (or at once).
+// test releases it (or at once). A held answer that was asked to stop ends as `Cancelled`.
 class FakeLanguageModel : public QObject, public LanguageModel
 {
     Q_OBJECT
@@ -15,9 +15,11 @@ public:
     LanguageModelAnswer answer = QStringLiteral("polished text");
     bool holdAnswers = false;
     QStringList prompts;
+    // Requests that were asked to stop while the model was still on them.
+    int stopsSeen = 0;
 
-    QCoro::Task<LanguageModelAvailability> availability() override;
-    QCoro::Task<LanguageModelAnswer> respond(QString prompt) override;
+    QCoro::Task<LanguageModelAvailability> availability(std::stop_token stop) override;
+    QCoro::Task<LanguageModelAnswer> respond(QString prompt, std::stop_token stop) override;
 
     void release() { Q_EMIT released(); }
 

@@ -120,6 +120,45 @@ private Q_SLOTS:
         QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
     }
 
+    void cancelWhilePolishing_unlocksAtOnceAndAppliesNothing_data()
+    {
+        QTest::addColumn<bool>("byChoosingOriginal");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("choosing the original") << true;
+    }
+    void cancelWhilePolishing_unlocksAtOnceAndAppliesNothing()
+    {
+        QFETCH(bool, byChoosingOriginal);
+        auto model = m_rig->makeModel();
+        model->setText(QStringLiteral("source"));
+        m_rig->model.holdAnswers = true;
+        model->selectMode(PolishMode::Polished);
+        QVERIFY(model->isPolishing());
+        const std::optional<QString> toastBefore = model->toastMessage();
+
+        if (byChoosingOriginal)
+            model->selectMode(PolishMode::Original);
+        else
+            model->cancelPolish();
+        QVERIFY(!model->isPolishing());
+        QVERIFY(!model->isEditingLocked());
+        QCOMPARE(m_rig->model.stopsSeen, 1);
+        QCOMPARE(model->selectedMode(), PolishMode::Original);
+        QCOMPARE(model->text(), QStringLiteral("source"));
+
+        // A late answer changes nothing and says nothing.
+        m_rig->model.release();
+        QTest::qWait(50);
+        QCOMPARE(model->text(), QStringLiteral("source"));
+        QVERIFY(!model->polishedText());
+        QCOMPARE(model->toastMessage(), toastBefore);
+
+        m_rig->model.holdAnswers = false;
+        model->selectMode(PolishMode::Polished);
+        QTRY_VERIFY(!model->isPolishing());
+        QCOMPARE(model->text(), m_rig->model.answer.value());
+    }
+
     void polishConfigDescription_readsLevelAndStyle()
     {
         auto model = m_rig->makeModel();

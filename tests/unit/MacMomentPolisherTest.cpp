@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,6 +23,7 @@ const QString kNoServer = u"未检测到本机语言模型服务，请先启动�
 const QString kNotReady = u"端侧语言模型正在准备或下载中，请稍后再试"_s;
 const QString kUnavailable = u"端侧语言模型暂不可用，已保留原文"_s;
 const QString kEmpty = u"端侧模型返回为空，已保留原文"_s;
+const QString kTooLong = u"端侧模型返回内容过长，已保留原文"_s;
 
 const char *kindName(PolishOutcome::Kind kind) {
     switch (kind) {
@@ -31,6 +33,8 @@ const char *kindName(PolishOutcome::Kind kind) {
         return "unavailable";
     case PolishOutcome::Kind::Failure:
         return "failure";
+    case PolishOutcome::Kind::Cancelled:
+        return "cancelled";
     }
     return "?";
 }
@@ -56,8 +60,8 @@ class MacMomentPolisherTest : public QObject {
         }
 
         PolishOutcome polish(const QString &body, MacPersonalStyle style = MacPersonalStyle::Default,
-                             MacPolishLevel level = MacPolishLevel::Moderate) {
-            return QCoro::waitFor(polisher.polish(body, style, level));
+                             MacPolishLevel level = MacPolishLevel::Moderate, std::stop_token stop = {}) {
+            return QCoro::waitFor(polisher.polish(body, style, level, stop));
         }
 
         QTemporaryDir dir;
@@ -349,6 +353,53 @@ private Q_SLOTS:
         QCOMPARE(f.polish(u"今天很好"_s),
                  PolishOutcome::failure(u"端侧润色失败：本机语言模型在 1 秒内没有回应"_s));
         QCOMPARE(f.server.chatRequestCount(), 1);
+    }
+
+    // The answer is read only as far as the limit: past it the connection is dropped, whatever
+    // the server still has to send, and the original text stays.
+    void polish_answerLength_isBounded_data() {
+        QTest::addColumn<qint64>("contentBytes");
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<PolishOutcome>("outcome");
+        const qint64 limit = LocalModelServerClient::maxReplyBytes;
+        const qint64 chars = MacMomentPolisher::kMaxPolishedLength;
+        QTest::newRow("100 MB") << qint64(100'000'000) << true << PolishOutcome::failure(kTooLong);
+        // The server has written it all before the client sees the end: nothing left to cut off.
+        QTest::newRow("just past the byte limit") << limit << false << PolishOutcome::failure(kTooLong);
+        QTest::newRow("past the character limit")
+            << chars + 1 << false << PolishOutcome::failure(kTooLong);
+        QTest::newRow("at the character limit")
+            << chars << false << PolishOutcome::success(QString(chars, u'a'));
+    }
+    void polish_answerLength_isBounded() {
+        QFETCH(qint64, contentBytes);
+        QFETCH(bool, cutOff);
+        QFETCH(PolishOutcome, outcome);
+        Fixture f;
+        f.server.setChatStreamedContent(contentBytes);
+        QCOMPARE(f.polish(u"今天很好"_s), outcome);
+        QTRY_COMPARE(f.server.chatAbandonedByClient(), cutOff ? 1 : 0);
+    }
+
+    // A model that trickles its answer would hold the composer until the time limit; a stop
+    // request drops the connection at once.
+    void polish_stopRequest_dropsTheRequest() {
+        Fixture f;
+        f.server.setChatStreamedContent(1'000'000, std::chrono::milliseconds(20));
+        std::stop_source stop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            if (f.server.chatRequestCount() > 0)
+                stop.request_stop();
+        });
+        poll.start(10);
+        QCOMPARE(f.polish(u"今天很好"_s, MacPersonalStyle::Default, MacPolishLevel::Moderate, stop.get_token()),
+                 PolishOutcome::cancelled());
+        QTRY_COMPARE(f.server.chatAbandonedByClient(), 1);
+
+        // The client is fine for the next request.
+        f.server.setChatStreamedContent(-1);
+        QVERIFY(f.polish(u"今天很好"_s).isSuccess());
     }
 
     void polish_emptyAnswer_fails_data() {

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(switcher->segment(PolishMode::Original)->isEnabled());
     }
 
-    void polishing_disablesBothSegmentsAndHidesRepolish()
+    void polishing_leavesOnlyTheOriginalLiveAndHidesRepolish()
     {
         make();
         m_model->setText(u"hello"_s);
@@ -107,7 +107,8 @@ private Q_SLOTS:
 
         m_model->setIsPolishing(true);
         PolishModeSwitcher *switcher = m_footer->modeSwitcher();
-        QVERIFY(!switcher->segment(PolishMode::Original)->isEnabled());
+        // Choosing the original withdraws the running polish.
+        QVERIFY(switcher->segment(PolishMode::Original)->isEnabled());
         QVERIFY(!switcher->segment(PolishMode::Polished)->isEnabled());
         QCOMPARE(switcher->segmentText(PolishMode::Polished), u"润色中"_s);
         QVERIFY(switcher->segmentShowsProgress(PolishMode::Polished));

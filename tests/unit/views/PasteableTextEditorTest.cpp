@@ -5,6 +5,7 @@
 #include "views/FloatingMarkdownBarView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -400,6 +401,30 @@ private Q_SLOTS:
         select(editor, 2, 2);
         QTest::keyClicks(editor.textView(), u"c"_s);
         QCOMPARE(model->text(), u"abc"_s);
+    }
+
+    void escape_withdrawsARunningPolish()
+    {
+        ComposerTestRig rig;
+        rig.model.holdAnswers = true;
+        auto model = rig.makeModel();
+        PasteableTextEditor editor;
+        editor.bind(*model);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        editor.textView()->setFocus();
+        QTest::keyClicks(editor.textView(), u"source"_s);
+
+        model->selectMode(PolishMode::Polished);
+        QVERIFY(model->isPolishing());
+        QTest::keyClick(editor.textView(), Qt::Key_Escape);
+        QVERIFY(!model->isPolishing());
+        QCOMPARE(rig.model.stopsSeen, 1);
+        QCOMPARE(model->selectedMode(), PolishMode::Original);
+        QVERIFY(!editor.isReadOnly());
+        QCOMPARE(markdownOf(editor), u"source"_s);
+        rig.model.release();
     }
 
     void composer_outsideTextReachesTheEditor()
