@@ -123,6 +123,7 @@ BENCHMARK(BM_PolishAnswer)
     ->UseManualTime();
 BENCHMARK(BM_PhoneErrorMessage)
     ->ArgName("message_chars")
+    ->Arg(10'000)
     ->Arg(1'000'000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

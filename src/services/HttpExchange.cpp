@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <coroutine>
 #include <optional>
 #include <utility>
@@ -87,13 +88,42 @@ private:
             const QByteArray chunk = m_socket->read(kChunkBytes);
             if (chunk.isEmpty())
                 break;
-            if (chunk.size() > kMaxReplyBytes - m_buffer.size()) {
-                finish(std::unexpected(MomentSendError::invalidResponse()));
+            // One byte past the limit is enough to know it was passed.
+            m_buffer.append(QByteArrayView(chunk).first(std::min(chunk.size(), m_limit - m_buffer.size() + 1)));
+            if (!m_isStatusKnown)
+                lookAtStatusLine();
+            if (m_buffer.size() > m_limit) {
+                if (m_isErrorReply) {
+                    m_buffer.truncate(m_limit);
+                    finish(HttpReply{std::move(m_buffer), true});
+                } else {
+                    finish(std::unexpected(MomentSendError::invalidResponse()));
+                }
                 return false;
             }
-            m_buffer.append(chunk);
         }
         return true;
+    }
+
+    // The code is only glanced at, to choose how much to read; the caller parses the reply.
+    void lookAtStatusLine() {
+        const qsizetype lineEnd = m_buffer.indexOf("\r\n");
+        if (lineEnd < 0)
+            return;
+        m_isStatusKnown = true;
+        const QList<QByteArray> pieces = m_buffer.first(lineEnd).split(' ');
+        QList<QByteArray> words;
+        for (const QByteArray &piece : pieces)
+            if (!piece.isEmpty())
+                words.append(piece);
+        if (words.size() < 2)
+            return;
+        bool isNumber = false;
+        const qlonglong code = words.at(1).toLongLong(&isNumber);
+        if (isNumber && (code < 200 || code > 299)) {
+            m_isErrorReply = true;
+            m_limit = kMaxErrorReplyBytes;
+        }
     }
 
     void handleError(QAbstractSocket::SocketError error) {
@@ -130,6 +160,9 @@ private:
     QTimer *m_deadline = new QTimer(m_context);
 
     QByteArray m_buffer;
+    qsizetype m_limit = kMaxReplyBytes;
+    bool m_isStatusKnown = false;
+    bool m_isErrorReply = false;
     bool m_finished = false;
     std::optional<Result> m_result;
     std::coroutine_handle<> m_waiter;

@@ -20,16 +20,24 @@ inline constexpr qint64 kChunkBytes = 65536;
 // stopping here keeps a misbehaving peer from filling memory before the time limit.
 inline constexpr qsizetype kMaxReplyBytes = 1024 * 1024;
 
+// A reply whose status line names a code outside 200-299 is read only this far: its status is
+// what the caller acts on, and the message in its body is a line or two. A phone that sends a
+// megabyte of "message" is not waited for, nor is the megabyte kept.
+inline constexpr qsizetype kMaxErrorReplyBytes = 16 * 1024;
+
 // Everything the phone sent: status line, headers and body, unparsed. (A struct rather than bare
 // bytes: QCoro's task awaiter does not compile with std::expected<QByteArray, ...> under GCC 12.)
 struct HttpReply {
     QByteArray bytes;
+    // An error reply cut at kMaxErrorReplyBytes; the connection was closed on the rest.
+    bool truncated = false;
 };
 
 // The reply's raw bytes (possibly none, when the phone closed without answering), or
 // `timeout` when the whole exchange, from before connecting to the last byte, took longer than
 // `timeLimit`, or `connectionFailed` with the network's description, or `invalidResponse` for a
-// reply past kMaxReplyBytes. Never blocks; exactly one result per call.
+// reply past kMaxReplyBytes. An error reply past kMaxErrorReplyBytes is its first
+// kMaxErrorReplyBytes, marked truncated. Never blocks; exactly one result per call.
 QCoro::Task<std::expected<HttpReply, MomentSendError>>
 performHTTPRequest(QByteArray request, Endpoint endpoint, std::chrono::milliseconds timeLimit);
 

@@ -1,10 +1,25 @@
 #include "services/MomentSendError.h"
 
+#include "platform/GraphemeClusters.h"
 #include "services/L10n.h"
+
+namespace {
+
+QString clipped(const QString &message) {
+    // No text has more characters than UTF-16 units: the short ones need no counting.
+    if (message.size() <= MomentSendError::kMaxMessageLength)
+        return message;
+    if (GraphemeClusters::prefixLength(message, MomentSendError::kMaxMessageLength) == message.size())
+        return message;
+    const qsizetype kept = GraphemeClusters::prefixLength(message, MomentSendError::kMaxMessageLength - 1);
+    return message.first(kept) + QChar(0x2026);
+}
+
+} // namespace
 
 MomentSendError::MomentSendError(Kind kind, const QString &message)
     : m_kind(kind)
-    , m_message(message) {}
+    , m_message(clipped(message)) {}
 
 MomentSendError MomentSendError::rateLimited(const QString &message) {
     return {Kind::RateLimited, message};

@@ -6,6 +6,10 @@
 // carry a message (the phone's own, or the network's description of what went wrong).
 class MomentSendError {
 public:
+    // A message longer than this many characters is cut, with "…" as its last one: it is shown in
+    // a toast and kept with a queued moment, and the phone or the network may send anything.
+    static constexpr qsizetype kMaxMessageLength = 300;
+
     enum class Kind {
         RateLimited,
         BadRequest,

@@ -115,6 +115,14 @@ std::optional<SplitReply> splitReply(const QByteArray &reply) {
     return split;
 }
 
+// A cut-off error reply keeps its head; what came of its body is no JSON to read.
+QByteArray readableReply(const HttpExchange::HttpReply &reply) {
+    if (!reply.truncated)
+        return reply.bytes;
+    const qsizetype headEnd = reply.bytes.indexOf("\r\n\r\n");
+    return headEnd < 0 ? reply.bytes : reply.bytes.first(headEnd + 4);
+}
+
 QString phoneMessageOr(const SplitReply &split, const QString &fallback) {
     if (split.response && split.response->error)
         return *split.response->error;
@@ -218,7 +226,7 @@ MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pi
         co_await HttpExchange::performHTTPRequest(std::move(request), std::move(to), m_limits.delivery);
     if (!reply)
         co_return std::unexpected(SendFailure(reply.error()));
-    auto result = parseResponse(reply->bytes, fallbackId);
+    auto result = parseResponse(readableReply(*reply), fallbackId);
     if (!result)
         co_return std::unexpected(SendFailure(result.error()));
     co_return *result;
@@ -260,7 +268,7 @@ QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin
         co_await HttpExchange::performHTTPRequest(std::move(request), std::move(to), m_limits.check);
     if (!reply)
         co_return std::unexpected(reply.error());
-    const auto split = splitReply(reply->bytes);
+    const auto split = splitReply(readableReply(*reply));
     if (!split || !split->status)
         co_return std::unexpected(MomentSendError::invalidResponse());
     const qint64 status = *split->status;
@@ -281,7 +289,7 @@ QCoro::Task<std::optional<SyncedPolishConfig>> MomentSenderService::fetchPolishC
     if (!reply)
         co_return std::nullopt;
     // The status is not looked at: a body with the settings counts whatever code came with it.
-    const auto split = splitReply(reply->bytes);
+    const auto split = splitReply(readableReply(*reply));
     if (!split || !split->response)
         co_return std::nullopt;
     SyncedPolishConfig config;

@@ -65,6 +65,42 @@ private Q_SLOTS:
         QCOMPARE(outcome(exchange(peer.endpoint())), outcome(MomentSendError::invalidResponse()));
     }
 
+    // An error's body only has to carry a short message: past the first few kilobytes the
+    // connection is dropped, however much the phone still has to send.
+    void errorReply_isCutAtItsLimit_data() {
+        QTest::addColumn<QByteArray>("statusLine");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("500") << QByteArray("HTTP/1.1 500 Oops") << true;
+        QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found") << true;
+        QTest::newRow("200 keeps the whole cap") << QByteArray("HTTP/1.1 200 OK") << false;
+    }
+    void errorReply_isCutAtItsLimit() {
+        QFETCH(QByteArray, statusLine);
+        QFETCH(bool, cut);
+        const QByteArray head = statusLine + "\r\nContent-Type: application/json\r\n\r\n{\"error\":\"";
+        ScriptedPeer peer(Script::answering(head).flooding(100'000'000));
+        const auto result = exchange(peer.endpoint());
+        if (cut) {
+            QCOMPARE(outcome(result), QStringLiteral("ok"));
+            QVERIFY(result->truncated);
+            QCOMPARE(result->bytes.size(), HttpExchange::kMaxErrorReplyBytes);
+            QVERIFY(result->bytes.startsWith(head));
+        } else {
+            QCOMPARE(outcome(result), outcome(MomentSendError::invalidResponse()));
+        }
+        QTRY_COMPARE(peer.closedByClient(), 1);
+        QVERIFY(peer.bytesSent() < 100'000'000);
+    }
+
+    void smallErrorReply_isReturnedWhole() {
+        const QByteArray reply = ScriptedPeer::httpReply(503, R"({"error":"busy"})", "Busy");
+        ScriptedPeer peer(Script::answering(reply));
+        const auto result = exchange(peer.endpoint());
+        QCOMPARE(outcome(result), QStringLiteral("ok"));
+        QVERIFY(!result->truncated);
+        QVERIFY(result->bytes == reply);
+    }
+
     void peerClosingAtOnce_givesNoBytes() {
         ScriptedPeer peer(Script::closingAtOnce());
         const auto result = exchange(peer.endpoint());

@@ -37,6 +37,33 @@ private Q_SLOTS:
         QCOMPARE(error.description(), expected);
     }
 
+    // What the phone or the network says is shown in a toast and kept with a queued moment.
+    void longMessage_isCutWithAnEllipsis_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expected");
+        const QString atLimit(MomentSendError::kMaxMessageLength, u'字');
+        QTest::newRow("at the limit") << atLimit << atLimit;
+        QTest::newRow("one past") << atLimit + u'!'
+                                  << QString(MomentSendError::kMaxMessageLength - 1, u'字') + u'…';
+        QTest::newRow("a megabyte") << QString(1 << 20, u'x')
+                                    << QString(MomentSendError::kMaxMessageLength - 1, u'x') + u'…';
+        // Counted in characters, and never cut inside one.
+        const QString flag = QStringLiteral("🇸🇪");
+        QString flags;
+        for (int i = 0; i < MomentSendError::kMaxMessageLength; ++i)
+            flags += flag;
+        QTest::newRow("flags at the limit") << flags << flags;
+        QTest::newRow("flags past it") << flags + flag << flags.first((MomentSendError::kMaxMessageLength - 1) * 4) + u'…';
+    }
+    void longMessage_isCutWithAnEllipsis() {
+        QFETCH(QString, message);
+        QFETCH(QString, expected);
+        QCOMPARE(MomentSendError::serverError(message).description(), expected);
+        QCOMPARE(MomentSendError::badRequest(message).message(), expected);
+        QCOMPARE(MomentSendError::rateLimited(message).description(), expected);
+        QCOMPARE(MomentSendError::connectionFailed(message).message(), expected);
+    }
+
     void equality_comparesCaseAndMessage() {
         QCOMPARE(MomentSendError::badRequest(QStringLiteral("a")),
                  MomentSendError::badRequest(QStringLiteral("a")));

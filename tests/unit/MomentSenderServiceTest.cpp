@@ -272,6 +272,18 @@ private Q_SLOTS:
             QCOMPARE(*result, (MomentSendResult{momentId, duplicate}));
     }
 
+    // A phone that answers an error with an endless "message" is cut off after its first few
+    // kilobytes; what is left of the body is not read, and the status decides.
+    void errorWithAnEndlessBody_failsByItsStatus() {
+        const QByteArray head = reply("HTTP/1.1 500 Oops", "{\"error\":\"");
+        ScriptedPeer peer(Script::answering(head).flooding(100'000'000));
+        QCOMPARE(sendOutcome(send(peer.endpoint())), outcome(MomentSendError::serverError(QStringLiteral("HTTP 500"))));
+        peer.setScript(Script::answering(reply("HTTP/1.1 429 Slow down", "{\"error\":\"")).flooding(100'000'000));
+        QCOMPARE(outcome(verify(peer.endpoint())),
+                 outcome(MomentSendError::rateLimited(QStringLiteral("配对码错误次数过多，请稍后重试"))));
+        QVERIFY(peer.bytesSent() < 10'000'000);
+    }
+
     void verify_mapsTheReply_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expected");
