@@ -1,5 +1,6 @@
 #include "services/PhotoProcessor.h"
 
+#include "platform/BoundedFileRead.h"
 #include "platform/ImageCodec.h"
 #include "services/L10n.h"
 
@@ -80,16 +81,31 @@ bool isImageType(const QMimeType &type)
     return std::any_of(ancestors.cbegin(), ancestors.cend(), isImageName);
 }
 
+// Every reason for not reading a photo file, in the words of the unreadable-file message.
+QString unreadableReason(const BoundedFileRead::Error &error)
+{
+    switch (error.kind) {
+    case BoundedFileRead::Error::Kind::System:
+        return qt_error_string(error.systemError);
+    case BoundedFileRead::Error::Kind::NotRegularFile:
+        return L10n::tr("不是普通文件");
+    case BoundedFileRead::Error::Kind::TooLarge:
+        return L10n::tr("文件超过 200 MB");
+    case BoundedFileRead::Error::Kind::Stalled:
+        return L10n::tr("读取超时");
+    }
+    return {};
+}
+
 std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path)
 {
-    QFile file(path);
-    const QString name = QFileInfo(path).fileName();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(PhotoLoadError::fileUnreadable(name, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(PhotoLoadError::fileUnreadable(name, file.errorString()));
-    return bytes;
+    BoundedFileRead::Limits limits;
+    limits.maxBytes = PhotoProcessor::kMaxFileBytes;
+    limits.stallLimit = PhotoProcessor::kFileStallLimit;
+    auto bytes = BoundedFileRead::read(path, limits);
+    if (!bytes)
+        return std::unexpected(PhotoLoadError::fileUnreadable(QFileInfo(path).fileName(), unreadableReason(bytes.error())));
+    return std::move(*bytes);
 }
 
 QString pastedImageName()

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <expected>
 #include <optional>
 
@@ -76,6 +77,11 @@ inline constexpr int kMaxPixelSide = 2048;
 inline constexpr int kJpegQuality = 82;
 // A header promising more is refused before any pixel is decoded.
 inline constexpr qint64 kMaxSourcePixels = 100'000'000;
+// A photo file larger than this is refused unread; no camera's still comes near it.
+inline constexpr qint64 kMaxFileBytes = 200'000'000;
+// A file whose reading makes no progress for this long (a network share that stopped answering)
+// is given up on, so the photos after it are not held up.
+inline constexpr std::chrono::milliseconds kFileStallLimit{10'000};
 
 using Result = std::expected<ProcessedPhoto, PhotoProcessorError>;
 using LoadResult = std::expected<ProcessedPhoto, PhotoLoadError>;
@@ -85,7 +91,9 @@ using LoadResult = std::expected<ProcessedPhoto, PhotoLoadError>;
 // metadata. Capture date and position come from the image's EXIF block.
 Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName);
 
-// Reads the file, if the source is one, and processes it under the file's name.
+// Reads the file, if the source is one, and processes it under the file's name. Only a regular
+// file (a symlink may lead to one) of at most kMaxFileBytes is read; anything else is refused
+// unread with the unreadable-file error.
 LoadResult load(const PhotoSource &source);
 
 // The same on a worker thread (one photo at a time, in the order asked); the future can be

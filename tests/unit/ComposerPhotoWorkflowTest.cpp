@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray pngBytes(int width, int height, Qt::GlobalColor color)
@@ -83,6 +85,43 @@ private Q_SLOTS:
         QTRY_VERIFY(model->toastMessage().has_value());
         QVERIFY(model->toastMessage()->startsWith(QStringLiteral("⚠️ ")));
         QVERIFY(!model->attachedImage());
+    }
+
+    // What a file dialog or a dropped URL can name besides a photo: none of it is read, and the
+    // next photo still comes in.
+    void pick_fileThatIsNoPlainPhotoFile_isRefusedAndTheNextOneWorks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("symlink to /dev/zero") << QStringLiteral("device");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("past 200 MB") << QStringLiteral("huge");
+    }
+    void pick_fileThatIsNoPlainPhotoFile_isRefusedAndTheNextOneWorks()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_rig->dir() + QStringLiteral("/hostile.png");
+        if (kind == QStringLiteral("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(PhotoProcessor::kMaxFileBytes + 1)); // sparse: costs no disk
+        }
+        auto model = m_rig->makeModel();
+        QString next = path;
+        model->setPhotoFilePicker([&] { return std::optional<QString>(next); });
+        model->pickPhoto();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->isProcessingPhoto(), 3000);
+        QVERIFY2(model->toastMessage().value_or(QString()).startsWith(QStringLiteral("⚠️ 无法读取文件“hostile.png”：")),
+                 qPrintable(model->toastMessage().value_or(QString())));
+        QVERIFY(!model->attachedImage());
+
+        next = writeFile(m_rig->dir(), QStringLiteral("next.png"), pngBytes(32, 32, Qt::blue));
+        model->pickPhoto();
+        QTRY_VERIFY_WITH_TIMEOUT(model->attachedPhotoMetadata().has_value(), 3000);
+        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("next.png")));
     }
 
     void drop_takesFirstLocalFileOnly()
