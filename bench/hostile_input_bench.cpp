@@ -62,9 +62,15 @@ void BM_PolishAnswer(benchmark::State &state)
         rig.defaults.setString(LocalModelServerClient::endpointKey, server->baseUrl().toString());
         LocalModelServerClient client(rig.defaults);
         MacMomentPolisher polisher(client);
-        ComposerDependencies dependencies{rig.draftStore,       rig.pendingQueueStore, rig.sentHistoryStore,
-                                          rig.trustedPhoneStore, rig.pairingCodeStore,  rig.sender,
-                                          polisher,              rig.defaults,          &rig.discovery};
+        ComposerDependencies dependencies{rig.draftStore,
+                                          rig.pendingQueueStore,
+                                          rig.sentHistoryStore,
+                                          rig.trustedPhoneStore,
+                                          rig.pairingCodeStore,
+                                          rig.sender,
+                                          polisher,
+                                          rig.defaults,
+                                          &rig.discovery};
         ComposerViewModel model(dependencies);
         ComposerView view(model);
         view.resize(820, 520);
@@ -78,7 +84,8 @@ void BM_PolishAnswer(benchmark::State &state)
         measurement.finish(state);
         state.counters["applied_chars"] = double(model.polishedText().value_or(QString()).size());
 
-        QMetaObject::invokeMethod(&context, [&] { delete server; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
         serverThread.quit();
         serverThread.wait();
     }

@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace BoundedFileRead {
@@ -24,7 +23,8 @@ constexpr qint64 kPieceBytes = 1 << 20;
 
 // What the reading thread and the caller share. The caller may give up and leave; whichever of
 // the two goes last frees it.
-struct Shared {
+struct Shared
+{
     std::mutex mutex;
     std::condition_variable changed;
     bool done = false;
@@ -32,16 +32,21 @@ struct Shared {
     Result result;
 };
 
-Result systemError(int error) {
+Result systemError(int error)
+{
     return std::unexpected(Error{Error::Kind::System, error});
 }
 
-Result failure(Error::Kind kind) {
+Result failure(Error::Kind kind)
+{
     return std::unexpected(Error{kind, 0});
 }
 
-Result readDescriptor(int fd, const Limits &limits, Shared &shared) {
-    struct stat status {};
+Result readDescriptor(int fd, const Limits &limits, Shared &shared)
+{
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0)
         return systemError(errno);
     const bool regular = S_ISREG(status.st_mode);
@@ -84,7 +89,8 @@ Result readDescriptor(int fd, const Limits &limits, Shared &shared) {
     }
 }
 
-void readOnItsOwn(std::shared_ptr<Shared> shared, QByteArray path, Limits limits) {
+void readOnItsOwn(std::shared_ptr<Shared> shared, QByteArray path, Limits limits)
+{
     Result result;
     // Opening can hang too (an automounted share that is gone), so it happens here as well.
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -104,7 +110,8 @@ void readOnItsOwn(std::shared_ptr<Shared> shared, QByteArray path, Limits limits
 
 } // namespace
 
-std::expected<QByteArray, Error> read(const QString &path, const Limits &limits) {
+std::expected<QByteArray, Error> read(const QString &path, const Limits &limits)
+{
     auto shared = std::make_shared<Shared>();
     // A thread of its own, detached: a read stuck in the kernel cannot be interrupted, and a
     // thread that is joined or reused while it is stuck would take every later photo with it.
@@ -117,9 +124,8 @@ std::expected<QByteArray, Error> read(const QString &path, const Limits &limits)
     std::unique_lock lock(shared->mutex);
     quint64 seen = shared->progress;
     while (!shared->done) {
-        const bool moved = shared->changed.wait_for(lock, limits.stallLimit, [&] {
-            return shared->done || shared->progress != seen;
-        });
+        const bool moved = shared->changed.wait_for(lock, limits.stallLimit,
+                                                    [&] { return shared->done || shared->progress != seen; });
         if (!moved)
             return failure(Error::Kind::Stalled);
         seen = shared->progress;

@@ -12,7 +12,8 @@
 // read that stops making progress is given up on rather than waited for.
 namespace BoundedFileRead {
 
-struct Limits {
+struct Limits
+{
     qint64 maxBytes = 0;
     // The longest the file system may take to open the file or to hand over its next piece.
     std::chrono::milliseconds stallLimit{10'000};
@@ -20,7 +21,8 @@ struct Limits {
     bool acceptsNonRegularFiles = false;
 };
 
-struct Error {
+struct Error
+{
     enum class Kind {
         // open, fstat or read failed; `systemError` is its errno.
         System,

@@ -57,6 +57,9 @@ QCoro::Task<HttpResult> finish(QNetworkReply *rawReply, std::chrono::millisecond
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
     QNetworkReply *const r = reply.get();
     HttpResult result;
+    // Qt stops taking bytes from the server while this much is unread: a fast sender cannot pile
+    // up more than the limit between two of the handler's reads.
+    r->setReadBufferSize(kReplyLimit + 1);
     // Queued: abort() finishes the reply at once, and this coroutine must not resume (and destroy
     // what the signal handlers use) from inside one of the reply's own signals. Once the reply has
     // finished, the coroutine may be gone: the flag is touched only before that.

@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +16,8 @@ Q_DECLARE_METATYPE(Kind)
 
 namespace {
 
-BoundedFileRead::Limits limits(qint64 maxBytes, std::chrono::milliseconds stall = 5s) {
+BoundedFileRead::Limits limits(qint64 maxBytes, std::chrono::milliseconds stall = 5s)
+{
     BoundedFileRead::Limits result;
     result.maxBytes = maxBytes;
     result.stallLimit = stall;
@@ -26,13 +26,15 @@ BoundedFileRead::Limits limits(qint64 maxBytes, std::chrono::milliseconds stall 
 
 } // namespace
 
-class BoundedFileReadTest : public QObject {
+class BoundedFileReadTest : public QObject
+{
     Q_OBJECT
 
     QTemporaryDir m_dir;
 
     QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
-    QString write(const char *name, const QByteArray &bytes) const {
+    QString write(const char *name, const QByteArray &bytes) const
+    {
         QFile file(path(name));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             qFatal("cannot write the fixture");
@@ -40,14 +42,16 @@ class BoundedFileReadTest : public QObject {
     }
 
 private Q_SLOTS:
-    void regularFile_isReadUpToTheLimit_data() {
+    void regularFile_isReadUpToTheLimit_data()
+    {
         QTest::addColumn<qint64>("maxBytes");
         QTest::addColumn<bool>("read");
         QTest::newRow("below") << qint64(11) << true;
         QTest::newRow("at") << qint64(10) << true;
         QTest::newRow("past") << qint64(9) << false;
     }
-    void regularFile_isReadUpToTheLimit() {
+    void regularFile_isReadUpToTheLimit()
+    {
         QFETCH(qint64, maxBytes);
         QFETCH(bool, read);
         const QString file = write("ten", "0123456789");
@@ -59,13 +63,16 @@ private Q_SLOTS:
             QCOMPARE(result.error().kind, Kind::TooLarge);
     }
 
-    void symlinkToARegularFile_isRead() {
+    void symlinkToARegularFile_isRead()
+    {
         const QString target = write("target", "bytes");
         QVERIFY(QFile::link(target, path("link.png")));
-        QCOMPARE(BoundedFileRead::read(path("link.png"), limits(100)).value_or(QByteArray()), QByteArray("bytes"));
+        QCOMPARE(BoundedFileRead::read(path("link.png"), limits(100)).value_or(QByteArray()),
+                 QByteArray("bytes"));
     }
 
-    void whatIsNoRegularFile_isRefusedUnread_data() {
+    void whatIsNoRegularFile_isRefusedUnread_data()
+    {
         QTest::addColumn<QString>("file");
         QTest::addColumn<Kind>("kind");
         QTest::newRow("symlink to /dev/zero") << QStringLiteral("zero.png") << Kind::NotRegularFile;
@@ -73,7 +80,8 @@ private Q_SLOTS:
         QTest::newRow("directory") << QStringLiteral(".") << Kind::NotRegularFile;
         QTest::newRow("missing") << QStringLiteral("gone.png") << Kind::System;
     }
-    void whatIsNoRegularFile_isRefusedUnread() {
+    void whatIsNoRegularFile_isRefusedUnread()
+    {
         QFETCH(QString, file);
         QFETCH(Kind, kind);
         QFile::link(QStringLiteral("/dev/zero"), path("zero.png"));
@@ -85,7 +93,8 @@ private Q_SLOTS:
             QCOMPARE(result.error().systemError, ENOENT);
     }
 
-    void endlessStream_stopsAtTheLimit() {
+    void endlessStream_stopsAtTheLimit()
+    {
         auto zeros = limits(3 << 20);
         zeros.acceptsNonRegularFiles = true;
         const auto result = BoundedFileRead::read(QStringLiteral("/dev/zero"), zeros);
@@ -94,7 +103,8 @@ private Q_SLOTS:
     }
 
     // A FIFO whose writer never writes stands in for a file system that stops answering.
-    void stalledRead_isGivenUpOn_andTheNextReadWorks() {
+    void stalledRead_isGivenUpOn_andTheNextReadWorks()
+    {
         const QByteArray fifo = QFile::encodeName(path("stalled"));
         QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
         const int writer = ::open(fifo.constData(), O_RDWR | O_NONBLOCK);
