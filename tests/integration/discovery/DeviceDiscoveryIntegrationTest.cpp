@@ -288,6 +288,24 @@ private Q_SLOTS:
         QVERIFY(service.devices().isEmpty());
     }
 
+    void flood_neverHidesAPhoneThatComesLater() {
+        // Others fill the list to its cap before the phone turns up.
+        constexpr int Flood = 128;
+        QList<QProcess *> flood;
+        for (int i = 0; i < Flood; ++i)
+            flood.append(publish("Flood " + QByteArray::number(i), 8421, {"deviceId=flood-" + QByteArray::number(i)}));
+        for (QProcess *publisher : flood)
+            QVERIFY(waitUntilEstablished(publisher));
+
+        DeviceDiscoveryService service;
+        service.start();
+        QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), Flood, 60000);
+
+        QVERIFY(waitUntilEstablished(publish("Late Phone", 8421, {"deviceId=late"})));
+        QTRY_VERIFY_WITH_TIMEOUT(names(service.devices()).contains(QStringLiteral("Late Phone")), DiscoveryTimeout);
+        QCOMPARE(service.devices().size(), Flood);
+    }
+
     void phoneSim_isFoundWithItsIdAndPort() {
         if (!PhoneSimProcess::isAvailable())
             QSKIP("the simulated phone was not built");
