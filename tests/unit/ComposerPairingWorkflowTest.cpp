@@ -56,14 +56,15 @@ private Q_SLOTS:
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->sender.sendCalls.size(), 1, 2000);
         QTRY_VERIFY(model->pendingQueue().isEmpty());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("🚀 已自动将 1 条待发感悟同步到「Phone」")));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
     void twoTrustedPhones_firstRejected_secondSelected()
     {
         const auto first = ComposerTestRig::phone(QStringLiteral("a"), QStringLiteral("Alpha"), 1001);
         const auto second = ComposerTestRig::phone(QStringLiteral("b"), QStringLiteral("Beta"), 1002);
-        m_rig->trustedPhoneStore.trust(first.id, first.name, QStringLiteral("1111"));
+        m_rig->trustedPhoneStore.trust(first.id, first.name, QStringLiteral("1111"),
+                                       TrustedPhoneService{first.serviceName, first.endpoint.hostName});
         m_rig->trustedPhoneStore.trust(second.id, second.name, QStringLiteral("2222"));
         m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &call) {
             return call.pin == QLatin1String("1111") ? rejected() : accepted();
@@ -145,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(model->pairingPin(), QStringLiteral("4321"));
         QCOMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
         QVERIFY(!model->isShowingPinPopover());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已配对并连接到「Phone」")));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
         QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(QDateTime::currentDateTimeUtc()) < 5);
     }
 
@@ -197,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(!model->selectedDeviceId());
         QVERIFY(model->pairingPin().isEmpty());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已解除与「Phone」的配对")));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已解除与「\u2068Phone\u2069」的配对")));
         model->clearAllTrustedPhones();
         QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
     }

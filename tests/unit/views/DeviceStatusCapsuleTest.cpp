@@ -114,7 +114,7 @@ private Q_SLOTS:
         const QString name = selected == chosen.id ? chosen.name : trusted.name;
 
         ChipButton *button = m_capsule->button();
-        QCOMPARE(button->label(), u"已连接 · "_s + name);
+        QCOMPARE(button->label(), u"已连接 · \u2068"_s + name + u"\u2069"_s);
         QCOMPARE(button->leadingColor(), ViewStyle::green(button->palette()));
         QCOMPARE(button->fillColor(), ViewStyle::green(button->palette(), 0.12));
         QCOMPARE(button->toolTip(), QString());
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
         menuAction(u"解除当前配对"_s)->trigger();
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(selected));
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已解除与「"_s + name + u"」的配对"_s));
+        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已解除与「\u2068"_s + name + u"\u2069」的配对"_s));
     }
 
     void phoneNames_areTextNotMnemonicsOrMarkup()
