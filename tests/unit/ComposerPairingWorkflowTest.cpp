@@ -77,6 +77,77 @@ private Q_SLOTS:
         QCOMPARE(model->pairingPin(), QStringLiteral("2222"));
     }
 
+    void copyOfTheTrustedId_getsNoCode_untilPairedAgain()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), 1001);
+        auto copy = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), 1002);
+        copy.endpoint.hostName = QStringLiteral("other.local");
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"),
+                                       TrustedPhoneService{phone.serviceName, phone.endpoint.hostName});
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({copy});
+        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        // Past the automatic connection and the flush half a second after it.
+        QTest::qWait(700);
+        QVERIFY(m_rig->sender.verifyCalls.isEmpty());
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        QCOMPARE(model->selectedDeviceId(), std::nullopt);
+
+        // Picking it asks for the code instead of sending the remembered one.
+        model->requestPairDevice(copy);
+        QVERIFY(m_rig->sender.verifyCalls.isEmpty());
+        QVERIFY(model->isShowingPinPopover());
+        QCOMPARE(model->pairingPin(), QString());
+
+        // Entering the code makes it the phone.
+        model->setPairingPin(QStringLiteral("1357"));
+        model->confirmPairingPin();
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(m_rig->sender.verifyCalls.last().to.port, quint16(1002));
+        QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
+                 (TrustedPhoneService{copy.serviceName, QStringLiteral("other.local")}));
+    }
+
+    void twoServicesWithTheTrustedId_nothingAutomatic_sendGoesToTheRemembered()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), 1001);
+        const auto copy = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("AAA Phone"), 1002);
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"),
+                                       TrustedPhoneService{phone.serviceName, phone.endpoint.hostName});
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone, copy});
+        QTRY_COMPARE(model->discoveredDevices().size(), 2);
+        QTest::qWait(700);
+        QVERIFY(m_rig->sender.verifyCalls.isEmpty());
+
+        // The user picks the phone: connected, but the queue still waits for the user.
+        model->requestPairDevice(phone);
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
+        QCOMPARE(m_rig->sender.verifyCalls.first().to.port, quint16(1001));
+        QTest::qWait(700);
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        QCOMPARE(model->pendingQueue().size(), 1);
+
+        model->setText(QStringLiteral("hello"));
+        model->handleSendTapped();
+        QTRY_COMPARE(m_rig->sender.sendCalls.size(), 1);
+        QCOMPARE(m_rig->sender.sendCalls.first().to.port, quint16(1001));
+    }
+
+    void recordFromBefore_adoptsTheServiceThatAccepts()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"));
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
+                 (TrustedPhoneService{QStringLiteral("Phone"), QStringLiteral("phone.local")}));
+    }
+
     void selectedPhoneDisappears_andComesBack()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
