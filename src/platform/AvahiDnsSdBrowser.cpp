@@ -458,12 +458,14 @@ void AvahiDnsSdBrowser::Worker::removeSighting(Instance *instance, Sighting *sig
         std::erase_if(instances, [&](const auto &i) { return i.get() == instance; });
 }
 
-bool AvahiDnsSdBrowser::Worker::isKept(const QByteArray &name) {
+bool AvahiDnsSdBrowser::Worker::isKept(const QByteArray &name)
+{
     QMutexLocker locker(&keptMutex);
     return keptNames.contains(name);
 }
 
-bool AvahiDnsSdBrowser::Worker::makeRoom(bool forKept) {
+bool AvahiDnsSdBrowser::Worker::makeRoom(bool forKept)
+{
     QSet<QByteArray> kept;
     {
         QMutexLocker locker(&keptMutex);
@@ -592,7 +594,8 @@ void AvahiDnsSdBrowser::start() {
     worker.post(State::Failed, std::nullopt);
 }
 
-void AvahiDnsSdBrowser::setKeptInstanceNames(const QStringList &names) {
+void AvahiDnsSdBrowser::setKeptInstanceNames(const QStringList &names)
+{
     QSet<QByteArray> kept;
     for (const QString &name : names)
         kept.insert(name.toUtf8());

@@ -81,11 +81,13 @@ std::optional<DiscoveredDevice> DeviceDiscoveryService::selectedDevice() const {
     return *it;
 }
 
-void DeviceDiscoveryService::setSelectionCheck(SelectionCheck check) {
+void DeviceDiscoveryService::setSelectionCheck(SelectionCheck check)
+{
     m_selectionCheck = std::move(check);
 }
 
-void DeviceDiscoveryService::setKeptInstanceNames(const QStringList &names) {
+void DeviceDiscoveryService::setKeptInstanceNames(const QStringList &names)
+{
     m_keptInstanceNames = names;
     if (m_browser)
         m_browser->setKeptInstanceNames(names);
@@ -143,7 +145,8 @@ void DeviceDiscoveryService::onBrowserResults(const DnsSdBrowser *source,
                                               const QList<DnsSdBrowseResult> &results) {
     if (source != m_browser)
         return;
-    struct Sorted {
+    struct Sorted
+    {
         QString key;
         DiscoveredDevice device;
     };
@@ -158,9 +161,8 @@ void DeviceDiscoveryService::onBrowserResults(const DnsSdBrowser *source,
     }
     // Stable: equal names keep the browser's order. Two instances with one deviceId both stay.
     const QCollator collator = nameCollator();
-    std::ranges::stable_sort(sorted, [&collator](const Sorted &a, const Sorted &b) {
-        return collator.compare(a.key, b.key) < 0;
-    });
+    std::ranges::stable_sort(
+        sorted, [&collator](const Sorted &a, const Sorted &b) { return collator.compare(a.key, b.key) < 0; });
     QList<DiscoveredDevice> devices;
     devices.reserve(sorted.size());
     for (Sorted &entry : sorted)

@@ -31,9 +31,10 @@ QString cut(const QString &name)
     qsizetype bytes = 0;
     qsizetype end = 0;
     for (qsizetype i = 0; i < name.size();) {
-        const char32_t c = name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()
-                               ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
-                               : char32_t(name.at(i).unicode());
+        const char32_t c =
+            name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1))
+                : char32_t(name.at(i).unicode());
         const qsizetype units = c > 0xFFFF ? 2 : 1;
         const qsizetype size = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
         if (bytes + size > kMaximumBytes)

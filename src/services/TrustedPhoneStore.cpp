@@ -13,7 +13,8 @@ const QString kServicesKey = QStringLiteral("tolvane.mac.trustedPhoneServices.v1
 const QLatin1String kInstanceNameKey("instanceName");
 const QLatin1String kHostNameKey("hostName");
 
-QMap<QString, TrustedPhoneService> decodeServices(const QByteArray &bytes) {
+QMap<QString, TrustedPhoneService> decodeServices(const QByteArray &bytes)
+{
     QMap<QString, TrustedPhoneService> services;
     const auto document = JsonForms::parseDocument(bytes);
     if (!document || !document->isObject())
@@ -31,7 +32,8 @@ QMap<QString, TrustedPhoneService> decodeServices(const QByteArray &bytes) {
 }
 
 // Host names are DNS names: no case, and "phone.local." is "phone.local".
-QString hostKey(QString host) {
+QString hostKey(QString host)
+{
     if (host.endsWith(u'.'))
         host.chop(1);
     return host.toCaseFolded();
@@ -91,7 +93,8 @@ std::optional<QString> TrustedPhoneStore::pin(const QString &deviceId) const {
 }
 
 void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, const QString &pin,
-                              const std::optional<TrustedPhoneService> &service) {
+                              const std::optional<TrustedPhoneService> &service)
+{
     const TrustedPhoneRecord record{deviceId, name, pin, m_clock()};
     // Refused or not, the record keeps its code in memory; the credential store says why it could
     // not keep it for later runs.
@@ -107,7 +110,8 @@ void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, cons
     persist();
 }
 
-TrustedPhoneStore::Identity TrustedPhoneStore::identity(const DiscoveredDevice &device) const {
+TrustedPhoneStore::Identity TrustedPhoneStore::identity(const DiscoveredDevice &device) const
+{
     const auto record = m_recordsById.constFind(device.id);
     if (record == m_recordsById.constEnd())
         return Identity::NotTrusted;
@@ -119,14 +123,16 @@ TrustedPhoneStore::Identity TrustedPhoneStore::identity(const DiscoveredDevice &
     return same ? Identity::Trusted : Identity::Unverified;
 }
 
-std::optional<TrustedPhoneService> TrustedPhoneStore::rememberedService(const QString &deviceId) const {
+std::optional<TrustedPhoneService> TrustedPhoneStore::rememberedService(const QString &deviceId) const
+{
     const auto found = m_servicesById.constFind(deviceId);
     if (found == m_servicesById.constEnd())
         return std::nullopt;
     return *found;
 }
 
-void TrustedPhoneStore::adoptService(const QString &deviceId, const TrustedPhoneService &service) {
+void TrustedPhoneStore::adoptService(const QString &deviceId, const TrustedPhoneService &service)
+{
     if (!m_recordsById.contains(deviceId) || m_servicesById.contains(deviceId))
         return;
     m_servicesById.insert(deviceId, service);
@@ -134,7 +140,8 @@ void TrustedPhoneStore::adoptService(const QString &deviceId, const TrustedPhone
     persist();
 }
 
-QStringList TrustedPhoneStore::instanceNames() const {
+QStringList TrustedPhoneStore::instanceNames() const
+{
     QStringList names;
     for (auto it = m_recordsById.constBegin(); it != m_recordsById.constEnd(); ++it) {
         const auto service = m_servicesById.constFind(it.key());
@@ -143,7 +150,8 @@ QStringList TrustedPhoneStore::instanceNames() const {
     return names;
 }
 
-QStringList TrustedPhoneStore::lookAlikeIds(const QList<DiscoveredDevice> &devices) const {
+QStringList TrustedPhoneStore::lookAlikeIds(const QList<DiscoveredDevice> &devices) const
+{
     QStringList seen;
     QStringList twice;
     for (const DiscoveredDevice &device : devices) {
@@ -223,7 +231,8 @@ void TrustedPhoneStore::persist() {
     }
     QJsonObject services;
     for (auto it = m_servicesById.constBegin(); it != m_servicesById.constEnd(); ++it)
-        services.insert(it.key(), QJsonObject{{kInstanceNameKey, it->instanceName}, {kHostNameKey, it->hostName}});
+        services.insert(it.key(),
+                        QJsonObject{{kInstanceNameKey, it->instanceName}, {kHostNameKey, it->hostName}});
     m_defaults.setData(kDefaultsKey, JsonForms::compact(object));
     m_defaults.setData(kServicesKey, JsonForms::compact(services));
     m_defaults.sync();

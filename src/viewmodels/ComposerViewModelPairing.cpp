@@ -37,9 +37,10 @@ void ComposerViewModel::bindDiscovery()
     DeviceDiscoveryService *service = m_discoveryService;
     // Only the service the phone was paired through stands for the selected phone; a copy of its
     // id under another name or host is never sent to.
-    service->setSelectionCheck([store = QPointer<TrustedPhoneStore>(&m_trustedPhoneStore)](const DiscoveredDevice &d) {
-        return !store || store->identity(d) != TrustedPhoneStore::Identity::Unverified;
-    });
+    service->setSelectionCheck(
+        [store = QPointer<TrustedPhoneStore>(&m_trustedPhoneStore)](const DiscoveredDevice &d) {
+            return !store || store->identity(d) != TrustedPhoneStore::Identity::Unverified;
+        });
     // A flood of advertisements must not push the trusted phones out of the list.
     service->setKeptInstanceNames(m_trustedPhoneStore.instanceNames());
     connect(&m_trustedPhoneStore, &TrustedPhoneStore::recordsByIdChanged, this,
@@ -137,7 +138,8 @@ void ComposerViewModel::requestPairDevice(const DiscoveredDevice &device)
     const auto code = m_trustedPhoneStore.pin(device.id);
     // The remembered code goes only to the service it was paired through; any other service
     // carrying the id is paired afresh, which makes it the remembered one.
-    if (isCompleteCode(code) && m_trustedPhoneStore.identity(device) == TrustedPhoneStore::Identity::Trusted) {
+    if (isCompleteCode(code) &&
+        m_trustedPhoneStore.identity(device) == TrustedPhoneStore::Identity::Trusted) {
         setIsVerifyingPin(true);
         runReconnectTask(device, *code);
         return;

@@ -143,7 +143,8 @@ void DeviceStatusCapsule::rebuildMenu()
     const QColor ink = ViewStyle::primary(palette());
     const TrustedPhoneStore &trusted = m_model.trustedPhoneStore();
     if (!trusted.lookAlikeIds(m_model.discoveredDevices()).isEmpty()) {
-        QAction *warning = m_menu->addAction(L10n::tr("⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"));
+        QAction *warning = m_menu->addAction(
+            L10n::tr("⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"));
         warning->setObjectName(QStringLiteral("lookAlikeWarning"));
         warning->setEnabled(false);
         m_menu->addSeparator();

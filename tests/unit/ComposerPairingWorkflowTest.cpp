@@ -56,7 +56,8 @@ private Q_SLOTS:
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->sender.sendCalls.size(), 1, 2000);
         QTRY_VERIFY(model->pendingQueue().isEmpty());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral(
+                                            "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
     void twoTrustedPhones_firstRejected_secondSelected()
@@ -217,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(model->pairingPin(), QStringLiteral("4321"));
         QCOMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
         QVERIFY(!model->isShowingPinPopover());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
         QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(QDateTime::currentDateTimeUtc()) < 5);
     }
 
@@ -269,7 +271,8 @@ private Q_SLOTS:
         QVERIFY(!model->selectedDeviceId());
         QVERIFY(model->pairingPin().isEmpty());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已解除与「\u2068Phone\u2069」的配对")));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("已解除与「\u2068Phone\u2069」的配对")));
         model->clearAllTrustedPhones();
         QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
     }

@@ -166,10 +166,12 @@ private Q_SLOTS:
         QCOMPARE(service.selectedDevice()->endpoint.port, quint16(2));
     }
 
-    void selectionCheck_picksTheServiceThatPasses() {
+    void selectionCheck_picksTheServiceThatPasses()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
-        service.setSelectionCheck([](const DiscoveredDevice &d) { return d.serviceName == QLatin1String("Zed"); });
+        service.setSelectionCheck(
+            [](const DiscoveredDevice &d) { return d.serviceName == QLatin1String("Zed"); });
         service.start();
         factory.last()->reportResults({FakeDnsSdBrowser::result(QStringLiteral("Zed"), "same", 1),
                                        FakeDnsSdBrowser::result(QStringLiteral("Amy"), "same", 2)});
@@ -180,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(!service.selectedDevice());
     }
 
-    void names_cutToWhatDnsSdAllows_data() {
+    void names_cutToWhatDnsSdAllows_data()
+    {
         QTest::addColumn<QString>("advertised");
         QTest::addColumn<QString>("shown");
         QTest::newRow("63 bytes stay") << QString(63, u'a') << QString(63, u'a');
@@ -189,10 +192,10 @@ private Q_SLOTS:
         QTest::newRow("three-byte letters") << QString(22, u'长') << QString(21, u'长');
         const QString face = QStringLiteral("\U0001F600");
         QTest::newRow("four-byte characters") << face.repeated(16) << face.repeated(15);
-        QTest::newRow("mixed, cut before a long character")
-            << QString(62, u'a') + u'长' << QString(62, u'a');
+        QTest::newRow("mixed, cut before a long character") << QString(62, u'a') + u'长' << QString(62, u'a');
     }
-    void names_cutToWhatDnsSdAllows() {
+    void names_cutToWhatDnsSdAllows()
+    {
         QFETCH(QString, advertised);
         QFETCH(QString, shown);
         FakeDnsSdBrowser::Factory factory;
@@ -204,13 +207,14 @@ private Q_SLOTS:
         QCOMPARE(service.devices().first().serviceName, advertised);
     }
 
-    void hiddenCharacters_doNotMoveANameUpTheList() {
+    void hiddenCharacters_doNotMoveANameUpTheList()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         service.start();
         const QString disguised = QStringLiteral("\u200B\u202E\u0001Zed");
-        factory.last()->reportResults({FakeDnsSdBrowser::result(disguised, "z"),
-                                       FakeDnsSdBrowser::result(QStringLiteral("Bob"), "b")});
+        factory.last()->reportResults(
+            {FakeDnsSdBrowser::result(disguised, "z"), FakeDnsSdBrowser::result(QStringLiteral("Bob"), "b")});
         QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Bob"), disguised}));
     }
 

@@ -288,7 +288,8 @@ private Q_SLOTS:
         QVERIFY(service.devices().isEmpty());
     }
 
-    void flood_neverHidesAPhoneThatComesLater_norPushesOutTheTrustedOne() {
+    void flood_neverHidesAPhoneThatComesLater_norPushesOutTheTrustedOne()
+    {
         DeviceDiscoveryService service;
         service.setKeptInstanceNames({QStringLiteral("My Phone")});
         service.start();
@@ -300,14 +301,16 @@ private Q_SLOTS:
         constexpr int Cap = 128;
         QList<QProcess *> flood;
         for (int i = 0; i < Cap; ++i)
-            flood.append(publish("Flood " + QByteArray::number(i), 8421, {"deviceId=flood-" + QByteArray::number(i)}));
+            flood.append(
+                publish("Flood " + QByteArray::number(i), 8421, {"deviceId=flood-" + QByteArray::number(i)}));
         for (QProcess *publisher : flood)
             QVERIFY(waitUntilEstablished(publisher));
         QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), Cap, 60000);
 
         // A phone that comes after the flood is listed too.
         QVERIFY(waitUntilEstablished(publish("Late Phone", 8421, {"deviceId=late"})));
-        QTRY_VERIFY_WITH_TIMEOUT(names(service.devices()).contains(QStringLiteral("Late Phone")), DiscoveryTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(names(service.devices()).contains(QStringLiteral("Late Phone")),
+                                 DiscoveryTimeout);
         QVERIFY(names(service.devices()).contains(QStringLiteral("My Phone")));
         QCOMPARE(service.devices().size(), Cap);
     }

@@ -30,7 +30,8 @@ public:
                     if (!bytes.contains("\r\n\r\n") || socket->property("answered").toBool())
                         return;
                     socket->setProperty("answered", true);
-                    socket->write("HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: 2\r\n\r\n{}");
+                    socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                                  " X\r\nContent-Length: 2\r\n\r\n{}");
                     socket->disconnectFromHost();
                 });
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -60,8 +61,9 @@ private:
         process->setProcessChannelMode(QProcess::MergedChannels);
         // Sorts before the real phone's name.
         process->start(QStringLiteral("avahi-publish"),
-                       {QStringLiteral("-s"), QStringLiteral("AAA Copy"), QStringLiteral("_tolvane-inbox._tcp"),
-                        QString::number(inbox.port()), QStringLiteral("deviceId=") + kPhoneId});
+                       {QStringLiteral("-s"), QStringLiteral("AAA Copy"),
+                        QStringLiteral("_tolvane-inbox._tcp"), QString::number(inbox.port()),
+                        QStringLiteral("deviceId=") + kPhoneId});
         return process;
     }
 
@@ -78,7 +80,8 @@ private Q_SLOTS:
             QSKIP("the simulated phone was not built");
         QTemporaryDir root;
         const QString simFolder = root.filePath(QStringLiteral("inbox"));
-        auto sim = std::make_unique<PhoneSimProcess>(QStringLiteral("Real Phone"), kPhoneId, kCode, simFolder);
+        auto sim =
+            std::make_unique<PhoneSimProcess>(QStringLiteral("Real Phone"), kPhoneId, kCode, simFolder);
         QVERIFY(sim->start());
 
         LiveComposerRig rig(root.path());

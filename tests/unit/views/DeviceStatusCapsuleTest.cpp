@@ -130,7 +130,8 @@ private Q_SLOTS:
 
         menuAction(u"解除当前配对"_s)->trigger();
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(selected));
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已解除与「\u2068"_s + name + u"\u2069」的配对"_s));
+        QCOMPARE(m_model->toastMessage(),
+                 std::optional<QString>(u"已解除与「\u2068"_s + name + u"\u2069」的配对"_s));
     }
 
     void copyOfTheChosenPhone_isMarkedUnverified_andWarnedAbout()
@@ -147,10 +148,11 @@ private Q_SLOTS:
 
         QCOMPARE(m_capsule->button()->label(), u"已连接 · \u2068Phone\u2069"_s);
         QCOMPARE(menuEntries(),
-                 (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s, u"-"_s,
-                              u"\u2068AAA Phone\u2069（未验证）|lock.fill|"_s, u"Phone||checked"_s, u"-"_s,
-                              u"解除当前配对||"_s, u"重新扫描||"_s}));
-        QVERIFY(!menuAction(u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"_s)->isEnabled());
+                 (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s,
+                              u"-"_s, u"\u2068AAA Phone\u2069（未验证）|lock.fill|"_s, u"Phone||checked"_s,
+                              u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s}));
+        QVERIFY(!menuAction(u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"_s)
+                     ->isEnabled());
     }
 
     void nameWithNothingVisible_showsTheIdsStartInItalics()
