@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 // How many characters of the id stand in for a name with nothing visible left.
@@ -62,7 +64,12 @@ Label label(const QString &name, const QString &deviceId)
     QString text = cleaned(name);
     if (!text.isEmpty())
         return {text, false};
-    return {cleaned(deviceId).left(kFallbackLength), true};
+    QString id = cleaned(deviceId);
+    qsizetype length = std::min(kFallbackLength, id.size());
+    // Not between the two halves of a character outside the Basic Multilingual Plane.
+    if (length < id.size() && id.at(length).isLowSurrogate())
+        --length;
+    return {id.left(length), true};
 }
 
 QString isolated(const QString &text)
