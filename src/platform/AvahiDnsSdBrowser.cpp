@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
@@ -24,7 +25,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcDiscovery, "tolvane.discovery")
 
 // Whatever the network advertises, we track at most this many instances, each on at most this
-// many interface and protocol pairs; the rest is ignored. A LAN has a handful of phones.
+// many interface and protocol pairs. A LAN has a handful of phones; when more come, the oldest
+// instance that never resolved makes room (then the oldest), but never a kept one, so a flood of
+// advertisements can neither hide a phone that comes later nor push out the user's phone.
 constexpr std::size_t MaxInstances = 128;
 constexpr std::size_t MaxSightingsPerInstance = 8;
 
@@ -88,7 +91,12 @@ struct AvahiDnsSdBrowser::Worker {
     bool allForNow = false;
     bool staleGraceOver = false;
     bool warnedAboutLimit = false;
+    // Oldest first.
     std::vector<std::unique_ptr<Instance>> instances;
+
+    // Set from the owner's thread.
+    QMutex keptMutex;
+    QSet<QByteArray> keptNames;
 
     // What waits for the owner's thread; only the latest state and set matter.
     QMutex mailboxMutex;
@@ -120,6 +128,8 @@ struct AvahiDnsSdBrowser::Worker {
     void onResolveFailed(Sighting *sighting);
     void startResolver(Sighting *sighting);
     void removeSighting(Instance *instance, Sighting *sighting);
+    bool isKept(const QByteArray &name);
+    bool makeRoom(bool forKept);
     void forgetClientObjects();
     void dropStale();
     void fail();
@@ -338,8 +348,9 @@ void AvahiDnsSdBrowser::Worker::onBrowseEvent(AvahiIfIndex interface, AvahiProto
             if (instances.size() >= MaxInstances) {
                 if (!std::exchange(warnedAboutLimit, true))
                     qCWarning(lcDiscovery) << "more than" << MaxInstances << "instances of" << serviceType
-                                           << "on the network; ignoring the rest";
-                return;
+                                           << "on the network; dropping the oldest";
+                if (!makeRoom(isKept(name)))
+                    return;
             }
             auto made = std::make_unique<Instance>();
             made->name = name;
@@ -447,6 +458,50 @@ void AvahiDnsSdBrowser::Worker::removeSighting(Instance *instance, Sighting *sig
         std::erase_if(instances, [&](const auto &i) { return i.get() == instance; });
 }
 
+bool AvahiDnsSdBrowser::Worker::isKept(const QByteArray &name)
+{
+    QMutexLocker locker(&keptMutex);
+    return keptNames.contains(name);
+}
+
+bool AvahiDnsSdBrowser::Worker::makeRoom(bool forKept)
+{
+    QSet<QByteArray> kept;
+    {
+        QMutexLocker locker(&keptMutex);
+        kept = keptNames;
+    }
+    const auto resolved = [](const Instance &instance) {
+        return std::ranges::any_of(instance.sightings, [](const auto &s) { return s->resolved.has_value(); });
+    };
+    Instance *victim = nullptr;
+    for (const bool takeResolved : {false, true}) {
+        const auto it = std::ranges::find_if(instances, [&](const auto &instance) {
+            return !kept.contains(instance->name) && resolved(*instance) == takeResolved;
+        });
+        if (it != instances.end()) {
+            victim = it->get();
+            break;
+        }
+    }
+    // Kept instances are the user's few phones: one may go over the limit rather than be lost.
+    if (!victim)
+        return forKept;
+    const bool wasListed = resolved(*victim);
+    if (victim->sightings.empty())
+        std::erase_if(instances, [&](const auto &i) { return i.get() == victim; });
+    while (!victim->sightings.empty()) {
+        // The last sighting takes the instance with it.
+        const bool last = victim->sightings.size() == 1;
+        removeSighting(victim, victim->sightings.back().get());
+        if (last)
+            break;
+    }
+    if (wasListed)
+        postResults();
+    return true;
+}
+
 void AvahiDnsSdBrowser::Worker::dropStale() {
     if (!allForNow || !staleGraceOver)
         return;
@@ -537,6 +592,15 @@ void AvahiDnsSdBrowser::start() {
     qCWarning(lcDiscovery) << "cannot start the Avahi poll thread";
     worker.finished = true;
     worker.post(State::Failed, std::nullopt);
+}
+
+void AvahiDnsSdBrowser::setKeptInstanceNames(const QStringList &names)
+{
+    QSet<QByteArray> kept;
+    for (const QString &name : names)
+        kept.insert(name.toUtf8());
+    QMutexLocker locker(&m_worker->keptMutex);
+    m_worker->keptNames = std::move(kept);
 }
 
 void AvahiDnsSdBrowser::cancel() {

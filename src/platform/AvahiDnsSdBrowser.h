@@ -29,6 +29,7 @@ public:
 
     void start() override;
     void cancel() override;
+    void setKeptInstanceNames(const QStringList &names) override;
 
 private:
     struct Worker;

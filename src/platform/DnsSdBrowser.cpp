@@ -1,3 +1,5 @@
 #include "platform/DnsSdBrowser.h"
 
 DnsSdBrowser::~DnsSdBrowser() = default;
+
+void DnsSdBrowser::setKeptInstanceNames(const QStringList &) {}

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 // Browses for one DNS-SD service type in the default domain. A browser is started once and
 // cancelled once; the owner makes a new one to browse again. Signals arrive on the thread the
@@ -25,6 +26,9 @@ public:
 
     virtual void start() = 0;
     virtual void cancel() = 0;
+    // Instances with these names are never dropped to make room for others. May be called at any
+    // time; browsers without a limit ignore it.
+    virtual void setKeptInstanceNames(const QStringList &names);
 
 Q_SIGNALS:
     void stateChanged(DnsSdBrowser::State state);

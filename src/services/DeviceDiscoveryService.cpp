@@ -1,6 +1,7 @@
 #include "services/DeviceDiscoveryService.h"
 
 #include "platform/AvahiDnsSdBrowser.h"
+#include "services/DeviceName.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -40,7 +41,7 @@ QCollator nameCollator() {
 // Device equality is by id alone; a new name or endpoint is still a change to show.
 bool sameDevices(const QList<DiscoveredDevice> &a, const QList<DiscoveredDevice> &b) {
     return std::ranges::equal(a, b, [](const DiscoveredDevice &x, const DiscoveredDevice &y) {
-        return x.id == y.id && x.name == y.name && x.endpoint == y.endpoint;
+        return x.id == y.id && x.name == y.name && x.endpoint == y.endpoint && x.serviceName == y.serviceName;
     });
 }
 
@@ -72,10 +73,24 @@ void DeviceDiscoveryService::setSelectedDeviceId(const std::optional<QString> &i
 std::optional<DiscoveredDevice> DeviceDiscoveryService::selectedDevice() const {
     if (!m_selectedDeviceId)
         return std::nullopt;
-    const auto it = std::ranges::find(m_devices, *m_selectedDeviceId, &DiscoveredDevice::id);
+    const auto it = std::ranges::find_if(m_devices, [this](const DiscoveredDevice &device) {
+        return device.id == *m_selectedDeviceId && (!m_selectionCheck || m_selectionCheck(device));
+    });
     if (it == m_devices.end())
         return std::nullopt;
     return *it;
+}
+
+void DeviceDiscoveryService::setSelectionCheck(SelectionCheck check)
+{
+    m_selectionCheck = std::move(check);
+}
+
+void DeviceDiscoveryService::setKeptInstanceNames(const QStringList &names)
+{
+    m_keptInstanceNames = names;
+    if (m_browser)
+        m_browser->setKeptInstanceNames(names);
 }
 
 void DeviceDiscoveryService::start() {
@@ -92,6 +107,7 @@ void DeviceDiscoveryService::start() {
             [this, source](DnsSdBrowser::State state) { onBrowserState(source, state); });
     connect(m_browser, &DnsSdBrowser::resultsChanged, this,
             [this, source](const QList<DnsSdBrowseResult> &results) { onBrowserResults(source, results); });
+    m_browser->setKeptInstanceNames(m_keptInstanceNames);
     m_browser->start();
 }
 
@@ -129,16 +145,28 @@ void DeviceDiscoveryService::onBrowserResults(const DnsSdBrowser *source,
                                               const QList<DnsSdBrowseResult> &results) {
     if (source != m_browser)
         return;
-    QList<DiscoveredDevice> devices;
-    devices.reserve(results.size());
-    for (const DnsSdBrowseResult &result : results)
-        devices.append(DiscoveredDevice{deviceId(result), result.name,
-                                        Endpoint{result.hostName, result.address, result.port}});
+    struct Sorted
+    {
+        QString key;
+        DiscoveredDevice device;
+    };
+    QList<Sorted> sorted;
+    sorted.reserve(results.size());
+    for (const DnsSdBrowseResult &result : results) {
+        DiscoveredDevice device{deviceId(result), DeviceName::cut(result.name),
+                                Endpoint{result.hostName, result.address, result.port}, result.name};
+        // Sorted as shown: characters that are not shown do not move a name up the list.
+        QString key = DeviceName::label(device.name, device.id).text;
+        sorted.append(Sorted{std::move(key), std::move(device)});
+    }
     // Stable: equal names keep the browser's order. Two instances with one deviceId both stay.
     const QCollator collator = nameCollator();
-    std::ranges::stable_sort(devices, [&collator](const DiscoveredDevice &a, const DiscoveredDevice &b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    std::ranges::stable_sort(
+        sorted, [&collator](const Sorted &a, const Sorted &b) { return collator.compare(a.key, b.key) < 0; });
+    QList<DiscoveredDevice> devices;
+    devices.reserve(sorted.size());
+    for (Sorted &entry : sorted)
+        devices.append(std::move(entry.device));
     setDevices(std::move(devices));
     if (m_selectedDeviceId &&
         std::ranges::find(m_devices, *m_selectedDeviceId, &DiscoveredDevice::id) == m_devices.end())

@@ -38,8 +38,16 @@ public:
     void setSelectedDeviceId(const std::optional<QString> &id);
     bool isBrowsing() const { return m_isBrowsing; }
 
-    // The first device whose id is the selected one.
+    // The first device whose id is the selected one and that passes the selection check.
     std::optional<DiscoveredDevice> selectedDevice() const;
+
+    // Which of the services carrying the selected id may stand for it: another service may
+    // advertise a copied id. Without a check, any may.
+    using SelectionCheck = std::function<bool(const DiscoveredDevice &)>;
+    void setSelectionCheck(SelectionCheck check);
+
+    // Instance names the browser must never drop to make room for others (the trusted phones).
+    void setKeptInstanceNames(const QStringList &names);
 
     // Begins browsing; does nothing while a browser exists (also one that failed).
     void start();
@@ -58,6 +66,8 @@ private:
     void setIsBrowsing(bool isBrowsing);
 
     BrowserFactory m_browserFactory;
+    SelectionCheck m_selectionCheck;
+    QStringList m_keptInstanceNames;
     DnsSdBrowser *m_browser = nullptr;
     QList<DiscoveredDevice> m_devices;
     std::optional<QString> m_selectedDeviceId;

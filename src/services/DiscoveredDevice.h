@@ -16,12 +16,15 @@ struct Endpoint
     friend bool operator==(const Endpoint &, const Endpoint &) = default;
 };
 
-// One phone seen on the network. Identity is the id alone.
+// One phone seen on the network. Identity is the id alone. `name` is the advertised name cut to
+// what DNS-SD allows, as it came (see DeviceName for showing it); `serviceName` is the service
+// instance name in full, which tells two services with one id apart.
 struct DiscoveredDevice
 {
     QString id;
     QString name;
     Endpoint endpoint;
+    QString serviceName;
 
     friend bool operator==(const DiscoveredDevice &a, const DiscoveredDevice &b) { return a.id == b.id; }
 };

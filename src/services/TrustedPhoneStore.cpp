@@ -8,6 +8,36 @@
 namespace {
 
 const QString kDefaultsKey = QStringLiteral("tolvane.mac.trustedPhones.v1");
+// Kept apart from the records, whose stored form earlier versions read too.
+const QString kServicesKey = QStringLiteral("tolvane.mac.trustedPhoneServices.v1");
+const QLatin1String kInstanceNameKey("instanceName");
+const QLatin1String kHostNameKey("hostName");
+
+QMap<QString, TrustedPhoneService> decodeServices(const QByteArray &bytes)
+{
+    QMap<QString, TrustedPhoneService> services;
+    const auto document = JsonForms::parseDocument(bytes);
+    if (!document || !document->isObject())
+        return services;
+    const QJsonObject object = document->toObject();
+    for (auto member = object.constBegin(); member != object.constEnd(); ++member) {
+        const QJsonObject entry = member.value().toObject();
+        const QJsonValue instance = entry.value(kInstanceNameKey);
+        const QJsonValue host = entry.value(kHostNameKey);
+        // One bad entry costs only its own phone's service, which is adopted again.
+        if (instance.isString() && host.isString())
+            services.insert(member.key(), TrustedPhoneService{instance.toString(), host.toString()});
+    }
+    return services;
+}
+
+// Host names are DNS names: no case, and "phone.local." is "phone.local".
+QString hostKey(QString host)
+{
+    if (host.endsWith(u'.'))
+        host.chop(1);
+    return host.toCaseFolded();
+}
 
 // The stored value: one object whose members are the records by device id. A member whose name is
 // not its record's device id makes the whole value undecodable, like any other bad record.
@@ -62,7 +92,9 @@ std::optional<QString> TrustedPhoneStore::pin(const QString &deviceId) const {
     return found->pin;
 }
 
-void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, const QString &pin) {
+void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, const QString &pin,
+                              const std::optional<TrustedPhoneService> &service)
+{
     const TrustedPhoneRecord record{deviceId, name, pin, m_clock()};
     // Refused or not, the record keeps its code in memory; the credential store says why it could
     // not keep it for later runs.
@@ -70,12 +102,71 @@ void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, cons
     // The new code supersedes an earlier version's, which need not be kept any more.
     m_codesLeftInDefaults.remove(deviceId);
     m_recordsById.insert(deviceId, record);
+    if (service)
+        m_servicesById.insert(deviceId, *service);
+    else
+        m_servicesById.remove(deviceId);
     Q_EMIT recordsByIdChanged();
     persist();
 }
 
+TrustedPhoneStore::Identity TrustedPhoneStore::identity(const DiscoveredDevice &device) const
+{
+    const auto record = m_recordsById.constFind(device.id);
+    if (record == m_recordsById.constEnd())
+        return Identity::NotTrusted;
+    const auto service = m_servicesById.constFind(device.id);
+    const bool same = service != m_servicesById.constEnd()
+                          ? device.serviceName == service->instanceName &&
+                                hostKey(device.endpoint.hostName) == hostKey(service->hostName)
+                          : device.serviceName == record->name || device.name == record->name;
+    return same ? Identity::Trusted : Identity::Unverified;
+}
+
+std::optional<TrustedPhoneService> TrustedPhoneStore::rememberedService(const QString &deviceId) const
+{
+    const auto found = m_servicesById.constFind(deviceId);
+    if (found == m_servicesById.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+void TrustedPhoneStore::adoptService(const QString &deviceId, const TrustedPhoneService &service)
+{
+    if (!m_recordsById.contains(deviceId) || m_servicesById.contains(deviceId))
+        return;
+    m_servicesById.insert(deviceId, service);
+    Q_EMIT recordsByIdChanged();
+    persist();
+}
+
+QStringList TrustedPhoneStore::instanceNames() const
+{
+    QStringList names;
+    for (auto it = m_recordsById.constBegin(); it != m_recordsById.constEnd(); ++it) {
+        const auto service = m_servicesById.constFind(it.key());
+        names.append(service != m_servicesById.constEnd() ? service->instanceName : it->name);
+    }
+    return names;
+}
+
+QStringList TrustedPhoneStore::lookAlikeIds(const QList<DiscoveredDevice> &devices) const
+{
+    QStringList seen;
+    QStringList twice;
+    for (const DiscoveredDevice &device : devices) {
+        if (!m_recordsById.contains(device.id))
+            continue;
+        if (seen.contains(device.id) && !twice.contains(device.id))
+            twice.append(device.id);
+        seen.append(device.id);
+    }
+    return twice;
+}
+
 void TrustedPhoneStore::remove(const QString &deviceId) {
     const bool removed = m_recordsById.remove(deviceId) > 0;
+    m_servicesById.remove(deviceId);
     Q_EMIT recordsByIdChanged();
     if (!removed)
         return;
@@ -91,6 +182,7 @@ void TrustedPhoneStore::clearAll() {
         m_credentials.remove(credentialService(), it.key());
     m_codesLeftInDefaults.clear();
     m_recordsById.clear();
+    m_servicesById.clear();
     Q_EMIT recordsByIdChanged();
     persist();
 }
@@ -114,6 +206,12 @@ void TrustedPhoneStore::load() {
         }
     }
     m_recordsById = std::move(*records);
+    if (const std::optional<QByteArray> services = m_defaults.data(kServicesKey)) {
+        for (const auto &[id, service] : decodeServices(*services).asKeyValueRange()) {
+            if (m_recordsById.contains(id))
+                m_servicesById.insert(id, service);
+        }
+    }
     Q_EMIT recordsByIdChanged();
     if (!carriedPin.isEmpty())
         persist();
@@ -131,6 +229,11 @@ void TrustedPhoneStore::persist() {
             json->insert(QLatin1String("pin"), it->pin);
         object.insert(it.key(), *json);
     }
+    QJsonObject services;
+    for (auto it = m_servicesById.constBegin(); it != m_servicesById.constEnd(); ++it)
+        services.insert(it.key(),
+                        QJsonObject{{kInstanceNameKey, it->instanceName}, {kHostNameKey, it->hostName}});
     m_defaults.setData(kDefaultsKey, JsonForms::compact(object));
+    m_defaults.setData(kServicesKey, JsonForms::compact(services));
     m_defaults.sync();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 #include "services/DeviceDiscoveryService.h"
+#include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "services/MomentSender.h"
 #include "services/TrustedPhoneStore.h"
@@ -19,6 +20,11 @@ bool isCompleteCode(const std::optional<QString> &code)
     return code && code->size() == ComposerViewModel::kPairingCodeLength;
 }
 
+TrustedPhoneService serviceOf(const DiscoveredDevice &device)
+{
+    return TrustedPhoneService{device.serviceName, device.endpoint.hostName};
+}
+
 } // namespace
 
 bool ComposerViewModel::isPhoneOnline() const
@@ -29,6 +35,16 @@ bool ComposerViewModel::isPhoneOnline() const
 void ComposerViewModel::bindDiscovery()
 {
     DeviceDiscoveryService *service = m_discoveryService;
+    // Only the service the phone was paired through stands for the selected phone; a copy of its
+    // id under another name or host is never sent to.
+    service->setSelectionCheck(
+        [store = QPointer<TrustedPhoneStore>(&m_trustedPhoneStore)](const DiscoveredDevice &d) {
+            return !store || store->identity(d) != TrustedPhoneStore::Identity::Unverified;
+        });
+    // A flood of advertisements must not push the trusted phones out of the list.
+    service->setKeptInstanceNames(m_trustedPhoneStore.instanceNames());
+    connect(&m_trustedPhoneStore, &TrustedPhoneStore::recordsByIdChanged, this,
+            [this, service] { service->setKeptInstanceNames(m_trustedPhoneStore.instanceNames()); });
     // Both deliveries hop to the main loop in the order the service changed, as queued calls; the
     // view model is their context, so they stop when it goes away.
     connect(service, &DeviceDiscoveryService::devicesChanged, this,
@@ -60,15 +76,21 @@ void ComposerViewModel::onSelectedDeviceIdDelivered(const std::optional<QString>
 void ComposerViewModel::reconcileTrustedSelection(const QList<DiscoveredDevice> &devices)
 {
     if (m_selectedDeviceId) {
-        const bool visible = std::any_of(devices.begin(), devices.end(),
-                                         [&](const DiscoveredDevice &d) { return d.id == *m_selectedDeviceId; });
-        if (visible && m_trustedPhoneStore.isTrusted(*m_selectedDeviceId))
+        const bool visible = std::any_of(devices.begin(), devices.end(), [&](const DiscoveredDevice &d) {
+            return d.id == *m_selectedDeviceId &&
+                   m_trustedPhoneStore.identity(d) == TrustedPhoneStore::Identity::Trusted;
+        });
+        if (visible)
             return;
         setSelectedDeviceId(std::nullopt);
     }
+    // Only the phone itself, under the name and host it was paired with, and only while no other
+    // service carries its id: with two, which one is the phone is the user's call.
+    const QStringList lookAlikes = m_trustedPhoneStore.lookAlikeIds(devices);
     QList<DiscoveredDevice> candidates;
     for (const DiscoveredDevice &device : devices)
-        if (m_trustedPhoneStore.isTrusted(device.id))
+        if (m_trustedPhoneStore.identity(device) == TrustedPhoneStore::Identity::Trusted &&
+            !lookAlikes.contains(device.id))
             candidates.append(device);
     if (candidates.isEmpty())
         return;
@@ -87,12 +109,15 @@ QCoro::Task<> ComposerViewModel::runAutoConnectTask(QList<DiscoveredDevice> cand
         const auto code = m_trustedPhoneStore.pin(candidate.id);
         if (!isCompleteCode(code))
             continue;
+        // Known only by the name it was paired under: a refusal may come from another host.
+        const bool knownService = m_trustedPhoneStore.rememberedService(candidate.id).has_value();
         const auto verified = co_await m_sender.verifyPin(candidate.endpoint, *code);
         if (!self)
             co_return;
         if (verified) {
             if (handle.isCancelled())
                 co_return;
+            m_trustedPhoneStore.adoptService(candidate.id, serviceOf(candidate));
             setPairingPin(*code);
             setSelectedDeviceId(candidate.id);
             co_await syncPolishConfigFromPhone();
@@ -102,7 +127,7 @@ QCoro::Task<> ComposerViewModel::runAutoConnectTask(QList<DiscoveredDevice> cand
             co_return;
         }
         // A stale code: forget the phone and try the next one.
-        if (verified.error().kind() == MomentSendError::Kind::InvalidPin)
+        if (verified.error().kind() == MomentSendError::Kind::InvalidPin && knownService)
             m_trustedPhoneStore.remove(candidate.id);
     }
 }
@@ -111,7 +136,10 @@ void ComposerViewModel::requestPairDevice(const DiscoveredDevice &device)
 {
     setPairingErrorMessage(std::nullopt);
     const auto code = m_trustedPhoneStore.pin(device.id);
-    if (isCompleteCode(code)) {
+    // The remembered code goes only to the service it was paired through; any other service
+    // carrying the id is paired afresh, which makes it the remembered one.
+    if (isCompleteCode(code) &&
+        m_trustedPhoneStore.identity(device) == TrustedPhoneStore::Identity::Trusted) {
         setIsVerifyingPin(true);
         runReconnectTask(device, *code);
         return;
@@ -128,6 +156,7 @@ QCoro::Task<> ComposerViewModel::runReconnectTask(DiscoveredDevice device, QStri
     if (!self)
         co_return;
     if (verified) {
+        m_trustedPhoneStore.adoptService(device.id, serviceOf(device));
         setPairingPin(code);
         setSelectedDeviceId(device.id);
         setPairingTargetDevice(std::nullopt);
@@ -182,13 +211,13 @@ QCoro::Task<> ComposerViewModel::runConfirmPinTask(DiscoveredDevice target, QStr
     }
     // Trust the code the phone accepted, not whatever the field holds now: the user may have
     // typed on while the check ran.
-    m_trustedPhoneStore.trust(target.id, target.name, code);
+    m_trustedPhoneStore.trust(target.id, target.name, code, serviceOf(target));
     setPairingPin(code);
     setSelectedDeviceId(target.id);
     setPairingTargetDevice(std::nullopt);
     setPairingErrorMessage(std::nullopt);
     setIsShowingPinPopover(false);
-    showToast(L10n::format("✅ 已配对并连接到「%@」", {target.name}));
+    showToast(L10n::format("✅ 已配对并连接到「%@」", {DeviceName::forDisplay(target.name, target.id)}));
     co_await syncPolishConfigFromPhone();
     if (!self)
         co_return;
@@ -204,7 +233,7 @@ void ComposerViewModel::unpairCurrentDevice()
     m_trustedPhoneStore.remove(phone->id);
     setSelectedDeviceId(std::nullopt);
     setPairingPin(QString());
-    showToast(L10n::format("已解除与「%@」的配对", {phone->name}));
+    showToast(L10n::format("已解除与「%@」的配对", {DeviceName::forDisplay(phone->name, phone->id)}));
 }
 
 void ComposerViewModel::clearAllTrustedPhones()

@@ -1,6 +1,7 @@
 // Delivery: sending the composer's moment, the pending queue and the sent history.
 
 #include "services/DeviceDiscoveryService.h"
+#include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "services/MomentSender.h"
 #include "services/PendingQueueStore.h"
@@ -23,6 +24,12 @@ QString descriptionOf(const SendFailure &failure)
 const MomentSendError *sendErrorOf(const SendFailure &failure)
 {
     return std::get_if<MomentSendError>(&failure);
+}
+
+// Another service carries the selected phone's id: nothing goes out without the user asking.
+bool hasLookAlike(const TrustedPhoneStore &store, const DeviceDiscoveryService &discovery, const QString &id)
+{
+    return store.lookAlikeIds(discovery.devices()).contains(id);
 }
 
 } // namespace
@@ -103,10 +110,11 @@ QCoro::Task<> ComposerViewModel::runSendTask(MomentTransferPayload payload, Disc
         co_return;
 
     if (result) {
-        recordSentHistory(payload, device.name, false);
+        const QString phone = DeviceName::forDisplay(device.name, device.id);
+        recordSentHistory(payload, DeviceName::label(device.name, device.id).text, false);
         resetDraftSilently();
-        showToast(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {device.name})
-                                    : L10n::format("✅ 已同步到「%@」", {device.name}));
+        showToast(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {phone})
+                                    : L10n::format("✅ 已同步到「%@」", {phone}));
     } else if (const MomentSendError *error = sendErrorOf(result.error())) {
         if (error->kind() == MomentSendError::Kind::InvalidPin) {
             m_trustedPhoneStore.remove(device.id);
@@ -163,6 +171,8 @@ void ComposerViewModel::sendAllPending(bool isAutomatic)
     if (m_isFlushingQueue || m_pendingQueue.isEmpty())
         return;
     const auto device = m_discoveryService->selectedDevice();
+    if (isAutomatic && device && hasLookAlike(m_trustedPhoneStore, *m_discoveryService, device->id))
+        return;
     if (!device) {
         if (!isAutomatic)
             showToast(L10n::tr("请先在身旁 iPhone 上打开「Tolvane」"));
@@ -190,7 +200,7 @@ QCoro::Task<> ComposerViewModel::runFlushTask(QList<PendingMomentItem> snapshot,
         if (!self)
             co_return;
         if (result) {
-            recordSentHistory(payload, device.name, true);
+            recordSentHistory(payload, DeviceName::label(device.name, device.id).text, true);
             // The live queue may have changed meanwhile; only this payload's entries leave it.
             QList<PendingMomentItem> queue = m_pendingQueue;
             queue.removeIf([&](const PendingMomentItem &item) { return item.id() == payload.id; });
@@ -227,15 +237,17 @@ QCoro::Task<> ComposerViewModel::runFlushTask(QList<PendingMomentItem> snapshot,
     }
 
     setIsShowingQueuePopover(false);
-    showToast(isAutomatic ? L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {count, device.name})
-                          : L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {count, device.name}));
+    const QString phone = DeviceName::forDisplay(device.name, device.id);
+    showToast(isAutomatic ? L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {count, phone})
+                          : L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {count, phone}));
     setIsFlushingQueue(false);
 }
 
 void ComposerViewModel::scheduleAutoFlushIfReady()
 {
     if (!m_autoFlushOnConnect || !isPhoneOnline() || m_pairingPin.size() != kPairingCodeLength ||
-        m_pendingQueue.isEmpty() || m_isFlushingQueue)
+        m_pendingQueue.isEmpty() || m_isFlushingQueue ||
+        hasLookAlike(m_trustedPhoneStore, *m_discoveryService, m_discoveryService->selectedDevice()->id))
         return;
     // Restarting the single-shot timer cancels the waiting flush: quick triggers give one flush.
     m_autoFlushTimer.start();

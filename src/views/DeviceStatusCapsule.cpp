@@ -1,6 +1,7 @@
 #include "views/DeviceStatusCapsule.h"
 
 #include "services/DeviceDiscoveryService.h"
+#include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
@@ -84,16 +85,21 @@ void DeviceStatusCapsule::refresh()
     m_state = selected ? State::Connected : found ? State::Found : State::NothingFound;
 
     const QPalette &pal = palette();
-    const QFont labelFont = ViewStyle::font(font(), 12, QFont::Medium);
+    QFont labelFont = ViewStyle::font(font(), 12, QFont::Medium);
     switch (m_state) {
-    case State::Connected:
+    case State::Connected: {
+        const DeviceName::Label name = DeviceName::label(selected->name, selected->id);
+        // A phone whose name shows nothing is named by the start of its id, set apart in italics.
+        QFont nameFont = labelFont;
+        nameFont.setItalic(name.isFallback);
         m_button->setLeadingDot(8, ViewStyle::green(pal));
-        m_button->setLabel(L10n::format("已连接 · %@", {selected->name}));
-        m_button->setTextStyle(labelFont, ViewStyle::primary(pal));
+        m_button->setLabel(L10n::format("已连接 · %@", {DeviceName::isolated(name.text)}));
+        m_button->setTextStyle(nameFont, ViewStyle::primary(pal));
         m_button->setTrailingSymbol(QStringLiteral("chevron.down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::green(pal, 0.12));
         m_button->setToolTip(QString());
         break;
+    }
     case State::Found:
         m_button->setLeadingSymbol(QStringLiteral("lock.fill"), 10, ViewStyle::orange(pal));
         m_button->setLabel(L10n::tr("发现 iPhone · 点击配对"));
@@ -135,12 +141,32 @@ void DeviceStatusCapsule::rebuildMenu()
         return;
     const auto selected = m_model.discoveryService().selectedDevice();
     const QColor ink = ViewStyle::primary(palette());
+    const TrustedPhoneStore &trusted = m_model.trustedPhoneStore();
+    if (!trusted.lookAlikeIds(m_model.discoveredDevices()).isEmpty()) {
+        QAction *warning = m_menu->addAction(
+            L10n::tr("⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"));
+        warning->setObjectName(QStringLiteral("lookAlikeWarning"));
+        warning->setEnabled(false);
+        m_menu->addSeparator();
+    }
     for (const DiscoveredDevice &device : m_model.discoveredDevices()) {
-        QAction *action = m_menu->addAction(menuText(device.name));
-        if (m_state == State::Connected && selected && device.id == selected->id) {
+        const DeviceName::Label name = DeviceName::label(device.name, device.id);
+        const auto identity = trusted.identity(device);
+        // A service carrying a trusted id under another name or host is not that phone.
+        const QString text = identity == TrustedPhoneStore::Identity::Unverified
+                                 ? L10n::format("%@（未验证）", {DeviceName::isolated(name.text)})
+                                 : name.text;
+        QAction *action = m_menu->addAction(menuText(text));
+        if (name.isFallback) {
+            QFont italic = action->font();
+            italic.setItalic(true);
+            action->setFont(italic);
+        }
+        if (m_state == State::Connected && selected && device.id == selected->id &&
+            device.serviceName == selected->serviceName && device.endpoint == selected->endpoint) {
             action->setCheckable(true);
             action->setChecked(true);
-        } else if (m_state == State::Found || !m_model.trustedPhoneStore().isTrusted(device.id)) {
+        } else if (m_state == State::Found || identity != TrustedPhoneStore::Identity::Trusted) {
             action->setIcon(SymbolIcons::icon(QStringLiteral("lock.fill"), ink));
         }
         connect(action, &QAction::triggered, this, [this, device] { m_model.requestPairDevice(device); });

@@ -1,6 +1,7 @@
 #include "views/MenuBarPopoverView.h"
 
 #include "services/DeviceDiscoveryService.h"
+#include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "services/TextLength.h"
 #include "viewmodels/ComposerViewModel.h"
@@ -214,7 +215,7 @@ QString MenuBarPopoverView::statusSummary() const
 QString MenuBarPopoverView::phoneStatusText() const
 {
     if (const auto device = m_model.discoveryService().selectedDevice())
-        return L10n::format("已连接 · %@", {device->name});
+        return L10n::format("已连接 · %@", {DeviceName::forDisplay(device->name, device->id)});
     return L10n::tr("请打开iPhone上的「Tolvane」应用");
 }
 

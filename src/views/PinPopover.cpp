@@ -1,6 +1,7 @@
 #include "views/PinPopover.h"
 
 #include "services/DeviceDiscoveryService.h"
+#include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
@@ -47,6 +48,13 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     m_explanation->setWordWrap(true);
     m_explanation->setFont(ViewStyle::font(font(), 10, QFont::Normal));
     column->addWidget(m_explanation);
+
+    auto *notice = new QLabel(L10n::tr("与手机之间的连接没有加密，请只在你信任的网络中发送随笔。"), this);
+    notice->setObjectName(QStringLiteral("pinPopoverLinkNotice"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+    column->addWidget(notice);
 
     m_codeInput = new FourDigitPinInputView(this);
     m_codeInput->setObjectName(QStringLiteral("pinCodeInput"));
@@ -129,7 +137,8 @@ void PinPopover::updateTitle()
     std::optional<DiscoveredDevice> target = m_model.pairingTargetDevice();
     if (!target)
         target = m_model.discoveryService().selectedDevice();
-    m_title->setText(target ? L10n::format("配对「%@」", {target->name}) : L10n::tr("局域网配对码"));
+    m_title->setText(target ? L10n::format("配对「%@」", {DeviceName::forDisplay(target->name, target->id)})
+                            : L10n::tr("局域网配对码"));
     relayout();
 }
 

@@ -1,5 +1,6 @@
 #include "views/SentHistoryPopover.h"
 
+#include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/ComposerFormatters.h"
@@ -118,7 +119,7 @@ void SentHistoryPopover::rebuildRows()
         auto *device = new ElidedLabel(row);
         device->setObjectName(QStringLiteral("historyDevice"));
         device->setFont(small);
-        device->setFullText(record.deviceName);
+        device->setFullText(DeviceName::isolated(DeviceName::cleaned(record.deviceName)));
         tint(device, QPalette::WindowText, secondary);
         facts->addWidget(device, 0);
         if (record.hasPhoto) {

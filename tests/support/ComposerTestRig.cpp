@@ -34,6 +34,8 @@ DiscoveredDevice ComposerTestRig::phone(const QString &id, const QString &name, 
     DiscoveredDevice device;
     device.id = id;
     device.name = name;
+    device.serviceName = name;
+    device.endpoint.hostName = QStringLiteral("phone.local");
     device.endpoint.address = QHostAddress::LocalHost;
     device.endpoint.port = port;
     return device;
@@ -43,8 +45,11 @@ void ComposerTestRig::showPhones(const QList<DiscoveredDevice> &devices)
 {
     QList<DnsSdBrowseResult> results;
     for (const DiscoveredDevice &device : devices) {
-        DnsSdBrowseResult result = FakeDnsSdBrowser::result(device.name, device.id.toUtf8(), device.endpoint.port);
+        const QString name = device.serviceName.isEmpty() ? device.name : device.serviceName;
+        DnsSdBrowseResult result = FakeDnsSdBrowser::result(name, device.id.toUtf8(), device.endpoint.port);
         result.address = device.endpoint.address;
+        if (!device.endpoint.hostName.isEmpty())
+            result.hostName = device.endpoint.hostName;
         results.append(result);
     }
     if (FakeDnsSdBrowser *browser = browsers.last())

@@ -56,14 +56,16 @@ private Q_SLOTS:
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->sender.sendCalls.size(), 1, 2000);
         QTRY_VERIFY(model->pendingQueue().isEmpty());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("🚀 已自动将 1 条待发感悟同步到「Phone」")));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral(
+                                            "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
     void twoTrustedPhones_firstRejected_secondSelected()
     {
         const auto first = ComposerTestRig::phone(QStringLiteral("a"), QStringLiteral("Alpha"), 1001);
         const auto second = ComposerTestRig::phone(QStringLiteral("b"), QStringLiteral("Beta"), 1002);
-        m_rig->trustedPhoneStore.trust(first.id, first.name, QStringLiteral("1111"));
+        m_rig->trustedPhoneStore.trust(first.id, first.name, QStringLiteral("1111"),
+                                       TrustedPhoneService{first.serviceName, first.endpoint.hostName});
         m_rig->trustedPhoneStore.trust(second.id, second.name, QStringLiteral("2222"));
         m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &call) {
             return call.pin == QLatin1String("1111") ? rejected() : accepted();
@@ -74,6 +76,77 @@ private Q_SLOTS:
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(first.id));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(second.id));
         QCOMPARE(model->pairingPin(), QStringLiteral("2222"));
+    }
+
+    void copyOfTheTrustedId_getsNoCode_untilPairedAgain()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), 1001);
+        auto copy = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), 1002);
+        copy.endpoint.hostName = QStringLiteral("other.local");
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"),
+                                       TrustedPhoneService{phone.serviceName, phone.endpoint.hostName});
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({copy});
+        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        // Past the automatic connection and the flush half a second after it.
+        QTest::qWait(700);
+        QVERIFY(m_rig->sender.verifyCalls.isEmpty());
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        QCOMPARE(model->selectedDeviceId(), std::nullopt);
+
+        // Picking it asks for the code instead of sending the remembered one.
+        model->requestPairDevice(copy);
+        QVERIFY(m_rig->sender.verifyCalls.isEmpty());
+        QVERIFY(model->isShowingPinPopover());
+        QCOMPARE(model->pairingPin(), QString());
+
+        // Entering the code makes it the phone.
+        model->setPairingPin(QStringLiteral("1357"));
+        model->confirmPairingPin();
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(m_rig->sender.verifyCalls.last().to.port, quint16(1002));
+        QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
+                 (TrustedPhoneService{copy.serviceName, QStringLiteral("other.local")}));
+    }
+
+    void twoServicesWithTheTrustedId_nothingAutomatic_sendGoesToTheRemembered()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), 1001);
+        const auto copy = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("AAA Phone"), 1002);
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"),
+                                       TrustedPhoneService{phone.serviceName, phone.endpoint.hostName});
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone, copy});
+        QTRY_COMPARE(model->discoveredDevices().size(), 2);
+        QTest::qWait(700);
+        QVERIFY(m_rig->sender.verifyCalls.isEmpty());
+
+        // The user picks the phone: connected, but the queue still waits for the user.
+        model->requestPairDevice(phone);
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
+        QCOMPARE(m_rig->sender.verifyCalls.first().to.port, quint16(1001));
+        QTest::qWait(700);
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        QCOMPARE(model->pendingQueue().size(), 1);
+
+        model->setText(QStringLiteral("hello"));
+        model->handleSendTapped();
+        QTRY_COMPARE(m_rig->sender.sendCalls.size(), 1);
+        QCOMPARE(m_rig->sender.sendCalls.first().to.port, quint16(1001));
+    }
+
+    void recordFromBefore_adoptsTheServiceThatAccepts()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"));
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
+                 (TrustedPhoneService{QStringLiteral("Phone"), QStringLiteral("phone.local")}));
     }
 
     void selectedPhoneDisappears_andComesBack()
@@ -145,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(model->pairingPin(), QStringLiteral("4321"));
         QCOMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
         QVERIFY(!model->isShowingPinPopover());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已配对并连接到「Phone」")));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
         QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(QDateTime::currentDateTimeUtc()) < 5);
     }
 
@@ -197,7 +271,8 @@ private Q_SLOTS:
         QVERIFY(!model->selectedDeviceId());
         QVERIFY(model->pairingPin().isEmpty());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已解除与「Phone」的配对")));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("已解除与「\u2068Phone\u2069」的配对")));
         model->clearAllTrustedPhones();
         QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
     }

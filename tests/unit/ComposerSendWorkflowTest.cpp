@@ -188,7 +188,8 @@ private Q_SLOTS:
         QCOMPARE(model->sentHistory().first().deviceName, QStringLiteral("Phone"));
         QVERIFY(model->text().isEmpty());
         QVERIFY(model->draftId() != id);
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已同步到「Phone」")));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("✅ 已同步到「\u2068Phone\u2069」")));
     }
 
     void send_duplicateTwice_keepsOneHistoryRecord()
@@ -202,7 +203,8 @@ private Q_SLOTS:
         const QUuid id = model->draftId();
         model->handleSendTapped();
         QTRY_VERIFY(!model->isSending());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 该感悟已在「Phone」中存在")));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("✅ 该感悟已在「\u2068Phone\u2069」中存在")));
         // Same identity again (as if restored): one record, at the front.
         model->setDraftId(id);
         model->setText(QStringLiteral("x again"));
@@ -352,7 +354,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->isFlushingQueue());
         QCOMPARE(model->pendingQueue().size(), 1);
         QCOMPARE(model->pendingQueue().first().payload.body, QStringLiteral("new"));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✅ 已将 1 条待发感悟同步到「Phone」")));
+        QCOMPARE(model->toastMessage(),
+                 std::optional<QString>(QStringLiteral("✅ 已将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
     void autoFlush_withoutPhoneOrCode_doesNothing()
@@ -379,7 +382,8 @@ private Q_SLOTS:
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QTRY_COMPARE(m_rig->sender.sendCalls.size(), 1);
         QTRY_VERIFY(model->pendingQueue().isEmpty());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("🚀 已自动将 1 条待发感悟同步到「Phone」")));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral(
+                                            "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
         QTest::qWait(700);
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
     }

@@ -166,6 +166,58 @@ private Q_SLOTS:
         QCOMPARE(service.selectedDevice()->endpoint.port, quint16(2));
     }
 
+    void selectionCheck_picksTheServiceThatPasses()
+    {
+        FakeDnsSdBrowser::Factory factory;
+        DeviceDiscoveryService service(factory.function());
+        service.setSelectionCheck(
+            [](const DiscoveredDevice &d) { return d.serviceName == QLatin1String("Zed"); });
+        service.start();
+        factory.last()->reportResults({FakeDnsSdBrowser::result(QStringLiteral("Zed"), "same", 1),
+                                       FakeDnsSdBrowser::result(QStringLiteral("Amy"), "same", 2)});
+        service.setSelectedDeviceId(QStringLiteral("same"));
+        QCOMPARE(service.selectedDevice()->endpoint.port, quint16(1));
+
+        factory.last()->reportResults({FakeDnsSdBrowser::result(QStringLiteral("Amy"), "same", 2)});
+        QVERIFY(!service.selectedDevice());
+    }
+
+    void names_cutToWhatDnsSdAllows_data()
+    {
+        QTest::addColumn<QString>("advertised");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("63 bytes stay") << QString(63, u'a') << QString(63, u'a');
+        QTest::newRow("ASCII") << QString(70, u'a') << QString(63, u'a');
+        QTest::newRow("two-byte letters") << QString(40, u'é') << QString(31, u'é');
+        QTest::newRow("three-byte letters") << QString(22, u'长') << QString(21, u'长');
+        const QString face = QStringLiteral("\U0001F600");
+        QTest::newRow("four-byte characters") << face.repeated(16) << face.repeated(15);
+        QTest::newRow("mixed, cut before a long character") << QString(62, u'a') + u'长' << QString(62, u'a');
+    }
+    void names_cutToWhatDnsSdAllows()
+    {
+        QFETCH(QString, advertised);
+        QFETCH(QString, shown);
+        FakeDnsSdBrowser::Factory factory;
+        DeviceDiscoveryService service(factory.function());
+        service.start();
+        factory.last()->reportResults({FakeDnsSdBrowser::result(advertised, "id")});
+        QCOMPARE(service.devices().first().name, shown);
+        QVERIFY(service.devices().first().name.toUtf8().size() <= 63);
+        QCOMPARE(service.devices().first().serviceName, advertised);
+    }
+
+    void hiddenCharacters_doNotMoveANameUpTheList()
+    {
+        FakeDnsSdBrowser::Factory factory;
+        DeviceDiscoveryService service(factory.function());
+        service.start();
+        const QString disguised = QStringLiteral("\u200B\u202E\u0001Zed");
+        factory.last()->reportResults(
+            {FakeDnsSdBrowser::result(disguised, "z"), FakeDnsSdBrowser::result(QStringLiteral("Bob"), "b")});
+        QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Bob"), disguised}));
+    }
+
     void selection_afterNewResults_data() {
         QTest::addColumn<QList<DnsSdBrowseResult>>("next");
         QTest::addColumn<std::optional<QString>>("expected");

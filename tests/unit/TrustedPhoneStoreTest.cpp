@@ -157,6 +157,74 @@ private Q_SLOTS:
                      {QStringLiteral("A"), QStringLiteral("Anna"), QStringLiteral("1234"), at(10, 0, 125)}}));
     }
 
+    void pairedService_tellsThePhoneFromACopy_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("instance");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<TrustedPhoneStore::Identity>("expected");
+        using Identity = TrustedPhoneStore::Identity;
+        QTest::newRow("the phone") << QStringLiteral("A") << QStringLiteral("Anna")
+                                   << QStringLiteral("anna.local") << Identity::Trusted;
+        QTest::newRow("host in other case, rooted") << QStringLiteral("A") << QStringLiteral("Anna")
+                                                    << QStringLiteral("ANNA.local.") << Identity::Trusted;
+        QTest::newRow("another name") << QStringLiteral("A") << QStringLiteral("AAA Anna")
+                                      << QStringLiteral("anna.local") << Identity::Unverified;
+        QTest::newRow("another host") << QStringLiteral("A") << QStringLiteral("Anna")
+                                      << QStringLiteral("mallory.local") << Identity::Unverified;
+        QTest::newRow("another phone") << QStringLiteral("B") << QStringLiteral("Anna")
+                                       << QStringLiteral("anna.local") << Identity::NotTrusted;
+    }
+    void pairedService_tellsThePhoneFromACopy()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, instance);
+        QFETCH(QString, host);
+        QFETCH(TrustedPhoneStore::Identity, expected);
+        makeStore()->trust(QStringLiteral("A"), QStringLiteral("Anna"), QStringLiteral("1234"),
+                           TrustedPhoneService{QStringLiteral("Anna"), QStringLiteral("anna.local")});
+        // Read back as a later run does; the records keep the form earlier versions read.
+        const auto store = makeStore();
+        QCOMPARE(
+            storedObject().value(QStringLiteral("A")).toObject().keys(),
+            (QStringList{QStringLiteral("deviceId"), QStringLiteral("name"), QStringLiteral("pairedAt")}));
+        QCOMPARE(store->identity(DiscoveredDevice{id, instance, Endpoint{host, {}, 1}, instance}), expected);
+    }
+
+    void recordFromBefore_isKnownByItsName_untilItsServiceIsAdopted()
+    {
+        m_defaults->setData(
+            kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
+                                                              at(9), QStringLiteral("1234"))}}));
+        const auto device = [](const QString &name, const QString &host) {
+            return DiscoveredDevice{QStringLiteral("A"), name, Endpoint{host, {}, 1}, name};
+        };
+        {
+            const auto store = makeStore();
+            QCOMPARE(store->rememberedService(QStringLiteral("A")), std::nullopt);
+            QCOMPARE(store->identity(device(QStringLiteral("Anna"), QStringLiteral("x.local"))),
+                     TrustedPhoneStore::Identity::Trusted);
+            QCOMPARE(store->identity(device(QStringLiteral("AAA"), QStringLiteral("x.local"))),
+                     TrustedPhoneStore::Identity::Unverified);
+            store->adoptService(QStringLiteral("A"), {QStringLiteral("Anna"), QStringLiteral("anna.local")});
+            // Adopted once; only pairing again replaces it.
+            store->adoptService(QStringLiteral("A"), {QStringLiteral("Anna"), QStringLiteral("x.local")});
+            store->adoptService(QStringLiteral("B"), {QStringLiteral("Ben"), QStringLiteral("ben.local")});
+        }
+        const auto store = makeStore();
+        QCOMPARE(store->pin(QStringLiteral("A")), QStringLiteral("1234"));
+        QCOMPARE(store->rememberedService(QStringLiteral("A")),
+                 (TrustedPhoneService{QStringLiteral("Anna"), QStringLiteral("anna.local")}));
+        QCOMPARE(store->identity(device(QStringLiteral("Anna"), QStringLiteral("x.local"))),
+                 TrustedPhoneStore::Identity::Unverified);
+        QCOMPARE(store->rememberedService(QStringLiteral("B")), std::nullopt);
+        QCOMPARE(store->instanceNames(), QStringList{QStringLiteral("Anna")});
+
+        store->remove(QStringLiteral("A"));
+        store->trust(QStringLiteral("A"), QStringLiteral("Anna"), QStringLiteral("1234"));
+        QCOMPARE(makeStore()->rememberedService(QStringLiteral("A")), std::nullopt);
+    }
+
     void codeFoundNowhere_keepsPhoneWithEmptyCode() {
         m_defaults->setData(
             kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),

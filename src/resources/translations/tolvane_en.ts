@@ -483,6 +483,18 @@
         <source>复制正文</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%@（未验证）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>与手机之间的连接没有加密，请只在你信任的网络中发送随笔。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

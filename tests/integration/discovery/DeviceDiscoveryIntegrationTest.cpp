@@ -288,6 +288,33 @@ private Q_SLOTS:
         QVERIFY(service.devices().isEmpty());
     }
 
+    void flood_neverHidesAPhoneThatComesLater_norPushesOutTheTrustedOne()
+    {
+        DeviceDiscoveryService service;
+        service.setKeptInstanceNames({QStringLiteral("My Phone")});
+        service.start();
+        QVERIFY(waitUntilEstablished(publish("My Phone", 8421, {"deviceId=mine"})));
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("My Phone")},
+                                  DiscoveryTimeout);
+
+        // Others fill the list to its cap and beyond; the trusted phone is the oldest there.
+        constexpr int Cap = 128;
+        QList<QProcess *> flood;
+        for (int i = 0; i < Cap; ++i)
+            flood.append(
+                publish("Flood " + QByteArray::number(i), 8421, {"deviceId=flood-" + QByteArray::number(i)}));
+        for (QProcess *publisher : flood)
+            QVERIFY(waitUntilEstablished(publisher));
+        QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), Cap, 60000);
+
+        // A phone that comes after the flood is listed too.
+        QVERIFY(waitUntilEstablished(publish("Late Phone", 8421, {"deviceId=late"})));
+        QTRY_VERIFY_WITH_TIMEOUT(names(service.devices()).contains(QStringLiteral("Late Phone")),
+                                 DiscoveryTimeout);
+        QVERIFY(names(service.devices()).contains(QStringLiteral("My Phone")));
+        QCOMPARE(service.devices().size(), Cap);
+    }
+
     void phoneSim_isFoundWithItsIdAndPort() {
         if (!PhoneSimProcess::isAvailable())
             QSKIP("the simulated phone was not built");

@@ -2,6 +2,7 @@
 // phone advertised through the namespace's avahi-daemon, and that daemon stopped and started again
 // while the composer runs.
 #include "services/L10n.h"
+#include "services/DeviceName.h"
 #include "support/LiveComposerRig.h"
 #include "support/PhoneSimProcess.h"
 
@@ -111,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(JsonForms::uuidText(model.sentHistory().first().id), queuedId);
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), QStringList{queuedId}, 5000);
         QVERIFY(
-            toasts.contains(L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {qsizetype(1), kSimName})));
+            toasts.contains(L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {qsizetype(1), DeviceName::isolated(kSimName)})));
 
         // The daemon restarts under a phone that stays: it is there again afterwards, still the
         // chosen one, and takes the next moment.
@@ -126,7 +127,7 @@ private Q_SLOTS:
         const QString nextId = JsonForms::uuidText(model.draftId());
         model.handleSendTapped();
         QTRY_VERIFY_WITH_TIMEOUT(!model.isSending(), 15000);
-        QCOMPARE(model.toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {kSimName})));
+        QCOMPARE(model.toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kSimName)})));
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), (QStringList{queuedId, nextId}), 5000);
     }
 };

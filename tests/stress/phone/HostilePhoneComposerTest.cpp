@@ -2,6 +2,7 @@
 // the moment stays in the composer or in the queue, the composer is not left busy, and the next
 // exchange with a phone that behaves goes through.
 #include "services/L10n.h"
+#include "services/DeviceName.h"
 #include "services/MomentSenderService.h"
 #include "support/ComposerTestRig.h"
 #include "support/HostileReplies.h"
@@ -166,7 +167,7 @@ private Q_SLOTS:
         m_peer->setScript(honest());
         model->handleSendTapped();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isSending(), kWaitMs);
-        QCOMPARE(model->toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {kPhoneName})));
+        QCOMPARE(model->toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
         QCOMPARE(model->sentHistory().size(), 1);
         QCOMPARE(model->sentHistory().first().id, draftId);
         QVERIFY(model->text().isEmpty());
@@ -183,7 +184,7 @@ private Q_SLOTS:
                                             "{\"duplicate\":true,\"deep\":" + deepObjects() + '}'));
         model->handleSendTapped();
         QTRY_VERIFY_WITH_TIMEOUT(!model->isSending(), kWaitMs);
-        QCOMPARE(model->toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {kPhoneName})));
+        QCOMPARE(model->toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
         QCOMPARE(model->sentHistory().size(), 1);
         QCOMPARE(model->sentHistory().first().id, draftId);
     }
@@ -232,7 +233,7 @@ private Q_SLOTS:
         model->sendAllPending(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->isFlushingQueue(), kWaitMs);
         QCOMPARE(model->toastMessage(),
-                 std::optional(L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {qsizetype(2), kPhoneName})));
+                 std::optional(L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {qsizetype(2), DeviceName::isolated(kPhoneName)})));
         QVERIFY(model->pendingQueue().isEmpty());
         QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
         QCOMPARE(model->sentHistory().size(), 2);

@@ -114,7 +114,7 @@ private Q_SLOTS:
         const QString name = selected == chosen.id ? chosen.name : trusted.name;
 
         ChipButton *button = m_capsule->button();
-        QCOMPARE(button->label(), u"已连接 · "_s + name);
+        QCOMPARE(button->label(), u"已连接 · \u2068"_s + name + u"\u2069"_s);
         QCOMPARE(button->leadingColor(), ViewStyle::green(button->palette()));
         QCOMPARE(button->fillColor(), ViewStyle::green(button->palette(), 0.12));
         QCOMPARE(button->toolTip(), QString());
@@ -130,7 +130,40 @@ private Q_SLOTS:
 
         menuAction(u"解除当前配对"_s)->trigger();
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(selected));
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已解除与「"_s + name + u"」的配对"_s));
+        QCOMPARE(m_model->toastMessage(),
+                 std::optional<QString>(u"已解除与「\u2068"_s + name + u"\u2069」的配对"_s));
+    }
+
+    void copyOfTheChosenPhone_isMarkedUnverified_andWarnedAbout()
+    {
+        const DiscoveredDevice phone = ComposerTestRig::phone(u"p"_s, u"Phone"_s, 1001);
+        const DiscoveredDevice copy = ComposerTestRig::phone(u"p"_s, u"AAA Phone"_s, 1002);
+        m_rig->trustedPhoneStore.trust(phone.id, phone.name, u"1234"_s,
+                                       TrustedPhoneService{phone.serviceName, phone.endpoint.hostName});
+        make();
+        m_rig->showPhones({phone});
+        QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Connected);
+        m_rig->showPhones({phone, copy});
+        QTRY_COMPARE(m_model->discoveredDevices().size(), 2);
+
+        QCOMPARE(m_capsule->button()->label(), u"已连接 · \u2068Phone\u2069"_s);
+        QCOMPARE(menuEntries(),
+                 (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s,
+                              u"-"_s, u"\u2068AAA Phone\u2069（未验证）|lock.fill|"_s, u"Phone||checked"_s,
+                              u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s}));
+        QVERIFY(!menuAction(u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"_s)
+                     ->isEnabled());
+    }
+
+    void nameWithNothingVisible_showsTheIdsStartInItalics()
+    {
+        const DiscoveredDevice blank = ComposerTestRig::phone(u"4F1C-ANNA-77"_s, u"\u200B\u202E"_s);
+        make();
+        m_rig->showPhones({blank});
+        QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Found);
+        QAction *action = menuAction(u"4F1C-ANN"_s);
+        QVERIFY(action);
+        QVERIFY(action->font().italic());
     }
 
     void phoneNames_areTextNotMnemonicsOrMarkup()

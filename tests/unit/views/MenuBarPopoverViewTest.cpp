@@ -135,8 +135,8 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         m_rig->discovery.setSelectedDeviceId(phone.id);
 
-        QCOMPARE(m_view->phoneStatusText(), u"已连接 · <b>Li</b>'s iPhone"_s);
-        QCOMPARE(label(u"phoneStatus"_s), u"已连接 · <b>Li</b>'s iPhone"_s);
+        QCOMPARE(m_view->phoneStatusText(), u"已连接 · \u2068<b>Li</b>'s iPhone\u2069"_s);
+        QCOMPARE(label(u"phoneStatus"_s), u"已连接 · \u2068<b>Li</b>'s iPhone\u2069"_s);
         QCOMPARE(child<QLabel>(u"phoneStatus"_s)->textFormat(), Qt::PlainText);
         const QColor online = dotColor();
         QVERIFY2(online.green() > online.red() + 60 && online.green() > online.blue() + 60,
@@ -151,13 +151,15 @@ private Q_SLOTS:
     {
         const int width = m_view->width();
         QVERIFY(width >= MenuBarPopoverView::kWidth);
-        const QString name = QString(80, u'长') + u" iPhone"_s;
+        // As long as DNS-SD lets a name be.
+        const QString name = QString(56, u'W') + u" iPhone"_s;
         const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, name);
         m_rig->showPhones({phone});
         m_rig->discovery.setSelectedDeviceId(phone.id);
 
         auto *line = child<QLabel>(u"phoneStatus"_s);
-        QVERIFY(line->text().endsWith(u'…'));
+        // The eliding keeps the end of the name's isolate.
+        QVERIFY2(QString(line->text()).remove(QChar(0x2069)).endsWith(u'…'), qPrintable(line->text()));
         QVERIFY(line->toolTip().contains(name));
         QCOMPARE(m_view->width(), width);
     }

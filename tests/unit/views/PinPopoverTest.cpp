@@ -68,7 +68,7 @@ private Q_SLOTS:
         make();
         QCOMPARE(m_popover->titleText(), u"局域网配对码"_s);
         pairWithNewPhone(u"<b>Kitchen</b> & co"_s);
-        QCOMPARE(m_popover->titleText(), u"配对「<b>Kitchen</b> & co」"_s);
+        QCOMPARE(m_popover->titleText(), u"配对「\u2068<b>Kitchen</b> & co\u2069」"_s);
         QCOMPARE(m_popover->findChild<QLabel *>(u"pinPopoverTitle"_s)->textFormat(), Qt::PlainText);
     }
 

@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(rows[0]->findChild<LineClampLabel *>(u"historyPreview"_s)->text(), u"Title line"_s);
         QCOMPARE(rows[0]->findChild<QLabel *>(u"historyTime"_s)->text(), u"06-07 08:09"_s);
         auto *device = rows[0]->findChild<ElidedLabel *>(u"historyDevice"_s);
-        QCOMPARE(device->fullText(), u"<i>Phone</i>"_s);
+        QCOMPARE(device->fullText(), u"\u2068<i>Phone</i>\u2069"_s);
         QCOMPARE(device->textFormat(), Qt::PlainText);
         QVERIFY(rows[0]->findChild<QLabel *>(u"historyHasPhoto"_s));
         QVERIFY(rows[0]->findChild<QLabel *>(u"historyShowcased"_s));
