@@ -30,9 +30,8 @@ public:
     // The default folder is the app's storage folder, resolved afresh on every operation.
     explicit DraftStore(DirectoryProvider directory = {});
 
-    // Neither text of a restored draft may be longer than this: the editor lays out a paragraph of
-    // millions of characters for minutes, and a longer one overflows Qt's text layout.
-    static constexpr qsizetype kMaximumTextLength = 100000;
+    // Neither text of a restored draft may be longer than this (see StoreFiles).
+    static constexpr qsizetype kMaximumTextLength = StoreFiles::kMaximumTextLength;
 
     std::optional<LoadedDraft> load(StoreLoadReport *report = nullptr) const;
     StoreSaveResult save(const MomentDraft &draft, const std::optional<QByteArray> &photoData);

@@ -57,7 +57,10 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
     if (!document)
         return giveUp(document.error().description());
     auto salvaged = JsonForms::decodeEach<PendingMomentItem>(document->value(), [](const QJsonValue &value) {
-        return PendingMomentItem::fromJson(value, DateForm::Iso);
+        auto item = PendingMomentItem::fromJson(value, DateForm::Iso);
+        if (item && item->payload.body.size() > StoreFiles::kMaximumTextLength)
+            return JsonResult<PendingMomentItem>(std::unexpected(JsonError{QStringLiteral("body too long")}));
+        return item;
     });
     if (!salvaged)
         return giveUp(salvaged.error().description());

@@ -67,7 +67,12 @@ QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
         return giveUp(document.error().description());
     // No cap here: a longer file written by other means loads whole.
     auto salvaged = JsonForms::decodeEach<SentMomentRecord>(
-        *document, [](const QJsonValue &value) { return SentMomentRecord::fromJson(value, DateForm::Iso); });
+        *document, [](const QJsonValue &value) {
+            auto record = SentMomentRecord::fromJson(value, DateForm::Iso);
+            if (record && record->body.size() > StoreFiles::kMaximumTextLength)
+                return JsonResult<SentMomentRecord>(std::unexpected(JsonError{QStringLiteral("body too long")}));
+            return record;
+        });
     if (!salvaged)
         return giveUp(salvaged.error().description());
     if (salvaged->failed > 0) {

@@ -22,6 +22,11 @@ using StoreSaveResult = std::expected<void, QString>;
 
 namespace StoreFiles {
 
+// No text the composer writes comes near this; a longer one in a file is damage, and shown it would
+// hold up the window for minutes (Qt lays out a paragraph of millions of characters very slowly,
+// and one of hundreds of millions overflows its layout).
+inline constexpr qsizetype kMaximumTextLength = 100000;
+
 // Keeps the unreadable file at `path` aside (AtomicFile::keepAside), writes the one log line that
 // says so with `why`, and notes the copy in `report`. False when no copy could be made; the file
 // then stays where it is and is not replaced.

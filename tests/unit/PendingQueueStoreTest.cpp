@@ -217,6 +217,8 @@ private Q_SLOTS:
             << QByteArray(good).replace("\"body\":\"", "\"body\":{\"text\":\"").replace("\",\"createdAt\"", "\"},\"createdAt\"")
             << true;
         QTest::newRow("not an object") << QByteArray("[1,[2]]") << true;
+        QTest::newRow("body of a million characters")
+            << QByteArray(good).replace("\"body\":\"", "\"body\":\"" + QByteArray(1000000, 'x')) << true;
         // A field this version does not know (written by a newer one) is ignored, not fatal.
         QTest::newRow("unknown field") << QByteArray(good).replace("{\"enqueuedAt\"", "{\"priority\":{\"x\":[1]},\"enqueuedAt\"")
                                         << false;
