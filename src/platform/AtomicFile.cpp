@@ -200,15 +200,13 @@ ReadResult read(const QString &path, qint64 maximumBytes)
         ::close(fd);
         return result;
     }
-    // The file may grow while it is read: one byte past the bound is enough to tell.
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    // Room for the size fstat gave and one byte more, which stays unused unless the file grew
+    // meanwhile; then it goes on in small steps, and one byte past the bound is enough to tell.
+    QByteArray bytes(qsizetype(status.st_size + 1), Qt::Uninitialized);
     qint64 filled = 0;
-    while (true) {
-        if (filled == bytes.size()) {
-            if (filled > maximumBytes)
-                break;
-            bytes.resize(std::min<qint64>(maximumBytes + 1, std::max<qint64>(filled * 2, filled + 4096)));
-        }
+    while (filled <= maximumBytes) {
+        if (filled == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(maximumBytes + 1, filled + 65536)));
         const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0) {
             if (errno == EINTR)
