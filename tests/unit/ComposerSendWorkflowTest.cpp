@@ -95,6 +95,30 @@ private Q_SLOTS:
         QVERIFY(stored.first().payload.isProfessionalInterest);
     }
 
+    // The flush saves in the background; a save that failed there still reaches the user.
+    void flush_whenFilesCannotBeSaved_saysSoAfterDelivering()
+    {
+        const auto a = queued(QStringLiteral("A"), 1);
+        QVERIFY(m_rig->pendingQueueStore.saveAll({a}));
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        auto model = connectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
+        ReadOnlyFolder folder(m_rig->dir());
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        model->sendAllPending(false);
+        QTRY_VERIFY(!model->isFlushingQueue());
+        QVERIFY(model->pendingQueue().isEmpty());
+        QCOMPARE(model->sentHistory().size(), 1);
+        QTRY_VERIFY(model->toastMessage() &&
+                    (model->toastMessage()->startsWith(QStringLiteral("⚠️ 待发队列未能保存：")) ||
+                     model->toastMessage()->startsWith(QStringLiteral("⚠️ 发送记录未能保存："))));
+        m_rig->pendingQueueStore.waitForPendingWrites();
+        folder.makeWritable();
+        // The file still holds the delivered moment: it goes again later and the phone says it has it.
+        QCOMPARE(m_rig->pendingQueueStore.loadAll().size(), 1);
+    }
+
     void send_whenHistoryCannotBeSaved_stillCountsAsDelivered()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
