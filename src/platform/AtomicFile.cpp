@@ -252,8 +252,10 @@ std::expected<QString, QString> keepAside(const QString &path)
             continue;
         if (error != 0 && error != ENOENT && ::rename(native(path).constData(), copy.constData()) == 0)
             error = 0;
-        if (error == 0)
-            ::fchmodat(AT_FDCWD, copy.constData(), kFileMode, 0);
+        // Only a regular file's mode: chmod on a kept link would change what it points at.
+        struct stat kept{};
+        if (error == 0 && ::lstat(copy.constData(), &kept) == 0 && S_ISREG(kept.st_mode))
+            ::chmod(copy.constData(), kFileMode);
         break;
     }
     if (error == ENOENT) {

@@ -144,6 +144,20 @@ private Q_SLOTS:
         QVERIFY(qAbs(QDateTime(when.date(), when.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())) < 60);
     }
 
+    void keepAside_ofALinkKeepsTheLinkAndLeavesItsTarget()
+    {
+        const QString outside = m_root.filePath(QStringLiteral("target-of-link"));
+        writeFile(outside, "theirs");
+        QVERIFY(::chmod(QFile::encodeName(outside).constData(), 0644) == 0);
+        const QString target = path(QStringLiteral("draft.json"));
+        QVERIFY(QFile::link(outside, target));
+        const auto name = AtomicFile::keepAside(target);
+        QVERIFY(name);
+        QVERIFY(QFileInfo(path(*name)).isSymLink());
+        QCOMPARE(modeOf(outside), mode_t(0644));
+        QCOMPARE(readFile(outside), QByteArray("theirs"));
+    }
+
     void modes_arePrivateWhateverTheUmask()
     {
         const mode_t saved = ::umask(022);
