@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,7 +61,8 @@ std::expected<void, QString> mayReplace(const QString &path)
     if (!isUnkept(path))
         return {};
     if (auto kept = keepAside(path); !kept)
-        return std::unexpected(QStringLiteral("an unreadable file could not be kept aside (%1)").arg(kept.error()));
+        return std::unexpected(
+            QStringLiteral("an unreadable file could not be kept aside (%1)").arg(kept.error()));
     return {};
 }
 
@@ -104,8 +104,9 @@ QStringList keptCopies(const QString &path)
 {
     const QFileInfo info(path);
     const QString prefix = info.fileName() + kKeptInfix;
-    QStringList names = QDir(info.absolutePath()).entryList({prefix + QLatin1Char('*')},
-                                                            QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+    QStringList names =
+        QDir(info.absolutePath())
+            .entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
     // The suffix is a UTC time (and a counter within one second): newest sorts last.
     std::sort(names.begin(), names.end());
     return names;
@@ -141,8 +142,8 @@ std::expected<void, QString> write(const QString &path, const QByteArray &bytes)
     // Not QSaveFile: it follows a symbolic link at the target and replaces the file it names, which
     // may lie anywhere. Renaming our own temporary file over the name replaces the link itself.
     const QFileInfo info(path);
-    QByteArray pattern = native(QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() +
-                                                                   QStringLiteral(".XXXXXX")));
+    QByteArray pattern = native(
+        QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return std::unexpected(systemError(errno));
@@ -184,7 +185,9 @@ ReadResult read(const QString &path, qint64 maximumBytes)
         return result;
     }
     result.status = ReadResult::Status::Unreadable;
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::fstat(fd, &status) != 0) {
         result.reason = systemError(errno);
         ::close(fd);
@@ -253,7 +256,9 @@ std::expected<QString, QString> keepAside(const QString &path)
         if (error != 0 && error != ENOENT && ::rename(native(path).constData(), copy.constData()) == 0)
             error = 0;
         // Only a regular file's mode: chmod on a kept link would change what it points at.
-        struct stat kept{};
+        struct stat kept
+        {
+        };
         if (error == 0 && ::lstat(copy.constData(), &kept) == 0 && S_ISREG(kept.st_mode))
             ::chmod(copy.constData(), kFileMode);
         break;
@@ -285,7 +290,9 @@ QStringList tightenPermissions(const QString &directory)
 {
     QStringList changed;
     const QByteArray folder = native(directory);
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return changed;
     if ((status.st_mode & 0077) != 0 && ::chmod(folder.constData(), kFolderMode) == 0)
@@ -294,9 +301,12 @@ QStringList tightenPermissions(const QString &directory)
     if (!entries)
         return changed;
     while (const dirent *entry = ::readdir(entries)) {
-        struct stat file{};
+        struct stat file
+        {
+        };
         // Links are left alone: chmod would change what they point at.
-        if (::fstatat(::dirfd(entries), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode))
+        if (::fstatat(::dirfd(entries), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(file.st_mode))
             continue;
         if ((file.st_mode & 0077) != 0 && ::fchmodat(::dirfd(entries), entry->d_name, kFileMode, 0) == 0)
             changed.append(QFile::decodeName(entry->d_name));

@@ -33,8 +33,8 @@ struct ReadResult
 {
     enum class Status { Missing, Unreadable, Read };
     Status status = Status::Missing;
-    QByteArray bytes;  // when Read
-    QString reason;    // when Unreadable: why, for the log
+    QByteArray bytes; // when Read
+    QString reason;   // when Unreadable: why, for the log
 };
 
 // The whole file when it is a regular file of at most `maximumBytes`. Symbolic links are not

@@ -13,10 +13,12 @@ bool keepUnreadable(const QString &path, const QString &why, StoreLoadReport *re
     const QString name = QFileInfo(path).fileName();
     const auto kept = AtomicFile::keepAside(path);
     if (!kept) {
-        ConsoleLog::line(QStringLiteral("⚠️ 无法读取 %1（%2），也未能另存：%3").arg(name, why, kept.error()));
+        ConsoleLog::line(QStringLiteral("⚠️ 无法读取 %1（%2），也未能另存：%3")
+                             .arg(name, why, kept.error()));
         return false;
     }
-    ConsoleLog::line(QStringLiteral("⚠️ 无法读取 %1（%2），已另存为 %3").arg(name, why, *kept));
+    ConsoleLog::line(
+        QStringLiteral("⚠️ 无法读取 %1（%2），已另存为 %3").arg(name, why, *kept));
     if (report)
         report->keptAs = *kept;
     return true;
@@ -38,7 +40,8 @@ void tightenPrivateFiles(const QStringList &otherFiles)
             changed.append(path);
     }
     if (!changed.isEmpty())
-        ConsoleLog::line(QStringLiteral("🔒 数据文件权限过宽，已改为仅本人可读写：%1").arg(changed.join(QStringLiteral(", "))));
+        ConsoleLog::line(QStringLiteral("🔒 数据文件权限过宽，已改为仅本人可读写：%1")
+                             .arg(changed.join(QStringLiteral(", "))));
 }
 
 } // namespace StoreFiles

@@ -10,7 +10,7 @@
 // kept beside itself under `keptAs` before anything replaces it.
 struct StoreLoadReport
 {
-    std::optional<QString> keptAs;   // the kept copy's file name
+    std::optional<QString> keptAs;    // the kept copy's file name
     qsizetype unreadableElements = 0; // list elements that did not decode (the rest loaded)
     bool isDraftTooLong = false;      // a draft whose text is too long to open was not loaded
 

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>

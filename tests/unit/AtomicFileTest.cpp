@@ -1,4 +1,5 @@
 #include "platform/AtomicFile.h"
+
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -28,7 +29,9 @@ QByteArray readFile(const QString &path)
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return 0;
     return status.st_mode & 07777;
@@ -141,7 +144,8 @@ private Q_SLOTS:
         const QString stamp = name->mid(QStringLiteral("draft.json.unreadable-").size(), 16);
         const QDateTime when = QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
         QVERIFY2(when.isValid(), qPrintable(*name));
-        QVERIFY(qAbs(QDateTime(when.date(), when.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())) < 60);
+        QVERIFY(qAbs(QDateTime(when.date(), when.time(), Qt::UTC).secsTo(QDateTime::currentDateTimeUtc())) <
+                60);
     }
 
     void keepAside_ofALinkKeepsTheLinkAndLeavesItsTarget()
@@ -192,7 +196,8 @@ private Q_SLOTS:
         QVERIFY(::chmod(QFile::encodeName(outside).constData(), 0644) == 0);
         QVERIFY(QFile::link(outside, path(QStringLiteral("link"))));
 
-        QCOMPARE(AtomicFile::tightenPermissions(m_dir), QStringList({QStringLiteral("."), QStringLiteral("sent_history.json")}));
+        QCOMPARE(AtomicFile::tightenPermissions(m_dir),
+                 QStringList({QStringLiteral("."), QStringLiteral("sent_history.json")}));
         QCOMPARE(modeOf(m_dir), mode_t(0700));
         QCOMPARE(modeOf(file), mode_t(0600));
         QCOMPARE(modeOf(outside), mode_t(0644));
