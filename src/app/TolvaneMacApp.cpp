@@ -11,7 +11,7 @@
 #include "services/PairingCodeStore.h"
 #include "services/PendingQueueStore.h"
 #include "services/SentHistoryStore.h"
-#include "services/StoreLoadReport.h"
+#include "services/StoreFiles.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/SplashView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/MomentRecords.h"
-#include "services/StoreLoadReport.h"
+#include "services/StoreFiles.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "services/PairingCodeStore.h"
 #include "services/PendingQueueStore.h"
 #include "services/SentHistoryStore.h"
-#include "services/StoreLoadReport.h"
+#include "services/StoreFiles.h"
 #include "services/TextLength.h"
 
 #include <QCoroFuture>

@@ -1,4 +1,4 @@
-#include "services/StoreLoadReport.h"
+#include "services/StoreFiles.h"
 
 #include "platform/AtomicFile.h"
 #include "services/ConsoleLog.h"
