@@ -39,6 +39,8 @@ bool isBlank(const QString &text)
 // list of which only some items could not be read.
 std::optional<QString> loadNotice(const StoreLoadReport &report, const QString &elements = {})
 {
+    if (report.isDraftTooLong && !report.keptAs)
+        return L10n::tr("⚠️ 草稿超过 10 万字，未载入");
     if (!report.keptAs)
         return std::nullopt;
     if (report.isDraftTooLong)
