@@ -14,7 +14,8 @@ public:
     ReadOnlyFolder(const ReadOnlyFolder &) = delete;
     ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
 
-    // Call before anything starts threads that should see the read-only folder (root only).
+    // Call before anything starts threads that should see the read-only folder (root only). On
+    // failure makeReadOnly() fails with the same reason.
     static bool prepare(QString *whyNot);
 
     bool makeReadOnly(QString *whyNot);

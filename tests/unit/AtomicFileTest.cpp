@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/UserDefaults.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,13 @@ private:
     QString path(const QString &name) const { return QDir(m_dir).filePath(name); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Where this cannot be had, the tests that need it skip with the reason.
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
+
     void init()
     {
         m_dir = m_root.filePath(QUuid::createUuid().toString(QUuid::Id128));
@@ -160,6 +168,26 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path(*name)).isSymLink());
         QCOMPARE(modeOf(outside), mode_t(0644));
         QCOMPARE(readFile(outside), QByteArray("theirs"));
+    }
+
+    // A damaged file whose copy could not be made (no writing in the folder) is not replaced
+    // later either: the first write that can proceed makes the copy first.
+    void keepAsideFailure_protectsTheFileUntilACopyIsMade()
+    {
+        const QString target = path(QStringLiteral("sent_history.json"));
+        writeFile(target, "damaged");
+        ReadOnlyFolder folder(m_dir);
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        QVERIFY(!AtomicFile::keepAside(target));
+        folder.makeWritable();
+
+        QVERIFY(AtomicFile::write(target, "new"));
+        QCOMPARE(readFile(target), QByteArray("new"));
+        const QStringList copies = QDir(m_dir).entryList({QStringLiteral("sent_history.json.unreadable-*")});
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readFile(path(copies.first())), QByteArray("damaged"));
     }
 
     void modes_arePrivateWhateverTheUmask()

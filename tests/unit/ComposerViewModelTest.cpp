@@ -58,8 +58,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // Where this cannot be had, the tests that need it skip with the reason.
         QString whyNot;
-        QVERIFY2(ReadOnlyFolder::prepare(&whyNot), qPrintable(whyNot));
+        ReadOnlyFolder::prepare(&whyNot);
     }
 
     void init()
