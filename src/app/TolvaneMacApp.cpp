@@ -11,6 +11,7 @@
 #include "services/PairingCodeStore.h"
 #include "services/PendingQueueStore.h"
 #include "services/SentHistoryStore.h"
+#include "services/StoreFiles.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/SplashView.h"
@@ -36,6 +37,7 @@ struct TolvaneMacApp::Services
 
     Services()
     {
+        StoreFiles::tightenPrivateFiles({defaults.fileName()});
         ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
                                           trustedPhoneStore, pairingCodeStore,  sender,
                                           polisher,          defaults};

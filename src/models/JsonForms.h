@@ -73,6 +73,33 @@ JsonResult<QList<T>> decodeArray(const QJsonValue &value, Decode decode)
     return result;
 }
 
+// Decodes an array element by element: the elements that decode, in order, and how many did not.
+// Only a value that is not an array fails as a whole.
+template <typename T>
+struct SalvagedArray
+{
+    QList<T> items;
+    qsizetype failed = 0;
+};
+
+template <typename T, typename Decode>
+JsonResult<SalvagedArray<T>> decodeEach(const QJsonValue &value, Decode decode)
+{
+    if (!value.isArray())
+        return std::unexpected(JsonError{QStringLiteral("expected an array")});
+    SalvagedArray<T> result;
+    const QJsonArray array = value.toArray();
+    result.items.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        auto decoded = decode(element);
+        if (decoded)
+            result.items.append(std::move(*decoded));
+        else
+            ++result.failed;
+    }
+    return result;
+}
+
 template <typename T, typename Encode>
 JsonResult<QJsonArray> encodeArray(const QList<T> &items, Encode encode)
 {

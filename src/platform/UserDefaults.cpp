@@ -1,14 +1,48 @@
 #include "platform/UserDefaults.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// QSettings writes through QSaveFile, which gives a new file the umask's mode (0644 as a rule) but
+// keeps the mode of the file it replaces. So the file is made here first, private to the user.
+void prepareFile(const QString &path)
+{
+    if (path.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd < 0)
+        return; // there already, or the write will report it
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+} // namespace
+
 UserDefaults::UserDefaults()
     : m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
                  QStringLiteral("TolvaneMac"))
 {
+    prepareFile(m_settings.fileName());
 }
 
 UserDefaults::UserDefaults(const QString &iniPath)
     : m_settings(iniPath, QSettings::IniFormat)
 {
+    prepareFile(m_settings.fileName());
+}
+
+QString UserDefaults::fileName() const
+{
+    return m_settings.fileName();
 }
 
 bool UserDefaults::contains(const QString &key) const

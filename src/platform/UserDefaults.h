@@ -6,7 +6,8 @@
 
 #include <optional>
 
-// The user defaults: one INI file under $XDG_CONFIG_HOME/Tolvane/TolvaneMac.conf. Keys are the
+// The user defaults: one INI file under $XDG_CONFIG_HOME/Tolvane/TolvaneMac.conf, readable by the
+// user alone. Keys are the
 // dotted names the app has always used ("tolvane.mac.autoFlushOnConnect"); they are stored verbatim.
 class UserDefaults
 {
@@ -14,6 +15,9 @@ public:
     UserDefaults();
     // For tests: a defaults file of its own.
     explicit UserDefaults(const QString &iniPath);
+
+    // The INI file; created empty (0600) by the constructor when missing.
+    QString fileName() const;
 
     bool contains(const QString &key) const;
     std::optional<QString> string(const QString &key) const;

@@ -33,58 +33,82 @@ QByteArray DraftStore::encode(const MomentDraft &draft, QString *error)
     return PrettyJsonWriter::write(*object);
 }
 
-std::optional<LoadedDraft> DraftStore::load() const
+std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report) const
 {
     const QString draftPath = filePath(kDraftFile);
-    if (!QFileInfo::exists(draftPath))
+    // Whatever is wrong with the file, it is kept aside and then gone from its place, so the next
+    // launch does not report it again; the copy holds every byte of it.
+    const auto giveUp = [&](const QString &path, const QString &why) {
+        if (StoreFiles::keepUnreadable(path, why, report))
+            AtomicFile::remove(path);
+    };
+    const AtomicFile::ReadResult read = AtomicFile::read(draftPath, AtomicFile::kDraftBound);
+    if (read.status == AtomicFile::ReadResult::Status::Missing)
         return std::nullopt;
-    const auto bytes = AtomicFile::read(draftPath);
-    if (!bytes)
+    if (read.status == AtomicFile::ReadResult::Status::Unreadable) {
+        giveUp(draftPath, read.reason);
         return std::nullopt;
-    const auto document = JsonForms::parseDocument(*bytes);
-    if (!document)
+    }
+    const auto document = JsonForms::parseDocument(read.bytes);
+    auto draft = document ? MomentDraft::fromJson(*document, DateForm::Iso)
+                          : JsonResult<MomentDraft>(std::unexpected(document.error()));
+    if (!draft) {
+        giveUp(draftPath, draft.error().description());
         return std::nullopt;
-    auto draft = MomentDraft::fromJson(*document, DateForm::Iso);
-    if (!draft)
+    }
+    if (draft->originalText.size() > kMaximumTextLength ||
+        (draft->polishedText && draft->polishedText->size() > kMaximumTextLength)) {
+        if (report)
+            report->isDraftTooLong = true;
+        giveUp(draftPath, QStringLiteral("text longer than %1 characters").arg(kMaximumTextLength));
         return std::nullopt;
+    }
 
     LoadedDraft loaded{*draft, std::nullopt, std::nullopt};
     if (!draft->photoMetadata)
         return loaded;
-    const auto photo = AtomicFile::read(filePath(kPhotoFile));
-    if (!photo)
+    const QString photoPath = filePath(kPhotoFile);
+    const AtomicFile::ReadResult photo = AtomicFile::read(photoPath, AtomicFile::kDraftPhotoBound);
+    if (photo.status == AtomicFile::ReadResult::Status::Missing)
         return loaded;
+    if (photo.status == AtomicFile::ReadResult::Status::Unreadable) {
+        giveUp(photoPath, photo.reason);
+        return loaded;
+    }
     QImage image;
-    if (!image.loadFromData(*photo))
+    if (!image.loadFromData(photo.bytes)) {
+        giveUp(photoPath, QStringLiteral("not an image"));
         return loaded;
-    loaded.photoData = *photo;
+    }
+    loaded.photoData = photo.bytes;
     loaded.previewImage = image;
     return loaded;
 }
 
-void DraftStore::save(const MomentDraft &draft, const std::optional<QByteArray> &photoData)
+StoreSaveResult DraftStore::save(const MomentDraft &draft, const std::optional<QByteArray> &photoData)
 {
     if (draft.isEmpty()) {
         clear();
-        return;
+        return {};
     }
+    const auto fail = [](const QString &error) {
+        ConsoleLog::line(QStringLiteral("⚠️ 草稿保存失败：") + error);
+        return StoreSaveResult(std::unexpected(error));
+    };
     QString error;
     const QByteArray bytes = encode(draft, &error);
-    if (bytes.isEmpty()) {
-        ConsoleLog::line(QStringLiteral("⚠️ 草稿保存失败：") + error);
-        return;
-    }
-    if (auto written = AtomicFile::write(filePath(kDraftFile), bytes); !written) {
-        ConsoleLog::line(QStringLiteral("⚠️ 草稿保存失败：") + written.error());
-        return;
-    }
+    if (bytes.isEmpty())
+        return fail(error);
+    if (auto written = AtomicFile::write(filePath(kDraftFile), bytes); !written)
+        return fail(written.error());
     const QString photoPath = filePath(kPhotoFile);
     if (photoData) {
         if (auto written = AtomicFile::write(photoPath, *photoData); !written)
-            ConsoleLog::line(QStringLiteral("⚠️ 草稿保存失败：") + written.error());
-    } else if (QFileInfo::exists(photoPath)) {
+            return fail(written.error());
+    } else if (QFileInfo::exists(photoPath) || QFileInfo(photoPath).isSymLink()) {
         AtomicFile::remove(photoPath);
     }
+    return {};
 }
 
 void DraftStore::clear()

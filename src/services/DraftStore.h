@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/MomentRecords.h"
+#include "services/StoreFiles.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -18,7 +19,9 @@ struct LoadedDraft
 };
 
 // Keeps the one draft being written: draft.json (pretty, sorted keys, ISO dates) and the photo's
-// JPEG bytes in draft_photo.jpg beside it. Reading never fails loudly; a failed save prints one line.
+// JPEG bytes in draft_photo.jpg beside it. Reading never fails loudly: a file that cannot be read or
+// decoded is kept aside under another name (StoreLoadReport says which) and the composer starts
+// without it. A failed save prints one line and is returned to the caller.
 class DraftStore
 {
 public:
@@ -27,8 +30,11 @@ public:
     // The default folder is the app's storage folder, resolved afresh on every operation.
     explicit DraftStore(DirectoryProvider directory = {});
 
-    std::optional<LoadedDraft> load() const;
-    void save(const MomentDraft &draft, const std::optional<QByteArray> &photoData);
+    // Neither text of a restored draft may be longer than this (see StoreFiles).
+    static constexpr qsizetype kMaximumTextLength = StoreFiles::kMaximumTextLength;
+
+    std::optional<LoadedDraft> load(StoreLoadReport *report = nullptr) const;
+    StoreSaveResult save(const MomentDraft &draft, const std::optional<QByteArray> &photoData);
     void clear();
 
     static QByteArray encode(const MomentDraft &draft, QString *error = nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/MomentRecords.h"
+#include "services/StoreFiles.h"
 
 #include <QFuture>
 #include <QList>
@@ -25,6 +26,9 @@ class PendingQueueStore
 {
 public:
     using StorageDirectory = std::function<QString()>;
+    // Called on the writer's thread once a background save has run; a save replaced by a newer
+    // one before it ran never calls it.
+    using SaveCallback = std::function<void(const StoreSaveResult &)>;
 
     // In AtomicFile::storageDirectory().
     PendingQueueStore();
@@ -32,20 +36,23 @@ public:
     explicit PendingQueueStore(StorageDirectory storageDirectory);
     ~PendingQueueStore();
 
-    // The stored queue in file order; empty when there is none or it cannot be read or decoded.
-    QList<PendingMomentItem> loadAll() const;
+    // The stored queue in file order; empty when there is none or it cannot be read. Items that do
+    // not decode are left out and the others load; the file as it was is kept aside first, and
+    // `report` says so.
+    QList<PendingMomentItem> loadAll(StoreLoadReport *report = nullptr) const;
     // A file smaller than this is read at once by loadAllAsync: it takes a few milliseconds.
     static constexpr qint64 kReadInPlaceBytes = 1024 * 1024;
     // The same as loadAll, read and decoded on a worker thread; the saves asked for before it are
     // in it. A small file is read at once and the future is finished on return.
-    QFuture<QList<PendingMomentItem>> loadAllAsync() const;
-    // Replaces the stored queue; an empty list deletes the file. Returns once it is on disk; a
-    // failure is only logged.
-    void saveAll(const QList<PendingMomentItem> &items) const;
+    // `report`, when given, is filled before the future finishes.
+    QFuture<QList<PendingMomentItem>> loadAllAsync(std::shared_ptr<StoreLoadReport> report = {}) const;
+    // Replaces the stored queue; an empty list deletes the file. Returns once it is on disk, or
+    // why it is not (the failure is logged too).
+    StoreSaveResult saveAll(const QList<PendingMomentItem> &items) const;
     // The same, but returns at once. For changes whose loss in a crash costs nothing the user
     // wrote: a delivered moment that comes back is sent again and the phone reports a duplicate.
-    void saveAllInBackground(const QList<PendingMomentItem> &items) const;
-    // Returns once the saves asked for so far are on disk (or have failed and been logged).
+    void saveAllInBackground(const QList<PendingMomentItem> &items, SaveCallback done = {}) const;
+    // Returns once the saves asked for so far are on disk (or have failed).
     void waitForPendingWrites() const;
 
     QString queueFilePath() const;

@@ -2,32 +2,32 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
+#include "services/ConsoleLog.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace {
 
 const QString kFileName = QStringLiteral("sent_history.json");
 
-void logSaveFailure(const QString &description) {
-    QTextStream(stdout) << QStringLiteral("⚠️ 发送记录保存失败：") << description << Qt::endl;
+StoreSaveResult logSaveFailure(const QString &description) {
+    ConsoleLog::line(QStringLiteral("⚠️ 发送记录保存失败：") + description);
+    return std::unexpected(description);
 }
 
-void save(const QString &path, const QList<SentMomentRecord> &kept) {
+StoreSaveResult save(const QString &path, const QList<SentMomentRecord> &kept) {
     if (kept.isEmpty()) {
         AtomicFile::remove(path);
-        return;
+        return {};
     }
     const auto array = JsonForms::encodeArray(
         kept, [](const SentMomentRecord &record) { return record.toJson(DateForm::Iso); });
-    if (!array) {
-        logSaveFailure(array.error().description());
-        return;
-    }
+    if (!array)
+        return logSaveFailure(array.error().description());
     if (auto written = AtomicFile::write(path, JsonForms::compact(*array)); !written)
-        logSaveFailure(written.error());
+        return logSaveFailure(written.error());
+    return {};
 }
 
 } // namespace
@@ -45,39 +45,60 @@ SentHistoryStore::~SentHistoryStore() = default;
 QString SentHistoryStore::historyFilePath() const {
     const QString directory = m_storageDirectory();
     // A failure to create it shows up as a failed read or write.
-    if (!QFileInfo::exists(directory))
-        QDir().mkpath(directory);
+    AtomicFile::ensureDirectory(directory);
     return QDir(directory).filePath(kFileName);
 }
 
-QList<SentMomentRecord> SentHistoryStore::loadAll() const {
+QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const {
     m_writer->waitForPendingWrites();
     const QString path = historyFilePath();
-    if (!QFileInfo::exists(path))
+    const AtomicFile::ReadResult read = AtomicFile::read(path, AtomicFile::kListBound);
+    if (read.status == AtomicFile::ReadResult::Status::Missing)
         return {};
-    const std::optional<QByteArray> bytes = AtomicFile::read(path);
-    if (!bytes)
-        return {};
-    const auto document = JsonForms::parseDocument(*bytes);
+    const auto giveUp = [&](const QString &why) {
+        if (StoreFiles::keepUnreadable(path, why, report))
+            AtomicFile::remove(path);
+        return QList<SentMomentRecord>();
+    };
+    if (read.status == AtomicFile::ReadResult::Status::Unreadable)
+        return giveUp(read.reason);
+    const auto document = JsonForms::parseDocument(read.bytes);
     if (!document)
-        return {};
+        return giveUp(document.error().description());
     // No cap here: a longer file written by other means loads whole.
-    auto records = JsonForms::decodeArray<SentMomentRecord>(
-        *document, [](const QJsonValue &value) { return SentMomentRecord::fromJson(value, DateForm::Iso); });
-    if (!records)
-        return {};
-    return *records;
+    auto salvaged = JsonForms::decodeEach<SentMomentRecord>(
+        *document, [](const QJsonValue &value) {
+            auto record = SentMomentRecord::fromJson(value, DateForm::Iso);
+            if (record && record->body.size() > StoreFiles::kMaximumTextLength)
+                return JsonResult<SentMomentRecord>(std::unexpected(JsonError{QStringLiteral("body too long")}));
+            return record;
+        });
+    if (!salvaged)
+        return giveUp(salvaged.error().description());
+    if (salvaged->failed > 0) {
+        if (report)
+            report->unreadableElements = salvaged->failed;
+        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable records").arg(salvaged->failed), report))
+            save(path, salvaged->items);
+    }
+    return salvaged->items;
 }
 
-void SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const {
+StoreSaveResult SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const {
     // Through the writer too, so it cannot overtake a background save still under way.
-    saveAllInBackground(records);
+    auto result = std::make_shared<StoreSaveResult>(std::unexpected(QStringLiteral("replaced by a later save")));
+    saveAllInBackground(records, [result](const StoreSaveResult &outcome) { *result = outcome; });
     m_writer->waitForPendingWrites();
+    return *result;
 }
 
-void SentHistoryStore::saveAllInBackground(const QList<SentMomentRecord> &records) const {
+void SentHistoryStore::saveAllInBackground(const QList<SentMomentRecord> &records, SaveCallback done) const {
     const QList<SentMomentRecord> kept = records.first(std::min(records.size(), kMaximumRecords));
-    m_writer->submit([path = historyFilePath(), kept] { save(path, kept); });
+    m_writer->submit([path = historyFilePath(), kept, done = std::move(done)] {
+        const StoreSaveResult result = save(path, kept);
+        if (done)
+            done(result);
+    });
 }
 
 void SentHistoryStore::waitForPendingWrites() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/MomentRecords.h"
+#include "services/StoreFiles.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,8 @@ class CoalescingWriter;
 class SentHistoryStore {
 public:
     using StorageDirectory = std::function<QString()>;
+    // Called on the writer's thread once a background save has run (not for a replaced one).
+    using SaveCallback = std::function<void(const StoreSaveResult &)>;
 
     // The composer keeps its history newest first, so the cap drops the oldest.
     static constexpr qsizetype kMaximumRecords = 20;
@@ -29,12 +32,13 @@ public:
     ~SentHistoryStore();
 
     // The stored history in file order, all of it; empty when there is none or it cannot be read.
-    QList<SentMomentRecord> loadAll() const;
+    // Records that do not decode are left out, the file as it was kept aside (see `report`).
+    QList<SentMomentRecord> loadAll(StoreLoadReport *report = nullptr) const;
     // Replaces the stored history with the first 20 records; none deletes the file. Returns once
-    // it is on disk; a failure is only logged.
-    void saveAll(const QList<SentMomentRecord> &records) const;
+    // it is on disk, or why it is not (the failure is logged too).
+    StoreSaveResult saveAll(const QList<SentMomentRecord> &records) const;
     // The same, but returns at once; a save still waiting when a newer one comes is dropped for it.
-    void saveAllInBackground(const QList<SentMomentRecord> &records) const;
+    void saveAllInBackground(const QList<SentMomentRecord> &records, SaveCallback done = {}) const;
     // Returns once the saves asked for so far are on disk (or have failed and been logged).
     void waitForPendingWrites() const;
 

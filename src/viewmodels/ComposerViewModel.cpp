@@ -7,6 +7,7 @@
 #include "services/PairingCodeStore.h"
 #include "services/PendingQueueStore.h"
 #include "services/SentHistoryStore.h"
+#include "services/StoreFiles.h"
 #include "services/TextLength.h"
 
 #include <QCoroFuture>
@@ -32,6 +33,21 @@ bool assign(ComposerViewModel *model, T &field, const T &value, Signal signal)
 bool isBlank(const QString &text)
 {
     return text.trimmed().isEmpty();
+}
+
+// The toast for a file a store's load found damaged and kept aside; `elements` is the one for a
+// list of which only some items could not be read.
+std::optional<QString> loadNotice(const StoreLoadReport &report, const QString &elements = {})
+{
+    if (report.isDraftTooLong && !report.keptAs)
+        return L10n::tr("⚠️ 草稿超过 10 万字，未载入");
+    if (!report.keptAs)
+        return std::nullopt;
+    if (report.isDraftTooLong)
+        return L10n::format("⚠️ 草稿超过 10 万字，未载入，已另存为 %@", {*report.keptAs});
+    if (report.unreadableElements > 0 && !elements.isEmpty())
+        return L10n::fill(elements, {report.unreadableElements, *report.keptAs});
+    return L10n::format("⚠️ 有文件已损坏，已另存为 %@", {*report.keptAs});
 }
 
 } // namespace
@@ -92,13 +108,18 @@ void ComposerViewModel::runLaunchSequence()
 {
     loadAutoFlushSetting();
     setPairingPin(m_pairingCodeStore.load());
-    m_pendingQueueLoad = m_pendingQueueStore.loadAllAsync();
+    m_pendingQueueLoadReport = std::make_shared<StoreLoadReport>();
+    m_pendingQueueLoad = m_pendingQueueStore.loadAllAsync(m_pendingQueueLoadReport);
     // A small queue is read already, and is applied in the launch order.
     if (m_pendingQueueLoad.isFinished())
         ensurePendingQueueLoaded();
     else
         runPendingQueueLoadTask();
-    setSentHistory(m_sentHistoryStore.loadAll());
+    StoreLoadReport historyReport;
+    setSentHistory(m_sentHistoryStore.loadAll(&historyReport));
+    if (const auto notice =
+            loadNotice(historyReport, L10n::tr("⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@")))
+        showStoreNotice(*notice);
     loadSyncedPolishConfig();
     bindDiscovery();
     restoreDraftIfNeeded();
@@ -127,6 +148,12 @@ void ComposerViewModel::ensurePendingQueueLoaded()
     assign(this, m_pendingQueue, m_pendingQueueLoad.result(), &ComposerViewModel::pendingQueueChanged);
     // The future would keep the loaded moments alive after they leave the queue.
     m_pendingQueueLoad = {};
+    if (m_pendingQueueLoadReport) {
+        if (const auto notice = loadNotice(*m_pendingQueueLoadReport,
+                                           L10n::tr("⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@")))
+            showStoreNotice(*notice);
+        m_pendingQueueLoadReport.reset();
+    }
 }
 
 void ComposerViewModel::loadAutoFlushSetting()
@@ -226,6 +253,11 @@ void ComposerViewModel::setAttachedPhotoMetadata(const std::optional<DraftPhotoM
 void ComposerViewModel::setLastSavedAt(const std::optional<QDateTime> &date)
 {
     assign(this, m_lastSavedAt, date, &ComposerViewModel::lastSavedAtChanged);
+}
+
+void ComposerViewModel::setDraftSaveError(const std::optional<QString> &error)
+{
+    assign(this, m_draftSaveError, error, &ComposerViewModel::draftSaveErrorChanged);
 }
 
 void ComposerViewModel::setIsProfessionalInterest(bool value)
@@ -399,13 +431,23 @@ void ComposerViewModel::persistDraftImmediately()
     draft.isProfessionalInterest = m_isProfessionalInterest;
     draft.updatedAt = now;
     draft.photoMetadata = m_attachedPhotoMetadata;
-    m_draftStore.save(draft, m_attachedPhotoData);
+    const StoreSaveResult saved = m_draftStore.save(draft, m_attachedPhotoData);
+    if (!saved) {
+        // Not shown as saved: the stamp keeps the last time the draft did reach the disk and the
+        // header shows why this one did not. The next save tries again.
+        setDraftSaveError(saved.error());
+        return;
+    }
+    setDraftSaveError(std::nullopt);
     setLastSavedAt(draft.isEmpty() ? std::nullopt : std::optional<QDateTime>(now));
 }
 
 void ComposerViewModel::restoreDraftIfNeeded()
 {
-    const auto loaded = m_draftStore.load();
+    StoreLoadReport report;
+    const auto loaded = m_draftStore.load(&report);
+    if (const auto notice = loadNotice(report))
+        showStoreNotice(*notice);
     if (!loaded)
         return;
     const MomentDraft &draft = loaded->draft;
@@ -451,6 +493,7 @@ void ComposerViewModel::resetDraftSilently()
     setAttachedPhotoMetadata(std::nullopt);
     setIsShowingPhotoPreview(false);
     setLastSavedAt(std::nullopt);
+    setDraftSaveError(std::nullopt);
 
     m_draftStore.clear();
 }
@@ -459,6 +502,15 @@ void ComposerViewModel::clearDraft()
 {
     resetDraftSilently();
     showToast(L10n::tr("已清空当前草稿"));
+}
+
+void ComposerViewModel::showStoreNotice(const QString &notice)
+{
+    // Replaced by another toast meanwhile: start afresh.
+    if (m_toastMessage != std::optional<QString>(m_storeNotices.join(QLatin1Char('\n'))))
+        m_storeNotices.clear();
+    m_storeNotices.append(notice);
+    showToast(m_storeNotices.join(QLatin1Char('\n')));
 }
 
 void ComposerViewModel::showToast(const QString &message)

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUuid>
 
@@ -32,6 +33,7 @@ class PendingQueueStore;
 class SentHistoryStore;
 class TrustedPhoneStore;
 class UserDefaults;
+struct StoreLoadReport;
 
 // What the composer works with. The shell passes the process's shared instances; tests pass their
 // own (stores in a temporary folder, a fake phone, a fake model). Without a discovery service the
@@ -135,6 +137,10 @@ public:
 
     std::optional<QDateTime> lastSavedAt() const { return m_lastSavedAt; }
     void setLastSavedAt(const std::optional<QDateTime> &date);
+    // Why the last draft save failed; none once a save succeeds. While set, the draft on disk is
+    // older than what the editor shows.
+    std::optional<QString> draftSaveError() const { return m_draftSaveError; }
+    void setDraftSaveError(const std::optional<QString> &error);
     bool isProfessionalInterest() const { return m_isProfessionalInterest; }
     void setIsProfessionalInterest(bool value);
     bool isPinnedOnTop() const { return m_isPinnedOnTop; }
@@ -255,6 +261,7 @@ Q_SIGNALS:
     void attachedPhotoDataChanged();
     void attachedPhotoMetadataChanged();
     void lastSavedAtChanged();
+    void draftSaveErrorChanged();
     void isProfessionalInterestChanged();
     void isPinnedOnTopChanged();
     void isDragTargetedChanged();
@@ -288,8 +295,14 @@ private:
     QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic);
     // The flush saves in the background: it delivers moment after moment, and waiting for every
     // rewrite of the file would stall the window.
-    void recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+    // False when the history could not be saved (the delivery still counts); a background save
+    // reports its failure later, by a toast.
+    bool recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
                            bool saveInBackground);
+    // Background saves report back on the main thread; a failure becomes a toast.
+    void savePendingQueueInBackground();
+    // Shows a store's notice, joined to the ones still on screen: at launch up to three arrive.
+    void showStoreNotice(const QString &notice);
     // Pairing workflow
     void bindDiscovery();
     void onDiscoveredDevicesDelivered(const QList<DiscoveredDevice> &devices);
@@ -333,6 +346,8 @@ private:
     std::optional<TaskHandle> m_autoConnectTask;
     QTimer m_autoFlushTimer;
     QFuture<QList<PendingMomentItem>> m_pendingQueueLoad;
+    std::shared_ptr<StoreLoadReport> m_pendingQueueLoadReport;
+    QStringList m_storeNotices;
     bool m_isPendingQueueLoaded = false;
     PhotoFilePicker m_photoFilePicker;
     int m_photoLoadsInFlight = 0;
@@ -353,6 +368,7 @@ private:
     std::optional<QByteArray> m_attachedPhotoData;
     std::optional<DraftPhotoMetadata> m_attachedPhotoMetadata;
     std::optional<QDateTime> m_lastSavedAt;
+    std::optional<QString> m_draftSaveError;
     bool m_isProfessionalInterest = false;
     bool m_isPinnedOnTop = false;
     bool m_isDragTargeted = false;

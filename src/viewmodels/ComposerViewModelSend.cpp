@@ -32,6 +32,25 @@ bool hasLookAlike(const TrustedPhoneStore &store, const DeviceDiscoveryService &
     return store.lookAlikeIds(discovery.devices()).contains(id);
 }
 
+// A background save's failure, reported from the writer's thread, becomes a toast on the main
+// thread, if the composer is still there.
+template <typename Result>
+std::function<void(const Result &)> toastOnFailure(ComposerViewModel *model, const char *formatText)
+{
+    return [self = QPointer<ComposerViewModel>(model), formatText](const Result &result) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (result || !app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, formatText, error = result.error()] {
+                if (self)
+                    self->showToast(L10n::format(formatText, {error}));
+            },
+            Qt::QueuedConnection);
+    };
+}
+
 } // namespace
 
 qsizetype ComposerViewModel::momentLength() const
@@ -111,10 +130,14 @@ QCoro::Task<> ComposerViewModel::runSendTask(MomentTransferPayload payload, Disc
 
     if (result) {
         const QString phone = DeviceName::forDisplay(device.name, device.id);
-        recordSentHistory(payload, DeviceName::label(device.name, device.id).text, false);
+        // Delivered either way; the history that could not be saved is only mentioned.
+        const bool historySaved = recordSentHistory(payload, DeviceName::label(device.name, device.id).text, false);
         resetDraftSilently();
-        showToast(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {phone})
-                                    : L10n::format("✅ 已同步到「%@」", {phone}));
+        if (!historySaved)
+            showToast(L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存", {phone}));
+        else
+            showToast(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {phone})
+                                        : L10n::format("✅ 已同步到「%@」", {phone}));
     } else if (const MomentSendError *error = sendErrorOf(result.error())) {
         if (error->kind() == MomentSendError::Kind::InvalidPin) {
             m_trustedPhoneStore.remove(device.id);
@@ -138,16 +161,20 @@ void ComposerViewModel::enqueueCurrentMoment()
     ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;
     queue.prepend(PendingMomentItem{*payload, QDateTime::currentDateTimeUtc(), std::nullopt});
+    // Waited for, and before anything changes: the queue holds the only copy of the moment once
+    // the draft is cleared. Not on disk, it stays in the composer as it is.
+    if (const auto saved = m_pendingQueueStore.saveAll(queue); !saved) {
+        showToast(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）", {saved.error()}));
+        return;
+    }
     setPendingQueue(queue);
-    // Waited for: the queue holds the only copy of the moment once the draft is cleared.
-    m_pendingQueueStore.saveAll(m_pendingQueue);
     resetDraftSilently();
     const auto count = m_pendingQueue.size();
     showToast(m_autoFlushOnConnect ? L10n::format("📥 已暂存待发队列（共 %d 条），手机上线后自动发送", {count})
                                    : L10n::format("📥 手机暂未在线，已暂存待发队列（共 %d 条）", {count}));
 }
 
-void ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+bool ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
                                           bool saveInBackground)
 {
     const SentMomentRecord record{payload.id,           payload.body, QDateTime::currentDateTimeUtc(), deviceName,
@@ -159,10 +186,18 @@ void ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, 
         history.resize(kSentHistoryLength);
     setSentHistory(history);
     // The moment is on the phone already: a background save lost in a crash loses no writing.
-    if (saveInBackground)
-        m_sentHistoryStore.saveAllInBackground(m_sentHistory);
-    else
-        m_sentHistoryStore.saveAll(m_sentHistory);
+    if (saveInBackground) {
+        m_sentHistoryStore.saveAllInBackground(
+            m_sentHistory, toastOnFailure<StoreSaveResult>(this, "⚠️ 发送记录未能保存：%@"));
+        return true;
+    }
+    return m_sentHistoryStore.saveAll(m_sentHistory).has_value();
+}
+
+void ComposerViewModel::savePendingQueueInBackground()
+{
+    m_pendingQueueStore.saveAllInBackground(m_pendingQueue,
+                                            toastOnFailure<StoreSaveResult>(this, "⚠️ 待发队列未能保存：%@"));
 }
 
 void ComposerViewModel::sendAllPending(bool isAutomatic)
@@ -207,7 +242,7 @@ QCoro::Task<> ComposerViewModel::runFlushTask(QList<PendingMomentItem> snapshot,
             setPendingQueue(queue);
             // Not waited for: the flush would freeze the window for a write of the whole queue
             // after every delivery. Written one after the other, the latest list winning.
-            m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
+            savePendingQueueInBackground();
             continue;
         }
 
@@ -218,7 +253,7 @@ QCoro::Task<> ComposerViewModel::runFlushTask(QList<PendingMomentItem> snapshot,
             if (failed != queue.end()) {
                 failed->lastError = error->description();
                 setPendingQueue(queue);
-                m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
+                savePendingQueueInBackground();
             }
             if (error->kind() == MomentSendError::Kind::InvalidPin) {
                 setIsShowingQueuePopover(false);
@@ -259,7 +294,7 @@ void ComposerViewModel::removePendingItem(const PendingMomentItem &item)
     QList<PendingMomentItem> queue = m_pendingQueue;
     queue.removeIf([&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
     setPendingQueue(queue);
-    m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
+    savePendingQueueInBackground();
 }
 
 void ComposerViewModel::togglePendingCardShowcase(const PendingMomentItem &item)
@@ -272,7 +307,7 @@ void ComposerViewModel::togglePendingCardShowcase(const PendingMomentItem &item)
         return;
     found->payload.isProfessionalInterest = !found->payload.isProfessionalInterest;
     setPendingQueue(queue);
-    m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
+    savePendingQueueInBackground();
 }
 
 void ComposerViewModel::copyHistoryBody(const SentMomentRecord &record)
@@ -287,6 +322,7 @@ void ComposerViewModel::copyHistoryBody(const SentMomentRecord &record)
 void ComposerViewModel::clearSentHistory()
 {
     setSentHistory({});
-    m_sentHistoryStore.saveAll(m_sentHistory);
     setIsShowingHistoryPopover(false);
+    if (const auto saved = m_sentHistoryStore.saveAll(m_sentHistory); !saved)
+        showToast(L10n::format("⚠️ 发送记录未能保存：%@", {saved.error()}));
 }

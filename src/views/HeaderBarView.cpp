@@ -103,6 +103,7 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { m_model.setIsShowingPinPopover(false); });
 
     connect(&m_model, &ComposerViewModel::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
+    connect(&m_model, &ComposerViewModel::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
     connect(&m_model, &ComposerViewModel::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
     connect(&m_model, &ComposerViewModel::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
     connect(&m_model, &ComposerViewModel::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
@@ -127,11 +128,23 @@ void HeaderBarView::refreshAll()
 
 void HeaderBarView::updateSaveStamp()
 {
+    QPalette pal = m_saveStamp->palette();
+    // A failed save is never shown as saved: the stamp says so, with the reason, until a save
+    // succeeds.
+    if (const auto error = m_model.draftSaveError()) {
+        const QString text = L10n::format("⚠️ 未能保存：%@", {*error});
+        m_saveStamp->setVisible(true);
+        m_saveStamp->setText(text);
+        m_saveStamp->setToolTip(text);
+        pal.setColor(QPalette::WindowText, ViewStyle::red(palette()));
+        m_saveStamp->setPalette(pal);
+        return;
+    }
     const auto savedAt = m_model.lastSavedAt();
     m_saveStamp->setVisible(savedAt.has_value());
     m_saveStamp->setText(savedAt ? L10n::format("已存 %@", {ComposerFormatters::savedTime(*savedAt)})
                                  : QString());
-    QPalette pal = m_saveStamp->palette();
+    m_saveStamp->setToolTip(QString());
     pal.setColor(QPalette::WindowText, ViewStyle::tertiary(palette()));
     m_saveStamp->setPalette(pal);
 }

@@ -1,4 +1,5 @@
 #include "support/ComposerTestRig.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -55,7 +56,85 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Before any writer thread starts: they must see the read-only mounts too.
+        // Where this cannot be had, the tests that need it skip with the reason.
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
     void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    // Not on disk, not cleared: the moment stays in the composer until the queue file holds it.
+    void enqueue_whenQueueCannotBeSaved_keepsTheMomentInTheComposer()
+    {
+        const QList<PendingMomentItem> existing{queued(QStringLiteral("old"), 5)};
+        QVERIFY(m_rig->pendingQueueStore.saveAll(existing));
+        auto model = m_rig->makeModel();
+        model->setText(QStringLiteral("hello"));
+        model->setIsProfessionalInterest(true);
+        const QUuid draftId = model->draftId();
+
+        ReadOnlyFolder folder(m_rig->dir());
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        model->handleSendTapped();
+        QVERIFY(model->toastMessage() && model->toastMessage()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
+        QCOMPARE(model->text(), QStringLiteral("hello"));
+        QVERIFY(model->isProfessionalInterest());
+        QCOMPARE(model->draftId(), draftId);
+        QCOMPARE(idsOf(model->pendingQueue()), idsOf(existing));
+
+        folder.makeWritable();
+        model->handleSendTapped();
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("📥 已暂存待发队列（共 2 条），手机上线后自动发送")));
+        QVERIFY(model->text().isEmpty());
+        const auto stored = m_rig->pendingQueueStore.loadAll();
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.first().id(), draftId);
+        QVERIFY(stored.first().payload.isProfessionalInterest);
+    }
+
+    // The flush saves in the background; a save that failed there still reaches the user.
+    void flush_whenFilesCannotBeSaved_saysSoAfterDelivering()
+    {
+        const auto a = queued(QStringLiteral("A"), 1);
+        QVERIFY(m_rig->pendingQueueStore.saveAll({a}));
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        auto model = connectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
+        ReadOnlyFolder folder(m_rig->dir());
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        model->sendAllPending(false);
+        QTRY_VERIFY(!model->isFlushingQueue());
+        QVERIFY(model->pendingQueue().isEmpty());
+        QCOMPARE(model->sentHistory().size(), 1);
+        QTRY_VERIFY(model->toastMessage() &&
+                    (model->toastMessage()->startsWith(QStringLiteral("⚠️ 待发队列未能保存：")) ||
+                     model->toastMessage()->startsWith(QStringLiteral("⚠️ 发送记录未能保存："))));
+        m_rig->pendingQueueStore.waitForPendingWrites();
+        folder.makeWritable();
+        // The file still holds the delivered moment: it goes again later and the phone says it has it.
+        QCOMPARE(m_rig->pendingQueueStore.loadAll().size(), 1);
+    }
+
+    void send_whenHistoryCannotBeSaved_stillCountsAsDelivered()
+    {
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        auto model = connectedModel(phone);
+        model->setText(QStringLiteral("hi"));
+        ReadOnlyFolder folder(m_rig->dir());
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->isSending());
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「Phone」，但发送记录未能保存")));
+        QCOMPARE(model->sentHistory().size(), 1);
+        QVERIFY(model->text().isEmpty());
+    }
 
     void lengthLimit_countsVisibleCharacters_data()
     {

@@ -1,4 +1,5 @@
 #include "support/ComposerTestRig.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Where this cannot be had, the tests that need it skip with the reason.
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
+
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
@@ -188,16 +196,90 @@ private Q_SLOTS:
         QCOMPARE(model->text(), QStringLiteral("original"));
     }
 
-    void restore_badDraft_givesBlankComposer()
+    // A draft that cannot be shown starts the composer blank, is kept aside (never destroyed)
+    // and is mentioned once. A text of a million characters on one line froze the editor for
+    // minutes; one of 190 MB crashed it.
+    void restore_badDraft_givesBlankComposerAndKeepsIt_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("toastStart");
+        QTest::newRow("not JSON") << QByteArray("{\"id\": 1") << QStringLiteral("⚠️ 有文件已损坏，已另存为 draft.json.unreadable-");
+        QTest::newRow("a million characters")
+            << QByteArray("{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
+                          "\"originalText\":\"") + QByteArray(1000000, 'a') + "\"}"
+            << QStringLiteral("⚠️ 草稿超过 10 万字，未载入，已另存为 draft.json.unreadable-");
+    }
+    void restore_badDraft_givesBlankComposerAndKeepsIt()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, toastStart);
         QFile f(draftPath(dir()));
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"id\": 1");
+        f.write(content);
         f.close();
         auto model = makeModel();
         QVERIFY(model->text().isEmpty());
         QVERIFY(!model->lastSavedAt());
-        QVERIFY(QFile::exists(draftPath(dir())));
+        QVERIFY2(model->toastMessage() && model->toastMessage()->startsWith(toastStart),
+                 qPrintable(model->toastMessage().value_or(QString())));
+        const QString kept = model->toastMessage()->mid(model->toastMessage()->indexOf(QStringLiteral("draft.json")));
+        QFile copy(QDir(dir()).filePath(kept));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+    }
+
+    void launch_damagedFiles_areMentionedInOneToast()
+    {
+        const QList<PendingMomentItem> queue{PendingMomentItem{
+            MomentTransferPayload{QUuid::createUuid(), QStringLiteral("q"), QDateTime::currentDateTimeUtc(),
+                                  std::nullopt, false},
+            QDateTime::currentDateTimeUtc(), std::nullopt}};
+        QVERIFY(m_rig->pendingQueueStore.saveAll(queue));
+        QFile file(QDir(dir()).filePath(QStringLiteral("pending_queue.json")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes.insert(1, "{\"enqueuedAt\":5},{},");
+        file.resize(0);
+        file.write(bytes);
+        file.close();
+        QFile history(QDir(dir()).filePath(QStringLiteral("sent_history.json")));
+        QVERIFY(history.open(QIODevice::WriteOnly));
+        history.write("[{");
+        history.close();
+
+        auto model = makeModel();
+        QCOMPARE(model->pendingQueue().size(), 1);
+        QCOMPARE(model->pendingQueue().first().id(), queue.first().id());
+        const QStringList lines = model->toastMessage().value_or(QString()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.at(0).startsWith(QStringLiteral("⚠️ 待发队列中有 2 条无法读取，原文件已另存为 pending_queue.json.unreadable-")),
+                 qPrintable(lines.at(0)));
+        QVERIFY(lines.at(1).startsWith(QStringLiteral("⚠️ 有文件已损坏，已另存为 sent_history.json.unreadable-")));
+    }
+
+    // A failed save is never shown as saved; the next save that reaches the disk clears it.
+    void draftSaveFailure_showsUntilASaveSucceeds()
+    {
+        auto model = makeModel();
+        model->setText(QStringLiteral("first"));
+        QTRY_VERIFY_WITH_TIMEOUT(model->lastSavedAt(), 2000);
+        const auto savedAt = model->lastSavedAt();
+
+        ReadOnlyFolder folder(dir());
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        model->setText(QStringLiteral("second"));
+        QTRY_VERIFY_WITH_TIMEOUT(model->draftSaveError(), 2000);
+        QVERIFY(!model->draftSaveError()->isEmpty());
+        QCOMPARE(model->lastSavedAt(), savedAt);
+        QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("first"));
+
+        folder.makeWritable();
+        model->setText(QStringLiteral("third"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->draftSaveError(), 2000);
+        QVERIFY(model->lastSavedAt() != savedAt);
+        QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("third"));
     }
 
     void clearDraft_resetsEverything()

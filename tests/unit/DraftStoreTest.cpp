@@ -1,11 +1,18 @@
 #include "services/DraftStore.h"
 
+#include "platform/AtomicFile.h"
+#include "support/PeakMemoryProbe.h"
+#include "support/ReadOnlyFolder.h"
+#include "support/StdoutCapture.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +36,12 @@ MomentDraft sampleDraft()
     draft.isUsingPolished = true;
     draft.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 15, 30, 250), Qt::UTC);
     return draft;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -134,8 +147,105 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QDir().mkpath(m_dir);
         writeFile(path("draft.json"), content);
-        QVERIFY(!m_store->load());
-        QVERIFY(QFile::exists(path("draft.json")));
+        StoreLoadReport report;
+        QVERIFY(!m_store->load(&report));
+        QVERIFY(report.keptAs);
+        QCOMPARE(readAll(QDir(m_dir).filePath(*report.keptAs)), content);
+        QVERIFY(!QFile::exists(path("draft.json")));
+    }
+
+    // Nothing here may block, be followed, or be read into memory; the test's timeout catches a
+    // read that waits on the FIFO or drinks from /dev/zero.
+    void load_hostileFiles_areKeptAsideWithoutReading_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("kind");
+        for (const char *file : {"draft.json", "draft_photo.jpg"}) {
+            const QString name = QLatin1String(file);
+            QTest::addRow("%s FIFO", file) << name << QStringLiteral("fifo");
+            QTest::addRow("%s link to /dev/zero", file) << name << QStringLiteral("zero");
+            QTest::addRow("%s oversize", file) << name << QStringLiteral("oversize");
+        }
+    }
+    void load_hostileFiles_areKeptAsideWithoutReading()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        MomentDraft draft = sampleDraft();
+        draft.photoMetadata = DraftPhotoMetadata{};
+        QVERIFY(m_store->save(draft, tinyJpeg()));
+        const QString target = QDir(m_dir).filePath(file);
+        QFile::remove(target);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), target));
+        } else {
+            QFile big(target);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(file == QLatin1String("draft.json") ? AtomicFile::kDraftBound + 1
+                                                                  : AtomicFile::kDraftPhotoBound + 1));
+        }
+        StoreLoadReport report;
+        const auto loaded = m_store->load(&report);
+        QVERIFY(report.keptAs);
+        QVERIFY(report.keptAs->startsWith(file + QStringLiteral(".unreadable-")));
+        QVERIFY(!QFileInfo::exists(target) && !QFileInfo(target).isSymLink());
+        // A bad photo costs the photo only.
+        QCOMPARE(loaded.has_value(), file == QLatin1String("draft_photo.jpg"));
+        if (loaded)
+            QVERIFY(!loaded->photoData && loaded->draft.photoMetadata);
+    }
+
+    void load_tooLongText_isRefusedAndKept_data()
+    {
+        QTest::addColumn<bool>("inPolished");
+        QTest::newRow("original") << false;
+        QTest::newRow("polished") << true;
+    }
+    void load_tooLongText_isRefusedAndKept()
+    {
+        QFETCH(bool, inPolished);
+        MomentDraft draft = sampleDraft();
+        const QString longText(DraftStore::kMaximumTextLength + 1, QLatin1Char('a'));
+        (inPolished ? *draft.polishedText : draft.originalText) = longText;
+        QVERIFY(m_store->save(draft, std::nullopt));
+        const QByteArray bytes = readAll(path("draft.json"));
+        StoreLoadReport report;
+        QVERIFY(!m_store->load(&report));
+        QVERIFY(report.isDraftTooLong && report.keptAs);
+        QCOMPARE(readAll(QDir(m_dir).filePath(*report.keptAs)), bytes);
+
+        draft.originalText = longText.left(DraftStore::kMaximumTextLength);
+        draft.polishedText = draft.originalText;
+        QVERIFY(m_store->save(draft, std::nullopt));
+        QVERIFY(m_store->load());
+    }
+
+    // A draft.json of 190 MB (one line of text) took the app down in Qt's text layout after 20 s
+    // and 3.5 GB; now it is refused from its size alone.
+    void load_hugeDraft_isRefusedWithoutReading()
+    {
+        QDir().mkpath(m_dir);
+        qint64 size = 0;
+        {
+            QFile file(path("draft.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
+                       "\"originalText\":\"");
+            const QByteArray chunk(1 << 20, 'a');
+            for (int i = 0; i < 190; ++i)
+                file.write(chunk);
+            file.write("\"}");
+            size = file.size();
+        }
+        PeakMemoryProbe probe;
+        StoreLoadReport report;
+        QVERIFY(!m_store->load(&report));
+        qInfo("peak memory growth while loading a 190 MB draft: %lld bytes%s", probe.growthBytes(),
+              probe.exact() ? "" : " (at least)");
+        QVERIFY(report.keptAs);
+        QCOMPARE(QFileInfo(QDir(m_dir).filePath(*report.keptAs)).size(), size);
     }
 
     void load_photoMissingOrBroken_keepsMetadata_data()
@@ -184,29 +294,23 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("draft_photo.jpg")));
     }
 
-    void saveFailure_keepsPreviousFile()
+    void saveFailure_keepsPreviousFileAndSaysWhy()
     {
         MomentDraft draft = sampleDraft();
-        m_store->save(draft, std::nullopt);
-        const QByteArray before = [&] {
-            QFile f(path("draft.json"));
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }();
-        // A read-only folder makes the atomic write fail; root ignores permissions, so skip there.
-        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile probe(path("probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            QSKIP("running as root: permissions do not make writes fail");
-        }
+        QVERIFY(m_store->save(draft, std::nullopt));
+        const QByteArray before = readAll(path("draft.json"));
+        ReadOnlyFolder folder(m_dir);
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
         draft.originalText = QStringLiteral("changed");
-        m_store->save(draft, std::nullopt);
-        QFile::setPermissions(m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QFile f(path("draft.json"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        StdoutCapture output;
+        const StoreSaveResult saved = m_store->save(draft, std::nullopt);
+        folder.makeWritable();
+        QVERIFY(!saved);
+        QVERIFY(!saved.error().isEmpty());
+        QCOMPARE(output.lines(), QStringList(QStringLiteral("⚠️ 草稿保存失败：") + saved.error()));
+        QCOMPARE(readAll(path("draft.json")), before);
     }
 
     void clear_removesBoth()

@@ -11,6 +11,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace {
 
 PendingMomentItem makeItem(int n, bool withPhoto = false) {
@@ -178,35 +180,104 @@ private Q_SLOTS:
 
     void loadWithoutFile_isEmpty() { QVERIFY(store().loadAll().isEmpty()); }
 
-    void loadBadFile_isEmptyAndLeavesFileUntilNextSave_data() {
+    void loadBadFile_keepsItAsideAndStartsEmpty_data() {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray good = QJsonDocument(QJsonArray{makeItem(1).toJson(DateForm::Iso).value()})
-                                    .toJson(QJsonDocument::Compact);
-        QByteArray missingDate = good;
-        missingDate.replace("\"enqueuedAt\"", "\"queuedAt\"");
-        QByteArray secondBad = good;
-        secondBad.insert(secondBad.size() - 1, ",{\"payload\":{}}");
-        QByteArray wrongDateForm = good;
-        wrongDateForm.replace("\"enqueuedAt\":\"2025-03-01T08:16:01Z\"", "\"enqueuedAt\":762510960");
         QTest::newRow("not JSON") << QByteArray("[{\"payload\":");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("object, not array") << QByteArray("{}");
-        QTest::newRow("item without enqueuedAt") << missingDate;
-        QTest::newRow("one bad element of two") << secondBad;
-        QTest::newRow("date as a number") << wrongDateForm;
         QTest::newRow("not UTF-8 JSON") << QByteArray("\xff\xfe[]");
     }
-    void loadBadFile_isEmptyAndLeavesFileUntilNextSave() {
+    void loadBadFile_keepsItAsideAndStartsEmpty() {
         QFETCH(QByteArray, bytes);
         const QString path = store().queueFilePath();
         writeFile(path, bytes);
         StdoutCapture output;
-        QVERIFY(store().loadAll().isEmpty());
-        QVERIFY(output.lines().isEmpty());
-        QCOMPARE(readFile(path), bytes);
+        StoreLoadReport report;
+        QVERIFY(store().loadAll(&report).isEmpty());
+        QVERIFY(report.keptAs);
+        QCOMPARE(readFile(QDir(m_folder).filePath(*report.keptAs)), bytes);
+        QCOMPARE(output.lines().size(), 1);
+        QVERIFY(output.lines().first().contains(*report.keptAs));
+        // Reported once: the next launch finds nothing to complain about.
+        StoreLoadReport again;
+        QVERIFY(store().loadAll(&again).isEmpty());
+        QVERIFY(!again.hasNotice());
+    }
 
+    // One bad element among many: every good one loads, in order, and the copy kept aside holds
+    // the file as it was, the bad element verbatim.
+    void loadOneBadItem_keepsEveryGoodOne_data() {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<bool>("isBad");
+        QByteArray good = JsonForms::compact(makeItem(7).toJson(DateForm::Iso).value());
+        QTest::newRow("enqueuedAt as a number")
+            << QByteArray(good).replace("\"enqueuedAt\":\"2025-03-01T08:16:07Z\"", "\"enqueuedAt\":762510960") << true;
+        QTest::newRow("without enqueuedAt") << QByteArray(good).replace("\"enqueuedAt\"", "\"queuedAt\"") << true;
+        QTest::newRow("body nested in an object")
+            << QByteArray(good).replace("\"body\":\"", "\"body\":{\"text\":\"").replace("\",\"createdAt\"", "\"},\"createdAt\"")
+            << true;
+        QTest::newRow("not an object") << QByteArray("[1,[2]]") << true;
+        QTest::newRow("body of a million characters")
+            << QByteArray(good).replace("\"body\":\"", "\"body\":\"" + QByteArray(1000000, 'x')) << true;
+        // A field this version does not know (written by a newer one) is ignored, not fatal.
+        QTest::newRow("unknown field") << QByteArray(good).replace("{\"enqueuedAt\"", "{\"priority\":{\"x\":[1]},\"enqueuedAt\"")
+                                        << false;
+    }
+    void loadOneBadItem_keepsEveryGoodOne() {
+        QFETCH(QByteArray, element);
+        QFETCH(bool, isBad);
+        const QList<PendingMomentItem> items = makePhotoItems(6) + makeItems(4);
+        QByteArray bytes = [&] {
+            const auto array = JsonForms::encodeArray(
+                items, [](const PendingMomentItem &item) { return item.toJson(DateForm::Iso); });
+            return JsonForms::compact(*array);
+        }();
+        // Third place: between photo moments, so the long-string path is crossed too.
+        qsizetype at = 0;
+        for (int n = 0; n < 3; ++n)
+            at = bytes.indexOf("{\"enqueuedAt\"", at + 1);
+        bytes.insert(at, element + ",");
+        const QString path = store().queueFilePath();
+        writeFile(path, bytes);
+
+        StdoutCapture output;
+        StoreLoadReport report;
+        const QList<PendingMomentItem> loaded = store().loadAll(&report);
+        if (!isBad) {
+            QCOMPARE(loaded.size(), items.size() + 1);
+            QVERIFY(!report.hasNotice());
+            QCOMPARE(readFile(path), bytes);
+            return;
+        }
+        QCOMPARE(loaded, items);
+        QCOMPARE(report.unreadableElements, 1);
+        QVERIFY(report.keptAs);
+        QCOMPARE(readFile(QDir(m_folder).filePath(*report.keptAs)), bytes);
+        QCOMPARE(output.lines().size(), 1);
+        // The file now holds the good ones; nothing is reported twice.
+        StoreLoadReport again;
+        QCOMPARE(store().loadAll(&again), items);
+        QVERIFY(!again.hasNotice());
+    }
+
+    void unreadableFile_isEmptyWithoutBlocking_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+    }
+    void unreadableFile_isEmptyWithoutBlocking() {
+        QFETCH(QString, kind);
+        const QString path = store().queueFilePath();
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        const auto report = std::make_shared<StoreLoadReport>();
+        QVERIFY(store().loadAllAsync(report).result().isEmpty());
+        QVERIFY(report->keptAs);
+        QCOMPARE(QFileInfo(QDir(m_folder).filePath(*report->keptAs)).isSymLink(), kind == QLatin1String("zero"));
         const QList<PendingMomentItem> items = makeItems(2);
-        store().saveAll(items);
+        QVERIFY(store().saveAll(items));
         QCOMPARE(store().loadAll(), items);
     }
 

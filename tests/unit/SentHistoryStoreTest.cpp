@@ -104,33 +104,36 @@ private Q_SLOTS:
         QVERIFY(store().loadAll().isEmpty());
     }
 
-    void loadBadFile_isEmptyAndLeavesFileUntilNextSave_data() {
+    void loadBadFile_keepsItAsideAndLoadsTheGoodRecords_data() {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("good");
         QByteArray withoutPhotoFlag = encode(makeRecords(3));
-        // Only the last record loses its "hasPhoto"; the whole history goes with it.
+        // Only the last record loses its "hasPhoto": the other two still load.
         const qsizetype last = withoutPhotoFlag.lastIndexOf("\"hasPhoto\"");
         withoutPhotoFlag.replace(last, qstrlen("\"hasPhoto\""), "\"withPhoto\"");
-        QByteArray badUuid = encode(makeRecords(1));
+        QByteArray badUuid = encode(makeRecords(2));
         badUuid.replace("\"id\":\"", "\"id\":\"x");
-        QTest::newRow("not JSON") << QByteArray("[{");
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("JSON null") << QByteArray("null");
-        QTest::newRow("a record without hasPhoto") << withoutPhotoFlag;
-        QTest::newRow("a bad UUID") << badUuid;
-        QTest::newRow("an element that is not an object") << QByteArray("[1]");
+        QTest::newRow("not JSON") << QByteArray("[{") << 0;
+        QTest::newRow("empty file") << QByteArray() << 0;
+        QTest::newRow("JSON null") << QByteArray("null") << 0;
+        QTest::newRow("a record without hasPhoto") << withoutPhotoFlag << 2;
+        QTest::newRow("bad UUIDs") << badUuid << 0;
+        QTest::newRow("an element that is not an object") << QByteArray("[1]") << 0;
     }
-    void loadBadFile_isEmptyAndLeavesFileUntilNextSave() {
+    void loadBadFile_keepsItAsideAndLoadsTheGoodRecords() {
         QFETCH(QByteArray, bytes);
+        QFETCH(int, good);
         const QString path = store().historyFilePath();
         writeFile(path, bytes);
         StdoutCapture output;
-        QVERIFY(store().loadAll().isEmpty());
-        QVERIFY(output.lines().isEmpty());
-        QCOMPARE(readFile(path), bytes);
-
-        const QList<SentMomentRecord> records = makeRecords(2);
-        store().saveAll(records);
-        QCOMPARE(store().loadAll(), records);
+        StoreLoadReport report;
+        QCOMPARE(store().loadAll(&report).size(), good);
+        QVERIFY(report.keptAs);
+        QCOMPARE(readFile(QDir(m_folder).filePath(*report.keptAs)), bytes);
+        QCOMPARE(output.lines().size(), 1);
+        StoreLoadReport again;
+        QCOMPARE(store().loadAll(&again).size(), good);
+        QVERIFY(!again.hasNotice());
     }
 
     void save_createsMissingFolder() {

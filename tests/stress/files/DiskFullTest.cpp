@@ -324,18 +324,19 @@ private Q_SLOTS:
         model.setText(unsaved);
         QCOMPARE(failureLabels(linesOf([&] { model.persistDraftImmediately(); })), QStringList{kDraftLabel});
         QCOMPARE(model.text(), unsaved);
+        QVERIFY(model.draftSaveError());
         QCOMPARE(filesIn(folder->path()), before);
 
-        // No phone on the network: the moment is queued, and the stored draft cleared (deleting
-        // needs no room).
+        // No phone on the network, and no room for the queue: the moment is not queued but stays
+        // in the composer as it is, and nothing on disk changes.
         const QString queuedText = longText(QStringLiteral("写不下的排队"));
         model.setText(queuedText);
         QCOMPARE(failureLabels(linesOf([&] { model.handleSendTapped(); })), QStringList{kQueueLabel});
-        QCOMPARE(model.pendingQueue().size(), 2);
-        QCOMPARE(model.pendingQueue().first().payload.body, queuedText);
-        QCOMPARE(model.pendingQueue().last(), waiting);
+        QCOMPARE(model.pendingQueue(), QList<PendingMomentItem>{waiting});
+        QCOMPARE(model.text(), queuedText);
+        QVERIFY(model.toastMessage()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
         QCOMPARE(queueStore.loadAll(), QList<PendingMomentItem>{waiting});
-        QVERIFY(!filesIn(folder->path()).contains(QStringLiteral("draft.json")));
+        QCOMPARE(filesIn(folder->path()), before);
 
         rig.showPhones({phone});
         QTRY_VERIFY(model.isPhoneOnline());
@@ -349,7 +350,8 @@ private Q_SLOTS:
         QCOMPARE(model.sentHistory().first().body, sentText);
         QCOMPARE(model.sentHistory().last(), delivered);
         QCOMPARE(historyStore.loadAll(), QList<SentMomentRecord>{delivered});
-        QCOMPARE(model.pendingQueue().size(), 2);
+        QCOMPARE(model.toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「Phone」，但发送记录未能保存")));
+        QCOMPARE(model.pendingQueue(), QList<PendingMomentItem>{waiting});
         QCOMPARE(queueStore.loadAll(), QList<PendingMomentItem>{waiting});
 
         // Room again: the first save of each list writes the whole list the composer kept.
@@ -367,6 +369,7 @@ private Q_SLOTS:
         const auto loaded = draftStore.load();
         QVERIFY(loaded);
         QCOMPARE(loaded->draft.originalText, QStringLiteral("有空间后的草稿"));
+        QVERIFY(!model.draftSaveError());
     }
 };
 

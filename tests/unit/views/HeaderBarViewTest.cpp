@@ -163,6 +163,18 @@ private Q_SLOTS:
         QCOMPARE(stamp->textFormat(), Qt::PlainText);
     }
 
+    void saveStamp_showsAFailedSaveUntilOneSucceeds()
+    {
+        make();
+        QLabel *stamp = m_header->saveStamp();
+        m_model->setLastSavedAt(QDateTime(QDate(2025, 3, 4), QTime(21, 7, 9), Qt::LocalTime).toUTC());
+        m_model->setDraftSaveError(u"No space left on device"_s);
+        QVERIFY(!stamp->isHidden());
+        QCOMPARE(stamp->text(), u"⚠️ 未能保存：No space left on device"_s);
+        m_model->setDraftSaveError(std::nullopt);
+        QCOMPARE(stamp->text(), u"已存 21:07:09"_s);
+    }
+
     void pinButton_togglesTheWindowLevelFlag()
     {
         make();
