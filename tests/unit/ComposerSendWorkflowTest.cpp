@@ -131,7 +131,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(whyNot));
         model->handleSendTapped();
         QTRY_VERIFY(!model->isSending());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「Phone」，但发送记录未能保存")));
+        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
         QCOMPARE(model->sentHistory().size(), 1);
         QVERIFY(model->text().isEmpty());
     }

@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(model.sentHistory().first().body, sentText);
         QCOMPARE(model.sentHistory().last(), delivered);
         QCOMPARE(historyStore.loadAll(), QList<SentMomentRecord>{delivered});
-        QCOMPARE(model.toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「Phone」，但发送记录未能保存")));
+        QCOMPARE(model.toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
         QCOMPARE(model.pendingQueue(), QList<PendingMomentItem>{waiting});
         QCOMPARE(queueStore.loadAll(), QList<PendingMomentItem>{waiting});
 
