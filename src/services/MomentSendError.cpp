@@ -3,9 +3,7 @@
 #include "platform/GraphemeClusters.h"
 #include "services/L10n.h"
 
-namespace {
-
-QString clipped(const QString &message) {
+QString MomentSendError::clippedMessage(const QString &message) {
     // No text has more characters than UTF-16 units: the short ones need no counting.
     if (message.size() <= MomentSendError::kMaxMessageLength)
         return message;
@@ -15,11 +13,9 @@ QString clipped(const QString &message) {
     return message.first(kept) + QChar(0x2026);
 }
 
-} // namespace
-
 MomentSendError::MomentSendError(Kind kind, const QString &message)
     : m_kind(kind)
-    , m_message(clipped(message)) {}
+    , m_message(clippedMessage(message)) {}
 
 MomentSendError MomentSendError::rateLimited(const QString &message) {
     return {Kind::RateLimited, message};

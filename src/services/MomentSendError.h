@@ -9,6 +9,8 @@ public:
     // A message longer than this many characters is cut, with "…" as its last one: it is shown in
     // a toast and kept with a queued moment, and the phone or the network may send anything.
     static constexpr qsizetype kMaxMessageLength = 300;
+    // `message` cut to kMaxMessageLength as above; also for messages kept from before the cut.
+    static QString clippedMessage(const QString &message);
 
     enum class Kind {
         RateLimited,

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
 #include "services/ConsoleLog.h"
+#include "services/MomentSendError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,6 +61,9 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
         auto item = PendingMomentItem::fromJson(value, DateForm::Iso);
         if (item && item->payload.body.size() > StoreFiles::kMaximumTextLength)
             return JsonResult<PendingMomentItem>(std::unexpected(JsonError{QStringLiteral("body too long")}));
+        // A queue written before error texts were cut may hold a phone's whole reply.
+        if (item && item->lastError)
+            item->lastError = MomentSendError::clippedMessage(*item->lastError);
         return item;
     });
     if (!salvaged)

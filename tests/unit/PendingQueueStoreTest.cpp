@@ -1,4 +1,5 @@
 #include "services/PendingQueueStore.h"
+#include "services/MomentSendError.h"
 
 #include "support/StdoutCapture.h"
 
@@ -87,6 +88,17 @@ private Q_SLOTS:
         store().saveAll(items);
         QCOMPARE(store().loadAll(), items);
         QVERIFY(output.lines().isEmpty());
+    }
+
+    void loadOldLongError_isCutLikeANewOne() {
+        // Queues written before phone error texts were cut may hold a whole reply.
+        QList<PendingMomentItem> items = makeItems(1);
+        items[0].lastError = QString(100'000, QLatin1Char('x'));
+        store().saveAll(items);
+        const QList<PendingMomentItem> loaded = store().loadAll();
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.at(0).lastError->size(), MomentSendError::kMaxMessageLength);
+        QVERIFY(loaded.at(0).lastError->endsWith(QChar(0x2026)));
     }
 
     void save_writesCompactJsonWithIsoDates() {
