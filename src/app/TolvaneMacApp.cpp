@@ -60,7 +60,7 @@ TolvaneMacApp::~TolvaneMacApp()
     m_services.reset();
 }
 
-void TolvaneMacApp::start()
+void TolvaneMacApp::start(bool showWindow)
 {
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
     QApplication::setQuitOnLastWindowClosed(!hasTray);
@@ -69,7 +69,8 @@ void TolvaneMacApp::start()
             *m_viewModel, [this] { showComposer(); }, [this] { quit(); });
         m_menuBarExtra->showIcon();
     }
-    showComposer();
+    if (showWindow)
+        showComposer();
 }
 
 void TolvaneMacApp::showComposer()
@@ -105,5 +106,6 @@ SplashView *TolvaneMacApp::splash() const
 
 void TolvaneMacApp::quit()
 {
+    m_viewModel->saveBeforeQuit();
     QCoreApplication::quit();
 }
