@@ -38,13 +38,14 @@ void DBusInterface::Quit()
     m_host.quitSoon();
 }
 
-QString DBusInterface::SendMoment(const QString &text, const QString &photoPath, bool showOnCard, QString &message)
+void DBusInterface::SendMoment(const QString &text, const QString &photoPath, bool showOnCard, QString &outcome,
+                               QString &message)
 {
     // A delivery waits for the phone; the answer goes out when it is known.
     setDelayedReply(true);
     answerSend(QDBusContext::message(), text, photoPath, showOnCard);
+    outcome.clear();
     message.clear();
-    return {};
 }
 
 QCoro::Task<> DBusInterface::answerSend(QDBusMessage call, QString text, QString photoPath, bool showOnCard)

@@ -21,9 +21,10 @@ public:
 public Q_SLOTS:
     Q_SCRIPTABLE void ShowComposer();
     Q_SCRIPTABLE void Quit();
-    // Returns the outcome ("delivered", "queued" or "refused") and the line the command line
+    // Gives the outcome ("delivered", "queued" or "refused") and the line the command line
     // prints. Answered once the moment is delivered, queued or refused.
-    Q_SCRIPTABLE QString SendMoment(const QString &text, const QString &photoPath, bool showOnCard, QString &message);
+    Q_SCRIPTABLE void SendMoment(const QString &text, const QString &photoPath, bool showOnCard, QString &outcome,
+                                 QString &message);
 
 private:
     QCoro::Task<> answerSend(QDBusMessage call, QString text, QString photoPath, bool showOnCard);
