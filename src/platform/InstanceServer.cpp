@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoroIODevice>
 #include <QCoroLocalSocket>
@@ -115,11 +116,7 @@ QCoro::Task<> InstanceServer::serve(QLocalSocket *socket)
     const auto request = reader.state() == FrameReader::State::Complete ? decodeRequest(reader.body()) : std::nullopt;
     if (!request) {
         // Nothing of it is acted on; the sender learns why, if it still listens.
-        if (connection->state() == QLocalSocket::ConnectedState) {
-            connection->write(frame(encodeReply({Reply::Outcome::Refused, QStringLiteral("malformed request")})));
-            connection->disconnectFromServer();
-        }
-        connection->deleteLater();
+        finish(connection, {Reply::Outcome::Refused, QStringLiteral("malformed request")});
         co_return;
     }
 
@@ -128,10 +125,19 @@ QCoro::Task<> InstanceServer::serve(QLocalSocket *socket)
     const Reply reply = co_await m_handler(*request);
     if (!self || !connection)
         co_return;
-    if (connection->state() == QLocalSocket::ConnectedState) {
-        connection->write(frame(encodeReply(reply)));
-        connection->flush();
-        connection->disconnectFromServer();
+    finish(connection, reply);
+}
+
+void InstanceServer::finish(QLocalSocket *connection, const Reply &reply)
+{
+    if (connection->state() != QLocalSocket::ConnectedState) {
+        connection->deleteLater();
+        return;
     }
-    connection->deleteLater();
+    // Gone once the answer is out and the peer hung up; a peer that never reads it is dropped.
+    connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
+    QTimer::singleShot(kRequestTimeoutMs, connection, &QObject::deleteLater);
+    connection->write(frame(encodeReply(reply)));
+    connection->flush();
+    connection->disconnectFromServer();
 }

@@ -45,6 +45,7 @@ public:
 private:
     void onNewConnection();
     QCoro::Task<> serve(QLocalSocket *socket);
+    void finish(QLocalSocket *connection, const InstanceProtocol::Reply &reply);
 
     Handler m_handler;
     QLocalServer *m_server = nullptr;
