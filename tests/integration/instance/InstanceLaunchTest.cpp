@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -201,6 +202,30 @@ private Q_SLOTS:
         QVERIFY2(second.elapsedMs >= 4500 && second.elapsedMs < 9000, qPrintable(QString::number(second.elapsedMs)));
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Files), before);
         QCOMPARE(tolvaneProcesses(), QList<qint64>{first->processId()});
+    }
+
+    void withoutRuntimeFolder_theSocketLivesInAPrivateFolderOfOurOwn()
+    {
+        const QString temp = QDir(qEnvironmentVariable("HOME")).filePath(u"tmp"_s);
+        QVERIFY(QDir().mkpath(temp));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"XDG_RUNTIME_DIR"_s);
+        environment.insert(u"TMPDIR"_s, temp);
+        QProcess composer;
+        composer.setProcessEnvironment(environment);
+        composer.start(TolvaneCommand::program(), {u"--background"_s});
+        const QString runtime = QDir(temp).filePath(u"tolvane-runtime-%1"_s.arg(::geteuid()));
+        QVERIFY(QTest::qWaitFor([&] { return !QDir(runtime).entryList({u"*.socket"_s}, QDir::System).isEmpty(); },
+                                10000));
+        QCOMPARE(QFileInfo(runtime).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+
+        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"no runtime folder"_s}, {}, 20000, environment);
+        QCOMPARE(send.exitCode, 0);
+        QCOMPARE(tolvaneProcesses(), QList<qint64>{composer.processId()});
+        QCOMPARE(TolvaneCommand::run({u"--quit"_s}, {}, 20000, environment).exitCode, 0);
+        QVERIFY(hasEnded(composer));
     }
 
     void send_fromTheCommandLine_data()
