@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,8 +47,11 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(u"gdbus"_s).isEmpty())
-            QSKIP("gdbus is not installed (package libglib2.0-bin)");
+        if (QStandardPaths::findExecutable(u"gdbus"_s).isEmpty()) {
+            // The line CTest takes for a skip of the whole test.
+            std::printf("SKIP: gdbus is not installed (scripts/bootstrap installs libglib2.0-bin)\n");
+            QSKIP("no gdbus");
+        }
         QVERIFY(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
         m_composer.setProcessChannelMode(QProcess::ForwardedChannels);
         m_composer.start(TolvaneCommand::program(), {u"--background"_s});

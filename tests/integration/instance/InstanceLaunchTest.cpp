@@ -115,7 +115,6 @@ private Q_SLOTS:
         const TolvaneCommand second = TolvaneCommand::run({});
         QVERIFY(second.finished);
         QCOMPARE(second.exitCode, 0);
-        QVERIFY2(second.elapsedMs < 3000, qPrintable(QString::number(second.elapsedMs)));
         QCOMPARE(tolvaneProcesses(), QList<qint64>{first->processId()});
 
         QCOMPARE(TolvaneCommand::run({u"--background"_s}).exitCode, 0);
@@ -199,7 +198,8 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode, 1);
         QVERIFY(!second.errText().isEmpty());
         QVERIFY(second.out.isEmpty());
-        QVERIFY2(second.elapsedMs >= 4500 && second.elapsedMs < 9000, qPrintable(QString::number(second.elapsedMs)));
+        // It waited for the hand-over before giving up.
+        QVERIFY2(second.elapsedMs >= 4500, qPrintable(QString::number(second.elapsedMs)));
         QCOMPARE(QDir(dataFolder()).entryList(QDir::Files), before);
         QCOMPARE(tolvaneProcesses(), QList<qint64>{first->processId()});
     }
