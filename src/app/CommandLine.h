@@ -11,10 +11,10 @@ class QCommandLineParser;
 struct LaunchRequest
 {
     enum class Mode {
-        Show, // start the composer, or show and raise the running one
+        Show,       // start the composer, or show and raise the running one
         Background, // start it in the tray without the window; nothing if one runs
-        Quit, // ask the running one to quit
-        Send, // hand a moment to the running one (started in the background if none runs)
+        Quit,       // ask the running one to quit
+        Send,       // hand a moment to the running one (started in the background if none runs)
     };
     Mode mode = Mode::Show;
     // Send only. The text is read from standard input when absent or "-".

@@ -38,8 +38,8 @@ void DBusInterface::Quit()
     m_host.quitSoon();
 }
 
-void DBusInterface::SendMoment(const QString &text, const QString &photoPath, bool showOnCard, QString &outcome,
-                               QString &message)
+void DBusInterface::SendMoment(const QString &text, const QString &photoPath, bool showOnCard,
+                               QString &outcome, QString &message)
 {
     // A delivery waits for the phone; the answer goes out when it is known.
     setDelayedReply(true);

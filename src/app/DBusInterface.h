@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
-
-#include <QCoroTask>
 
 class InstanceHost;
 
@@ -23,8 +22,8 @@ public Q_SLOTS:
     Q_SCRIPTABLE void Quit();
     // Gives the outcome ("delivered", "queued" or "refused") and the line the command line
     // prints. Answered once the moment is delivered, queued or refused.
-    Q_SCRIPTABLE void SendMoment(const QString &text, const QString &photoPath, bool showOnCard, QString &outcome,
-                                 QString &message);
+    Q_SCRIPTABLE void SendMoment(const QString &text, const QString &photoPath, bool showOnCard,
+                                 QString &outcome, QString &message);
 
 private:
     QCoro::Task<> answerSend(QDBusMessage call, QString text, QString photoPath, bool showOnCard);

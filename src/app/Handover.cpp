@@ -135,7 +135,8 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
     bool startedComposer = false;
     for (;;) {
         const auto remaining = int(std::max<qint64>(1, deadline.remainingTime()));
-        const auto reply = InstanceClient::exchange(socketPath, handed, {.handoverMs = remaining, .resultMs = 60000});
+        const auto reply =
+            InstanceClient::exchange(socketPath, handed, {.handoverMs = remaining, .resultMs = 60000});
         if (reply) {
             if (request.mode == LaunchRequest::Mode::Quit) {
                 // Saved already; waiting for the lock to come free makes "--quit, then start" safe.

@@ -36,7 +36,8 @@ Reply::Outcome replyOutcome(ComposerViewModel::ExternalSendOutcome::Kind kind)
 InstanceHost::InstanceHost(TolvaneMacApp &shell, QObject *parent)
     : QObject(parent)
     , m_shell(shell)
-    , m_server(std::make_unique<InstanceServer>([this](Request request) { return handle(std::move(request)); }))
+    , m_server(
+          std::make_unique<InstanceServer>([this](Request request) { return handle(std::move(request)); }))
 {}
 
 InstanceHost::~InstanceHost()
@@ -63,7 +64,8 @@ bool InstanceHost::registerOnSessionBus()
     if (!bus.isConnected())
         return false;
     auto adaptor = std::make_unique<DBusInterface>(*this);
-    if (!bus.registerObject(QString::fromLatin1(kObjectPath), adaptor.get(), QDBusConnection::ExportScriptableSlots))
+    if (!bus.registerObject(QString::fromLatin1(kObjectPath), adaptor.get(),
+                            QDBusConnection::ExportScriptableSlots))
         return false;
     if (!bus.registerService(QString::fromLatin1(kBusName))) {
         bus.unregisterObject(QString::fromLatin1(kObjectPath));
@@ -91,7 +93,7 @@ void InstanceHost::quitSoon()
 }
 
 QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString text, QString photoPath,
-                                                                     bool showOnCard)
+                                                                       bool showOnCard)
 {
     return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath), showOnCard);
 }

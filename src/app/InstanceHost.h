@@ -3,12 +3,11 @@
 #include "platform/InstanceProtocol.h"
 #include "viewmodels/ComposerViewModel.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
 #include <memory>
-
-#include <QCoroTask>
 
 class DBusInterface;
 class InstanceServer;
@@ -36,7 +35,8 @@ public:
     void show(const QString &activationToken);
     // Saves everything, then quits once the caller has been answered.
     void quitSoon();
-    QCoro::Task<ComposerViewModel::ExternalSendOutcome> send(QString text, QString photoPath, bool showOnCard);
+    QCoro::Task<ComposerViewModel::ExternalSendOutcome> send(QString text, QString photoPath,
+                                                             bool showOnCard);
 
     QCoro::Task<InstanceProtocol::Reply> handle(InstanceProtocol::Request request);
 

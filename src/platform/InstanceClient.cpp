@@ -28,7 +28,8 @@ std::optional<Reply> readReply(QLocalSocket &socket, FrameReader &reader, const 
 
 } // namespace
 
-std::expected<Reply, Failure> exchange(const QString &socketPath, const Request &request, const Timeouts &timeouts)
+std::expected<Reply, Failure> exchange(const QString &socketPath, const Request &request,
+                                       const Timeouts &timeouts)
 {
     QLocalSocket socket;
     const QDeadlineTimer handover(timeouts.handoverMs);
@@ -38,7 +39,8 @@ std::expected<Reply, Failure> exchange(const QString &socketPath, const Request 
 
     socket.write(frame(encodeRequest(request)));
     while (socket.bytesToWrite() > 0) {
-        if (handover.hasExpired() || !socket.waitForBytesWritten(int(std::max<qint64>(1, handover.remainingTime()))))
+        if (handover.hasExpired() ||
+            !socket.waitForBytesWritten(int(std::max<qint64>(1, handover.remainingTime()))))
             return std::unexpected(Failure::NoAnswer);
     }
 

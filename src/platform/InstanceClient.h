@@ -27,8 +27,7 @@ struct Timeouts
 };
 
 // Hands `request` over and waits for the result.
-std::expected<InstanceProtocol::Reply, Failure> exchange(const QString &socketPath,
-                                                         const InstanceProtocol::Request &request,
-                                                         const Timeouts &timeouts);
+std::expected<InstanceProtocol::Reply, Failure>
+exchange(const QString &socketPath, const InstanceProtocol::Request &request, const Timeouts &timeouts);
 
 } // namespace InstanceClient

@@ -1,5 +1,7 @@
 #include "platform/InstanceServer.h"
 
+#include <QCoroIODevice>
+#include <QCoroLocalSocket>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -8,9 +10,6 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
-
-#include <QCoroIODevice>
-#include <QCoroLocalSocket>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +21,9 @@ namespace {
 // A folder only this user can enter: ours, a real directory (not a link to one), mode 0700.
 bool isPrivateFolder(const QString &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     const QByteArray native = QFile::encodeName(path);
     if (::lstat(native.constData(), &info) != 0)
         return false;
@@ -103,8 +104,9 @@ QCoro::Task<> InstanceServer::serve(QLocalSocket *socket)
     FrameReader reader(kMaximumRequestBytes);
     while (reader.state() == FrameReader::State::Incomplete && !deadline.hasExpired()) {
         if (connection->bytesAvailable() == 0) {
-            const bool ready = co_await qCoro(connection.data()).waitForReadyRead(
-                std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+            const bool ready = co_await qCoro(connection.data())
+                                   .waitForReadyRead(std::chrono::milliseconds(
+                                       std::max<qint64>(1, deadline.remainingTime())));
             if (!self || !connection)
                 co_return;
             if (!ready)
@@ -113,7 +115,8 @@ QCoro::Task<> InstanceServer::serve(QLocalSocket *socket)
         reader.feed(connection->readAll());
     }
 
-    const auto request = reader.state() == FrameReader::State::Complete ? decodeRequest(reader.body()) : std::nullopt;
+    const auto request =
+        reader.state() == FrameReader::State::Complete ? decodeRequest(reader.body()) : std::nullopt;
     if (!request) {
         // Nothing of it is acted on; the sender learns why, if it still listens.
         finish(connection, {Reply::Outcome::Refused, QStringLiteral("malformed request")});

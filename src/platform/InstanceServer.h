@@ -2,12 +2,11 @@
 
 #include "platform/InstanceProtocol.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
 #include <functional>
-
-#include <QCoroTask>
 
 class QLocalServer;
 class QLocalSocket;

@@ -50,8 +50,11 @@ std::expected<QByteArray, PhotoLoadError> readRegularFile(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return std::unexpected(PhotoLoadError::fileUnreadable(name, QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat info{};
+        return std::unexpected(
+            PhotoLoadError::fileUnreadable(name, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::unexpected(PhotoLoadError::fileUnreadable(name, L10n::tr("不是普通文件")));
@@ -88,9 +91,8 @@ QFuture<std::expected<QByteArray, PhotoLoadError>> readRegularFileAsync(const QS
 
 } // namespace
 
-QCoro::Task<ComposerViewModel::ExternalSendOutcome> ComposerViewModel::sendExternalMoment(QString text,
-                                                                                        QString photoPath,
-                                                                                        bool showOnCard)
+QCoro::Task<ComposerViewModel::ExternalSendOutcome>
+ComposerViewModel::sendExternalMoment(QString text, QString photoPath, bool showOnCard)
 {
     QPointer<ComposerViewModel> self(this);
     if (text.size() > kMaximumExternalTextLength)
@@ -109,8 +111,8 @@ QCoro::Task<ComposerViewModel::ExternalSendOutcome> ComposerViewModel::sendExter
         if (!bytes)
             co_return refused(photoRefusal(bytes.error()));
         // The composer's own photo worker: the same decoding, bounds and metadata as a picked file.
-        const auto loaded = co_await PhotoProcessor::loadAsync(
-            PhotoSource::bytes(*bytes, QFileInfo(photoPath).fileName()));
+        const auto loaded =
+            co_await PhotoProcessor::loadAsync(PhotoSource::bytes(*bytes, QFileInfo(photoPath).fileName()));
         if (!self)
             co_return refused({});
         if (!loaded)
@@ -118,9 +120,9 @@ QCoro::Task<ComposerViewModel::ExternalSendOutcome> ComposerViewModel::sendExter
         photo = *loaded;
     }
 
-    const MomentTransferPayload payload =
-        makeTransferPayload(QUuid::createUuid(), text.trimmed(), photo ? std::optional(photo->jpegData) : std::nullopt,
-                            photo ? std::optional(photo->metadata) : std::nullopt, showOnCard);
+    const MomentTransferPayload payload = makeTransferPayload(
+        QUuid::createUuid(), text.trimmed(), photo ? std::optional(photo->jpegData) : std::nullopt,
+        photo ? std::optional(photo->metadata) : std::nullopt, showOnCard);
     // Queued first: from here on the moment survives a quit, a crash or a failed delivery.
     insertIntoPendingQueue(payload, std::nullopt);
 
@@ -147,7 +149,8 @@ QCoro::Task<ComposerViewModel::ExternalSendOutcome> ComposerViewModel::sendExter
 
     // Unlike the send button's failure this opens no dialog and forgets no phone: nobody may be
     // looking at the window. The error stays on the queued moment, as a failed flush leaves it.
-    const QString description = std::visit([](const auto &error) { return error.description(); }, result.error());
+    const QString description =
+        std::visit([](const auto &error) { return error.description(); }, result.error());
     const auto failed = std::find_if(queue.begin(), queue.end(),
                                      [&](const PendingMomentItem &item) { return item.id() == payload.id; });
     if (failed != queue.end()) {

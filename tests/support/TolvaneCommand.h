@@ -16,8 +16,9 @@ struct TolvaneCommand
     qint64 elapsedMs = 0;
 
     static QString program();
-    static TolvaneCommand run(const QStringList &arguments, const QByteArray &input = {}, int timeoutMs = 20000,
-                              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    static TolvaneCommand
+    run(const QStringList &arguments, const QByteArray &input = {}, int timeoutMs = 20000,
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
     QString outText() const { return QString::fromUtf8(out).trimmed(); }
     QString errText() const { return QString::fromUtf8(err).trimmed(); }

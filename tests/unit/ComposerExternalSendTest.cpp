@@ -12,15 +12,21 @@ using Outcome = ComposerViewModel::ExternalSendOutcome;
 
 namespace {
 
-const DiscoveredDevice kPhone = ComposerTestRig::phone(QStringLiteral("phone-1"), QStringLiteral("Lin's iPhone"));
+const DiscoveredDevice kPhone =
+    ComposerTestRig::phone(QStringLiteral("phone-1"), QStringLiteral("Lin's iPhone"));
 
 // Runs the coroutine to its end on this thread's event loop.
-Outcome sendAndWait(ComposerViewModel &model, const QString &text, const QString &photo = {}, bool card = false)
+Outcome sendAndWait(ComposerViewModel &model, const QString &text, const QString &photo = {},
+                    bool card = false)
 {
     std::optional<Outcome> outcome;
-    auto task = [&]() -> QCoro::Task<> { outcome = co_await model.sendExternalMoment(text, photo, card); };
+    auto task = [&]() -> QCoro::Task<> {
+        outcome = co_await model.sendExternalMoment(text, photo, card);
+    };
     task();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 15000); }();
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 15000);
+    }();
     return outcome.value_or(Outcome{});
 }
 
@@ -81,7 +87,9 @@ private:
         m_rig->trustedPhoneStore.trust(kPhone.id, kPhone.name, QStringLiteral("1234"));
         auto model = m_rig->makeModel();
         m_rig->showPhones({kPhone});
-        [&] { QTRY_VERIFY(model->isPhoneOnline()); }();
+        [&] {
+            QTRY_VERIFY(model->isPhoneOnline());
+        }();
         return model;
     }
 
@@ -94,7 +102,8 @@ private Q_SLOTS:
         model->setText(QStringLiteral("my own draft"));
         const QUuid draftId = model->draftId();
 
-        const Outcome outcome = sendAndWait(*model, QStringLiteral("  **hello** from the shell \n"), {}, true);
+        const Outcome outcome =
+            sendAndWait(*model, QStringLiteral("  **hello** from the shell \n"), {}, true);
 
         QCOMPARE(outcome.kind, Outcome::Kind::Delivered);
         QVERIFY2(outcome.message.contains(kPhone.name), qPrintable(outcome.message));
@@ -137,7 +146,8 @@ private Q_SLOTS:
     void failedDelivery_staysQueuedWithItsError()
     {
         auto model = connectedModel();
-        m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
+        m_rig->sender.sendScript =
+            [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
             return std::unexpected(SendFailure(MomentSendError::serverError(QStringLiteral("busy"))));
         };
 
@@ -177,21 +187,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("messagePart");
         const QString dir = QStringLiteral("@dir@");
         QTest::newRow("blank") << QStringLiteral(" \n ") << QString() << QStringLiteral("请先写点什么再发送");
-        QTest::newRow("721 characters") << QStringLiteral("a").repeated(721) << QString()
-                                        << QStringLiteral("720 字上限");
-        QTest::newRow("huge text") << QStringLiteral("**").repeated(100000) << QString() << QStringLiteral("720 字上限");
-        QTest::newRow("relative photo") << QStringLiteral("hi") << QStringLiteral("shot.png")
-                                        << QStringLiteral("绝对路径");
-        QTest::newRow("missing photo") << QStringLiteral("hi") << dir + QStringLiteral("/none.jpg")
-                                       << QStringLiteral("none.jpg");
+        QTest::newRow("721 characters")
+            << QStringLiteral("a").repeated(721) << QString() << QStringLiteral("720 字上限");
+        QTest::newRow("huge text") << QStringLiteral("**").repeated(100000) << QString()
+                                   << QStringLiteral("720 字上限");
+        QTest::newRow("relative photo")
+            << QStringLiteral("hi") << QStringLiteral("shot.png") << QStringLiteral("绝对路径");
+        QTest::newRow("missing photo")
+            << QStringLiteral("hi") << dir + QStringLiteral("/none.jpg") << QStringLiteral("none.jpg");
         QTest::newRow("directory") << QStringLiteral("hi") << dir << QStringLiteral("不是普通文件");
-        QTest::newRow("fifo") << QStringLiteral("hi") << dir + QStringLiteral("/fifo") << QStringLiteral("不是普通文件");
+        QTest::newRow("fifo") << QStringLiteral("hi") << dir + QStringLiteral("/fifo")
+                              << QStringLiteral("不是普通文件");
         QTest::newRow("/dev/zero") << QStringLiteral("hi") << QStringLiteral("/dev/zero")
                                    << QStringLiteral("不是普通文件");
-        QTest::newRow("not an image") << QStringLiteral("hi") << dir + QStringLiteral("/notes.jpg")
-                                      << QStringLiteral("⚠️ ");
-        QTest::newRow("over the pixel cap") << QStringLiteral("hi") << dir + QStringLiteral("/huge.png")
-                                            << QStringLiteral("⚠️ ");
+        QTest::newRow("not an image")
+            << QStringLiteral("hi") << dir + QStringLiteral("/notes.jpg") << QStringLiteral("⚠️ ");
+        QTest::newRow("over the pixel cap")
+            << QStringLiteral("hi") << dir + QStringLiteral("/huge.png") << QStringLiteral("⚠️ ");
     }
     void refusedInput_queuesNothing()
     {

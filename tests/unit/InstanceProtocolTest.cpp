@@ -15,13 +15,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("photo");
         QTest::addColumn<bool>("card");
         QTest::addColumn<QString>("token");
-        QTest::newRow("show with token") << int(Request::Command::Show) << QString() << QString() << false
-                                         << QStringLiteral("kwin-1234");
+        QTest::newRow("show with token")
+            << int(Request::Command::Show) << QString() << QString() << false << QStringLiteral("kwin-1234");
         QTest::newRow("quit") << int(Request::Command::Quit) << QString() << QString() << false << QString();
-        QTest::newRow("send with everything") << int(Request::Command::Send) << QStringLiteral("## 海边\n**风** \"引号\"")
-                                              << QStringLiteral("/tmp/照片 1.jpg") << true << QString();
-        QTest::newRow("send text with NUL") << int(Request::Command::Send) << QString(QChar(0)) + QStringLiteral("a")
-                                            << QString() << false << QString();
+        QTest::newRow("send with everything")
+            << int(Request::Command::Send) << QStringLiteral("## 海边\n**风** \"引号\"")
+            << QStringLiteral("/tmp/照片 1.jpg") << true << QString();
+        QTest::newRow("send text with NUL")
+            << int(Request::Command::Send) << QString(QChar(0)) + QStringLiteral("a") << QString() << false
+            << QString();
     }
     void request_roundTrips()
     {
@@ -44,12 +46,15 @@ private Q_SLOTS:
         QTest::newRow("unknown command") << QByteArray(R"({"version":1,"command":"format-disk"})");
         QTest::newRow("send without text") << QByteArray(R"({"version":1,"command":"send"})");
         QTest::newRow("text not a string") << QByteArray(R"({"version":1,"command":"send","text":7})");
-        QTest::newRow("card not a flag") << QByteArray(R"({"version":1,"command":"send","text":"a","showOnCard":"yes"})");
-        QTest::newRow("photo not a string") << QByteArray(R"({"version":1,"command":"send","text":"a","photoPath":[]})");
+        QTest::newRow("card not a flag")
+            << QByteArray(R"({"version":1,"command":"send","text":"a","showOnCard":"yes"})");
+        QTest::newRow("photo not a string")
+            << QByteArray(R"({"version":1,"command":"send","text":"a","photoPath":[]})");
         QTest::newRow("path too long")
             << (QByteArray(R"({"version":1,"command":"send","text":"a","photoPath":")") +
                 QByteArray(kMaximumPathLength + 1, 'p') + QByteArray(R"("})"));
-        QTest::newRow("invalid UTF-8 in text") << QByteArray("{\"version\":1,\"command\":\"send\",\"text\":\"\xff\xfe\"}");
+        QTest::newRow("invalid UTF-8 in text")
+            << QByteArray("{\"version\":1,\"command\":\"send\",\"text\":\"\xff\xfe\"}");
     }
     void malformedRequest_isRefused()
     {

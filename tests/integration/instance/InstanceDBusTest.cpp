@@ -27,8 +27,8 @@ struct Call
 Call gdbus(const QString &method, const QStringList &arguments = {})
 {
     QProcess process;
-    process.start(u"gdbus"_s, QStringList{u"call"_s, u"--session"_s, u"--dest"_s, kName, u"--object-path"_s, kPath,
-                                          u"--method"_s, u"app.tolvane.Tolvane1."_s + method} +
+    process.start(u"gdbus"_s, QStringList{u"call"_s, u"--session"_s, u"--dest"_s, kName, u"--object-path"_s,
+                                          kPath, u"--method"_s, u"app.tolvane.Tolvane1."_s + method} +
                                   arguments);
     if (!process.waitForFinished(30000))
         return {};
@@ -73,13 +73,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reply");
         QTest::newRow("queued") << QStringList{u"from the bus"_s, u""_s, u"true"_s}
                                 << u"('queued', '已暂存待发队列')"_s;
-        QTest::newRow("blank") << QStringList{u" "_s, u""_s, u"false"_s} << u"('refused', '请先写点什么再发送')"_s;
+        QTest::newRow("blank") << QStringList{u" "_s, u""_s, u"false"_s}
+                               << u"('refused', '请先写点什么再发送')"_s;
         QTest::newRow("over the limit") << QStringList{QString(721, u'x'), u""_s, u"false"_s}
                                         << u"('refused', '内容已超出 720 字上限，请精简后再发')"_s;
         QTest::newRow("relative photo") << QStringList{u"hi"_s, u"cat.jpg"_s, u"false"_s}
                                         << u"('refused', '照片路径须为绝对路径：cat.jpg')"_s;
-        QTest::newRow("photo is /dev/zero") << QStringList{u"hi"_s, u"/dev/zero"_s, u"false"_s}
-                                            << u"('refused', '⚠️ 无法读取文件“zero”：不是普通文件')"_s;
+        QTest::newRow("photo is /dev/zero")
+            << QStringList{u"hi"_s, u"/dev/zero"_s, u"false"_s}
+            << u"('refused', '⚠️ 无法读取文件“zero”：不是普通文件')"_s;
     }
     void sendMoment_answersLikeTheCommandLine()
     {

@@ -106,11 +106,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("historyCount");
         QTest::addColumn<int>("queueCount");
-        QTest::newRow("trusted phone online") << true << false << u"hello"_s << 0 << u"已送达「Lin's iPhone」"_s << 1 << 0;
+        QTest::newRow("trusted phone online")
+            << true << false << u"hello"_s << 0 << u"已送达「Lin's iPhone」"_s << 1 << 0;
         QTest::newRow("no phone") << false << false << u"hello"_s << 0 << u"已暂存待发队列"_s << 0 << 1;
         QTest::newRow("phone fails") << true << true << u"hello"_s << 0 << u"已暂存待发队列"_s << 0 << 1;
-        QTest::newRow("over the limit") << true << false << QString(721, u'a') << 1
-                                        << u"内容已超出 720 字上限，请精简后再发"_s << 0 << 0;
+        QTest::newRow("over the limit")
+            << true << false << QString(721, u'a') << 1 << u"内容已超出 720 字上限，请精简后再发"_s << 0 << 0;
     }
     void send_delivers_queues_orRefuses()
     {
@@ -123,7 +124,8 @@ private Q_SLOTS:
         QFETCH(int, queueCount);
         startComposer(online);
         if (phoneFails) {
-            m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
+            m_rig->sender.sendScript =
+                [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
                 return std::unexpected(SendFailure(MomentSendError::connectionFailed(u"reset by peer"_s)));
             };
         }
@@ -138,7 +140,8 @@ private Q_SLOTS:
         const QList<PendingMomentItem> queue = m_rig->pendingQueueStore.loadAll();
         QCOMPARE(queue.size(), queueCount);
         if (phoneFails)
-            QCOMPARE(queue.first().lastError, std::optional(MomentSendError::connectionFailed(u"reset by peer"_s).description()));
+            QCOMPARE(queue.first().lastError,
+                     std::optional(MomentSendError::connectionFailed(u"reset by peer"_s).description()));
         QCOMPARE(m_model->text(), u"the composer's own draft"_s);
     }
 
@@ -160,7 +163,8 @@ private Q_SLOTS:
 
         InstanceProtocol::FrameReader reader(InstanceProtocol::kMaximumReplyBytes);
         QCOMPARE(reader.feed(answer), InstanceProtocol::FrameReader::State::Complete);
-        QCOMPARE(InstanceProtocol::decodeReply(reader.body())->outcome, InstanceProtocol::Reply::Outcome::Refused);
+        QCOMPARE(InstanceProtocol::decodeReply(reader.body())->outcome,
+                 InstanceProtocol::Reply::Outcome::Refused);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"still here"_s});
         QCOMPARE(send.exitCode, 0);

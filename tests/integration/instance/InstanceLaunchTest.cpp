@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <unistd.h>
 #include <memory>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -166,7 +166,8 @@ private Q_SLOTS:
         for (const PendingMomentItem &item : PendingQueueStore().loadAll())
             bodies.append(item.payload.body);
         bodies.sort();
-        QCOMPARE(bodies, (QStringList{u"moment 0"_s, u"moment 1"_s, u"moment 2"_s, u"moment 3"_s, u"moment 4"_s}));
+        QCOMPARE(bodies,
+                 (QStringList{u"moment 0"_s, u"moment 1"_s, u"moment 2"_s, u"moment 3"_s, u"moment 4"_s}));
     }
 
     void lockOfAKilledComposer_doesNotBlockTheNextStart()
@@ -215,13 +216,14 @@ private Q_SLOTS:
         composer.setProcessEnvironment(environment);
         composer.start(TolvaneCommand::program(), {u"--background"_s});
         const QString runtime = QDir(temp).filePath(u"tolvane-runtime-%1"_s.arg(::geteuid()));
-        QVERIFY(QTest::qWaitFor([&] { return !QDir(runtime).entryList({u"*.socket"_s}, QDir::System).isEmpty(); },
-                                10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !QDir(runtime).entryList({u"*.socket"_s}, QDir::System).isEmpty(); }, 10000));
         QCOMPARE(QFileInfo(runtime).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
                                                      QFileDevice::ExeGroup | QFileDevice::ExeOther),
                  QFileDevice::Permissions());
 
-        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"no runtime folder"_s}, {}, 20000, environment);
+        const TolvaneCommand send =
+            TolvaneCommand::run({u"send"_s, u"no runtime folder"_s}, {}, 20000, environment);
         QCOMPARE(send.exitCode, 0);
         QCOMPARE(tolvaneProcesses(), QList<qint64>{composer.processId()});
         QCOMPARE(TolvaneCommand::run({u"--quit"_s}, {}, 20000, environment).exitCode, 0);
@@ -236,22 +238,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("queuedBody");
         QTest::newRow("text") << QStringList{u"send"_s, u"## 标题\n**粗体**"_s} << QByteArray() << 0
                               << u"## 标题\n**粗体**"_s;
-        QTest::newRow("standard input") << QStringList{u"send"_s} << QByteArray("from a pipe\n") << 0
-                                        << u"from a pipe"_s;
-        QTest::newRow("dash reads standard input") << QStringList{u"send"_s, u"--card"_s, u"-"_s}
-                                                   << QByteArray("dash") << 0 << u"dash"_s;
-        QTest::newRow("over the limit") << QStringList{u"send"_s, QString(721, u'字')} << QByteArray() << 1
-                                        << QString();
+        QTest::newRow("standard input")
+            << QStringList{u"send"_s} << QByteArray("from a pipe\n") << 0 << u"from a pipe"_s;
+        QTest::newRow("dash reads standard input")
+            << QStringList{u"send"_s, u"--card"_s, u"-"_s} << QByteArray("dash") << 0 << u"dash"_s;
+        QTest::newRow("over the limit")
+            << QStringList{u"send"_s, QString(721, u'字')} << QByteArray() << 1 << QString();
         QTest::newRow("empty input") << QStringList{u"send"_s} << QByteArray("  \n") << 1 << QString();
-        QTest::newRow("invalid UTF-8 input") << QStringList{u"send"_s} << QByteArray("\xc3\x28") << 1 << QString();
-        QTest::newRow("photo is a directory") << QStringList{u"send"_s, u"--photo"_s, u"/tmp"_s, u"hi"_s}
-                                              << QByteArray() << 1 << QString();
-        QTest::newRow("photo is /dev/zero") << QStringList{u"send"_s, u"--photo=/dev/zero"_s, u"hi"_s}
-                                            << QByteArray() << 1 << QString();
+        QTest::newRow("invalid UTF-8 input")
+            << QStringList{u"send"_s} << QByteArray("\xc3\x28") << 1 << QString();
+        QTest::newRow("photo is a directory")
+            << QStringList{u"send"_s, u"--photo"_s, u"/tmp"_s, u"hi"_s} << QByteArray() << 1 << QString();
+        QTest::newRow("photo is /dev/zero")
+            << QStringList{u"send"_s, u"--photo=/dev/zero"_s, u"hi"_s} << QByteArray() << 1 << QString();
         QTest::newRow("unknown command") << QStringList{u"sned"_s, u"hi"_s} << QByteArray() << 2 << QString();
-        QTest::newRow("photo without send") << QStringList{u"--photo"_s, u"/tmp/a.jpg"_s} << QByteArray() << 2
-                                            << QString();
-        QTest::newRow("two texts") << QStringList{u"send"_s, u"a"_s, u"b"_s} << QByteArray() << 2 << QString();
+        QTest::newRow("photo without send")
+            << QStringList{u"--photo"_s, u"/tmp/a.jpg"_s} << QByteArray() << 2 << QString();
+        QTest::newRow("two texts") << QStringList{u"send"_s, u"a"_s, u"b"_s} << QByteArray() << 2
+                                   << QString();
     }
     void send_fromTheCommandLine()
     {
@@ -284,7 +288,8 @@ private Q_SLOTS:
     {
         // QProcess takes QStrings; the shell hands the raw bytes over.
         QProcess shell;
-        shell.start(u"/bin/sh"_s, {u"-c"_s, u"exec \"$0\" send \"$(printf '\\377\\376')\""_s, TolvaneCommand::program()});
+        shell.start(u"/bin/sh"_s,
+                    {u"-c"_s, u"exec \"$0\" send \"$(printf '\\377\\376')\""_s, TolvaneCommand::program()});
         QVERIFY(shell.waitForFinished(10000));
         QCOMPARE(shell.exitCode(), 1);
         QVERIFY(!shell.readAllStandardError().isEmpty());
