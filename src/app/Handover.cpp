@@ -154,8 +154,10 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
             return 1;
         }
 
-        // Nobody listens. If nobody holds the folder either, there is no composer at all.
-        if (lock.tryAcquire()) {
+        // Nobody listens. If nobody holds the folder either, there is no composer at all. Once
+        // this start has started one it leaves the lock alone: taking it even for an instant
+        // could make that composer believe another one runs.
+        if (!startedComposer && lock.tryAcquire()) {
             lock.release();
             switch (request.mode) {
             case LaunchRequest::Mode::Quit:
@@ -166,14 +168,12 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
                 ::execv("/proc/self/exe", argv);
                 return notAnswering();
             case LaunchRequest::Mode::Send:
-                if (!startedComposer) {
-                    if (!startBackgroundComposer()) {
-                        printLine(stderr, L10n::tr("无法启动 Tolvane"));
-                        return 1;
-                    }
-                    startedComposer = true;
-                    deadline = QDeadlineTimer(kStartupTimeoutMs);
+                if (!startBackgroundComposer()) {
+                    printLine(stderr, L10n::tr("无法启动 Tolvane"));
+                    return 1;
                 }
+                startedComposer = true;
+                deadline = QDeadlineTimer(kStartupTimeoutMs);
                 break;
             }
         }

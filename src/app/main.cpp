@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int kBackgroundLockWaitMs = 300;
+
 // The Chinese texts are the keys and the fallback, so a missing translation leaves them standing.
 void installTranslators(QCoreApplication &app)
 {
@@ -116,9 +118,13 @@ int main(int argc, char *argv[])
 
     const QString dataFolder = AtomicFile::storageDirectory();
     const QString socketPath = InstanceServer::socketPathFor(dataFolder);
-    // Held until the process ends: its holder alone writes the data folder's files.
+    // Held until the process ends: its holder alone writes the data folder's files. A start in
+    // the background gives up only after a moment: a second start that checks whether a
+    // composer runs holds the lock for an instant, and the composer it starts must not take
+    // that for a running one.
     InstanceLock lock(dataFolder);
-    if (request.mode != LaunchRequest::Mode::Send && lock.tryAcquire()) {
+    const int lockWaitMs = request.mode == LaunchRequest::Mode::Background ? kBackgroundLockWaitMs : 0;
+    if (request.mode != LaunchRequest::Mode::Send && lock.tryAcquire(lockWaitMs)) {
         if (request.mode == LaunchRequest::Mode::Quit)
             return 0;
         return runComposer(argc, argv, arguments, request, socketPath);

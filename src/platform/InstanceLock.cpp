@@ -11,11 +11,11 @@ InstanceLock::InstanceLock(const QString &folder)
     m_lock.setStaleLockTime(0);
 }
 
-bool InstanceLock::tryAcquire()
+bool InstanceLock::tryAcquire(int timeoutMs)
 {
     if (m_lock.isLocked())
         return true;
-    return m_lock.tryLock(0);
+    return m_lock.tryLock(timeoutMs);
 }
 
 void InstanceLock::release()

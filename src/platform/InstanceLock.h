@@ -15,8 +15,8 @@ public:
     // The lock of `folder`, not yet taken.
     explicit InstanceLock(const QString &folder);
 
-    // Takes it unless a live process holds it; never waits.
-    bool tryAcquire();
+    // Takes it unless a live process holds it, trying for up to `timeoutMs`.
+    bool tryAcquire(int timeoutMs = 0);
     void release();
     bool isHeld() const { return m_lock.isLocked(); }
     QString path() const { return m_path; }

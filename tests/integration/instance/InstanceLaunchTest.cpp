@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(lockPath()));
 
         const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"after the crash"_s});
-        QCOMPARE(send.exitCode, 0);
+        QVERIFY2(send.exitCode == 0, send.err.constData());
         QCOMPARE(send.outText(), u"已暂存待发队列"_s);
         QVERIFY(composerPid() != 0);
         QVERIFY(composerPid() != first->processId());
@@ -266,7 +266,7 @@ private Q_SLOTS:
 
         const TolvaneCommand send = TolvaneCommand::run(arguments, input);
         QVERIFY(send.finished);
-        QCOMPARE(send.exitCode, exitCode);
+        QVERIFY2(send.exitCode == exitCode, send.err.constData());
         if (exitCode == 0) {
             QCOMPARE(send.outText(), u"已暂存待发队列"_s);
         } else {
