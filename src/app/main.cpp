@@ -52,8 +52,11 @@ int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &
     parser.parse(arguments.values);
     if (outcome.showHelp)
         parser.showHelp(0);
-    if (outcome.showVersion)
-        parser.showVersion();
+    if (outcome.showVersion) {
+        // The program's name; the application name is the settings' folder name.
+        printLine(stdout, QStringLiteral("tolvane ") + QCoreApplication::applicationVersion());
+        return 0;
+    }
     if (!outcome.refusal.isEmpty()) {
         printLine(stderr, CommandLine::interpret(parser, arguments).refusal);
         return 1;

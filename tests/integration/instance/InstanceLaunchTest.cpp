@@ -284,6 +284,19 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QDir(dataFolder()).filePath(u"draft.json"_s)));
     }
 
+    void helpAndVersion_startNoComposer()
+    {
+        const TolvaneCommand help = TolvaneCommand::run({u"--help"_s});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.outText().contains(u"--photo"_s));
+        const TolvaneCommand version = TolvaneCommand::run({u"--version"_s});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.outText().startsWith(u"tolvane "_s));
+        QCOMPARE(TolvaneCommand::run({u"--no-such-option"_s}).exitCode, 2);
+        QVERIFY(tolvaneProcesses().isEmpty());
+        QVERIFY(!QFile::exists(lockPath()));
+    }
+
     void invalidUtf8Argument_isRefused()
     {
         // QProcess takes QStrings; the shell hands the raw bytes over.
