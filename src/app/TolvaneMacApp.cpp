@@ -62,7 +62,7 @@ TolvaneMacApp::~TolvaneMacApp()
     m_services.reset();
 }
 
-void TolvaneMacApp::start()
+void TolvaneMacApp::start(bool showWindow)
 {
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
     QApplication::setQuitOnLastWindowClosed(!hasTray);
@@ -71,7 +71,8 @@ void TolvaneMacApp::start()
             *m_viewModel, [this] { showComposer(); }, [this] { quit(); });
         m_menuBarExtra->showIcon();
     }
-    showComposer();
+    if (showWindow)
+        showComposer();
 }
 
 void TolvaneMacApp::showComposer()
@@ -107,5 +108,6 @@ SplashView *TolvaneMacApp::splash() const
 
 void TolvaneMacApp::quit()
 {
+    m_viewModel->saveBeforeQuit();
     QCoreApplication::quit();
 }

@@ -25,9 +25,11 @@ public:
     ~TolvaneMacApp() override;
 
     // Opens the composer under the splash, and puts the icon into the tray when there is one.
-    void start();
+    // Without `showWindow` only the tray icon appears; the window comes with showComposer().
+    void start(bool showWindow = true);
     // Shows the composer window in front of every other window, creating it the first time.
     void showComposer();
+    // Saves what is still waiting to be written, then ends the event loop.
     void quit();
 
     ComposerViewModel &viewModel() { return *m_viewModel; }

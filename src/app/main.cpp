@@ -1,5 +1,11 @@
+#include "app/CommandLine.h"
+#include "app/Handover.h"
+#include "app/InstanceHost.h"
 #include "app/LaunchProbe.h"
 #include "app/TolvaneMacApp.h"
+#include "platform/AtomicFile.h"
+#include "platform/InstanceLock.h"
+#include "platform/InstanceServer.h"
 #include "services/L10n.h"
 
 #include <QApplication>
@@ -9,28 +15,61 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <cstdio>
+
 namespace {
 
+constexpr int kBackgroundLockWaitMs = 300;
+
 // The Chinese texts are the keys and the fallback, so a missing translation leaves them standing.
-void installTranslators(QApplication &app)
+void installTranslators(QCoreApplication &app)
 {
     auto *own = new QTranslator(&app);
     if (own->load(QLocale(), QStringLiteral("tolvane"), QStringLiteral("_"), QStringLiteral(":/i18n")))
-        QApplication::installTranslator(own);
+        QCoreApplication::installTranslator(own);
     // The standard dialogs (the file chooser) in the same language.
     auto *qt = new QTranslator(&app);
     if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(qt);
+        QCoreApplication::installTranslator(qt);
 }
 
-} // namespace
+void printLine(FILE *stream, const QString &line)
+{
+    std::fputs(qPrintable(line + u'\n'), stream);
+}
 
-int main(int argc, char *argv[])
+// --help, --version and usage errors: a plain application is enough, and the translators give
+// the option descriptions in the user's language.
+int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
+                          const CommandLine::Outcome &outcome)
+{
+    QCoreApplication app(argc, argv);
+    installTranslators(app);
+    QCommandLineParser parser;
+    CommandLine::configure(parser);
+    LaunchProbe::addOptions(parser);
+    parser.parse(arguments.values);
+    if (outcome.showHelp)
+        parser.showHelp(0);
+    if (outcome.showVersion) {
+        // The program's name; the application name is the settings' folder name.
+        printLine(stdout, QStringLiteral("tolvane ") + QCoreApplication::applicationVersion());
+        return 0;
+    }
+    if (!outcome.refusal.isEmpty()) {
+        printLine(stderr, CommandLine::interpret(parser, arguments).refusal);
+        return 1;
+    }
+    printLine(stderr, QStringLiteral("tolvane: ") + CommandLine::interpret(parser, arguments).usageError);
+    printLine(stderr, L10n::tr("用 tolvane --help 查看用法。"));
+    return 2;
+}
+
+int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments, const LaunchRequest &request,
+                const QString &socketPath)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Tolvane"));
-    QApplication::setApplicationName(QStringLiteral("TolvaneMac"));
     // Matches the installed tolvane.desktop, which names the icon and groups the windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
@@ -41,14 +80,64 @@ int main(int argc, char *argv[])
         QIcon::fromTheme(QStringLiteral("tolvane"), QIcon(QStringLiteral(":/tolvane.svg"))));
 
     QCommandLineParser parser;
-    parser.addHelpOption();
+    CommandLine::configure(parser);
     LaunchProbe::addOptions(parser);
-    parser.process(app);
+    parser.parse(arguments.values);
 
     TolvaneMacApp shell;
+    // Listening before the launch work: a second start that comes meanwhile waits in the
+    // socket's backlog and is answered once the event loop runs.
+    InstanceHost host(shell);
+    host.listen(socketPath);
+    host.registerOnSessionBus();
     const auto probe = LaunchProbe::fromParser(parser, shell);
-    shell.start();
+    shell.start(request.mode != LaunchRequest::Mode::Background);
     if (probe)
         probe->start();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tolvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("TolvaneMac"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));
+
+    // Read before any application object exists: whether this start becomes the composer (a
+    // widgets application) or hands over (a plain one, fast and without a display) depends on it.
+    const CommandLine::Arguments arguments = CommandLine::decode(argc, argv);
+    CommandLine::Outcome outcome;
+    {
+        QCommandLineParser parser;
+        CommandLine::configure(parser);
+        LaunchProbe::addOptions(parser);
+        outcome = CommandLine::interpret(parser, arguments);
+    }
+    if (!outcome.request)
+        return answerWithoutComposer(argc, argv, arguments, outcome);
+    LaunchRequest request = *outcome.request;
+
+    const QString dataFolder = AtomicFile::storageDirectory();
+    const QString socketPath = InstanceServer::socketPathFor(dataFolder);
+    // Held until the process ends: its holder alone writes the data folder's files. A start in
+    // the background gives up only after a moment: a second start that checks whether a
+    // composer runs holds the lock for an instant, and the composer it starts must not take
+    // that for a running one.
+    InstanceLock lock(dataFolder);
+    const int lockWaitMs = request.mode == LaunchRequest::Mode::Background ? kBackgroundLockWaitMs : 0;
+    if (request.mode != LaunchRequest::Mode::Send && lock.tryAcquire(lockWaitMs)) {
+        if (request.mode == LaunchRequest::Mode::Quit)
+            return 0;
+        return runComposer(argc, argv, arguments, request, socketPath);
+    }
+    if (request.mode == LaunchRequest::Mode::Background)
+        return 0;
+
+    QCoreApplication app(argc, argv);
+    installTranslators(app);
+    if (!Handover::readStandardInput(request))
+        return 1;
+    return Handover::run(request, lock, socketPath, argv);
 }

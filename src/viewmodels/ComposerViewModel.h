@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -250,6 +251,23 @@ public:
     // A photo is being decoded and re-encoded.
     bool isProcessingPhoto() const { return m_photoLoadsInFlight > 0; }
 
+    // Moments handed in from outside the window (the command line, D-Bus). Each becomes a payload
+    // of its own under the send button's checks; the draft is never read or changed. A moment
+    // that passes the checks is in the queue file before any delivery starts, so quitting or a
+    // failed delivery loses nothing: delivered, it moves to the history; failed, it stays queued
+    // with its error and goes out like any queued moment.
+    struct ExternalSendOutcome
+    {
+        enum class Kind { Delivered, Queued, Refused };
+        Kind kind = Kind::Refused;
+        // The line for the caller, in the user's language: where it went, or why it was refused.
+        QString message;
+    };
+    // `photoPath` empty means no photo; otherwise an absolute path to a regular file.
+    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool showOnCard);
+    // Writes what still waits for its debounce or a background write; called before quitting.
+    void saveBeforeQuit();
+
 Q_SIGNALS:
     void textChanged();
     void draftIdChanged();
@@ -290,6 +308,17 @@ Q_SIGNALS:
     void isProcessingPhotoChanged();
 
 private:
+    // Shared by the send button and moments from outside: the refusal toast for a text that may
+    // not be sent, the payload, the queue insertion (saved before it returns) and its toast.
+    static std::optional<QString> textRefusal(const QString &text);
+    static MomentTransferPayload makeTransferPayload(const QUuid &id, const QString &body,
+                                                     const std::optional<QByteArray> &photoData,
+                                                     const std::optional<DraftPhotoMetadata> &metadata,
+                                                     bool isProfessionalInterest);
+    std::expected<void, QString> insertIntoPendingQueue(const MomentTransferPayload &payload,
+                                                        const std::optional<QString> &lastError);
+    QString queuedToast() const;
+
     // Send workflow
     QCoro::Task<> runSendTask(MomentTransferPayload payload, DiscoveredDevice device);
     QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic);

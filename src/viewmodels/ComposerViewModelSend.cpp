@@ -63,39 +63,53 @@ bool ComposerViewModel::canSend() const
     return !m_text.trimmed().isEmpty() && momentLength() <= kMaximumMomentLength && !m_isPolishing && !m_isSending;
 }
 
+std::optional<QString> ComposerViewModel::textRefusal(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return L10n::tr("请先写点什么再发送");
+    if (TextLength::momentLength(text) > kMaximumMomentLength)
+        return L10n::tr("内容已超出 720 字上限，请精简后再发");
+    return std::nullopt;
+}
+
+MomentTransferPayload ComposerViewModel::makeTransferPayload(const QUuid &id, const QString &body,
+                                                             const std::optional<QByteArray> &photoData,
+                                                             const std::optional<DraftPhotoMetadata> &metadata,
+                                                             bool isProfessionalInterest)
+{
+    MomentTransferPayload payload;
+    payload.id = id;
+    payload.body = body;
+    payload.createdAt = QDateTime::currentDateTimeUtc();
+    if (photoData) {
+        PhotoPayload photo;
+        photo.jpegBase64 = QString::fromLatin1(photoData->toBase64());
+        if (metadata) {
+            photo.captureDate = metadata->captureDate;
+            photo.latitude = metadata->latitude;
+            photo.longitude = metadata->longitude;
+        }
+        payload.photo = photo;
+    }
+    payload.isProfessionalInterest = isProfessionalInterest;
+    return payload;
+}
+
 std::optional<MomentTransferPayload> ComposerViewModel::buildTransferPayload() const
 {
     const QString body = m_text.trimmed();
     if (body.isEmpty() || momentLength() > kMaximumMomentLength)
         return std::nullopt;
-    MomentTransferPayload payload;
-    payload.id = m_draftId;
-    payload.body = body;
-    payload.createdAt = QDateTime::currentDateTimeUtc();
-    if (m_attachedPhotoData) {
-        PhotoPayload photo;
-        photo.jpegBase64 = QString::fromLatin1(m_attachedPhotoData->toBase64());
-        if (m_attachedPhotoMetadata) {
-            photo.captureDate = m_attachedPhotoMetadata->captureDate;
-            photo.latitude = m_attachedPhotoMetadata->latitude;
-            photo.longitude = m_attachedPhotoMetadata->longitude;
-        }
-        payload.photo = photo;
-    }
-    payload.isProfessionalInterest = m_isProfessionalInterest;
-    return payload;
+    return makeTransferPayload(m_draftId, body, m_attachedPhotoData, m_attachedPhotoMetadata,
+                               m_isProfessionalInterest);
 }
 
 void ComposerViewModel::handleSendTapped()
 {
     if (m_isPolishing || m_isSending)
         return;
-    if (m_text.trimmed().isEmpty()) {
-        showToast(L10n::tr("请先写点什么再发送"));
-        return;
-    }
-    if (momentLength() > kMaximumMomentLength) {
-        showToast(L10n::tr("内容已超出 720 字上限，请精简后再发"));
+    if (const auto refusal = textRefusal(m_text)) {
+        showToast(*refusal);
         return;
     }
     const auto device = m_discoveryService->selectedDevice();
@@ -158,20 +172,34 @@ void ComposerViewModel::enqueueCurrentMoment()
     auto payload = buildTransferPayload();
     if (!payload)
         return;
-    ensurePendingQueueLoaded();
-    QList<PendingMomentItem> queue = m_pendingQueue;
-    queue.prepend(PendingMomentItem{*payload, QDateTime::currentDateTimeUtc(), std::nullopt});
     // Waited for, and before anything changes: the queue holds the only copy of the moment once
     // the draft is cleared. Not on disk, it stays in the composer as it is.
-    if (const auto saved = m_pendingQueueStore.saveAll(queue); !saved) {
+    if (const auto saved = insertIntoPendingQueue(*payload, std::nullopt); !saved) {
         showToast(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）", {saved.error()}));
         return;
     }
-    setPendingQueue(queue);
     resetDraftSilently();
+    showToast(queuedToast());
+}
+
+std::expected<void, QString> ComposerViewModel::insertIntoPendingQueue(const MomentTransferPayload &payload,
+                                                                       const std::optional<QString> &lastError)
+{
+    ensurePendingQueueLoaded();
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    queue.prepend(PendingMomentItem{payload, QDateTime::currentDateTimeUtc(), lastError});
+    // Saved before the composer's queue changes: what is shown as queued is on disk.
+    if (auto saved = m_pendingQueueStore.saveAll(queue); !saved)
+        return saved;
+    setPendingQueue(queue);
+    return {};
+}
+
+QString ComposerViewModel::queuedToast() const
+{
     const auto count = m_pendingQueue.size();
-    showToast(m_autoFlushOnConnect ? L10n::format("📥 已暂存待发队列（共 %d 条），手机上线后自动发送", {count})
-                                   : L10n::format("📥 手机暂未在线，已暂存待发队列（共 %d 条）", {count}));
+    return m_autoFlushOnConnect ? L10n::format("📥 已暂存待发队列（共 %d 条），手机上线后自动发送", {count})
+                                : L10n::format("📥 手机暂未在线，已暂存待发队列（共 %d 条）", {count});
 }
 
 bool ComposerViewModel::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,

@@ -46,6 +46,11 @@ private Q_SLOTS:
         for (const QString &expected : {u"Type=Application"_s, u"Name=Tolvane·随笔"_s, u"Exec=tolvane"_s,
                                         u"Icon=tolvane"_s, u"Terminal=false"_s})
             QVERIFY2(lines.contains(expected), qPrintable(expected));
+        // The launcher's "new moment" action shows the composer, the running one if there is one.
+        const qsizetype action = lines.indexOf(u"[Desktop Action new-moment]"_s);
+        QVERIFY(lines.contains(u"Actions=new-moment;"_s));
+        QVERIFY(action > 0);
+        QVERIFY(lines.mid(action).contains(u"Exec=tolvane"_s));
         // Exec and Icon name what was installed beside them.
         QCOMPARE(binary.fileName(), u"tolvane"_s);
         QCOMPARE(QFileInfo(iconPath).completeBaseName(), u"tolvane"_s);

@@ -1,0 +1,129 @@
+#include "app/CommandLine.h"
+
+#include "services/L10n.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStringDecoder>
+
+namespace {
+
+const QString kBackground = QStringLiteral("background");
+const QString kQuit = QStringLiteral("quit");
+const QString kPhoto = QStringLiteral("photo");
+const QString kCard = QStringLiteral("card");
+const QString kSend = QStringLiteral("send");
+const QString kStandardInput = QStringLiteral("-");
+
+} // namespace
+
+namespace CommandLine {
+
+Arguments decode(int argc, char *argv[])
+{
+    Arguments arguments;
+    for (int i = 0; i < argc; ++i) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        arguments.values.append(decoder.decode(QByteArrayView(argv[i])));
+        arguments.invalid.append(decoder.hasError());
+    }
+    return arguments;
+}
+
+void configure(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(L10n::tr("Tolvane·随笔：写下此刻，发送到身旁的手机。\n"
+                                              "  tolvane send [--photo 文件] [--card] [文字]"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({kBackground, L10n::tr("在托盘中启动，不打开窗口；已在运行时什么也不做。")});
+    parser.addOption({kQuit, L10n::tr("让正在运行的 Tolvane 保存并退出。")});
+    parser.addOption({kPhoto, L10n::tr("send：附上这张照片。"), L10n::tr("文件")});
+    parser.addOption({kCard, L10n::tr("send：在手机的名片下展示。")});
+    parser.addPositionalArgument(kSend, L10n::tr("发送一条随笔；文字缺省或为 - 时从标准输入读取。"),
+                                 QStringLiteral("[send [TEXT]]"));
+}
+
+Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
+{
+    Outcome outcome;
+    if (!parser.parse(arguments.values)) {
+        outcome.usageError = parser.errorText();
+        return outcome;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        outcome.showHelp = true;
+        return outcome;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        outcome.showVersion = true;
+        return outcome;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    const bool isSend = !positional.isEmpty() && positional.first() == kSend;
+    if (!positional.isEmpty() && !isSend) {
+        outcome.usageError = L10n::format("未知的命令：%@", {positional.first()});
+        return outcome;
+    }
+    if (positional.size() > 2) {
+        outcome.usageError = L10n::tr("send 只接受一段文字（含空格时请加引号）");
+        return outcome;
+    }
+    const int modes = int(isSend) + int(parser.isSet(kBackground)) + int(parser.isSet(kQuit));
+    if (modes > 1) {
+        outcome.usageError = L10n::tr("send、--background 与 --quit 只能选一个");
+        return outcome;
+    }
+    if (!isSend && (parser.isSet(kPhoto) || parser.isSet(kCard))) {
+        outcome.usageError = L10n::tr("--photo 与 --card 只用于 send");
+        return outcome;
+    }
+
+    LaunchRequest request;
+    if (parser.isSet(kBackground))
+        request.mode = LaunchRequest::Mode::Background;
+    else if (parser.isSet(kQuit))
+        request.mode = LaunchRequest::Mode::Quit;
+    if (!isSend) {
+        outcome.request = request;
+        return outcome;
+    }
+
+    // Which arguments were not UTF-8: the text and the photo path are compared with them.
+    const auto cameInvalid = [&](const QString &value) {
+        for (qsizetype i = 1; i < arguments.values.size(); ++i) {
+            const QString &argument = arguments.values.at(i);
+            if (arguments.invalid.value(i) && (argument == value || argument.endsWith(u'=' + value)))
+                return true;
+        }
+        return false;
+    };
+    request.mode = LaunchRequest::Mode::Send;
+    request.showOnCard = parser.isSet(kCard);
+    if (positional.size() == 2 && positional.at(1) != kStandardInput) {
+        request.text = positional.at(1);
+        if (cameInvalid(request.text)) {
+            outcome.refusal = L10n::tr("文字不是有效的 UTF-8 编码");
+            return outcome;
+        }
+    } else {
+        request.readsStandardInput = true;
+    }
+    if (parser.isSet(kPhoto)) {
+        const QString photo = parser.value(kPhoto);
+        if (photo.isEmpty()) {
+            outcome.usageError = L10n::tr("--photo 需要一个文件");
+            return outcome;
+        }
+        if (cameInvalid(photo)) {
+            outcome.refusal = L10n::tr("照片路径不是有效的 UTF-8 编码");
+            return outcome;
+        }
+        request.photoPath = QDir::cleanPath(QDir::current().absoluteFilePath(photo));
+    }
+    outcome.request = request;
+    return outcome;
+}
+
+} // namespace CommandLine

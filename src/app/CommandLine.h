@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QCommandLineParser;
+
+// What one start of the program was asked to do.
+struct LaunchRequest
+{
+    enum class Mode {
+        Show,       // start the composer, or show and raise the running one
+        Background, // start it in the tray without the window; nothing if one runs
+        Quit,       // ask the running one to quit
+        Send,       // hand a moment to the running one (started in the background if none runs)
+    };
+    Mode mode = Mode::Show;
+    // Send only. The text is read from standard input when absent or "-".
+    QString text;
+    bool readsStandardInput = false;
+    // Absolute, resolved against this process's working folder; empty for none.
+    QString photoPath;
+    bool showOnCard = false;
+};
+
+// The command line: options and the one command, `send`. Shown by --help and in the README.
+namespace CommandLine {
+
+// The program's arguments decoded as UTF-8, with a flag for each that was not valid UTF-8.
+struct Arguments
+{
+    QStringList values;
+    QList<bool> invalid;
+};
+Arguments decode(int argc, char *argv[]);
+
+// Puts the options into `parser`; the descriptions come from the string table, so install the
+// translators first when they are to be shown.
+void configure(QCommandLineParser &parser);
+
+struct Outcome
+{
+    std::optional<LaunchRequest> request;
+    bool showHelp = false;
+    bool showVersion = false;
+    // A usage error, for the standard error; exit status 2.
+    QString usageError;
+    // Input refused before anything is handed over (not UTF-8); exit status 1.
+    QString refusal;
+};
+Outcome interpret(QCommandLineParser &parser, const Arguments &arguments);
+
+} // namespace CommandLine

@@ -1,0 +1,116 @@
+#include "app/InstanceHost.h"
+
+#include "app/DBusInterface.h"
+#include "app/TolvaneMacApp.h"
+#include "platform/InstanceServer.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+using InstanceProtocol::Reply;
+using InstanceProtocol::Request;
+
+namespace {
+
+// Long enough for the answer to leave through the bus's own thread before the process ends.
+constexpr int kQuitDelayMs = 100;
+
+Reply::Outcome replyOutcome(ComposerViewModel::ExternalSendOutcome::Kind kind)
+{
+    switch (kind) {
+    case ComposerViewModel::ExternalSendOutcome::Kind::Delivered:
+        return Reply::Outcome::Delivered;
+    case ComposerViewModel::ExternalSendOutcome::Kind::Queued:
+        return Reply::Outcome::Queued;
+    case ComposerViewModel::ExternalSendOutcome::Kind::Refused:
+        return Reply::Outcome::Refused;
+    }
+    return Reply::Outcome::Refused;
+}
+
+} // namespace
+
+InstanceHost::InstanceHost(TolvaneMacApp &shell, QObject *parent)
+    : QObject(parent)
+    , m_shell(shell)
+    , m_server(
+          std::make_unique<InstanceServer>([this](Request request) { return handle(std::move(request)); }))
+{}
+
+InstanceHost::~InstanceHost()
+{
+    if (m_dbus) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.unregisterService(QString::fromLatin1(kBusName));
+        bus.unregisterObject(QString::fromLatin1(kObjectPath));
+    }
+}
+
+bool InstanceHost::listen(const QString &socketPath)
+{
+    if (m_server->listen(socketPath))
+        return true;
+    std::fprintf(stderr, "tolvane: cannot listen on %s: %s\n", qPrintable(socketPath),
+                 qPrintable(m_server->errorString()));
+    return false;
+}
+
+bool InstanceHost::registerOnSessionBus()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    auto adaptor = std::make_unique<DBusInterface>(*this);
+    if (!bus.registerObject(QString::fromLatin1(kObjectPath), adaptor.get(),
+                            QDBusConnection::ExportScriptableSlots))
+        return false;
+    if (!bus.registerService(QString::fromLatin1(kBusName))) {
+        bus.unregisterObject(QString::fromLatin1(kObjectPath));
+        return false;
+    }
+    m_dbus = std::move(adaptor);
+    return true;
+}
+
+void InstanceHost::show(const QString &activationToken)
+{
+    // The platform plugin takes the token from the environment when the window asks to be
+    // activated: xdg-activation on Wayland, the startup notification id on X11.
+    if (!activationToken.isEmpty()) {
+        const bool isWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+        qputenv(isWayland ? "XDG_ACTIVATION_TOKEN" : "DESKTOP_STARTUP_ID", activationToken.toUtf8());
+    }
+    m_shell.showComposer();
+}
+
+void InstanceHost::quitSoon()
+{
+    m_shell.viewModel().saveBeforeQuit();
+    QTimer::singleShot(kQuitDelayMs, &m_shell, &TolvaneMacApp::quit);
+}
+
+QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString text, QString photoPath,
+                                                                       bool showOnCard)
+{
+    return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath), showOnCard);
+}
+
+QCoro::Task<Reply> InstanceHost::handle(Request request)
+{
+    switch (request.command) {
+    case Request::Command::Show:
+        show(request.activationToken);
+        co_return Reply{Reply::Outcome::Done, {}};
+    case Request::Command::Quit:
+        quitSoon();
+        co_return Reply{Reply::Outcome::Done, {}};
+    case Request::Command::Send: {
+        const auto outcome = co_await send(request.text, request.photoPath, request.showOnCard);
+        co_return Reply{replyOutcome(outcome.kind), outcome.message};
+    }
+    }
+    co_return Reply{Reply::Outcome::Refused, {}};
+}

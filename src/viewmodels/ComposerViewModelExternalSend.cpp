@@ -1,0 +1,117 @@
+// Moments handed in from outside the window: the command line and D-Bus. The checks, the photo
+// processing, the payload and the queue are the send button's; only the draft is left alone.
+
+#include "services/DeviceDiscoveryService.h"
+#include "services/DeviceName.h"
+#include "services/L10n.h"
+#include "services/MomentSender.h"
+#include "services/PendingQueueStore.h"
+#include "services/PhotoProcessor.h"
+#include "services/SentHistoryStore.h"
+#include "viewmodels/ComposerViewModel.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace {
+
+// Longer than any moment can be, even one made mostly of markers; refused before counting.
+constexpr qsizetype kMaximumExternalTextLength = 64 * 1024;
+
+using Outcome = ComposerViewModel::ExternalSendOutcome;
+
+Outcome refused(const QString &message)
+{
+    return Outcome{Outcome::Kind::Refused, message};
+}
+
+QString photoRefusal(const PhotoLoadError &error)
+{
+    return QStringLiteral("⚠️ ") + error.description();
+}
+
+} // namespace
+
+QCoro::Task<ComposerViewModel::ExternalSendOutcome>
+ComposerViewModel::sendExternalMoment(QString text, QString photoPath, bool showOnCard)
+{
+    QPointer<ComposerViewModel> self(this);
+    if (text.size() > kMaximumExternalTextLength)
+        co_return refused(L10n::tr("内容已超出 720 字上限，请精简后再发"));
+    if (const auto refusal = textRefusal(text))
+        co_return refused(*refusal);
+
+    std::optional<ProcessedPhoto> photo;
+    if (!photoPath.isEmpty()) {
+        // The caller's working folder is not ours: a relative path would name another file.
+        if (!QDir::isAbsolutePath(photoPath))
+            co_return refused(L10n::format("照片路径须为绝对路径：%@", {photoPath}));
+        // The composer's own photo intake: the same file checks, decoding, bounds and metadata as
+        // a picked file.
+        const auto loaded = co_await PhotoProcessor::loadAsync(PhotoSource::file(photoPath));
+        if (!self)
+            co_return refused({});
+        if (!loaded)
+            co_return refused(photoRefusal(loaded.error()));
+        photo = *loaded;
+    }
+
+    const MomentTransferPayload payload = makeTransferPayload(
+        QUuid::createUuid(), text.trimmed(), photo ? std::optional(photo->jpegData) : std::nullopt,
+        photo ? std::optional(photo->metadata) : std::nullopt, showOnCard);
+    // Queued first: from here on the moment survives a quit, a crash or a failed delivery. Not on
+    // disk, it is refused rather than reported as queued.
+    if (const auto saved = insertIntoPendingQueue(payload, std::nullopt); !saved)
+        co_return refused(L10n::format("⚠️ 待发队列未能保存：%@", {saved.error()}));
+
+    const auto device = m_discoveryService->selectedDevice();
+    if (!device || m_pairingPin.size() != kPairingCodeLength) {
+        showToast(queuedToast());
+        co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
+    }
+
+    const auto result = co_await m_sender.send(payload, device->endpoint, m_pairingPin);
+    if (!self)
+        co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    if (result) {
+        const DeviceName::Label label = DeviceName::label(device->name, device->id);
+        const bool historySaved = recordSentHistory(payload, label.text, false);
+        queue.removeIf([&](const PendingMomentItem &item) { return item.id() == payload.id; });
+        setPendingQueue(queue);
+        // A delivered moment that comes back after a crash is sent again; the phone reports it as
+        // a duplicate.
+        m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
+        const QString phone = DeviceName::forDisplay(device->name, device->id);
+        showToast(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
+                               : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存", {phone}));
+        co_return Outcome{Outcome::Kind::Delivered, L10n::format("已送达「%@」", {label.text})};
+    }
+
+    // Unlike the send button's failure this opens no dialog and forgets no phone: nobody may be
+    // looking at the window. The error stays on the queued moment, as a failed flush leaves it.
+    const QString description =
+        std::visit([](const auto &error) { return error.description(); }, result.error());
+    const auto failed = std::find_if(queue.begin(), queue.end(),
+                                     [&](const PendingMomentItem &item) { return item.id() == payload.id; });
+    if (failed != queue.end()) {
+        failed->lastError = description;
+        // The moment itself is on disk already; only its error would be missing after a restart.
+        if (m_pendingQueueStore.saveAll(queue))
+            setPendingQueue(queue);
+    }
+    showToast(QStringLiteral("⚠️ ") + description);
+    co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
+}
+
+void ComposerViewModel::saveBeforeQuit()
+{
+    if (m_saveTimer.isActive()) {
+        m_saveTimer.stop();
+        persistDraftImmediately();
+    }
+    m_pendingQueueStore.waitForPendingWrites();
+    m_sentHistoryStore.waitForPendingWrites();
+}

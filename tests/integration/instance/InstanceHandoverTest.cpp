@@ -1,0 +1,185 @@
+// The command line against a composer living in this test's process, with a fake phone: the
+// window comes to the front, moments are delivered or queued by the send button's rules, and the
+// socket shrugs off requests that are not requests.
+
+#include "app/ComposerWindow.h"
+#include "app/InstanceHost.h"
+#include "app/TolvaneMacApp.h"
+#include "platform/AtomicFile.h"
+#include "platform/InstanceLock.h"
+#include "platform/InstanceServer.h"
+#include "support/ComposerTestRig.h"
+#include "support/TolvaneCommand.h"
+
+#include <QApplication>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const DiscoveredDevice kPhone = ComposerTestRig::phone(u"phone-1"_s, u"Lin's iPhone"_s);
+
+// Writes raw bytes to the composer's socket and collects what comes back until it hangs up.
+QByteArray exchangeRaw(const QByteArray &bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(InstanceServer::socketPathFor(AtomicFile::storageDirectory()));
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000))
+        return "not connected";
+    socket.write(bytes);
+    QByteArray answer;
+    // A composer that never hangs up shows in the answer the caller checks.
+    (void)QTest::qWaitFor(
+        [&] {
+            answer += socket.readAll();
+            return socket.state() == QLocalSocket::UnconnectedState;
+        },
+        8000);
+    return answer + socket.readAll();
+}
+
+} // namespace
+
+class InstanceHandoverTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+    std::unique_ptr<ComposerViewModel> m_model;
+    std::unique_ptr<TolvaneMacApp> m_shell;
+    std::unique_ptr<InstanceLock> m_lock;
+    std::unique_ptr<InstanceHost> m_host;
+
+    void startComposer(bool phoneOnline)
+    {
+        m_rig = std::make_unique<ComposerTestRig>();
+        m_rig->trustedPhoneStore.trust(kPhone.id, kPhone.name, u"1234"_s);
+        m_model = m_rig->makeModel();
+        if (phoneOnline) {
+            m_rig->showPhones({kPhone});
+            QTRY_VERIFY(m_model->isPhoneOnline());
+        }
+        m_shell = std::make_unique<TolvaneMacApp>(*m_model);
+        m_lock = std::make_unique<InstanceLock>(AtomicFile::storageDirectory());
+        QVERIFY(m_lock->tryAcquire());
+        m_host = std::make_unique<InstanceHost>(*m_shell);
+        QVERIFY(m_host->listen(InstanceServer::socketPathFor(AtomicFile::storageDirectory())));
+        m_shell->start(false);
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        m_host.reset();
+        m_lock.reset();
+        m_shell.reset();
+        m_model.reset();
+        m_rig.reset();
+    }
+
+    void secondStart_showsAndActivatesTheWindow()
+    {
+        startComposer(false);
+        QVERIFY(!m_shell->composerWindow() || !m_shell->composerWindow()->isVisible());
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DESKTOP_STARTUP_ID"_s, u"launcher-42_TIME1234"_s);
+        const TolvaneCommand second = TolvaneCommand::run({}, {}, 10000, environment);
+
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY(m_shell->composerWindow());
+        QTRY_VERIFY(m_shell->composerWindow()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), m_shell->composerWindow());
+        // Passed on for the platform plugin, which reads it when the window asks to be activated.
+        QCOMPARE(qgetenv("DESKTOP_STARTUP_ID"), QByteArray("launcher-42_TIME1234"));
+    }
+
+    void send_delivers_queues_orRefuses_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("phoneFails");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("historyCount");
+        QTest::addColumn<int>("queueCount");
+        QTest::newRow("trusted phone online")
+            << true << false << u"hello"_s << 0 << u"已送达「Lin's iPhone」"_s << 1 << 0;
+        QTest::newRow("no phone") << false << false << u"hello"_s << 0 << u"已暂存待发队列"_s << 0 << 1;
+        QTest::newRow("phone fails") << true << true << u"hello"_s << 0 << u"已暂存待发队列"_s << 0 << 1;
+        QTest::newRow("over the limit")
+            << true << false << QString(721, u'a') << 1 << u"内容已超出 720 字上限，请精简后再发"_s << 0 << 0;
+    }
+    void send_delivers_queues_orRefuses()
+    {
+        QFETCH(bool, online);
+        QFETCH(bool, phoneFails);
+        QFETCH(QString, text);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        QFETCH(int, historyCount);
+        QFETCH(int, queueCount);
+        startComposer(online);
+        if (phoneFails) {
+            m_rig->sender.sendScript =
+                [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
+                return std::unexpected(SendFailure(MomentSendError::connectionFailed(u"reset by peer"_s)));
+            };
+        }
+        m_model->setText(u"the composer's own draft"_s);
+
+        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, text});
+
+        QCOMPARE(send.exitCode, exitCode);
+        QCOMPARE(exitCode == 0 ? send.outText() : send.errText(), line);
+        QCOMPARE(m_rig->sentHistoryStore.loadAll().size(), historyCount);
+        m_rig->pendingQueueStore.waitForPendingWrites();
+        const QList<PendingMomentItem> queue = m_rig->pendingQueueStore.loadAll();
+        QCOMPARE(queue.size(), queueCount);
+        if (phoneFails)
+            QCOMPARE(queue.first().lastError,
+                     std::optional(MomentSendError::connectionFailed(u"reset by peer"_s).description()));
+        QCOMPARE(m_model->text(), u"the composer's own draft"_s);
+    }
+
+    void malformedRequests_areRefused_andTheComposerServesOn_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("4 GiB promised") << QByteArray("\xff\xff\xff\xff garbage", 12);
+        QTest::newRow("not JSON") << InstanceProtocol::frame("hello?");
+        QTest::newRow("unknown command") << InstanceProtocol::frame(R"({"version":1,"command":"rm"})");
+        QTest::newRow("text of the wrong type")
+            << InstanceProtocol::frame(R"({"version":1,"command":"send","text":{"a":1}})");
+    }
+    void malformedRequests_areRefused_andTheComposerServesOn()
+    {
+        QFETCH(QByteArray, bytes);
+        startComposer(true);
+
+        const QByteArray answer = exchangeRaw(bytes);
+
+        InstanceProtocol::FrameReader reader(InstanceProtocol::kMaximumReplyBytes);
+        QCOMPARE(reader.feed(answer), InstanceProtocol::FrameReader::State::Complete);
+        QCOMPARE(InstanceProtocol::decodeReply(reader.body())->outcome,
+                 InstanceProtocol::Reply::Outcome::Refused);
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"still here"_s});
+        QCOMPARE(send.exitCode, 0);
+        QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+    }
+
+    void requestThatNeverCompletes_isDroppedInTime()
+    {
+        startComposer(false);
+        // Promises ten bytes and sends three: refused once its time is up, within the wait here.
+        const QByteArray answer = exchangeRaw(QByteArray("\x00\x00\x00\x0a{\"v", 7));
+        QVERIFY(answer.size() > 4);
+        QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
+    }
+};
+
+QTEST_MAIN(InstanceHandoverTest)
+#include "InstanceHandoverTest.moc"

@@ -1,0 +1,314 @@
+// Real tolvane processes on one data folder: exactly one becomes the composer, the others hand
+// over to it and exit, and a composer that was killed never blocks the next start.
+
+#include "platform/AtomicFile.h"
+#include "platform/InstanceLock.h"
+#include "platform/InstanceServer.h"
+#include "services/PendingQueueStore.h"
+#include "support/TolvaneCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString dataFolder()
+{
+    return AtomicFile::storageDirectory();
+}
+
+QString lockPath()
+{
+    return QDir(dataFolder()).filePath(QString::fromLatin1(InstanceLock::kFileName));
+}
+
+// The composer of this test's data folder, as its lock file names it; 0 when none runs.
+qint64 composerPid()
+{
+    QLockFile lock(lockPath());
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!lock.getLockInfo(&pid, &host, &app))
+        return 0;
+    return ::kill(pid_t(pid), 0) == 0 ? pid : 0;
+}
+
+// Every live tolvane process started for this test's data folder (other tests run the same
+// program at the same time, each with its own XDG_DATA_HOME).
+QList<qint64> tolvaneProcesses()
+{
+    const QString program = QFileInfo(TolvaneCommand::program()).canonicalFilePath();
+    const QByteArray ownData = "XDG_DATA_HOME=" + qgetenv("XDG_DATA_HOME");
+    QList<qint64> pids;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || QFileInfo(u"/proc/%1/exe"_s.arg(pid)).canonicalFilePath() != program)
+            continue;
+        QFile environ(u"/proc/%1/environ"_s.arg(pid));
+        if (!environ.open(QIODevice::ReadOnly))
+            continue;
+        if (environ.readAll().split('\0').contains(ownData))
+            pids.append(pid);
+    }
+    return pids;
+}
+
+// QProcess::waitForFinished says false for a process whose end was already seen.
+bool hasEnded(QProcess &process, int timeoutMs = 5000)
+{
+    return process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+}
+
+bool waitForComposer(int timeoutMs = 10000)
+{
+    const QString socket = InstanceServer::socketPathFor(dataFolder());
+    return QTest::qWaitFor([&] { return composerPid() != 0 && QFile::exists(socket); }, timeoutMs);
+}
+
+} // namespace
+
+class InstanceLaunchTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QProcess> startComposer()
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(TolvaneCommand::program(), {u"--background"_s});
+        return process;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(TolvaneCommand::program()).isExecutable(), "TOLVANE_APP_PATH names no program");
+    }
+
+    void cleanup()
+    {
+        // Composers started by `send` are detached from the test: ask, then make sure.
+        TolvaneCommand::run({u"--quit"_s});
+        for (const qint64 pid : tolvaneProcesses())
+            ::kill(pid_t(pid), SIGKILL);
+        QTRY_VERIFY(tolvaneProcesses().isEmpty());
+        QDir(dataFolder()).removeRecursively();
+    }
+
+    void secondStart_handsOverAndExits_quitEndsTheFirst()
+    {
+        auto first = startComposer();
+        QVERIFY(waitForComposer());
+
+        const TolvaneCommand second = TolvaneCommand::run({});
+        QVERIFY(second.finished);
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(tolvaneProcesses(), QList<qint64>{first->processId()});
+
+        QCOMPARE(TolvaneCommand::run({u"--background"_s}).exitCode, 0);
+        QCOMPARE(tolvaneProcesses().size(), 1);
+
+        const TolvaneCommand quit = TolvaneCommand::run({u"--quit"_s});
+        QCOMPARE(quit.exitCode, 0);
+        QVERIFY(hasEnded(*first));
+        QCOMPARE(first->exitCode(), 0);
+        QVERIFY(!QFile::exists(lockPath()));
+        // Nobody runs now: quitting again is still fine.
+        QCOMPARE(TolvaneCommand::run({u"--quit"_s}).exitCode, 0);
+    }
+
+    void racedStarts_makeOneComposer()
+    {
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < 6; ++i)
+            starts.push_back(startComposer());
+        QVERIFY(waitForComposer());
+        const qint64 composer = composerPid();
+        for (auto &start : starts) {
+            if (start->processId() == composer)
+                continue;
+            QVERIFY(hasEnded(*start));
+            QCOMPARE(start->exitCode(), 0);
+        }
+        QCOMPARE(tolvaneProcesses(), QList<qint64>{composer});
+    }
+
+    void racedSends_withNoneRunning_queueEachMomentOnce()
+    {
+        std::vector<std::unique_ptr<QProcess>> sends;
+        for (int i = 0; i < 5; ++i) {
+            auto process = std::make_unique<QProcess>();
+            process->start(TolvaneCommand::program(), {u"send"_s, u"moment %1"_s.arg(i)});
+            sends.push_back(std::move(process));
+        }
+        for (auto &send : sends) {
+            QVERIFY(hasEnded(*send, 20000));
+            QCOMPARE(send->exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(send->readAllStandardOutput()).trimmed(), u"已暂存待发队列"_s);
+        }
+        QTRY_COMPARE(tolvaneProcesses().size(), 1);
+
+        QCOMPARE(TolvaneCommand::run({u"--quit"_s}).exitCode, 0);
+        QTRY_VERIFY(tolvaneProcesses().isEmpty());
+        QStringList bodies;
+        for (const PendingMomentItem &item : PendingQueueStore().loadAll())
+            bodies.append(item.payload.body);
+        bodies.sort();
+        QCOMPARE(bodies,
+                 (QStringList{u"moment 0"_s, u"moment 1"_s, u"moment 2"_s, u"moment 3"_s, u"moment 4"_s}));
+    }
+
+    void lockOfAKilledComposer_doesNotBlockTheNextStart()
+    {
+        auto first = startComposer();
+        QVERIFY(waitForComposer());
+        first->kill();
+        QVERIFY(hasEnded(*first));
+        QVERIFY(QFile::exists(lockPath()));
+
+        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"after the crash"_s});
+        QVERIFY2(send.exitCode == 0, send.err.constData());
+        QCOMPARE(send.outText(), u"已暂存待发队列"_s);
+        QVERIFY(composerPid() != 0);
+        QVERIFY(composerPid() != first->processId());
+    }
+
+    void composerThatDoesNotAnswer_failsTheSecondStartWithoutTouchingFiles()
+    {
+        auto first = startComposer();
+        QVERIFY(waitForComposer());
+        const QStringList before = QDir(dataFolder()).entryList(QDir::Files);
+        ::kill(pid_t(first->processId()), SIGSTOP);
+
+        const TolvaneCommand second = TolvaneCommand::run({u"send"_s, u"hello"_s}, {}, 15000);
+        ::kill(pid_t(first->processId()), SIGCONT);
+
+        QVERIFY(second.finished);
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY(!second.errText().isEmpty());
+        QVERIFY(second.out.isEmpty());
+        // It waited for the hand-over before giving up.
+        QVERIFY2(second.elapsedMs >= 4500, qPrintable(QString::number(second.elapsedMs)));
+        QCOMPARE(QDir(dataFolder()).entryList(QDir::Files), before);
+        QCOMPARE(tolvaneProcesses(), QList<qint64>{first->processId()});
+    }
+
+    void withoutRuntimeFolder_theSocketLivesInAPrivateFolderOfOurOwn()
+    {
+        const QString temp = QDir(qEnvironmentVariable("HOME")).filePath(u"tmp"_s);
+        QVERIFY(QDir().mkpath(temp));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"XDG_RUNTIME_DIR"_s);
+        environment.insert(u"TMPDIR"_s, temp);
+        QProcess composer;
+        composer.setProcessEnvironment(environment);
+        composer.start(TolvaneCommand::program(), {u"--background"_s});
+        const QString runtime = QDir(temp).filePath(u"tolvane-runtime-%1"_s.arg(::geteuid()));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !QDir(runtime).entryList({u"*.socket"_s}, QDir::System).isEmpty(); }, 10000));
+        QCOMPARE(QFileInfo(runtime).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                                     QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+
+        const TolvaneCommand send =
+            TolvaneCommand::run({u"send"_s, u"no runtime folder"_s}, {}, 20000, environment);
+        QCOMPARE(send.exitCode, 0);
+        QCOMPARE(tolvaneProcesses(), QList<qint64>{composer.processId()});
+        QCOMPARE(TolvaneCommand::run({u"--quit"_s}, {}, 20000, environment).exitCode, 0);
+        QVERIFY(hasEnded(composer));
+    }
+
+    void send_fromTheCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("queuedBody");
+        QTest::newRow("text") << QStringList{u"send"_s, u"## 标题\n**粗体**"_s} << QByteArray() << 0
+                              << u"## 标题\n**粗体**"_s;
+        QTest::newRow("standard input")
+            << QStringList{u"send"_s} << QByteArray("from a pipe\n") << 0 << u"from a pipe"_s;
+        QTest::newRow("dash reads standard input")
+            << QStringList{u"send"_s, u"--card"_s, u"-"_s} << QByteArray("dash") << 0 << u"dash"_s;
+        QTest::newRow("over the limit")
+            << QStringList{u"send"_s, QString(721, u'字')} << QByteArray() << 1 << QString();
+        QTest::newRow("empty input") << QStringList{u"send"_s} << QByteArray("  \n") << 1 << QString();
+        QTest::newRow("invalid UTF-8 input")
+            << QStringList{u"send"_s} << QByteArray("\xc3\x28") << 1 << QString();
+        QTest::newRow("photo is a directory")
+            << QStringList{u"send"_s, u"--photo"_s, u"/tmp"_s, u"hi"_s} << QByteArray() << 1 << QString();
+        QTest::newRow("photo is /dev/zero")
+            << QStringList{u"send"_s, u"--photo=/dev/zero"_s, u"hi"_s} << QByteArray() << 1 << QString();
+        QTest::newRow("unknown command") << QStringList{u"sned"_s, u"hi"_s} << QByteArray() << 2 << QString();
+        QTest::newRow("photo without send")
+            << QStringList{u"--photo"_s, u"/tmp/a.jpg"_s} << QByteArray() << 2 << QString();
+        QTest::newRow("two texts") << QStringList{u"send"_s, u"a"_s, u"b"_s} << QByteArray() << 2
+                                   << QString();
+    }
+    void send_fromTheCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, queuedBody);
+
+        const TolvaneCommand send = TolvaneCommand::run(arguments, input);
+        QVERIFY(send.finished);
+        QVERIFY2(send.exitCode == exitCode, send.err.constData());
+        if (exitCode == 0) {
+            QCOMPARE(send.outText(), u"已暂存待发队列"_s);
+        } else {
+            QVERIFY(send.out.isEmpty());
+            QVERIFY(!send.errText().isEmpty());
+        }
+
+        // Quitting saves; what was refused is nowhere.
+        QCOMPARE(TolvaneCommand::run({u"--quit"_s}).exitCode, 0);
+        QTRY_VERIFY(tolvaneProcesses().isEmpty());
+        const QList<PendingMomentItem> queue = PendingQueueStore().loadAll();
+        QCOMPARE(queue.size(), queuedBody.isEmpty() ? 0 : 1);
+        if (!queuedBody.isEmpty())
+            QCOMPARE(queue.first().payload.body, queuedBody);
+        QVERIFY(!QFile::exists(QDir(dataFolder()).filePath(u"draft.json"_s)));
+    }
+
+    void helpAndVersion_startNoComposer()
+    {
+        const TolvaneCommand help = TolvaneCommand::run({u"--help"_s});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.outText().contains(u"--photo"_s));
+        const TolvaneCommand version = TolvaneCommand::run({u"--version"_s});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.outText().startsWith(u"tolvane "_s));
+        QCOMPARE(TolvaneCommand::run({u"--no-such-option"_s}).exitCode, 2);
+        QVERIFY(tolvaneProcesses().isEmpty());
+        QVERIFY(!QFile::exists(lockPath()));
+    }
+
+    void invalidUtf8Argument_isRefused()
+    {
+        // QProcess takes QStrings; the shell hands the raw bytes over.
+        QProcess shell;
+        shell.start(u"/bin/sh"_s,
+                    {u"-c"_s, u"exec \"$0\" send \"$(printf '\\377\\376')\""_s, TolvaneCommand::program()});
+        QVERIFY(shell.waitForFinished(10000));
+        QCOMPARE(shell.exitCode(), 1);
+        QVERIFY(!shell.readAllStandardError().isEmpty());
+        QVERIFY(tolvaneProcesses().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(InstanceLaunchTest)
+#include "InstanceLaunchTest.moc"

@@ -1,0 +1,242 @@
+#include "support/ComposerTestRig.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using Outcome = ComposerViewModel::ExternalSendOutcome;
+
+namespace {
+
+const DiscoveredDevice kPhone =
+    ComposerTestRig::phone(QStringLiteral("phone-1"), QStringLiteral("Lin's iPhone"));
+
+// Runs the coroutine to its end on this thread's event loop.
+Outcome sendAndWait(ComposerViewModel &model, const QString &text, const QString &photo = {},
+                    bool card = false)
+{
+    std::optional<Outcome> outcome;
+    auto task = [&]() -> QCoro::Task<> {
+        outcome = co_await model.sendExternalMoment(text, photo, card);
+    };
+    task();
+    [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 15000);
+    }();
+    return outcome.value_or(Outcome{});
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk;
+    const auto put32 = [&chunk](quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.append(char((v >> shift) & 0xff));
+    };
+    put32(quint32(data.size()));
+    chunk.append(type + data);
+    const quint32 crc = crc32(type + data);
+    put32(crc);
+    return chunk;
+}
+
+// A PNG header that promises 20000 × 20000 pixels, far over the cap, with almost no data.
+QByteArray hugePng()
+{
+    QByteArray header;
+    for (const quint32 side : {20000u, 20000u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header.append(char((side >> shift) & 0xff));
+    header.append("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IEND", {});
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+class ComposerExternalSendTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<ComposerTestRig> m_rig;
+
+    std::unique_ptr<ComposerViewModel> connectedModel()
+    {
+        m_rig->trustedPhoneStore.trust(kPhone.id, kPhone.name, QStringLiteral("1234"));
+        auto model = m_rig->makeModel();
+        m_rig->showPhones({kPhone});
+        [&] {
+            QTRY_VERIFY(model->isPhoneOnline());
+        }();
+        return model;
+    }
+
+private Q_SLOTS:
+    void init() { m_rig = std::make_unique<ComposerTestRig>(); }
+
+    void phoneOnline_deliversAndRecordsWithoutTouchingTheDraft()
+    {
+        auto model = connectedModel();
+        model->setText(QStringLiteral("my own draft"));
+        const QUuid draftId = model->draftId();
+
+        const Outcome outcome =
+            sendAndWait(*model, QStringLiteral("  **hello** from the shell \n"), {}, true);
+
+        QCOMPARE(outcome.kind, Outcome::Kind::Delivered);
+        QVERIFY2(outcome.message.contains(kPhone.name), qPrintable(outcome.message));
+        QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+        const MomentTransferPayload payload = m_rig->sender.sendCalls.first().payload;
+        QCOMPARE(payload.body, QStringLiteral("**hello** from the shell"));
+        QVERIFY(payload.isProfessionalInterest);
+        QVERIFY(payload.id != draftId);
+        QCOMPARE(m_rig->sender.sendCalls.first().pin, QStringLiteral("1234"));
+        QCOMPARE(model->sentHistory().size(), 1);
+        QCOMPARE(m_rig->sentHistoryStore.loadAll().first().id, payload.id);
+        QVERIFY(model->pendingQueue().isEmpty());
+        m_rig->pendingQueueStore.waitForPendingWrites();
+        QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
+        QCOMPARE(model->text(), QStringLiteral("my own draft"));
+        QCOMPARE(model->draftId(), draftId);
+    }
+
+    void noPhone_queuesAndGoesOutWhenTheTrustedPhoneAppears()
+    {
+        m_rig->trustedPhoneStore.trust(kPhone.id, kPhone.name, QStringLiteral("1234"));
+        auto model = m_rig->makeModel();
+
+        const Outcome outcome = sendAndWait(*model, QStringLiteral("while offline"));
+
+        QCOMPARE(outcome.kind, Outcome::Kind::Queued);
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        const auto stored = m_rig->pendingQueueStore.loadAll();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().payload.body, QStringLiteral("while offline"));
+        QCOMPARE(stored.first().lastError, std::nullopt);
+        QVERIFY(!m_rig->draftStore.load().has_value());
+
+        m_rig->showPhones({kPhone});
+        QTRY_VERIFY_WITH_TIMEOUT(model->pendingQueue().isEmpty(), 5000);
+        QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+        QCOMPARE(model->sentHistory().first().body, QStringLiteral("while offline"));
+    }
+
+    void failedDelivery_staysQueuedWithItsError()
+    {
+        auto model = connectedModel();
+        m_rig->sender.sendScript =
+            [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
+            return std::unexpected(SendFailure(MomentSendError::serverError(QStringLiteral("busy"))));
+        };
+
+        const Outcome outcome = sendAndWait(*model, QStringLiteral("try me"));
+
+        QCOMPARE(outcome.kind, Outcome::Kind::Queued);
+        const auto stored = m_rig->pendingQueueStore.loadAll();
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(stored.first().lastError.has_value());
+        QVERIFY(!stored.first().lastError->isEmpty());
+        QVERIFY(model->sentHistory().isEmpty());
+        // A headless caller opens no dialog and costs the phone its trust.
+        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhone.id));
+    }
+
+    void photo_isProcessedLikeAPickedFile()
+    {
+        auto model = connectedModel();
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = m_rig->m_root.filePath(QStringLiteral("shot.png"));
+        QVERIFY(image.save(path));
+
+        QCOMPARE(sendAndWait(*model, QStringLiteral("with a photo"), path).kind, Outcome::Kind::Delivered);
+
+        const auto photo = m_rig->sender.sendCalls.first().payload.photo;
+        QVERIFY(photo.has_value());
+        QVERIFY(QByteArray::fromBase64(photo->jpegBase64.toLatin1()).startsWith("\xff\xd8"));
+        QVERIFY(model->sentHistory().first().hasPhoto);
+    }
+
+    void refusedInput_queuesNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("messagePart");
+        const QString dir = QStringLiteral("@dir@");
+        QTest::newRow("blank") << QStringLiteral(" \n ") << QString() << QStringLiteral("请先写点什么再发送");
+        QTest::newRow("721 characters")
+            << QStringLiteral("a").repeated(721) << QString() << QStringLiteral("720 字上限");
+        QTest::newRow("huge text") << QStringLiteral("**").repeated(100000) << QString()
+                                   << QStringLiteral("720 字上限");
+        QTest::newRow("relative photo")
+            << QStringLiteral("hi") << QStringLiteral("shot.png") << QStringLiteral("绝对路径");
+        QTest::newRow("missing photo")
+            << QStringLiteral("hi") << dir + QStringLiteral("/none.jpg") << QStringLiteral("none.jpg");
+        QTest::newRow("directory") << QStringLiteral("hi") << dir << QStringLiteral("不是普通文件");
+        QTest::newRow("fifo") << QStringLiteral("hi") << dir + QStringLiteral("/fifo")
+                              << QStringLiteral("不是普通文件");
+        QTest::newRow("/dev/zero") << QStringLiteral("hi") << QStringLiteral("/dev/zero")
+                                   << QStringLiteral("不是普通文件");
+        QTest::newRow("not an image")
+            << QStringLiteral("hi") << dir + QStringLiteral("/notes.jpg") << QStringLiteral("⚠️ ");
+        QTest::newRow("over the pixel cap")
+            << QStringLiteral("hi") << dir + QStringLiteral("/huge.png") << QStringLiteral("⚠️ ");
+    }
+    void refusedInput_queuesNothing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, photo);
+        QFETCH(QString, messagePart);
+        const QString dir = m_rig->dir();
+        photo.replace(QStringLiteral("@dir@"), dir);
+        QCOMPARE(::mkfifo(QFile::encodeName(dir + QStringLiteral("/fifo")).constData(), 0600), 0);
+        writeFile(dir + QStringLiteral("/notes.jpg"), "just some words");
+        writeFile(dir + QStringLiteral("/huge.png"), hugePng());
+        auto model = connectedModel();
+
+        const Outcome outcome = sendAndWait(*model, text, photo);
+
+        QCOMPARE(outcome.kind, Outcome::Kind::Refused);
+        QVERIFY2(outcome.message.contains(messagePart), qPrintable(outcome.message));
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));
+    }
+
+    void saveBeforeQuit_writesTheDraftStillWaitingForItsDebounce()
+    {
+        auto model = m_rig->makeModel();
+        model->setText(QStringLiteral("typed just now"));
+        QVERIFY(!m_rig->draftStore.load().has_value());
+        model->saveBeforeQuit();
+        const auto loaded = m_rig->draftStore.load();
+        QVERIFY(loaded.has_value());
+        QCOMPARE(loaded->draft.originalText, QStringLiteral("typed just now"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ComposerExternalSendTest)
+#include "ComposerExternalSendTest.moc"

@@ -1,0 +1,95 @@
+#include "platform/InstanceProtocol.h"
+
+#include <QTest>
+
+using namespace InstanceProtocol;
+
+class InstanceProtocolTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void request_roundTrips_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<QString>("token");
+        QTest::newRow("show with token")
+            << int(Request::Command::Show) << QString() << QString() << false << QStringLiteral("kwin-1234");
+        QTest::newRow("quit") << int(Request::Command::Quit) << QString() << QString() << false << QString();
+        QTest::newRow("send with everything")
+            << int(Request::Command::Send) << QStringLiteral("## 海边\n**风** \"引号\"")
+            << QStringLiteral("/tmp/照片 1.jpg") << true << QString();
+        QTest::newRow("send text with NUL")
+            << int(Request::Command::Send) << QString(QChar(0)) + QStringLiteral("a") << QString() << false
+            << QString();
+    }
+    void request_roundTrips()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, text);
+        QFETCH(QString, photo);
+        QFETCH(bool, card);
+        QFETCH(QString, token);
+        const Request request{Request::Command(command), text, photo, card, token};
+        QCOMPARE(decodeRequest(encodeRequest(request)), std::optional<Request>(request));
+    }
+
+    void malformedRequest_isRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not JSON") << QByteArray("show");
+        QTest::newRow("array") << QByteArray(R"([1])");
+        QTest::newRow("no version") << QByteArray(R"({"command":"show"})");
+        QTest::newRow("future version") << QByteArray(R"({"version":2,"command":"show"})");
+        QTest::newRow("unknown command") << QByteArray(R"({"version":1,"command":"format-disk"})");
+        QTest::newRow("send without text") << QByteArray(R"({"version":1,"command":"send"})");
+        QTest::newRow("text not a string") << QByteArray(R"({"version":1,"command":"send","text":7})");
+        QTest::newRow("card not a flag")
+            << QByteArray(R"({"version":1,"command":"send","text":"a","showOnCard":"yes"})");
+        QTest::newRow("photo not a string")
+            << QByteArray(R"({"version":1,"command":"send","text":"a","photoPath":[]})");
+        QTest::newRow("path too long")
+            << (QByteArray(R"({"version":1,"command":"send","text":"a","photoPath":")") +
+                QByteArray(kMaximumPathLength + 1, 'p') + QByteArray(R"("})"));
+        QTest::newRow("invalid UTF-8 in text")
+            << QByteArray("{\"version\":1,\"command\":\"send\",\"text\":\"\xff\xfe\"}");
+    }
+    void malformedRequest_isRefused()
+    {
+        QFETCH(QByteArray, body);
+        QCOMPARE(decodeRequest(body), std::nullopt);
+    }
+
+    void frameReader_collectsPiecesAndKeepsWhatFollows()
+    {
+        const QByteArray bytes = frame("first") + frame("second");
+        FrameReader reader(100);
+        for (qsizetype i = 0; i < 6; ++i)
+            QCOMPARE(reader.feed(bytes.mid(i, 1)), FrameReader::State::Incomplete);
+        QCOMPARE(reader.feed(bytes.mid(6)), FrameReader::State::Complete);
+        QCOMPARE(reader.body(), QByteArray("first"));
+        FrameReader next(100);
+        QCOMPARE(next.feed(reader.remainder()), FrameReader::State::Complete);
+        QCOMPARE(next.body(), QByteArray("second"));
+    }
+
+    void frameReader_refusesEmptyAndOversizedFrames_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty frame") << frame({});
+        QTest::newRow("one byte over") << frame(QByteArray(101, 'x'));
+        QTest::newRow("4 GiB promised") << QByteArray("\xff\xff\xff\xff", 4);
+    }
+    void frameReader_refusesEmptyAndOversizedFrames()
+    {
+        QFETCH(QByteArray, bytes);
+        FrameReader reader(100);
+        QCOMPARE(reader.feed(bytes.left(4)), FrameReader::State::Invalid);
+        QCOMPARE(reader.feed(bytes.mid(4)), FrameReader::State::Invalid);
+    }
+};
+
+QTEST_GUILESS_MAIN(InstanceProtocolTest)
+#include "InstanceProtocolTest.moc"
