@@ -1,4 +1,5 @@
 #include "support/ComposerTestRig.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -94,6 +95,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Before any writer thread starts: they must see the read-only mount too.
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
     void init() { m_rig = std::make_unique<ComposerTestRig>(); }
 
     void phoneOnline_deliversAndRecordsWithoutTouchingTheDraft()
@@ -224,6 +231,24 @@ private Q_SLOTS:
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QVERIFY(model->pendingQueue().isEmpty());
         QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));
+    }
+
+    // Nothing is reported as queued that is not on disk.
+    void queueNotSaved_isRefused()
+    {
+        auto model = m_rig->makeModel();
+        ReadOnlyFolder folder(m_rig->dir());
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+
+        const Outcome outcome = sendAndWait(*model, QStringLiteral("nowhere to go"));
+
+        QCOMPARE(outcome.kind, Outcome::Kind::Refused);
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("⚠️ 待发队列未能保存：")), qPrintable(outcome.message));
+        QVERIFY(model->pendingQueue().isEmpty());
+        folder.makeWritable();
+        QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
     }
 
     void saveBeforeQuit_writesTheDraftStillWaitingForItsDebounce()
