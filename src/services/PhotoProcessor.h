@@ -109,7 +109,8 @@ std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard
 
 // Whether imageSourceFromPasteboard would find something to work on. Reads no data.
 bool pasteboardContainsImage(const QMimeData *pasteboard);
-// The image file or the image data parts of that, on their own.
+// Its two halves: the first local file URL whose extension names an image type (a remote URL is
+// never fetched, so it never counts), and image data or an image object.
 std::optional<QUrl> firstImageFileURL(const QMimeData *pasteboard);
 bool pasteboardHasImageData(const QMimeData *pasteboard);
 
