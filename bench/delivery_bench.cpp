@@ -9,6 +9,7 @@
 #include "services/MomentSenderService.h"
 #include "support/BenchComposer.h"
 #include "support/BenchFixtures.h"
+#include "support/PhoneSimProcess.h"
 #include "support/StallMeter.h"
 
 #include <QCoreApplication>
@@ -20,11 +21,19 @@
 namespace {
 
 // The simulated phone, started on first use and kept for the whole run.
-BenchFixtures::PhoneSim *phoneSim()
+PhoneSimProcess *phoneSim()
 {
     static QTemporaryDir inbox;
-    static BenchFixtures::PhoneSim sim(inbox.path());
-    static const bool started = sim.start();
+    static PhoneSimProcess sim(
+        PhoneSimProcess::loopbackArguments(QLatin1String(BenchFixtures::kPhoneSimCode), inbox.path()));
+    static const bool started = [] {
+        if (!sim.start()) {
+            qWarning("%s", qPrintable(sim.error()));
+            return false;
+        }
+        sim.discardOutput();
+        return true;
+    }();
     return started ? &sim : nullptr;
 }
 
@@ -109,7 +118,7 @@ void BM_SenderSend(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         [&]() -> QCoro::Task<> {
-            result = co_await sender.send(payload, to, QLatin1String(BenchFixtures::PhoneSim::kCode));
+            result = co_await sender.send(payload, to, QLatin1String(BenchFixtures::kPhoneSimCode));
         }();
         spinUntil([&] { return result.has_value(); }, 15'000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

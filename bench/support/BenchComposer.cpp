@@ -32,7 +32,7 @@ BenchComposer::BenchComposer(MomentSender &sender, quint16 port,
     m_rig.defaults.setBoolean(kAutoFlushKey, false);
     const QString phoneId = QLatin1String(kPhoneId);
     m_rig.trustedPhoneStore.trust(phoneId, QStringLiteral("Bench Phone"),
-                                  QLatin1String(BenchFixtures::PhoneSim::kCode));
+                                  QLatin1String(BenchFixtures::kPhoneSimCode));
     if (arrange)
         arrange(m_rig);
     m_rig.pendingQueueStore.waitForPendingWrites();

@@ -1,16 +1,9 @@
 #include "BenchFixtures.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-
-#include <cstdlib>
 
 namespace BenchFixtures {
 
@@ -109,62 +102,6 @@ QList<PendingMomentItem> photoQueue(int count, const QByteArray &jpeg)
         items.append(item);
     }
     return items;
-}
-
-PhoneSim::PhoneSim(const QString &folder)
-    : m_folder(folder)
-{}
-
-PhoneSim::~PhoneSim()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000))
-        m_process.kill();
-    m_process.waitForFinished(2000);
-}
-
-bool PhoneSim::start()
-{
-    QString program = qEnvironmentVariable("TOLVANE_PHONE_SIM");
-    if (program.isEmpty())
-        program = QDir(QCoreApplication::applicationDirPath())
-                      .filePath(QStringLiteral("../tools/phone-sim/tolvane-phone-sim"));
-    if (!QFileInfo(program).isExecutable()) {
-        m_error = QStringLiteral("no phone-sim at %1 (set TOLVANE_PHONE_SIM)").arg(program);
-        return false;
-    }
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(program,
-                    {QStringLiteral("--no-advertise"), QStringLiteral("--listen"),
-                     QStringLiteral("127.0.0.1"), QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--code"), QLatin1String(kCode), QStringLiteral("--folder"), m_folder});
-    if (!m_process.waitForStarted(5000)) {
-        m_error = m_process.errorString();
-        return false;
-    }
-    static const QRegularExpression ready(QStringLiteral("READY port=(\\d+)"));
-    QByteArray output;
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000) {
-        m_process.waitForReadyRead(200);
-        output += m_process.readAllStandardOutput();
-        const auto match = ready.match(QString::fromUtf8(output));
-        if (match.hasMatch()) {
-            m_port = quint16(match.captured(1).toUInt());
-            // Its log of every request would fill the pipe: let it go nowhere from here on.
-            m_process.setReadChannel(QProcess::StandardOutput);
-            QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
-                             [this] { m_process.readAllStandardOutput(); });
-            return true;
-        }
-        if (m_process.state() == QProcess::NotRunning)
-            break;
-    }
-    m_error = QStringLiteral("phone-sim gave no READY line: ") + QString::fromUtf8(output);
-    return false;
 }
 
 } // namespace BenchFixtures

@@ -4,13 +4,11 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QProcess>
 #include <QString>
 
 #include <optional>
 
-// What the benchmarks are made of: photo moments as the composer queues them, and the simulated
-// phone as a process on loopback.
+// What the benchmarks are made of: photo moments as the composer queues them.
 namespace BenchFixtures {
 
 // A photo-like JPEG (soft shapes under sensor grain, 2048 x 1536) of about `targetBytes`; the same
@@ -23,28 +21,7 @@ PendingMomentItem photoMoment(const QByteArray &jpeg, int index);
 // `count` photo moments, newest first as the composer keeps them.
 QList<PendingMomentItem> photoQueue(int count, const QByteArray &jpeg);
 
-// The simulated phone on loopback, without advertising, accepting the code "1234". The program is
-// $TOLVANE_PHONE_SIM, else the one built next to the benchmarks.
-class PhoneSim
-{
-public:
-    static constexpr const char *kCode = "1234";
-
-    explicit PhoneSim(const QString &folder);
-    ~PhoneSim();
-    PhoneSim(const PhoneSim &) = delete;
-    PhoneSim &operator=(const PhoneSim &) = delete;
-
-    // Starts it and waits for its READY line; false (with the reason in error()) when it did not come.
-    bool start();
-    quint16 port() const { return m_port; }
-    QString error() const { return m_error; }
-
-private:
-    QString m_folder;
-    QProcess m_process;
-    quint16 m_port = 0;
-    QString m_error;
-};
+// The code the simulated phone is started with.
+inline constexpr const char *kPhoneSimCode = "1234";
 
 } // namespace BenchFixtures

@@ -72,13 +72,10 @@ std::optional<double> signedCoordinate(std::optional<double> value, const std::o
 
 bool isImageType(const QMimeType &type)
 {
-    const auto isImageName = [](const QString &name) {
-        return name.startsWith(QLatin1String("image/"));
-    };
-    if (isImageName(type.name()))
+    if (PhotoProcessor::isImageMimeName(type.name()))
         return true;
     const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.cbegin(), ancestors.cend(), isImageName);
+    return std::any_of(ancestors.cbegin(), ancestors.cend(), PhotoProcessor::isImageMimeName);
 }
 
 // Every reason for not reading a photo file, in the words of the unreadable-file message.
@@ -231,13 +228,8 @@ std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard
         return std::nullopt;
 
     // A copied file: the first local one of an image type; later ones are not looked at.
-    if (pasteboard->hasUrls()) {
-        const QList<QUrl> urls = pasteboard->urls();
-        for (const QUrl &url : urls) {
-            if (url.isLocalFile() && isSupportedImageURL(url))
-                return PhotoSource::file(url.toLocalFile());
-        }
-    }
+    if (const std::optional<QUrl> file = firstImageFileURL(pasteboard))
+        return PhotoSource::file(file->toLocalFile());
 
     for (const char *type : kImageDataTypes) {
         const QByteArray data = pasteboard->data(QLatin1String(type));
@@ -262,27 +254,26 @@ std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard
     return std::nullopt;
 }
 
-std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadFromPasteboard(const QMimeData *pasteboard)
+bool pasteboardContainsImage(const QMimeData *pasteboard)
 {
-    const std::optional<PhotoSource> source = imageSourceFromPasteboard(pasteboard);
-    if (!source)
-        return std::optional<ProcessedPhoto>();
-    auto result = load(*source);
-    if (!result)
-        return std::unexpected(result.error());
-    return std::optional<ProcessedPhoto>(std::move(*result));
+    return firstImageFileURL(pasteboard).has_value() || pasteboardHasImageData(pasteboard);
 }
 
-bool pasteboardContainsImage(const QMimeData *pasteboard)
+std::optional<QUrl> firstImageFileURL(const QMimeData *pasteboard)
+{
+    // A remote URL is never fetched, so it never counts.
+    if (!pasteboard || !pasteboard->hasUrls())
+        return std::nullopt;
+    const QList<QUrl> urls = pasteboard->urls();
+    const auto file = std::find_if(urls.cbegin(), urls.cend(),
+                                   [](const QUrl &url) { return url.isLocalFile() && isSupportedImageURL(url); });
+    return file == urls.cend() ? std::nullopt : std::optional<QUrl>(*file);
+}
+
+bool pasteboardHasImageData(const QMimeData *pasteboard)
 {
     if (!pasteboard)
         return false;
-    if (pasteboard->hasUrls()) {
-        const QList<QUrl> urls = pasteboard->urls();
-        if (std::any_of(urls.cbegin(), urls.cend(),
-                        [](const QUrl &url) { return url.isLocalFile() && isSupportedImageURL(url); }))
-            return true;
-    }
     for (const char *type : kImageDataTypes) {
         if (pasteboard->hasFormat(QLatin1String(type)))
             return true;
@@ -301,6 +292,11 @@ bool isSupportedImageURL(const QUrl &url)
     if (!type.isValid() || type.isDefault())
         return false;
     return isImageType(type);
+}
+
+bool isImageMimeName(const QString &name)
+{
+    return name.startsWith(QLatin1String("image/"));
 }
 
 } // namespace PhotoProcessor

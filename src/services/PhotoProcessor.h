@@ -101,19 +101,23 @@ LoadResult load(const PhotoSource &source);
 // long to hold the window still.
 QFuture<LoadResult> loadAsync(PhotoSource source);
 
-// What loadFromPasteboard works on, without reading any file: the first local file URL of an
-// image type; else image data (PNG, JPEG, HEIC, TIFF, in that order); else an image object,
-// re-encoded as PNG. Nothing when none of these is there. Call it on the main thread and hand the
-// result to loadAsync to keep the window responsive.
+// What a paste or a drop of data brings, without reading any file: the first image file (see
+// firstImageFileURL); else image data (PNG, JPEG, HEIC, TIFF, in that order); else an image
+// object, re-encoded as PNG. Nothing when none of these is there. Call it on the main thread and
+// hand the result to loadAsync to keep the window responsive.
 std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard);
 
-// The image on the pasteboard (a copied file or image data) processed; nothing when it holds none.
-std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadFromPasteboard(const QMimeData *pasteboard);
-
-// Whether loadFromPasteboard would find something to work on. Reads no data.
+// Whether imageSourceFromPasteboard would find something to work on. Reads no data.
 bool pasteboardContainsImage(const QMimeData *pasteboard);
+// Its two halves: the first local file URL whose extension names an image type (a remote URL is
+// never fetched, so it never counts), and image data or an image object.
+std::optional<QUrl> firstImageFileURL(const QMimeData *pasteboard);
+bool pasteboardHasImageData(const QMimeData *pasteboard);
 
 // Whether the URL's file name extension names an image type. The file is not opened.
 bool isSupportedImageURL(const QUrl &url);
+
+// Whether a mime type name ("image/png") is an image type's. Every image check comes down to it.
+bool isImageMimeName(const QString &name);
 
 } // namespace PhotoProcessor

@@ -16,8 +16,6 @@
 namespace {
 
 const QString kAutoFlushKey = QStringLiteral("tolvane.mac.autoFlushOnConnect");
-const QString kSyncedLevelKey = QStringLiteral("tolvane.mac.syncedPolishLevel");
-const QString kSyncedStyleKey = QStringLiteral("tolvane.mac.syncedPersonalStyle");
 
 // Assigns and notifies only when the value differs.
 template <typename T, typename Signal>
@@ -165,8 +163,8 @@ void ComposerViewModel::loadAutoFlushSetting()
 
 void ComposerViewModel::loadSyncedPolishConfig()
 {
-    setSyncedPolishConfig(
-        SyncedPolishConfig::fromRawValues(m_defaults.string(kSyncedLevelKey), m_defaults.string(kSyncedStyleKey)));
+    setSyncedPolishConfig(SyncedPolishConfig::fromRawValues(m_defaults.string(SyncedPolishConfig::kLevelKey),
+                                                            m_defaults.string(SyncedPolishConfig::kStyleKey)));
 }
 
 // MARK: - Editing core

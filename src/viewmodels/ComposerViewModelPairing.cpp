@@ -12,9 +12,6 @@
 
 namespace {
 
-const QString kSyncedLevelKey = QStringLiteral("tolvane.mac.syncedPolishLevel");
-const QString kSyncedStyleKey = QStringLiteral("tolvane.mac.syncedPersonalStyle");
-
 bool isCompleteCode(const std::optional<QString> &code)
 {
     return code && code->size() == ComposerViewModel::kPairingCodeLength;
@@ -263,6 +260,6 @@ QCoro::Task<> ComposerViewModel::syncPolishConfigFromPhone()
     if (!self || !config || *config == m_syncedPolishConfig)
         co_return;
     setSyncedPolishConfig(*config);
-    m_defaults.setString(kSyncedLevelKey, PolishVocabulary::toRawValue(config->level));
-    m_defaults.setString(kSyncedStyleKey, PolishVocabulary::toRawValue(config->style));
+    m_defaults.setString(SyncedPolishConfig::kLevelKey, PolishVocabulary::toRawValue(config->level));
+    m_defaults.setString(SyncedPolishConfig::kStyleKey, PolishVocabulary::toRawValue(config->style));
 }

@@ -3,6 +3,7 @@
 #include "views/PasteableTextEditor.h"
 
 #include "services/L10n.h"
+#include "services/PhotoProcessor.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/Divider.h"
 #include "views/DropOverlay.h"
@@ -21,15 +22,6 @@
 #include <QVBoxLayout>
 
 #include <functional>
-
-namespace {
-
-bool isImageFormat(const QString &format)
-{
-    return format.startsWith(QLatin1String("image/"));
-}
-
-} // namespace
 
 ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     : QWidget(parent)
@@ -150,7 +142,7 @@ bool ComposerView::carriesPhoto(const QMimeData *mime)
     if (mime->hasImage())
         return true;
     const QStringList formats = mime->formats();
-    return std::any_of(formats.cbegin(), formats.cend(), isImageFormat);
+    return std::any_of(formats.cbegin(), formats.cend(), PhotoProcessor::isImageMimeName);
 }
 
 void ComposerView::dragEnterEvent(QDragEnterEvent *event)

@@ -1,18 +1,17 @@
 #include "views/ImageAwareTextView.h"
 
 #include "services/MarkdownTextHelper.h"
+#include "services/PhotoProcessor.h"
 #include "views/MarkdownEditorActions.h"
 #include "views/ViewStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -22,7 +21,6 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <optional>
@@ -40,45 +38,6 @@ constexpr qreal kQuoteBarInset = 2;
 constexpr qreal kQuoteBarMinimumHeight = 14;
 constexpr qreal kQuoteBarOpacity = 0.65;
 constexpr int kCaretWidth = 2;
-
-bool isImageType(const QMimeType &type)
-{
-    if (!type.isValid())
-        return false;
-    if (type.name().startsWith(u"image/"))
-        return true;
-    const QStringList ancestors = type.allAncestors();
-    return std::any_of(ancestors.begin(), ancestors.end(),
-                       [](const QString &name) { return name.startsWith(u"image/"); });
-}
-
-// The first local file whose extension names an image type; a remote URL is never fetched.
-std::optional<QUrl> firstImageFileUrl(const QMimeData *source)
-{
-    if (!source || !source->hasUrls())
-        return std::nullopt;
-    const QMimeDatabase database;
-    for (const QUrl &url : source->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString name = QFileInfo(url.toLocalFile()).fileName();
-        if (isImageType(database.mimeTypeForFile(name, QMimeDatabase::MatchExtension)))
-            return url;
-    }
-    return std::nullopt;
-}
-
-bool hasImageData(const QMimeData *source)
-{
-    if (!source)
-        return false;
-    if (source->hasImage())
-        return true;
-    for (const QLatin1String type : {"image/png"_L1, "image/tiff"_L1, "image/jpeg"_L1, "image/heic"_L1})
-        if (source->hasFormat(type))
-            return true;
-    return false;
-}
 
 QString normalizedLineBreaks(QString text)
 {
@@ -229,7 +188,7 @@ bool ImageAwareTextView::isCurrentLineEmpty() const
 
 bool ImageAwareTextView::containsImage(const QMimeData *source)
 {
-    return firstImageFileUrl(source).has_value() || hasImageData(source);
+    return PhotoProcessor::pasteboardContainsImage(source);
 }
 
 QRectF ImageAwareTextView::lineBand(const QTextBlock &block, const QTextLine &line)
@@ -484,7 +443,8 @@ void ImageAwareTextView::insertFromMimeData(const QMimeData *source)
     const bool hasText = source->hasText() && !source->text().isEmpty();
     // A file copied in a file manager also puts its name on the clipboard as text, so an image file
     // goes to the composer even then. The handler is asked at most once.
-    const bool offersImage = (hasImageData(source) && !hasText) || firstImageFileUrl(source).has_value();
+    const bool offersImage =
+        (PhotoProcessor::pasteboardHasImageData(source) && !hasText) || PhotoProcessor::firstImageFileURL(source);
     if (offersImage && m_onPasteImage && m_onPasteImage(source))
         return;
     if (!hasText)

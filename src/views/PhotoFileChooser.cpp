@@ -1,6 +1,7 @@
 #include "views/PhotoFileChooser.h"
 
 #include "services/L10n.h"
+#include "services/PhotoProcessor.h"
 
 #include <QFileDialog>
 #include <QMimeDatabase>
@@ -14,7 +15,7 @@ QString nameFilter()
     QStringList patterns;
     const QMimeDatabase database;
     for (const QMimeType &type : database.allMimeTypes()) {
-        if (!type.name().startsWith(QLatin1String("image/")))
+        if (!PhotoProcessor::isImageMimeName(type.name()))
             continue;
         for (const QString &pattern : type.globPatterns()) {
             if (!patterns.contains(pattern))

@@ -286,12 +286,6 @@ QString themeIconName(const QString &symbolName) {
     return it == table().cend() ? QString() : resolveThemeName(*it);
 }
 
-QStringList symbolNames() {
-    QStringList names = table().keys();
-    names.sort();
-    return names;
-}
-
 void installThemeFallback() {
     static bool installed = false;
     if (installed)

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QIcon>
 #include <QString>
-#include <QStringList>
 
 // The composer's symbols by their symbol names ("square.and.pencil", "tray.full.fill", …), drawn
 // from the freedesktop icon theme with Adwaita behind it, or by our own painter where no theme has
@@ -19,9 +18,6 @@ QIcon icon(const QString &symbolName, const QColor &color);
 
 // The theme icon name the symbol resolves to right now, or an empty text when it is drawn by us.
 QString themeIconName(const QString &symbolName);
-
-// Every symbol name the table knows.
-QStringList symbolNames();
 
 // Makes theme lookups work where the platform names no theme (offscreen, bare X sessions): puts
 // the XDG icon folders on the search path and Adwaita as the theme of last resort. Idempotent;

@@ -8,8 +8,6 @@
 #include <memory>
 
 namespace {
-constexpr const char *kBufferProperty = "fakeModelServerBuffer";
-
 QByteArray reasonPhrase(int status) {
     switch (status) {
     case 200:
@@ -29,55 +27,21 @@ QByteArray reasonPhrase(int status) {
 } // namespace
 
 FakeModelServer::FakeModelServer(QObject *parent)
-    : QObject(parent) {
-    connect(&m_server, &QTcpServer::newConnection, this, &FakeModelServer::onNewConnection);
-    if (!m_server.listen(QHostAddress::LocalHost, 0))
-        qFatal("FakeModelServer: cannot listen on loopback");
-}
+    : QObject(parent)
+    , m_server([this](QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
+        handle(socket, request.method, request.path, request.body);
+    }) {}
 
 QUrl FakeModelServer::baseUrl() const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(m_server.serverPort()));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(m_server.port()));
 }
 
 QUrl FakeModelServer::deadUrl() {
-    // Bind a free port and let it go again: nothing will be listening there a moment later.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(port));
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(LoopbackHttpServer::unusedPort()));
 }
 
 QJsonObject FakeModelServer::lastChatRequest() const {
     return QJsonDocument::fromJson(m_lastChatBody).object();
-}
-
-void FakeModelServer::onNewConnection() {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void FakeModelServer::onReadyRead(QTcpSocket *socket) {
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    socket->setProperty(kBufferProperty, buffer);
-    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return;
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    qsizetype contentLength = 0;
-    for (const QByteArray &line : lines.mid(1)) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length")
-            contentLength = line.mid(colon + 1).trimmed().toLongLong();
-    }
-    const qsizetype bodyStart = headerEnd + 4;
-    if (buffer.size() - bodyStart < contentLength)
-        return;
-    socket->setProperty(kBufferProperty, QByteArray());
-    handle(socket, requestLine.value(0), requestLine.value(1), buffer.mid(bodyStart, contentLength));
 }
 
 void FakeModelServer::handle(QTcpSocket *socket, const QByteArray &method, const QByteArray &path,
@@ -134,12 +98,7 @@ void FakeModelServer::handle(QTcpSocket *socket, const QByteArray &method, const
 }
 
 void FakeModelServer::reply(QTcpSocket *socket, int status, const QByteArray &body) {
-    QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
-    response += "Content-Type: application/json\r\n";
-    response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    response += "Connection: close\r\n\r\n";
-    response += body;
-    socket->write(response);
+    socket->write(LoopbackHttpServer::reply(status, body, reasonPhrase(status)));
     socket->disconnectFromHost();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "support/LoopbackHttpServer.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
-#include <QTcpServer>
 #include <QUrl>
 
 #include <atomic>
@@ -58,13 +59,11 @@ public:
     QJsonObject lastChatRequest() const;
 
 private:
-    void onNewConnection();
-    void onReadyRead(QTcpSocket *socket);
     void handle(QTcpSocket *socket, const QByteArray &method, const QByteArray &path, const QByteArray &body);
     static void reply(QTcpSocket *socket, int status, const QByteArray &body);
     void stream(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    LoopbackHttpServer m_server;
     QStringList m_models{QStringLiteral("fake-model")};
     int m_modelsStatus = 200;
     bool m_modelsNeverAnswer = false;

@@ -1,30 +1,12 @@
 #include "support/ScriptedPeer.h"
 
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <memory>
 
 namespace {
-constexpr const char *kBufferProperty = "scriptedPeerBuffer";
 constexpr const char *kClosingProperty = "scriptedPeerClosing";
-
-// The length of a complete request at the start of `bytes`, or -1 while it is still arriving.
-qsizetype completeRequestLength(const QByteArray &bytes) {
-    const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return -1;
-    qsizetype bodyLength = 0;
-    const QList<QByteArray> lines = bytes.first(headEnd).split('\n');
-    for (const QByteArray &line : lines) {
-        const QByteArray trimmed = line.trimmed();
-        if (trimmed.toLower().startsWith("content-length:"))
-            bodyLength = trimmed.mid(15).trimmed().toLongLong();
-    }
-    const qsizetype total = headEnd + 4 + bodyLength;
-    return bytes.size() >= total ? total : -1;
-}
 } // namespace
 
 ScriptedPeer::Script ScriptedPeer::Script::answering(const QByteArray &reply) {
@@ -69,15 +51,16 @@ ScriptedPeer::Script &ScriptedPeer::Script::flooding(qint64 bytes) {
 ScriptedPeer::ScriptedPeer(Script script, QObject *parent)
     : QObject(parent)
     , m_script(std::move(script))
-    , m_server(new QTcpServer(this)) {
-    m_server->listen(QHostAddress::LocalHost, 0);
-    connect(m_server, &QTcpServer::newConnection, this, &ScriptedPeer::accept);
+    , m_server(new LoopbackHttpServer([this](QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
+          received(socket, request);
+      }, this)) {
+    m_server->setOnConnection([this](QTcpSocket *socket) { return accept(socket); });
 }
 
 ScriptedPeer::~ScriptedPeer() = default;
 
 quint16 ScriptedPeer::port() const {
-    return m_server->serverPort();
+    return m_server->port();
 }
 
 Endpoint ScriptedPeer::endpoint() const {
@@ -85,48 +68,29 @@ Endpoint ScriptedPeer::endpoint() const {
 }
 
 QByteArray ScriptedPeer::httpReply(int status, const QByteArray &body, const QByteArray &reason) {
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
+    return LoopbackHttpServer::reply(status, body, reason);
 }
 
 Endpoint ScriptedPeer::refusingEndpoint() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return Endpoint{QStringLiteral("refusing.local"), QHostAddress(QHostAddress::LocalHost), port};
+    return Endpoint{QStringLiteral("refusing.local"), QHostAddress(QHostAddress::LocalHost),
+                    LoopbackHttpServer::unusedPort()};
 }
 
-void ScriptedPeer::accept() {
-    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        ++m_connections;
-        socket->setParent(this);
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            if (!socket->property(kClosingProperty).toBool())
-                ++m_closedByClient;
-            socket->deleteLater();
-        });
-        if (m_script.closeAtOnce) {
-            closeOurselves(socket);
-            continue;
-        }
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        readRequest(socket);
+bool ScriptedPeer::accept(QTcpSocket *socket) {
+    ++m_connections;
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        if (!socket->property(kClosingProperty).toBool())
+            ++m_closedByClient;
+    });
+    if (m_script.closeAtOnce) {
+        closeOurselves(socket);
+        return false;
     }
+    return true;
 }
 
-void ScriptedPeer::readRequest(QTcpSocket *socket) {
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    const qsizetype length = completeRequestLength(buffer);
-    if (length < 0) {
-        socket->setProperty(kBufferProperty, buffer);
-        return;
-    }
-    // One request per connection: later bytes are ignored.
-    disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-    socket->setProperty(kBufferProperty, QByteArray());
-    m_requests.append(buffer.first(length));
+void ScriptedPeer::received(QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
+    m_requests.append(request.bytes);
     if (!m_script.neverAnswer)
         QTimer::singleShot(m_script.delay, socket, [this, socket] { answer(socket); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/DiscoveredDevice.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <memory>
 
-class QTcpServer;
 class QTcpSocket;
 
 // A phone stand-in on a random loopback port that answers every connection by a script: the
@@ -65,15 +65,16 @@ public:
     static Endpoint refusingEndpoint();
 
 private:
-    void accept();
-    void readRequest(QTcpSocket *socket);
+    // False when the script closes the connection unread.
+    bool accept(QTcpSocket *socket);
+    void received(QTcpSocket *socket, const LoopbackHttpServer::Request &request);
     void answer(QTcpSocket *socket);
     void flood(QTcpSocket *socket, std::shared_ptr<qint64> remaining);
     void write(QTcpSocket *socket, const QByteArray &bytes);
     void closeOurselves(QTcpSocket *socket);
 
     Script m_script;
-    QTcpServer *m_server;
+    LoopbackHttpServer *m_server;
     QList<QByteArray> m_requests;
     int m_connections = 0;
     int m_closedByClient = 0;

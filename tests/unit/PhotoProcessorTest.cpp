@@ -249,6 +249,18 @@ QDateTime shanghai(int year, int month, int day, int hour, int minute, int secon
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone("Asia/Shanghai"));
 }
 
+// A paste as the composer takes it: what the pasteboard offers, loaded; nothing when it offers none.
+std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadPasted(const QMimeData *pasteboard)
+{
+    const std::optional<PhotoSource> source = PhotoProcessor::imageSourceFromPasteboard(pasteboard);
+    if (!source)
+        return std::optional<ProcessedPhoto>();
+    auto result = PhotoProcessor::load(*source);
+    if (!result)
+        return std::unexpected(result.error());
+    return std::optional<ProcessedPhoto>(std::move(*result));
+}
+
 } // namespace
 
 class PhotoProcessorTest : public QObject
@@ -702,7 +714,7 @@ private Q_SLOTS:
         pasteboard.setData(QStringLiteral("image/png"), encoded(filled(50, 50), "PNG"));
 
         QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = PhotoProcessor::loadFromPasteboard(&pasteboard);
+        const auto photo = loadPasted(&pasteboard);
         QVERIFY(photo);
         QVERIFY(photo->has_value());
         QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("截图 1.png"));
@@ -723,7 +735,7 @@ private Q_SLOTS:
         pasteboard.setData(QStringLiteral("image/png"), encoded(filled(24, 12), "PNG"));
 
         QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = PhotoProcessor::loadFromPasteboard(&pasteboard);
+        const auto photo = loadPasted(&pasteboard);
         QVERIFY(photo && photo->has_value());
         QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("剪贴板图片.jpg"));
         QCOMPARE((*photo)->metadata.pixelWidth, 24);
@@ -734,7 +746,7 @@ private Q_SLOTS:
         QMimeData pasteboard;
         pasteboard.setImageData(filled(33, 22));
         QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = PhotoProcessor::loadFromPasteboard(&pasteboard);
+        const auto photo = loadPasted(&pasteboard);
         QVERIFY(photo && photo->has_value());
         QCOMPARE((*photo)->previewImage.size(), QSize(33, 22));
         QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("剪贴板图片.jpg"));
@@ -760,7 +772,7 @@ private Q_SLOTS:
         if (!urls.isEmpty())
             pasteboard.setUrls(urls);
         QVERIFY(!PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = PhotoProcessor::loadFromPasteboard(&pasteboard);
+        const auto photo = loadPasted(&pasteboard);
         QVERIFY(photo);
         QVERIFY(!photo->has_value());
     }
@@ -770,7 +782,7 @@ private Q_SLOTS:
         QMimeData pasteboard;
         pasteboard.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.png")))});
         QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard)); // by name, unread
-        const auto photo = PhotoProcessor::loadFromPasteboard(&pasteboard);
+        const auto photo = loadPasted(&pasteboard);
         QVERIFY(!photo);
         QVERIFY(!photo.error().processorError());
         QVERIFY2(photo.error().description().contains(QStringLiteral("gone.png")),
@@ -786,7 +798,7 @@ private Q_SLOTS:
         file.close();
         QMimeData pasteboard;
         pasteboard.setUrls({QUrl::fromLocalFile(fake)});
-        const auto photo = PhotoProcessor::loadFromPasteboard(&pasteboard);
+        const auto photo = loadPasted(&pasteboard);
         QVERIFY(!photo);
         QCOMPARE(photo.error().processorError(),
                  PhotoProcessorError{PhotoProcessorError::Case::InvalidImageData});

@@ -1,13 +1,11 @@
 #include "platform/UserDefaults.h"
 #include "services/MomentSenderService.h"
 #include "support/LinkTesting.h"
+#include "support/PhoneSimProcess.h"
 
 #include <QCoroTask>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,55 +18,13 @@ namespace {
 
 const QString kCode = QStringLiteral("2468");
 
-// One tolvane-phone-sim process on a free loopback port, stopped when this goes away.
-class PhoneSim {
+// The simulated phone on a free loopback port.
+class PhoneSim : public PhoneSimProcess {
 public:
-    PhoneSim(const QString &folder, const QStringList &extraArguments) {
-        m_process.setProgram(QStringLiteral(TOLVANE_PHONE_SIM));
-        m_process.setArguments(QStringList{QStringLiteral("--no-advertise"), QStringLiteral("--listen"),
-                                           QStringLiteral("127.0.0.1"), QStringLiteral("--port"),
-                                           QStringLiteral("0"), QStringLiteral("--code"), kCode,
-                                           QStringLiteral("--folder"), folder} +
-                               extraArguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-    }
-    ~PhoneSim() {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    PhoneSim(const QString &folder, const QStringList &extraArguments)
+        : PhoneSimProcess(loopbackArguments(kCode, folder) + extraArguments) {}
 
-    // Waits for the line that names the port and the code.
-    bool waitUntilReady() {
-        static const QRegularExpression ready(QStringLiteral("^READY port=(\\d+) code=(\\d{4})$"),
-                                              QRegularExpression::MultilineOption);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 10'000) {
-            m_output += QString::fromUtf8(m_process.readAllStandardOutput());
-            const auto match = ready.match(m_output);
-            if (match.hasMatch()) {
-                m_port = match.captured(1).toUShort();
-                m_code = match.captured(2);
-                return true;
-            }
-            if (m_process.state() == QProcess::NotRunning && m_process.bytesAvailable() == 0)
-                return false;
-            m_process.waitForReadyRead(200);
-        }
-        return false;
-    }
-
-    Endpoint endpoint() const {
-        return Endpoint{QStringLiteral("phone-sim.local"), QHostAddress(QHostAddress::LocalHost), m_port};
-    }
-    QString code() const { return m_code; }
-
-private:
-    QProcess m_process;
-    QString m_output;
-    quint16 m_port = 0;
-    QString m_code;
+    Endpoint endpoint() { return Endpoint{QStringLiteral("phone-sim.local"), QHostAddress(QHostAddress::LocalHost), port()}; }
 };
 
 MomentTransferPayload payloadWithPhoto(const QByteArray &jpeg) {
@@ -117,7 +73,7 @@ private Q_SLOTS:
         const MomentTransferPayload payload = payloadWithPhoto(jpeg);
         {
             PhoneSim sim(inboxFolder(), {});
-            QVERIFY(sim.waitUntilReady());
+            QVERIFY(sim.start());
             QCOMPARE(sim.code(), kCode);
             auto sender = service();
             const auto first = QCoro::waitFor(sender.send(payload, sim.endpoint(), kCode));
@@ -141,7 +97,7 @@ private Q_SLOTS:
 
         // A new run over the same folder still knows the moment.
         PhoneSim restarted(inboxFolder(), {});
-        QVERIFY(restarted.waitUntilReady());
+        QVERIFY(restarted.start());
         auto sender = service();
         const auto afterRestart = QCoro::waitFor(sender.send(payload, restarted.endpoint(), kCode));
         QCOMPARE(sendOutcome(afterRestart), QStringLiteral("ok"));
@@ -150,7 +106,7 @@ private Q_SLOTS:
 
     void wrongCodes_areRefused_thenRateLimited() {
         PhoneSim sim(inboxFolder(), {});
-        QVERIFY(sim.waitUntilReady());
+        QVERIFY(sim.start());
         auto sender = service();
         QCOMPARE(outcome(QCoro::waitFor(sender.verifyPin(sim.endpoint(), kCode))), QStringLiteral("ok"));
         QCOMPARE(sendOutcome(QCoro::waitFor(
@@ -168,7 +124,7 @@ private Q_SLOTS:
 
     void rightCode_resetsTheCount() {
         PhoneSim sim(inboxFolder(), {});
-        QVERIFY(sim.waitUntilReady());
+        QVERIFY(sim.start());
         auto sender = service();
         for (int round = 0; round < 3; ++round) {
             for (int attempt = 0; attempt < 4; ++attempt)
@@ -200,7 +156,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(std::optional<SyncedPolishConfig>, expected);
         PhoneSim sim(inboxFolder(), arguments);
-        QVERIFY(sim.waitUntilReady());
+        QVERIFY(sim.start());
         auto sender = service(500ms);
         QCOMPARE(QCoro::waitFor(sender.fetchPolishConfig(sim.endpoint())), expected);
     }
@@ -238,7 +194,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         PhoneSim sim(inboxFolder(), arguments);
-        QVERIFY(sim.waitUntilReady());
+        QVERIFY(sim.start());
         auto sender = service(700ms);
         QCOMPARE(sendOutcome(QCoro::waitFor(sender.send(payloadWithPhoto("jpeg"), sim.endpoint(), kCode))),
                  expected);
