@@ -1,8 +1,11 @@
 #include "views/PhotoFileChooser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,7 +25,12 @@ private:
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            // Found among the visible windows rather than as the active modal one: on a loaded
+            // machine the dialog may be up before the window system has activated it.
+            QFileDialog *dialog = nullptr;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
+                    dialog = candidate;
             if (!dialog || seen)
                 return;
             seen = true;
@@ -41,6 +49,9 @@ private Q_SLOTS:
     {
         // Qt's own dialog, which the test can drive, rather than a platform one.
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+        // The dialog starts in the pictures folder. Missing, Qt puts its name in the file-name
+        // box once the home folder has loaded, which may be after the test has typed its own.
+        QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
     }
 
     void nameFilter_coversTheCommonImageTypesOnly()
@@ -66,7 +77,11 @@ private Q_SLOTS:
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
             QCOMPARE(dialog->nameFilters(), QStringList{PhotoFileChooser::nameFilter()});
             QCOMPARE(dialog->parentWidget(), parent);
-            dialog->selectFile(photo);
+            // Typed as a whole path, as a user may: selectFile() drops a file the dialog's folder
+            // model has not read yet, which on a loaded machine can take a while.
+            auto *fileName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            QVERIFY(fileName);
+            fileName->setText(photo);
             static_cast<QDialog *>(dialog)->accept();
         });
         QCOMPARE(chosen, std::optional<QString>(photo));
