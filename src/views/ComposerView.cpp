@@ -14,6 +14,8 @@
 #include "views/ViewStyle.h"
 #include "views/WindowLevelConfigurator.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -72,22 +74,21 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     connect(m_previewSheet, &PhotoPreviewSheet::dismissed, this,
             [this] { m_model.setIsShowingPhotoPreview(false); });
 
-    connect(&m_model, &ComposerViewModel::attachedImageChanged, this, &ComposerView::updatePhoto);
-    connect(&m_model, &ComposerViewModel::attachedPhotoMetadataChanged, this, &ComposerView::updatePhoto);
+    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &ComposerView::updatePhoto);
     connect(&m_model, &ComposerViewModel::isShowingPhotoPreviewChanged, this,
             &ComposerView::updatePreviewSheet);
     connect(&m_model, &ComposerViewModel::isDragTargetedChanged, this,
             [this] { m_dropOverlay->setPresented(m_model.isDragTargeted()); });
-    connect(&m_model, &ComposerViewModel::toastMessageChanged, this,
-            [this] { m_toast->setMessage(m_model.toastMessage()); });
-    connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this,
-            [this] { m_windowLevel->setFloating(m_model.isPinnedOnTop()); });
+    connect(m_model.toast(), &ComposerToast::messageChanged, this,
+            [this] { m_toast->setMessage(m_model.toast()->message()); });
+    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
+            [this] { m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop()); });
 
     updatePhoto();
     updatePreviewSheet();
     m_dropOverlay->setPresented(m_model.isDragTargeted());
-    m_toast->setMessage(m_model.toastMessage());
-    m_windowLevel->setFloating(m_model.isPinnedOnTop());
+    m_toast->setMessage(m_model.toast()->message());
+    m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop());
 }
 
 ComposerView::~ComposerView() = default;
@@ -114,7 +115,11 @@ void ComposerView::installEditor(QWidget *parent, QVBoxLayout *section)
     // The other platform's Command key is Ctrl here; the text stays as written so the string
     // table can carry it.
     editor->setPlaceholder(L10n::tr("记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"));
-    editor->setOnPasteImage([this](const QMimeData *) { return m_model.pastePhotoFromClipboard(); });
+    // The composer takes the clipboard's image, whatever the editor was offered along.
+    editor->setOnPasteImage([this](const QMimeData *) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return m_model.pastePhotoFromClipboard(clipboard ? clipboard->mimeData() : nullptr);
+    });
     section->addWidget(editor, 1);
     m_editor = editor;
     routeDropsToComposer(editor);
@@ -229,19 +234,19 @@ bool ComposerView::eventFilter(QObject *watched, QEvent *event)
 
 void ComposerView::updatePhoto()
 {
-    const auto image = m_model.attachedImage();
+    const auto image = m_model.photo()->image();
     m_photoAttachment->setVisible(image.has_value());
     if (image)
-        m_photoAttachment->setPhoto(*image, m_model.attachedPhotoMetadata());
+        m_photoAttachment->setPhoto(*image, m_model.photo()->metadata());
     updatePreviewSheet();
 }
 
 void ComposerView::updatePreviewSheet()
 {
     // Without a photo the sheet stays open on empty content: the photo may go while it is shown.
-    const auto image = m_model.attachedImage();
+    const auto image = m_model.photo()->image();
     m_previewSheet->setPhoto(image.value_or(QImage()),
-                             image ? m_model.attachedPhotoMetadata() : std::nullopt);
+                             image ? m_model.photo()->metadata() : std::nullopt);
     m_previewSheet->setPresented(m_model.isShowingPhotoPreview());
 }
 

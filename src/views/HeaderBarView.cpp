@@ -92,7 +92,7 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_keyButton, &SymbolButton::clicked, this,
             [this] { m_model.setIsShowingPinPopover(!m_model.isShowingPinPopover()); });
     connect(m_pinButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsPinnedOnTop(!m_model.isPinnedOnTop()); });
+            [this] { m_model.setIsPinnedOnTop(!m_model.preferences()->isPinnedOnTop()); });
     connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
 
     // Closed by the user (a click elsewhere, Escape): the flag follows.
@@ -102,13 +102,13 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
             [this] { m_model.setIsShowingHistoryPopover(false); });
     connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { m_model.setIsShowingPinPopover(false); });
 
-    connect(&m_model, &ComposerViewModel::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
-    connect(&m_model, &ComposerViewModel::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
-    connect(&m_model, &ComposerViewModel::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
-    connect(&m_model, &ComposerViewModel::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
-    connect(&m_model, &ComposerViewModel::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
-    connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this, &HeaderBarView::updatePinButton);
-    connect(&m_model, &ComposerViewModel::contentChanged, this, &HeaderBarView::updateClearButton);
+    connect(m_model.draft(), &ComposerDraft::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
+    connect(m_model.draft(), &ComposerDraft::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
+    connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
+    connect(m_model.delivery(), &Delivery::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
+    connect(m_model.pairing(), &Pairing::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
+    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this, &HeaderBarView::updatePinButton);
+    connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
     connect(&m_model, &ComposerViewModel::isShowingQueuePopoverChanged, this, &HeaderBarView::syncPopovers);
     connect(&m_model, &ComposerViewModel::isShowingHistoryPopoverChanged, this, &HeaderBarView::syncPopovers);
     connect(&m_model, &ComposerViewModel::isShowingPinPopoverChanged, this, &HeaderBarView::syncPopovers);
@@ -131,7 +131,7 @@ void HeaderBarView::updateSaveStamp()
     QPalette pal = m_saveStamp->palette();
     // A failed save is never shown as saved: the stamp says so, with the reason, until a save
     // succeeds.
-    if (const auto error = m_model.draftSaveError()) {
+    if (const auto error = m_model.draft()->draftSaveError()) {
         const QString text = L10n::format("⚠️ 未能保存：%@", {*error});
         m_saveStamp->setVisible(true);
         m_saveStamp->setText(text);
@@ -140,7 +140,7 @@ void HeaderBarView::updateSaveStamp()
         m_saveStamp->setPalette(pal);
         return;
     }
-    const auto savedAt = m_model.lastSavedAt();
+    const auto savedAt = m_model.draft()->lastSavedAt();
     m_saveStamp->setVisible(savedAt.has_value());
     m_saveStamp->setText(savedAt ? L10n::format("已存 %@", {ComposerFormatters::savedTime(*savedAt)})
                                  : QString());
@@ -157,24 +157,24 @@ void HeaderBarView::updateQueueChip()
     number.setPointSizeF(11);
     number.setWeight(QFont::DemiBold);
     m_queueChip->setLeadingSymbol(QStringLiteral("tray.full.fill"), 11, orange);
-    m_queueChip->setLabel(QString::number(m_model.pendingQueue().size()));
+    m_queueChip->setLabel(QString::number(m_model.delivery()->pendingQueue().size()));
     m_queueChip->setTextStyle(number, orange);
     m_queueChip->setFill(ViewStyle::orange(pal, 0.14));
-    m_queueChip->setVisible(!m_model.pendingQueue().isEmpty());
+    m_queueChip->setVisible(!m_model.delivery()->pendingQueue().isEmpty());
     syncPopovers();
 }
 
 void HeaderBarView::updateHistoryButton()
 {
     m_historyButton->setSymbol(QStringLiteral("clock.arrow.circlepath"), 12, ViewStyle::secondary(palette()));
-    m_historyButton->setVisible(!m_model.sentHistory().isEmpty());
+    m_historyButton->setVisible(!m_model.delivery()->sentHistory().isEmpty());
     syncPopovers();
 }
 
 void HeaderBarView::updateKeyButton()
 {
     const QPalette &pal = palette();
-    const bool set = m_model.pairingPin().size() == ComposerViewModel::kPairingCodeLength;
+    const bool set = m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength;
     m_keyButton->setSymbol(set ? QStringLiteral("key.fill") : QStringLiteral("key"), 12,
                            set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
     m_keyButton->setTile(set ? QColor(Qt::transparent) : ViewStyle::orange(pal, 0.12), kTileRadius);
@@ -187,7 +187,7 @@ void HeaderBarView::updateKeyButton()
 void HeaderBarView::updatePinButton()
 {
     const QPalette &pal = palette();
-    const bool pinned = m_model.isPinnedOnTop();
+    const bool pinned = m_model.preferences()->isPinnedOnTop();
     m_pinButton->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 12,
                            pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
     m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);
@@ -199,7 +199,7 @@ void HeaderBarView::updatePinButton()
 void HeaderBarView::updateClearButton()
 {
     m_clearButton->setSymbol(QStringLiteral("trash"), 12, ViewStyle::secondary(palette()));
-    m_clearButton->setEnabled(m_model.hasAnyContent());
+    m_clearButton->setEnabled(m_model.draft()->hasAnyContent());
 }
 
 void HeaderBarView::syncPopovers()

@@ -22,7 +22,7 @@ std::unique_ptr<ComposerViewModel> ComposerTestRig::makeModel()
 {
     ComposerDependencies dependencies{draftStore,       pendingQueueStore, sentHistoryStore, trustedPhoneStore,
                                       pairingCodeStore, sender,            polisher,         defaults,
-                                      &discovery};
+                                      discovery};
     auto model = std::make_unique<ComposerViewModel>(dependencies);
     // Let the launch's queued deliveries arrive.
     QCoreApplication::processEvents();

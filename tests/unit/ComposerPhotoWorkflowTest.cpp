@@ -1,9 +1,7 @@
 #include "support/ComposerTestRig.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -56,19 +54,19 @@ private Q_SLOTS:
         QString next = first;
         model->setPhotoFilePicker([&] { return std::optional<QString>(next); });
         model->pickPhoto();
-        QTRY_VERIFY(model->attachedPhotoMetadata().has_value());
-        QVERIFY(!model->isProcessingPhoto());
-        const auto metadata = *model->attachedPhotoMetadata();
+        QTRY_VERIFY(model->photo()->metadata().has_value());
+        QVERIFY(!model->photo()->isProcessingPhoto());
+        const auto metadata = *model->photo()->metadata();
         QCOMPARE(metadata.originalFileName, std::optional<QString>(QStringLiteral("first.png")));
-        QCOMPARE(metadata.byteCount, model->attachedPhotoData()->size());
-        QCOMPARE(model->toastMessage(),
+        QCOMPARE(metadata.byteCount, model->photo()->jpegData()->size());
+        QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("已添加配图（%1）").arg(sizeText(metadata.byteCount))));
         QVERIFY(m_rig->draftStore.load()->photoData.has_value());
 
         // A second photo replaces the first, saved at once.
         next = second;
         model->pickPhoto();
-        QTRY_COMPARE(model->attachedPhotoMetadata()->pixelWidth, 32);
+        QTRY_COMPARE(model->photo()->metadata()->pixelWidth, 32);
         QCOMPARE(m_rig->draftStore.load()->draft.photoMetadata->originalFileName,
                  std::optional<QString>(QStringLiteral("second.png")));
     }
@@ -78,13 +76,13 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setPhotoFilePicker([] { return std::optional<QString>(); });
         model->pickPhoto();
-        QVERIFY(!model->toastMessage());
+        QVERIFY(!model->toast()->message());
         const QString broken = writeFile(m_rig->dir(), QStringLiteral("broken.jpg"), "not an image at all");
         model->setPhotoFilePicker([&] { return std::optional<QString>(broken); });
         model->pickPhoto();
-        QTRY_VERIFY(model->toastMessage().has_value());
-        QVERIFY(model->toastMessage()->startsWith(QStringLiteral("⚠️ ")));
-        QVERIFY(!model->attachedImage());
+        QTRY_VERIFY(model->toast()->message().has_value());
+        QVERIFY(model->toast()->message()->startsWith(QStringLiteral("⚠️ ")));
+        QVERIFY(!model->photo()->image());
     }
 
     // What a file dialog or a dropped URL can name besides a photo: none of it is read, and the
@@ -113,15 +111,15 @@ private Q_SLOTS:
         QString next = path;
         model->setPhotoFilePicker([&] { return std::optional<QString>(next); });
         model->pickPhoto();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isProcessingPhoto(), 3000);
-        QVERIFY2(model->toastMessage().value_or(QString()).startsWith(QStringLiteral("⚠️ 无法读取文件“hostile.png”：")),
-                 qPrintable(model->toastMessage().value_or(QString())));
-        QVERIFY(!model->attachedImage());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->photo()->isProcessingPhoto(), 3000);
+        QVERIFY2(model->toast()->message().value_or(QString()).startsWith(QStringLiteral("⚠️ 无法读取文件“hostile.png”：")),
+                 qPrintable(model->toast()->message().value_or(QString())));
+        QVERIFY(!model->photo()->image());
 
         next = writeFile(m_rig->dir(), QStringLiteral("next.png"), pngBytes(32, 32, Qt::blue));
         model->pickPhoto();
-        QTRY_VERIFY_WITH_TIMEOUT(model->attachedPhotoMetadata().has_value(), 3000);
-        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("next.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(model->photo()->metadata().has_value(), 3000);
+        QCOMPARE(model->photo()->metadata()->originalFileName, std::optional<QString>(QStringLiteral("next.png")));
     }
 
     void drop_takesFirstLocalFileOnly()
@@ -134,14 +132,14 @@ private Q_SLOTS:
         // Accepted, but the first file is no image: nothing happens, nothing is said.
         QVERIFY(model->handleDroppedProviders(&textFirst));
         QTest::qWait(200);
-        QVERIFY(!model->attachedImage());
-        QVERIFY(!model->toastMessage());
+        QVERIFY(!model->photo()->image());
+        QVERIFY(!model->toast()->message());
 
         QMimeData imageFirst;
         imageFirst.setUrls({QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)});
         QVERIFY(model->handleDroppedProviders(&imageFirst));
-        QTRY_VERIFY(model->attachedImage().has_value());
-        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("photo.png")));
+        QTRY_VERIFY(model->photo()->image().has_value());
+        QCOMPARE(model->photo()->metadata()->originalFileName, std::optional<QString>(QStringLiteral("photo.png")));
     }
 
     void drop_imageDataGetsFixedName()
@@ -150,8 +148,8 @@ private Q_SLOTS:
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
         QVERIFY(model->handleDroppedProviders(&data));
-        QTRY_VERIFY(model->attachedImage().has_value());
-        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("拖入图片.jpg")));
+        QTRY_VERIFY(model->photo()->image().has_value());
+        QCOMPARE(model->photo()->metadata()->originalFileName, std::optional<QString>(QStringLiteral("拖入图片.jpg")));
         QMimeData plain;
         plain.setText(QStringLiteral("just text"));
         QVERIFY(!model->handleDroppedProviders(&plain));
@@ -160,15 +158,16 @@ private Q_SLOTS:
     void paste_textOnlyClipboard_returnsFalse()
     {
         auto model = m_rig->makeModel();
-        QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
-        QVERIFY(!model->pastePhotoFromClipboard());
-        QVERIFY(!model->toastMessage());
-        auto *data = new QMimeData;
-        data->setData(QStringLiteral("image/png"), pngBytes(6, 6, Qt::cyan));
-        QGuiApplication::clipboard()->setMimeData(data);
-        QVERIFY(model->pastePhotoFromClipboard());
-        QTRY_VERIFY(model->attachedImage().has_value());
-        QVERIFY(model->toastMessage()->startsWith(QStringLiteral("已从剪贴板粘贴配图（")));
+        QMimeData text;
+        text.setText(QStringLiteral("only text"));
+        QVERIFY(!model->pastePhotoFromClipboard(&text));
+        QVERIFY(!model->pastePhotoFromClipboard(nullptr));
+        QVERIFY(!model->toast()->message());
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), pngBytes(6, 6, Qt::cyan));
+        QVERIFY(model->pastePhotoFromClipboard(&data));
+        QTRY_VERIFY(model->photo()->image().has_value());
+        QVERIFY(model->toast()->message()->startsWith(QStringLiteral("已从剪贴板粘贴配图（")));
     }
 
     void remove_closesPreviewAndDeletesStoredPhoto()
@@ -177,11 +176,11 @@ private Q_SLOTS:
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
         model->handleDroppedProviders(&data);
-        QTRY_VERIFY(model->attachedImage().has_value());
+        QTRY_VERIFY(model->photo()->image().has_value());
         model->setIsShowingPhotoPreview(true);
         model->removePhoto();
         QVERIFY(!model->isShowingPhotoPreview());
-        QVERIFY(!model->attachedImage() && !model->attachedPhotoData() && !model->attachedPhotoMetadata());
+        QVERIFY(!model->photo()->image() && !model->photo()->jpegData() && !model->photo()->metadata());
         QVERIFY(!QFile::exists(m_rig->dir() + QStringLiteral("/draft_photo.jpg")));
     }
 
@@ -191,16 +190,16 @@ private Q_SLOTS:
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         auto model = m_rig->makeModel();
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->isPhoneOnline());
+        QTRY_VERIFY(model->pairing()->isPhoneOnline());
         model->setText(QStringLiteral("x"));
         m_rig->sender.holdReplies = true;
         model->handleSendTapped();
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
         QVERIFY(!model->handleDroppedProviders(&data));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
         m_rig->sender.release();
-        QTRY_VERIFY(!model->isSending());
+        QTRY_VERIFY(!model->delivery()->isSending());
     }
 };
 

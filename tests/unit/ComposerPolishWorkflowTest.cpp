@@ -18,11 +18,11 @@ private Q_SLOTS:
         model->setText(QStringLiteral("a few words"));
         m_rig->model.answer = QStringLiteral("A few, finer words.");
         model->selectMode(PolishMode::Polished);
-        QTRY_VERIFY(!model->isPolishing());
-        QCOMPARE(model->selectedMode(), PolishMode::Polished);
-        QCOMPARE(model->text(), QStringLiteral("A few, finer words."));
-        QCOMPARE(model->originalText(), QStringLiteral("a few words"));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("✨ 端侧 AI 润色完成")));
+        QTRY_VERIFY(!model->polishing()->isPolishing());
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Polished);
+        QCOMPARE(model->draft()->text(), QStringLiteral("A few, finer words."));
+        QCOMPARE(model->draft()->originalText(), QStringLiteral("a few words"));
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("✨ 端侧 AI 润色完成")));
         QVERIFY(m_rig->draftStore.load()->draft.isUsingPolished);
         QCOMPARE(m_rig->model.prompts.size(), 1);
     }
@@ -32,21 +32,21 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("source"));
         model->selectMode(PolishMode::Polished);
-        QTRY_VERIFY(!model->isPolishing());
+        QTRY_VERIFY(!model->polishing()->isPolishing());
         model->setText(QStringLiteral("polished text, edited"));
         model->selectMode(PolishMode::Original);
-        QCOMPARE(model->text(), QStringLiteral("source"));
+        QCOMPARE(model->draft()->text(), QStringLiteral("source"));
         // Trailing spaces and line breaks are no change of source.
         model->setText(QStringLiteral("source  \n"));
         model->selectMode(PolishMode::Polished);
-        QVERIFY(!model->isPolishing());
-        QCOMPARE(model->text(), QStringLiteral("polished text, edited"));
+        QVERIFY(!model->polishing()->isPolishing());
+        QCOMPARE(model->draft()->text(), QStringLiteral("polished text, edited"));
         QCOMPARE(m_rig->model.prompts.size(), 1);
 
         model->selectMode(PolishMode::Original);
         model->setText(QStringLiteral("source plus"));
         model->selectMode(PolishMode::Polished);
-        QTRY_VERIFY(!model->isPolishing());
+        QTRY_VERIFY(!model->polishing()->isPolishing());
         QCOMPARE(m_rig->model.prompts.size(), 2);
     }
 
@@ -55,9 +55,9 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("source"));
         model->selectMode(PolishMode::Polished);
-        QTRY_VERIFY(!model->isPolishing());
+        QTRY_VERIFY(!model->polishing()->isPolishing());
         model->repolish();
-        QTRY_VERIFY(!model->isPolishing());
+        QTRY_VERIFY(!model->polishing()->isPolishing());
         QCOMPARE(m_rig->model.prompts.size(), 2);
     }
 
@@ -66,8 +66,8 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("  \n"));
         model->toggleOrPolish();
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("请先输入生活感悟内容")));
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("请先输入生活感悟内容")));
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
         QVERIFY(m_rig->model.prompts.isEmpty());
     }
 
@@ -77,13 +77,13 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("source"));
         model->selectMode(PolishMode::Polished);
-        QTRY_VERIFY(!model->isPolishing());
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
-        QCOMPARE(model->text(), QStringLiteral("source"));
-        QCOMPARE(model->toastMessage(),
+        QTRY_VERIFY(!model->polishing()->isPolishing());
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
+        QCOMPARE(model->draft()->text(), QStringLiteral("source"));
+        QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("⚠️ ") +
                                         MacMomentPolisher::unavailableMessage(LanguageModelUnavailableReason::NoServer)));
-        QVERIFY(!model->polishedText());
+        QVERIFY(!model->draft()->polishedText());
     }
 
     void typingWhilePolishing_isRefused()
@@ -92,15 +92,15 @@ private Q_SLOTS:
         model->setText(QStringLiteral("source"));
         m_rig->model.holdAnswers = true;
         model->selectMode(PolishMode::Polished);
-        QVERIFY(model->isPolishing());
-        QVERIFY(model->isEditingLocked());
+        QVERIFY(model->polishing()->isPolishing());
+        QVERIFY(model->draft()->isEditingLocked());
         model->setText(QStringLiteral("source typed on"));
-        QCOMPARE(model->text(), QStringLiteral("source"));
-        QVERIFY(!model->polishedText());
+        QCOMPARE(model->draft()->text(), QStringLiteral("source"));
+        QVERIFY(!model->draft()->polishedText());
         m_rig->model.release();
-        QTRY_VERIFY(!model->isPolishing());
-        QCOMPARE(model->originalText(), QStringLiteral("source"));
-        QCOMPARE(model->text(), m_rig->model.answer.value());
+        QTRY_VERIFY(!model->polishing()->isPolishing());
+        QCOMPARE(model->draft()->originalText(), QStringLiteral("source"));
+        QCOMPARE(model->draft()->text(), m_rig->model.answer.value());
     }
 
     void resetWhilePolishing_dropsTheOutcome()
@@ -109,15 +109,15 @@ private Q_SLOTS:
         model->setText(QStringLiteral("source"));
         m_rig->model.holdAnswers = true;
         model->selectMode(PolishMode::Polished);
-        QVERIFY(model->isPolishing());
+        QVERIFY(model->polishing()->isPolishing());
         model->clearDraft();
-        QVERIFY(!model->isPolishing());
+        QVERIFY(!model->polishing()->isPolishing());
         m_rig->model.release();
         QTest::qWait(50);
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
-        QVERIFY(model->text().isEmpty());
-        QVERIFY(!model->polishedText());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
+        QVERIFY(model->draft()->text().isEmpty());
+        QVERIFY(!model->draft()->polishedText());
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
     }
 
     void cancelWhilePolishing_unlocksAtOnceAndAppliesNothing_data()
@@ -133,37 +133,37 @@ private Q_SLOTS:
         model->setText(QStringLiteral("source"));
         m_rig->model.holdAnswers = true;
         model->selectMode(PolishMode::Polished);
-        QVERIFY(model->isPolishing());
-        const std::optional<QString> toastBefore = model->toastMessage();
+        QVERIFY(model->polishing()->isPolishing());
+        const std::optional<QString> toastBefore = model->toast()->message();
 
         if (byChoosingOriginal)
             model->selectMode(PolishMode::Original);
         else
             model->cancelPolish();
-        QVERIFY(!model->isPolishing());
-        QVERIFY(!model->isEditingLocked());
+        QVERIFY(!model->polishing()->isPolishing());
+        QVERIFY(!model->draft()->isEditingLocked());
         QCOMPARE(m_rig->model.stopsSeen, 1);
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
-        QCOMPARE(model->text(), QStringLiteral("source"));
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
+        QCOMPARE(model->draft()->text(), QStringLiteral("source"));
 
         // A late answer changes nothing and says nothing.
         m_rig->model.release();
         QTest::qWait(50);
-        QCOMPARE(model->text(), QStringLiteral("source"));
-        QVERIFY(!model->polishedText());
-        QCOMPARE(model->toastMessage(), toastBefore);
+        QCOMPARE(model->draft()->text(), QStringLiteral("source"));
+        QVERIFY(!model->draft()->polishedText());
+        QCOMPARE(model->toast()->message(), toastBefore);
 
         m_rig->model.holdAnswers = false;
         model->selectMode(PolishMode::Polished);
-        QTRY_VERIFY(!model->isPolishing());
-        QCOMPARE(model->text(), m_rig->model.answer.value());
+        QTRY_VERIFY(!model->polishing()->isPolishing());
+        QCOMPARE(model->draft()->text(), m_rig->model.answer.value());
     }
 
     void polishConfigDescription_readsLevelAndStyle()
     {
         auto model = m_rig->makeModel();
         // The description follows the system language; in the tests' C locale that is Chinese.
-        QCOMPARE(model->polishConfigDescription(), QStringLiteral("中等润色 · 默认"));
+        QCOMPARE(model->polishing()->polishConfigDescription(), QStringLiteral("中等润色 · 默认"));
     }
 };
 

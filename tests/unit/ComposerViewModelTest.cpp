@@ -73,9 +73,9 @@ private Q_SLOTS:
     void launch_writesAutoFlushDefault()
     {
         auto model = makeModel();
-        QVERIFY(model->autoFlushOnConnect());
+        QVERIFY(model->preferences()->autoFlushOnConnect());
         QCOMPARE(m_defaults->boolean(QStringLiteral("tolvane.mac.autoFlushOnConnect")), std::optional<bool>(true));
-        QCOMPARE(model->syncedPolishConfig(), SyncedPolishConfig{});
+        QCOMPARE(model->polishing()->syncedPolishConfig(), SyncedPolishConfig{});
     }
 
     void launch_readsSyncedPolishConfig_data()
@@ -97,14 +97,14 @@ private Q_SLOTS:
         m_defaults->setString(QStringLiteral("tolvane.mac.syncedPolishLevel"), level);
         m_defaults->setString(QStringLiteral("tolvane.mac.syncedPersonalStyle"), style);
         auto model = makeModel();
-        QCOMPARE(int(model->syncedPolishConfig().level), expectedLevel);
-        QCOMPARE(int(model->syncedPolishConfig().style), expectedStyle);
+        QCOMPARE(int(model->polishing()->syncedPolishConfig().level), expectedLevel);
+        QCOMPARE(int(model->polishing()->syncedPolishConfig().style), expectedStyle);
     }
 
     void typingBurst_savesOnceAfterDebounce()
     {
         auto model = makeModel();
-        QSignalSpy saved(model.get(), &ComposerViewModel::lastSavedAtChanged);
+        QSignalSpy saved(model->draft(), &ComposerDraft::lastSavedAtChanged);
         model->setText(QStringLiteral("a"));
         QTest::qWait(100);
         model->setText(QStringLiteral("ab"));
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QVERIFY(saved.wait(1000));
         QCOMPARE(saved.count(), 1);
         QVERIFY(QFile::exists(draftPath(dir())));
-        QVERIFY(model->lastSavedAt());
-        QCOMPARE(model->originalText(), QStringLiteral("abc"));
+        QVERIFY(model->draft()->lastSavedAt());
+        QCOMPARE(model->draft()->originalText(), QStringLiteral("abc"));
         QTest::qWait(500);
         QCOMPARE(saved.count(), 1);
     }
@@ -124,11 +124,11 @@ private Q_SLOTS:
     void sameText_schedulesNoSave()
     {
         auto model = makeModel();
-        QSignalSpy textSpy(model.get(), &ComposerViewModel::textChanged);
+        QSignalSpy textSpy(model->draft(), &ComposerDraft::textChanged);
         model->setText(QString());
         QTest::qWait(500);
         QCOMPARE(textSpy.count(), 0);
-        QVERIFY(!model->lastSavedAt());
+        QVERIFY(!model->draft()->lastSavedAt());
     }
 
     void deletingAllText_removesDraft()
@@ -138,29 +138,29 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(draftPath(dir())), 2000);
         model->setText(QString());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(draftPath(dir())), 2000);
-        QVERIFY(!model->lastSavedAt());
+        QVERIFY(!model->draft()->lastSavedAt());
     }
 
     void polishedMode_typingChangesPolishedOnly()
     {
         auto model = makeModel();
         model->setText(QStringLiteral("mine"));
-        model->setPolishedText(QStringLiteral("theirs"));
-        model->setSelectedMode(PolishMode::Polished);
+        ComposerTestAccess::setPolishedText(*model, QStringLiteral("theirs"));
+        ComposerTestAccess::setSelectedMode(*model, PolishMode::Polished);
         model->setText(QStringLiteral("theirs, edited"));
-        QCOMPARE(model->originalText(), QStringLiteral("mine"));
-        QCOMPARE(model->polishedText(), std::optional<QString>(QStringLiteral("theirs, edited")));
+        QCOMPARE(model->draft()->originalText(), QStringLiteral("mine"));
+        QCOMPARE(model->draft()->polishedText(), std::optional<QString>(QStringLiteral("theirs, edited")));
     }
 
     void hasAnyContent_blankTextWithPhoto()
     {
         auto model = makeModel();
-        QVERIFY(!model->hasAnyContent());
+        QVERIFY(!model->draft()->hasAnyContent());
         model->setText(QStringLiteral("  \n "));
-        QVERIFY(!model->hasAnyContent());
+        QVERIFY(!model->draft()->hasAnyContent());
         QImage image(1, 1, QImage::Format_RGB32);
-        model->setAttachedImage(image);
-        QVERIFY(model->hasAnyContent());
+        ComposerTestAccess::setAttachedImage(*model, image);
+        QVERIFY(model->draft()->hasAnyContent());
     }
 
     void professionalInterest_savesAtOnce()
@@ -169,22 +169,22 @@ private Q_SLOTS:
         model->setText(QStringLiteral("x"));
         model->setIsProfessionalInterest(true);
         QVERIFY(QFile::exists(draftPath(dir())));
-        QVERIFY(model->lastSavedAt());
+        QVERIFY(model->draft()->lastSavedAt());
     }
 
     void restore_polishedDraft()
     {
         const MomentDraft draft = storedDraft(true, QStringLiteral("polished"));
         auto model = makeModel();
-        QCOMPARE(model->draftId(), draft.id);
-        QCOMPARE(model->selectedMode(), PolishMode::Polished);
-        QCOMPARE(model->text(), QStringLiteral("polished"));
-        QCOMPARE(model->originalText(), QStringLiteral("original"));
-        QVERIFY(model->isProfessionalInterest());
-        QVERIFY(model->attachedImage() && model->attachedPhotoData() && model->attachedPhotoMetadata());
-        QCOMPARE(model->lastSavedAt(), std::optional<QDateTime>(draft.updatedAt));
+        QCOMPARE(model->draft()->draftId(), draft.id);
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Polished);
+        QCOMPARE(model->draft()->text(), QStringLiteral("polished"));
+        QCOMPARE(model->draft()->originalText(), QStringLiteral("original"));
+        QVERIFY(model->draft()->isProfessionalInterest());
+        QVERIFY(model->photo()->image() && model->photo()->jpegData() && model->photo()->metadata());
+        QCOMPARE(model->draft()->lastSavedAt(), std::optional<QDateTime>(draft.updatedAt));
         // The restored text is re-saved once, a little after launch, with a new time.
-        QTRY_VERIFY_WITH_TIMEOUT(model->lastSavedAt() != std::optional<QDateTime>(draft.updatedAt), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(model->draft()->lastSavedAt() != std::optional<QDateTime>(draft.updatedAt), 2000);
         QCOMPARE(m_store->load()->draft.id, draft.id);
     }
 
@@ -192,8 +192,8 @@ private Q_SLOTS:
     {
         storedDraft(true, std::nullopt);
         auto model = makeModel();
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
-        QCOMPARE(model->text(), QStringLiteral("original"));
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
+        QCOMPARE(model->draft()->text(), QStringLiteral("original"));
     }
 
     // A draft that cannot be shown starts the composer blank, is kept aside (never destroyed)
@@ -218,11 +218,11 @@ private Q_SLOTS:
         f.write(content);
         f.close();
         auto model = makeModel();
-        QVERIFY(model->text().isEmpty());
-        QVERIFY(!model->lastSavedAt());
-        QVERIFY2(model->toastMessage() && model->toastMessage()->startsWith(toastStart),
-                 qPrintable(model->toastMessage().value_or(QString())));
-        const QString kept = model->toastMessage()->mid(model->toastMessage()->indexOf(QStringLiteral("draft.json")));
+        QVERIFY(model->draft()->text().isEmpty());
+        QVERIFY(!model->draft()->lastSavedAt());
+        QVERIFY2(model->toast()->message() && model->toast()->message()->startsWith(toastStart),
+                 qPrintable(model->toast()->message().value_or(QString())));
+        const QString kept = model->toast()->message()->mid(model->toast()->message()->indexOf(QStringLiteral("draft.json")));
         QFile copy(QDir(dir()).filePath(kept));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), content);
@@ -248,9 +248,9 @@ private Q_SLOTS:
         history.close();
 
         auto model = makeModel();
-        QCOMPARE(model->pendingQueue().size(), 1);
-        QCOMPARE(model->pendingQueue().first().id(), queue.first().id());
-        const QStringList lines = model->toastMessage().value_or(QString()).split(QLatin1Char('\n'));
+        QCOMPARE(model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(model->delivery()->pendingQueue().first().id(), queue.first().id());
+        const QStringList lines = model->toast()->message().value_or(QString()).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.at(0).startsWith(QStringLiteral("⚠️ 待发队列中有 2 条无法读取，原文件已另存为 pending_queue.json.unreadable-")),
                  qPrintable(lines.at(0)));
@@ -262,23 +262,23 @@ private Q_SLOTS:
     {
         auto model = makeModel();
         model->setText(QStringLiteral("first"));
-        QTRY_VERIFY_WITH_TIMEOUT(model->lastSavedAt(), 2000);
-        const auto savedAt = model->lastSavedAt();
+        QTRY_VERIFY_WITH_TIMEOUT(model->draft()->lastSavedAt(), 2000);
+        const auto savedAt = model->draft()->lastSavedAt();
 
         ReadOnlyFolder folder(dir());
         QString whyNot;
         if (!folder.makeReadOnly(&whyNot))
             QSKIP(qPrintable(whyNot));
         model->setText(QStringLiteral("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(model->draftSaveError(), 2000);
-        QVERIFY(!model->draftSaveError()->isEmpty());
-        QCOMPARE(model->lastSavedAt(), savedAt);
+        QTRY_VERIFY_WITH_TIMEOUT(model->draft()->draftSaveError(), 2000);
+        QVERIFY(!model->draft()->draftSaveError()->isEmpty());
+        QCOMPARE(model->draft()->lastSavedAt(), savedAt);
         QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("first"));
 
         folder.makeWritable();
         model->setText(QStringLiteral("third"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->draftSaveError(), 2000);
-        QVERIFY(model->lastSavedAt() != savedAt);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->draft()->draftSaveError(), 2000);
+        QVERIFY(model->draft()->lastSavedAt() != savedAt);
         QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("third"));
     }
 
@@ -287,17 +287,17 @@ private Q_SLOTS:
         const MomentDraft draft = storedDraft(true, QStringLiteral("polished"));
         auto model = makeModel();
         model->clearDraft();
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
-        QVERIFY(model->text().isEmpty() && model->originalText().isEmpty() && !model->polishedText());
-        QVERIFY(!model->attachedImage() && !model->attachedPhotoData() && !model->attachedPhotoMetadata());
-        QVERIFY(model->draftId() != draft.id);
-        QVERIFY(!model->isProfessionalInterest());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
+        QVERIFY(model->draft()->text().isEmpty() && model->draft()->originalText().isEmpty() && !model->draft()->polishedText());
+        QVERIFY(!model->photo()->image() && !model->photo()->jpegData() && !model->photo()->metadata());
+        QVERIFY(model->draft()->draftId() != draft.id);
+        QVERIFY(!model->draft()->isProfessionalInterest());
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
         QVERIFY(!QFile::exists(draftPath(dir())));
         // The debounced save that the reset scheduled finds the draft empty and writes nothing.
         QTest::qWait(600);
         QVERIFY(!QFile::exists(draftPath(dir())));
-        QVERIFY(!model->lastSavedAt());
+        QVERIFY(!model->draft()->lastSavedAt());
     }
 
     void toasts_secondReplacesFirstWithFullDuration()
@@ -306,10 +306,10 @@ private Q_SLOTS:
         model->showToast(QStringLiteral("one"));
         QTest::qWait(1000);
         model->showToast(QStringLiteral("two"));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("two")));
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("two")));
         QTest::qWait(2000); // 3.0 s after the first: the first's timer must not hide the second
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("two")));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->toastMessage(), 1500);
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("two")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->toast()->message(), 1500);
     }
 };
 

@@ -120,7 +120,7 @@ private Q_SLOTS:
         showWindow();
         QVERIFY(textArea());
         QTest::keyClicks(textArea()->viewport(), u"hi"_s);
-        QCOMPARE(m_model->text(), u"hi"_s);
+        QCOMPARE(m_model->draft()->text(), u"hi"_s);
         QVERIFY(m_view->headerBar()->clearButton()->isEnabled());
 
         m_model->clearDraft();
@@ -132,11 +132,11 @@ private Q_SLOTS:
         make();
         m_model->setText(u"draft"_s);
         QVERIFY(!editorReadOnly());
-        m_model->setIsSending(true);
+        ComposerTestAccess::setIsSending(*m_model, true);
         QVERIFY(editorReadOnly());
-        m_model->setIsSending(false);
+        ComposerTestAccess::setIsSending(*m_model, false);
         QVERIFY(!editorReadOnly());
-        m_model->setIsPolishing(true);
+        ComposerTestAccess::setIsPolishing(*m_model, true);
         QVERIFY(editorReadOnly());
     }
 
@@ -149,8 +149,8 @@ private Q_SLOTS:
         textArea()->setFocus();
         QTest::keyClicks(textArea()->viewport(), u"from the keyboard"_s);
         QTest::keyClick(textArea()->viewport(), Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(m_model->pendingQueue().size(), 1);
-        QCOMPARE(m_model->pendingQueue().first().payload.body, u"from the keyboard"_s);
+        QCOMPARE(m_model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(m_model->delivery()->pendingQueue().first().payload.body, u"from the keyboard"_s);
         QCOMPARE(editorText(), QString());
     }
 
@@ -235,7 +235,7 @@ private Q_SLOTS:
         // Lifted 62 above the bottom edge once it has come in.
         QTRY_COMPARE(m_view->toastBanner()->geometry().bottom() + 1 - 12, m_view->height() - 62);
 
-        m_model->setToastMessage(std::nullopt);
+        ComposerTestAccess::setToastMessage(*m_model, std::nullopt);
         QVERIFY(!m_view->toastBanner()->isPresented());
         QTRY_VERIFY(m_view->toastBanner()->isHidden());
     }
@@ -250,8 +250,8 @@ private Q_SLOTS:
         metadata.pixelWidth = 60;
         metadata.pixelHeight = 40;
         metadata.byteCount = 1000;
-        m_model->setAttachedImage(photo());
-        m_model->setAttachedPhotoMetadata(metadata);
+        ComposerTestAccess::setAttachedImage(*m_model, photo());
+        ComposerTestAccess::setAttachedPhotoMetadata(*m_model, metadata);
         QVERIFY(!m_view->photoAttachment()->isHidden());
         QCOMPARE(m_view->photoAttachment()->titleText(), u"剪贴板图片.jpg"_s);
 
@@ -261,8 +261,7 @@ private Q_SLOTS:
         QCOMPARE(m_view->photoPreviewSheet()->titleText(), u"剪贴板图片.jpg"_s);
 
         // The photo goes while the sheet is open: it stays, empty.
-        m_model->setAttachedImage(std::nullopt);
-        m_model->setAttachedPhotoMetadata(std::nullopt);
+        ComposerTestAccess::setAttachedImage(*m_model, std::nullopt);
         QVERIFY(m_view->photoPreviewSheet()->isVisible());
         QVERIFY(m_view->photoPreviewSheet()->image().isNull());
         QVERIFY(m_view->photoAttachment()->isHidden());

@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         m_model = m_rig->makeModel();
         SentHistoryPopover popover(*m_model);
-        m_model->setSentHistory({sent(u"## Title\nline"_s, u"<i>Phone</i>"_s, true, true),
+        ComposerTestAccess::setSentHistory(*m_model, {sent(u"## Title\nline"_s, u"<i>Phone</i>"_s, true, true),
                                  sent(u"plain"_s, u"Other"_s, false, false)});
         QCOMPARE(popover.titleText(), u"最近已发送（2）"_s);
         const QList<QWidget *> rows = popover.list()->rows();
@@ -73,12 +73,12 @@ private Q_SLOTS:
     {
         m_model = m_rig->makeModel();
         SentHistoryPopover popover(*m_model);
-        m_model->setSentHistory({sent(u"**bold** body"_s, u"Phone"_s, false, false)});
+        ComposerTestAccess::setSentHistory(*m_model, {sent(u"**bold** body"_s, u"Phone"_s, false, false)});
         popover.show();
         QTest::mouseClick(popover.list()->rows()[0]->findChild<SymbolButton *>(u"historyCopyButton"_s),
                           Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), u"**bold** body"_s);
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已复制正文到剪贴板"_s));
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已复制正文到剪贴板"_s));
     }
 
     void clear_emptiesTheHistoryForGood()
@@ -94,14 +94,14 @@ private Q_SLOTS:
         QTRY_VERIFY(header.historyPopover()->isVisible());
 
         QTest::mouseClick(header.historyPopover()->clearButton(), Qt::LeftButton);
-        QVERIFY(m_model->sentHistory().isEmpty());
+        QVERIFY(m_model->delivery()->sentHistory().isEmpty());
         QVERIFY(!m_model->isShowingHistoryPopover());
         QTRY_VERIFY(!header.historyPopover()->isVisible());
         QVERIFY(header.historyButton()->isHidden());
 
         // After a restart it is still empty.
         auto restarted = m_rig->makeModel();
-        QVERIFY(restarted->sentHistory().isEmpty());
+        QVERIFY(restarted->delivery()->sentHistory().isEmpty());
     }
 };
 
