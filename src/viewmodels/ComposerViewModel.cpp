@@ -1,7 +1,6 @@
 #include "viewmodels/ComposerViewModel.h"
 
 #include "services/L10n.h"
-#include "viewmodels/Observable.h"
 
 ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, QObject *parent)
     : QObject(parent)
@@ -32,12 +31,6 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
     connect(m_polishing, &Polishing::isPolishingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);
     connect(m_delivery, &Delivery::isSendingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);
 
-    connect(m_draft, &ComposerDraft::resetting, this, [this] { setIsShowingPhotoPreview(false); });
-    connect(m_pairing, &Pairing::pinEntryRequested, this, [this] { setIsShowingPinPopover(true); });
-    connect(m_pairing, &Pairing::pinEntryDone, this, [this] { setIsShowingPinPopover(false); });
-    connect(m_delivery, &Delivery::queueViewDone, this, [this] { setIsShowingQueuePopover(false); });
-    connect(m_delivery, &Delivery::historyViewDone, this, [this] { setIsShowingHistoryPopover(false); });
-
     // The launch: the queue and the history, the phones, the draft, then browsing.
     m_delivery->load();
     m_pairing->bind();
@@ -57,41 +50,10 @@ ComposerViewModel::~ComposerViewModel()
     delete m_toast;
 }
 
-void ComposerViewModel::setIsShowingPhotoPreview(bool value)
-{
-    assignAndNotify(this, m_isShowingPhotoPreview, value, &ComposerViewModel::isShowingPhotoPreviewChanged);
-}
-
-void ComposerViewModel::setIsDragTargeted(bool value)
-{
-    assignAndNotify(this, m_isDragTargeted, value, &ComposerViewModel::isDragTargetedChanged);
-}
-
-void ComposerViewModel::setIsShowingPinPopover(bool value)
-{
-    assignAndNotify(this, m_isShowingPinPopover, value, &ComposerViewModel::isShowingPinPopoverChanged);
-}
-
-void ComposerViewModel::setIsShowingQueuePopover(bool value)
-{
-    assignAndNotify(this, m_isShowingQueuePopover, value, &ComposerViewModel::isShowingQueuePopoverChanged);
-}
-
-void ComposerViewModel::setIsShowingHistoryPopover(bool value)
-{
-    assignAndNotify(this, m_isShowingHistoryPopover, value, &ComposerViewModel::isShowingHistoryPopoverChanged);
-}
-
 void ComposerViewModel::clearDraft()
 {
     m_draft->resetSilently();
     showToast(L10n::tr("已清空当前草稿"));
-}
-
-void ComposerViewModel::removePhoto()
-{
-    m_photo->remove();
-    setIsShowingPhotoPreview(false);
 }
 
 void ComposerViewModel::saveBeforeQuit()

@@ -51,15 +51,6 @@ struct ComposerDependencies
 class ComposerViewModel : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isShowingPhotoPreview READ isShowingPhotoPreview WRITE setIsShowingPhotoPreview NOTIFY
-                   isShowingPhotoPreviewChanged)
-    Q_PROPERTY(bool isDragTargeted READ isDragTargeted WRITE setIsDragTargeted NOTIFY isDragTargetedChanged)
-    Q_PROPERTY(bool isShowingPinPopover READ isShowingPinPopover WRITE setIsShowingPinPopover NOTIFY
-                   isShowingPinPopoverChanged)
-    Q_PROPERTY(bool isShowingQueuePopover READ isShowingQueuePopover WRITE setIsShowingQueuePopover NOTIFY
-                   isShowingQueuePopoverChanged)
-    Q_PROPERTY(bool isShowingHistoryPopover READ isShowingHistoryPopover WRITE setIsShowingHistoryPopover NOTIFY
-                   isShowingHistoryPopoverChanged)
 
 public:
     static constexpr int kDraftSaveDelayMs = ComposerDraft::kSaveDelayMs;
@@ -83,18 +74,6 @@ public:
     const ComposerPreferences *preferences() const { return m_preferences; }
     const ComposerToast *toast() const { return m_toast; }
 
-    // What the views show of themselves.
-    bool isShowingPhotoPreview() const { return m_isShowingPhotoPreview; }
-    void setIsShowingPhotoPreview(bool value);
-    bool isDragTargeted() const { return m_isDragTargeted; }
-    void setIsDragTargeted(bool value);
-    bool isShowingPinPopover() const { return m_isShowingPinPopover; }
-    void setIsShowingPinPopover(bool value);
-    bool isShowingQueuePopover() const { return m_isShowingQueuePopover; }
-    void setIsShowingQueuePopover(bool value);
-    bool isShowingHistoryPopover() const { return m_isShowingHistoryPopover; }
-    void setIsShowingHistoryPopover(bool value);
-
     // Editing
     void setText(const QString &text) { m_draft->setText(text); }
     void setIsProfessionalInterest(bool value) { m_draft->setIsProfessionalInterest(value); }
@@ -116,7 +95,7 @@ public:
     void removePendingItem(const PendingMomentItem &item) { m_delivery->removePendingItem(item); }
     void togglePendingCardShowcase(const PendingMomentItem &item) { m_delivery->togglePendingCardShowcase(item); }
     void copyHistoryBody(const SentMomentRecord &record) { m_delivery->copyHistoryBody(record); }
-    // Empties the history, on disk too, and closes its popover.
+    // Empties the history, on disk too.
     void clearSentHistory() { m_delivery->clearSentHistory(); }
 
     // Phones and pairing
@@ -147,8 +126,7 @@ public:
     bool pastePhotoFromClipboard(const QMimeData *mimeData) { return m_photo->paste(mimeData); }
     // True when the drop holds a file URL or an image and its intake has begun.
     bool handleDroppedProviders(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
-    // Also closes its preview.
-    void removePhoto();
+    void removePhoto() { m_photo->remove(); }
 
     QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool showOnCard)
     {
@@ -156,13 +134,6 @@ public:
     }
     // Writes what still waits for its debounce or a background write; called before quitting.
     void saveBeforeQuit();
-
-Q_SIGNALS:
-    void isShowingPhotoPreviewChanged();
-    void isDragTargetedChanged();
-    void isShowingPinPopoverChanged();
-    void isShowingQueuePopoverChanged();
-    void isShowingHistoryPopoverChanged();
 
 private:
     friend class ComposerTestAccess;
@@ -174,10 +145,4 @@ private:
     Polishing *m_polishing = nullptr;
     Pairing *m_pairing = nullptr;
     Delivery *m_delivery = nullptr;
-
-    bool m_isShowingPhotoPreview = false;
-    bool m_isDragTargeted = false;
-    bool m_isShowingPinPopover = false;
-    bool m_isShowingQueuePopover = false;
-    bool m_isShowingHistoryPopover = false;
 };

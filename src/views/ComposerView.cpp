@@ -65,20 +65,19 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     m_dragLeaveTimer = new QTimer(this);
     m_dragLeaveTimer->setSingleShot(true);
     m_dragLeaveTimer->setInterval(0);
-    connect(m_dragLeaveTimer, &QTimer::timeout, this, [this] { m_model.setIsDragTargeted(false); });
+    connect(m_dragLeaveTimer, &QTimer::timeout, this, [this] { setIsDragTargeted(false); });
 
     connect(m_photoAttachment, &PhotoAttachmentView::previewRequested, this,
-            [this] { m_model.setIsShowingPhotoPreview(true); });
-    connect(m_photoAttachment, &PhotoAttachmentView::removeRequested, this,
-            [this] { m_model.removePhoto(); });
-    connect(m_previewSheet, &PhotoPreviewSheet::dismissed, this,
-            [this] { m_model.setIsShowingPhotoPreview(false); });
+            [this] { setIsShowingPhotoPreview(true); });
+    connect(m_photoAttachment, &PhotoAttachmentView::removeRequested, this, [this] {
+        m_model.removePhoto();
+        setIsShowingPhotoPreview(false);
+    });
+    connect(m_previewSheet, &PhotoPreviewSheet::dismissed, this, [this] { setIsShowingPhotoPreview(false); });
+    // A new draft has no photo to preview.
+    connect(m_model.draft(), &ComposerDraft::resetting, this, [this] { setIsShowingPhotoPreview(false); });
 
     connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &ComposerView::updatePhoto);
-    connect(&m_model, &ComposerViewModel::isShowingPhotoPreviewChanged, this,
-            &ComposerView::updatePreviewSheet);
-    connect(&m_model, &ComposerViewModel::isDragTargetedChanged, this,
-            [this] { m_dropOverlay->setPresented(m_model.isDragTargeted()); });
     connect(m_model.toast(), &ComposerToast::messageChanged, this,
             [this] { m_toast->setMessage(m_model.toast()->message()); });
     connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
@@ -86,12 +85,28 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
 
     updatePhoto();
     updatePreviewSheet();
-    m_dropOverlay->setPresented(m_model.isDragTargeted());
+    m_dropOverlay->setPresented(m_isDragTargeted);
     m_toast->setMessage(m_model.toast()->message());
     m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop());
 }
 
 ComposerView::~ComposerView() = default;
+
+void ComposerView::setIsDragTargeted(bool value)
+{
+    if (m_isDragTargeted == value)
+        return;
+    m_isDragTargeted = value;
+    m_dropOverlay->setPresented(value);
+}
+
+void ComposerView::setIsShowingPhotoPreview(bool value)
+{
+    if (m_isShowingPhotoPreview == value)
+        return;
+    m_isShowingPhotoPreview = value;
+    updatePreviewSheet();
+}
 
 QWidget *ComposerView::makeEditorSection()
 {
@@ -165,7 +180,7 @@ void ComposerView::dragEnterEvent(QDragEnterEvent *event)
         return;
     }
     m_dragLeaveTimer->stop();
-    m_model.setIsDragTargeted(true);
+    setIsDragTargeted(true);
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -189,7 +204,7 @@ void ComposerView::dragLeaveEvent(QDragLeaveEvent *event)
 void ComposerView::dropEvent(QDropEvent *event)
 {
     m_dragLeaveTimer->stop();
-    m_model.setIsDragTargeted(false);
+    setIsDragTargeted(false);
     if (!carriesPhoto(event->mimeData()) || !m_model.handleDroppedProviders(event->mimeData())) {
         event->ignore();
         return;
@@ -216,7 +231,7 @@ bool ComposerView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::DragLeave:
-        if (m_model.isDragTargeted())
+        if (m_isDragTargeted)
             m_dragLeaveTimer->start();
         break;
     case QEvent::Drop: {
@@ -247,7 +262,7 @@ void ComposerView::updatePreviewSheet()
     const auto image = m_model.photo()->image();
     m_previewSheet->setPhoto(image.value_or(QImage()),
                              image ? m_model.photo()->metadata() : std::nullopt);
-    m_previewSheet->setPresented(m_model.isShowingPhotoPreview());
+    m_previewSheet->setPresented(m_isShowingPhotoPreview);
 }
 
 void ComposerView::showEvent(QShowEvent *event)

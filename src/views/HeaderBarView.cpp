@@ -86,21 +86,21 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     m_pinPopover->setAnchor(m_keyButton);
 
     connect(m_queueChip, &ChipButton::clicked, this,
-            [this] { m_model.setIsShowingQueuePopover(!m_model.isShowingQueuePopover()); });
+            [this] { setIsShowingQueuePopover(!m_isShowingQueuePopover); });
     connect(m_historyButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsShowingHistoryPopover(!m_model.isShowingHistoryPopover()); });
+            [this] { setIsShowingHistoryPopover(!m_isShowingHistoryPopover); });
     connect(m_keyButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsShowingPinPopover(!m_model.isShowingPinPopover()); });
+            [this] { setIsShowingPinPopover(!m_isShowingPinPopover); });
     connect(m_pinButton, &SymbolButton::clicked, this,
             [this] { m_model.setIsPinnedOnTop(!m_model.preferences()->isPinnedOnTop()); });
     connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
 
     // Closed by the user (a click elsewhere, Escape): the flag follows.
     connect(m_queuePopover, &PopoverPanel::dismissed, this,
-            [this] { m_model.setIsShowingQueuePopover(false); });
+            [this] { setIsShowingQueuePopover(false); });
     connect(m_historyPopover, &PopoverPanel::dismissed, this,
-            [this] { m_model.setIsShowingHistoryPopover(false); });
-    connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { m_model.setIsShowingPinPopover(false); });
+            [this] { setIsShowingHistoryPopover(false); });
+    connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingPinPopover(false); });
 
     connect(m_model.draft(), &ComposerDraft::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
     connect(m_model.draft(), &ComposerDraft::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
@@ -109,9 +109,11 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.pairing(), &Pairing::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
     connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this, &HeaderBarView::updatePinButton);
     connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
-    connect(&m_model, &ComposerViewModel::isShowingQueuePopoverChanged, this, &HeaderBarView::syncPopovers);
-    connect(&m_model, &ComposerViewModel::isShowingHistoryPopoverChanged, this, &HeaderBarView::syncPopovers);
-    connect(&m_model, &ComposerViewModel::isShowingPinPopoverChanged, this, &HeaderBarView::syncPopovers);
+    // The workflows ask for the code, or are done with the queue's or the history's list.
+    connect(m_model.pairing(), &Pairing::pinEntryRequested, this, [this] { setIsShowingPinPopover(true); });
+    connect(m_model.pairing(), &Pairing::pinEntryDone, this, [this] { setIsShowingPinPopover(false); });
+    connect(m_model.delivery(), &Delivery::queueViewDone, this, [this] { setIsShowingQueuePopover(false); });
+    connect(m_model.delivery(), &Delivery::historyViewDone, this, [this] { setIsShowingHistoryPopover(false); });
 
     refreshAll();
 }
@@ -204,16 +206,38 @@ void HeaderBarView::updateClearButton()
 
 void HeaderBarView::syncPopovers()
 {
-    syncPopover(m_queuePopover, m_model.isShowingQueuePopover(), m_queueChip,
-                &ComposerViewModel::setIsShowingQueuePopover);
-    syncPopover(m_historyPopover, m_model.isShowingHistoryPopover(), m_historyButton,
-                &ComposerViewModel::setIsShowingHistoryPopover);
-    syncPopover(m_pinPopover, m_model.isShowingPinPopover(), m_keyButton,
-                &ComposerViewModel::setIsShowingPinPopover);
+    syncPopover(m_queuePopover, m_isShowingQueuePopover, m_queueChip, &HeaderBarView::setIsShowingQueuePopover);
+    syncPopover(m_historyPopover, m_isShowingHistoryPopover, m_historyButton,
+                &HeaderBarView::setIsShowingHistoryPopover);
+    syncPopover(m_pinPopover, m_isShowingPinPopover, m_keyButton, &HeaderBarView::setIsShowingPinPopover);
+}
+
+void HeaderBarView::setIsShowingQueuePopover(bool value)
+{
+    if (m_isShowingQueuePopover == value)
+        return;
+    m_isShowingQueuePopover = value;
+    syncPopovers();
+}
+
+void HeaderBarView::setIsShowingHistoryPopover(bool value)
+{
+    if (m_isShowingHistoryPopover == value)
+        return;
+    m_isShowingHistoryPopover = value;
+    syncPopovers();
+}
+
+void HeaderBarView::setIsShowingPinPopover(bool value)
+{
+    if (m_isShowingPinPopover == value)
+        return;
+    m_isShowingPinPopover = value;
+    syncPopovers();
 }
 
 void HeaderBarView::syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor,
-                                void (ComposerViewModel::*write)(bool))
+                                void (HeaderBarView::*write)(bool))
 {
     if (!wanted) {
         popover->setPresented(false);
@@ -222,7 +246,7 @@ void HeaderBarView::syncPopover(PopoverPanel *popover, bool wanted, QWidget *anc
     if (anchor->isHidden()) {
         // Its button went away (the last queued moment was sent): the popover closes with it.
         popover->setPresented(false);
-        (m_model.*write)(false);
+        (this->*write)(false);
         return;
     }
     // Opened while the window is not on screen: it opens once the window shows (syncPopovers).

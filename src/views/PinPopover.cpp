@@ -89,7 +89,8 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     connect(m_verifyButton, &QPushButton::clicked, this, [this] { m_model.confirmPairingPin(); });
     connect(m_clearButton, &QPushButton::clicked, this, [this] {
         m_model.clearAllTrustedPhones();
-        m_model.setIsShowingPinPopover(false);
+        // Nothing is left to pair with here: the popover closes as if dismissed.
+        Q_EMIT dismissed();
     });
 
     connect(m_model.pairing(), &Pairing::pairingPinChanged, this, [this] {

@@ -83,6 +83,23 @@ public:
     }
 };
 
+// Whether the code dialog would be open: the workflows ask for it and say when they are done.
+class PinEntryProbe : public QObject
+{
+public:
+    void watch(const ComposerViewModel &model)
+    {
+        disconnect();
+        isShowing = false;
+        connect(model.pairing(), &Pairing::pinEntryRequested, this, [this] { isShowing = true; });
+        connect(model.pairing(), &Pairing::pinEntryDone, this, [this] { isShowing = false; });
+    }
+    bool isShowing = false;
+
+private:
+    void disconnect() { QObject::disconnect(this); }
+};
+
 // Everything a ComposerViewModel works with, in a temporary folder, with a fake phone link, a fake
 // network browser and a fake language model. Build the model with makeModel() after arranging
 // the stores.
@@ -113,4 +130,6 @@ public:
     MacMomentPolisher polisher;
     FakeDnsSdBrowser::Factory browsers;
     DeviceDiscoveryService discovery;
+    // Follows the model makeModel() made last.
+    PinEntryProbe pinEntry;
 };

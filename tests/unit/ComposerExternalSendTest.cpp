@@ -167,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!stored.first().lastError->isEmpty());
         QVERIFY(model->delivery()->sentHistory().isEmpty());
         // A headless caller opens no dialog and costs the phone its trust.
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!m_rig->pinEntry.isShowing);
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhone.id));
     }
 

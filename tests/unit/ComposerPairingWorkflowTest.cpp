@@ -43,7 +43,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(model->pairing()->pairingPin(), QStringLiteral("2468"));
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!m_rig->pinEntry.isShowing);
         QVERIFY(!model->toast()->message());
         QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
         QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("2468"));
@@ -98,7 +98,7 @@ private Q_SLOTS:
         // Picking it asks for the code instead of sending the remembered one.
         model->requestPairDevice(copy);
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         QCOMPARE(model->pairing()->pairingPin(), QString());
 
         // Entering the code makes it the phone.
@@ -191,7 +191,7 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
         model->requestPairDevice(phone);
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         model->setPairingPin(QStringLiteral("123"));
         model->confirmPairingPin();
         QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(QStringLiteral("请输入手机上显示的 4 位数字配对码")));
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(m_rig->trustedPhoneStore.pin(phone.id), std::optional<QString>(QStringLiteral("4321")));
         QCOMPARE(model->pairing()->pairingPin(), QStringLiteral("4321"));
         QCOMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!m_rig->pinEntry.isShowing);
         QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
         QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(QDateTime::currentDateTimeUtc()) < 5);
@@ -235,7 +235,7 @@ private Q_SLOTS:
         model->confirmPairingPin();
         QTRY_VERIFY(!model->pairing()->isVerifyingPin());
         QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         QVERIFY(!model->pairing()->selectedDeviceId());
     }
 
@@ -248,7 +248,7 @@ private Q_SLOTS:
         model->requestPairDevice(phone);
         QTRY_VERIFY(!model->pairing()->isVerifyingPin());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         QVERIFY(model->pairing()->pairingPin().isEmpty());
         QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
     }

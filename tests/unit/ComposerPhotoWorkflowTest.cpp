@@ -170,16 +170,14 @@ private Q_SLOTS:
         QVERIFY(model->toast()->message()->startsWith(QStringLiteral("已从剪贴板粘贴配图（")));
     }
 
-    void remove_closesPreviewAndDeletesStoredPhoto()
+    void remove_deletesStoredPhoto()
     {
         auto model = m_rig->makeModel();
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
         model->handleDroppedProviders(&data);
         QTRY_VERIFY(model->photo()->image().has_value());
-        model->setIsShowingPhotoPreview(true);
         model->removePhoto();
-        QVERIFY(!model->isShowingPhotoPreview());
         QVERIFY(!model->photo()->image() && !model->photo()->jpegData() && !model->photo()->metadata());
         QVERIFY(!QFile::exists(m_rig->dir() + QStringLiteral("/draft_photo.jpg")));
     }

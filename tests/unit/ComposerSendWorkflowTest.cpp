@@ -323,7 +323,7 @@ private Q_SLOTS:
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
         QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->discovery.selectedDeviceId());
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
         QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
         QCOMPARE(model->toast()->message(),
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
         model->setText(QStringLiteral("x"));
         model->handleSendTapped();
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
@@ -443,7 +443,7 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->sendAllPending(true);
         QVERIFY(!model->toast()->message());
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!m_rig->pinEntry.isShowing);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
     }
 

@@ -207,8 +207,8 @@ QList<Scene> scenes()
                  queued(QStringLiteral("> 做难而正确的事"), false, false, std::nullopt, 120),
              });
          },
-         [](ComposerView &view, ComposerViewModel &model) -> QWidget * {
-             model.setIsShowingQueuePopover(true);
+         [](ComposerView &view, ComposerViewModel &) -> QWidget * {
+             view.headerBar()->setIsShowingQueuePopover(true);
              return view.headerBar()->queuePopover();
          }},
         {QStringLiteral("history"),
@@ -223,8 +223,8 @@ QList<Scene> scenes()
                  sent(QStringLiteral("想念外婆做的桂花糕"), phone.name, true, false, 3000),
              });
          },
-         [](ComposerView &view, ComposerViewModel &model) -> QWidget * {
-             model.setIsShowingHistoryPopover(true);
+         [](ComposerView &view, ComposerViewModel &) -> QWidget * {
+             view.headerBar()->setIsShowingHistoryPopover(true);
              return view.headerBar()->historyPopover();
          }},
     };

@@ -1,4 +1,5 @@
 #include "support/LiveComposerRig.h"
+#include "support/ComposerTestRig.h"
 #include "support/PhoneSimProcess.h"
 
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
 
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
+        PinEntryProbe pinEntry;
+        pinEntry.watch(model);
         TrustedPhoneStore &trusted = rig.trusted;
         PendingQueueStore &queueStore = rig.queueStore;
 
@@ -43,7 +46,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
         QCOMPARE(simDevice()->name, kSimName);
         model.requestPairDevice(*simDevice());
-        QVERIFY(model.isShowingPinPopover());
+        QVERIFY(pinEntry.isShowing);
         model.setPairingPin(QStringLiteral("4826"));
         model.confirmPairingPin();
         QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);

@@ -95,6 +95,7 @@ class HostilePhoneComposerTest : public QObject
             m_rig->trustedPhoneStore, m_rig->pairingCodeStore,  *m_sender,
             m_rig->polisher,          m_rig->defaults,          m_rig->discovery};
         auto model = std::make_unique<ComposerViewModel>(dependencies);
+        m_rig->pinEntry.watch(*model);
         QCoreApplication::processEvents();
         return model;
     }
@@ -255,14 +256,14 @@ private Q_SLOTS:
         m_peer->setScript(script);
         startMeasuring();
         model->requestPairDevice(phone());
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         model->setPairingPin(kCode);
         model->confirmPairingPin();
         QVERIFY(model->pairing()->isVerifyingPin());
         QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPin(), kWaitMs);
         checkMemory();
         QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional(error.description()));
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(kPhoneId));
         QCOMPARE(model->draft()->text(), kText);
@@ -273,7 +274,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPin(), kWaitMs);
         QCOMPARE(model->pairing()->selectedDeviceId(), std::optional(kPhoneId));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhoneId));
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!m_rig->pinEntry.isShowing);
     }
 };
 

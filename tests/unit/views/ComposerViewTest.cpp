@@ -182,19 +182,19 @@ private Q_SLOTS:
         const auto mime = fileDrag(u"/tmp/photo.jpg"_s);
         drag(target, QEvent::DragEnter, mime.get());
         QVERIFY(m_lastAccepted);
-        QVERIFY(m_model->isDragTargeted());
+        QVERIFY(m_view->isDragTargeted());
         QVERIFY(m_view->dropOverlay()->isPresented());
         QVERIFY(m_view->dropOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(m_view->dropOverlay()->message(), u"松开以添加配图（最多 1 张）"_s);
 
         drag(target, QEvent::DragLeave, nullptr);
-        QTRY_VERIFY(!m_model->isDragTargeted());
+        QTRY_VERIFY(!m_view->isDragTargeted());
         QVERIFY(!m_view->dropOverlay()->isPresented());
 
         // A drop ends the highlight and goes to the photo intake; the editor gets no path as text.
         drag(target, QEvent::DragEnter, mime.get());
         drag(target, QEvent::Drop, mime.get());
-        QVERIFY(!m_model->isDragTargeted());
+        QVERIFY(!m_view->isDragTargeted());
         QCOMPARE(editorText(), QString());
     }
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
         const auto mime = textDrag();
         drag(m_view.get(), QEvent::DragEnter, mime.get());
         QVERIFY(!m_lastAccepted);
-        QVERIFY(!m_model->isDragTargeted());
+        QVERIFY(!m_view->isDragTargeted());
         QVERIFY(!m_view->dropOverlay()->isPresented());
     }
 
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(m_view->photoAttachment()->titleText(), u"剪贴板图片.jpg"_s);
 
         Q_EMIT m_view->photoAttachment()->previewRequested();
-        QVERIFY(m_model->isShowingPhotoPreview());
+        QVERIFY(m_view->isShowingPhotoPreview());
         QTRY_VERIFY(m_view->photoPreviewSheet()->isVisible());
         QCOMPARE(m_view->photoPreviewSheet()->titleText(), u"剪贴板图片.jpg"_s);
 
@@ -268,13 +268,22 @@ private Q_SLOTS:
 
         QTest::keyClick(m_view->photoPreviewSheet(), Qt::Key_Escape);
         QTRY_VERIFY(!m_view->photoPreviewSheet()->isVisible());
-        QVERIFY(!m_model->isShowingPhotoPreview());
+        QVERIFY(!m_view->isShowingPhotoPreview());
+
+        // Removing the photo closes its preview.
+        ComposerTestAccess::setAttachedImage(*m_model, photo());
+        Q_EMIT m_view->photoAttachment()->previewRequested();
+        QTRY_VERIFY(m_view->photoPreviewSheet()->isVisible());
+        Q_EMIT m_view->photoAttachment()->removeRequested();
+        QVERIFY(!m_view->isShowingPhotoPreview());
+        QTRY_VERIFY(!m_view->photoPreviewSheet()->isVisible());
+        QVERIFY(!m_model->photo()->hasPhoto());
     }
 
     void popoverOpenedWhileHidden_opensWithTheWindow()
     {
         make();
-        m_model->setIsShowingPinPopover(true);
+        m_view->headerBar()->setIsShowingPinPopover(true);
         QVERIFY(!m_view->headerBar()->pinPopover()->isVisible());
         showWindow();
         QTRY_VERIFY(m_view->headerBar()->pinPopover()->isVisible());

@@ -96,7 +96,7 @@ private Q_SLOTS:
 
         // Choosing an untrusted phone asks for its code.
         menuAction(u"Beta"_s)->trigger();
-        QVERIFY(m_model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         QCOMPARE(m_model->pairing()->pairingTargetDevice()->id, u"b"_s);
     }
 

@@ -213,27 +213,27 @@ private Q_SLOTS:
         showWindow();
         QAbstractButton *button = nullptr;
         PopoverPanel *popover = nullptr;
-        bool (ComposerViewModel::*flag)() const = nullptr;
+        bool (HeaderBarView::*flag)() const = nullptr;
         switch (which) {
         case 0:
             button = m_header->queueChip();
             popover = m_header->queuePopover();
-            flag = &ComposerViewModel::isShowingQueuePopover;
+            flag = &HeaderBarView::isShowingQueuePopover;
             break;
         case 1:
             button = m_header->historyButton();
             popover = m_header->historyPopover();
-            flag = &ComposerViewModel::isShowingHistoryPopover;
+            flag = &HeaderBarView::isShowingHistoryPopover;
             break;
         default:
             button = m_header->pairingCodeButton();
             popover = m_header->pinPopover();
-            flag = &ComposerViewModel::isShowingPinPopover;
+            flag = &HeaderBarView::isShowingPinPopover;
             break;
         }
 
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY((m_model.get()->*flag)());
+        QVERIFY((m_header.get()->*flag)());
         QTRY_VERIFY(popover->isVisible());
         // Under its button.
         const QPoint buttonBottom = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
@@ -244,7 +244,7 @@ private Q_SLOTS:
         // Closed from outside (a click elsewhere, Escape): the flag follows.
         QTest::keyClick(popover, Qt::Key_Escape);
         QTRY_VERIFY(!popover->isVisible());
-        QVERIFY(!(m_model.get()->*flag)());
+        QVERIFY(!(m_header.get()->*flag)());
 
         // A click on the button while it is open closes it, and it stays closed.
         QTest::mouseClick(button, Qt::LeftButton);
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!popover->isVisible());
         QTest::qWait(50);
         QVERIFY(!popover->isVisible());
-        QVERIFY(!(m_model.get()->*flag)());
+        QVERIFY(!(m_header.get()->*flag)());
     }
 
     void queuePopover_closesWhenTheQueueEmpties()
@@ -261,11 +261,11 @@ private Q_SLOTS:
         make();
         ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
         showWindow();
-        m_model->setIsShowingQueuePopover(true);
+        m_header->setIsShowingQueuePopover(true);
         QTRY_VERIFY(m_header->queuePopover()->isVisible());
         ComposerTestAccess::setPendingQueue(*m_model, {});
         QTRY_VERIFY(!m_header->queuePopover()->isVisible());
-        QVERIFY(!m_model->isShowingQueuePopover());
+        QVERIFY(!m_header->isShowingQueuePopover());
     }
 
     void popoverTitles()

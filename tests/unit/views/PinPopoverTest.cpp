@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -120,8 +121,9 @@ private Q_SLOTS:
         QCOMPARE(m_popover->verifyButton()->shownText(), QString());
         QCOMPARE(m_popover->verifyButton()->isEnabled(), false);
 
+        QSignalSpy done(m_model->pairing(), &Pairing::pinEntryDone);
         m_rig->sender.release();
-        QTRY_VERIFY(!m_model->isShowingPinPopover());
+        QTRY_COMPARE(done.count(), 1);
         QTRY_VERIFY(!m_model->pairing()->isVerifyingPin());
         QCOMPARE(m_popover->verifyButton()->showsProgress(), false);
     }
@@ -171,10 +173,10 @@ private Q_SLOTS:
         QVERIFY(!m_popover->clearPairingsButton()->isHidden());
         QCOMPARE(m_popover->clearPairingsButton()->text(), u"清除配对"_s);
 
-        m_model->setIsShowingPinPopover(true);
+        QSignalSpy dismissed(m_popover, &PopoverPanel::dismissed);
         QTest::mouseClick(m_popover->clearPairingsButton(), Qt::LeftButton);
         QVERIFY(m_rig->trustedPhoneStore.allRecords().isEmpty());
-        QVERIFY(!m_model->isShowingPinPopover());
+        QCOMPARE(dismissed.count(), 1);
         QVERIFY(m_popover->clearPairingsButton()->isHidden());
     }
 };

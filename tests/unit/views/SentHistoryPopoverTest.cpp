@@ -90,12 +90,12 @@ private Q_SLOTS:
         header.show();
         QVERIFY(QTest::qWaitForWindowExposed(&header));
         QVERIFY(!header.historyButton()->isHidden());
-        m_model->setIsShowingHistoryPopover(true);
+        header.setIsShowingHistoryPopover(true);
         QTRY_VERIFY(header.historyPopover()->isVisible());
 
         QTest::mouseClick(header.historyPopover()->clearButton(), Qt::LeftButton);
         QVERIFY(m_model->delivery()->sentHistory().isEmpty());
-        QVERIFY(!m_model->isShowingHistoryPopover());
+        QVERIFY(!header.isShowingHistoryPopover());
         QTRY_VERIFY(!header.historyPopover()->isVisible());
         QVERIFY(header.historyButton()->isHidden());
 
