@@ -60,6 +60,12 @@ public:
     {
         model.m_photo->setPhoto(photo);
     }
+    static void setPolishedText(ComposerDraft &draft, const std::optional<QString> &text)
+    {
+        draft.setPolishedText(text);
+    }
+    static void setSelectedMode(ComposerDraft &draft, PolishMode mode) { draft.setSelectedMode(mode); }
+    static void setPhoto(PhotoAttachment &photo, const std::optional<AttachedPhoto> &value) { photo.setPhoto(value); }
     // One piece of the photo, the others kept (or empty when there was none).
     static void setAttachedImage(ComposerViewModel &model, const std::optional<QImage> &image)
     {

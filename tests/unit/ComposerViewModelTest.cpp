@@ -1,5 +1,4 @@
 #include "support/ComposerTestRig.h"
-#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,13 +55,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Where this cannot be had, the tests that need it skip with the reason.
-        QString whyNot;
-        ReadOnlyFolder::prepare(&whyNot);
-    }
-
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
@@ -101,133 +93,6 @@ private Q_SLOTS:
         QCOMPARE(int(model->polishing()->syncedPolishConfig().style), expectedStyle);
     }
 
-    void typingBurst_savesOnceAfterDebounce()
-    {
-        auto model = makeModel();
-        QSignalSpy saved(model->draft(), &ComposerDraft::lastSavedAtChanged);
-        model->setText(QStringLiteral("a"));
-        QTest::qWait(100);
-        model->setText(QStringLiteral("ab"));
-        QTest::qWait(100);
-        model->setText(QStringLiteral("abc"));
-        QTest::qWait(250);
-        QVERIFY(!QFile::exists(draftPath(dir())));
-        QVERIFY(saved.wait(1000));
-        QCOMPARE(saved.count(), 1);
-        QVERIFY(QFile::exists(draftPath(dir())));
-        QVERIFY(model->draft()->lastSavedAt());
-        QCOMPARE(model->draft()->originalText(), QStringLiteral("abc"));
-        QTest::qWait(500);
-        QCOMPARE(saved.count(), 1);
-    }
-
-    void sameText_schedulesNoSave()
-    {
-        auto model = makeModel();
-        QSignalSpy textSpy(model->draft(), &ComposerDraft::textChanged);
-        model->setText(QString());
-        QTest::qWait(500);
-        QCOMPARE(textSpy.count(), 0);
-        QVERIFY(!model->draft()->lastSavedAt());
-    }
-
-    void deletingAllText_removesDraft()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("hello"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(draftPath(dir())), 2000);
-        model->setText(QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(draftPath(dir())), 2000);
-        QVERIFY(!model->draft()->lastSavedAt());
-    }
-
-    void polishedMode_typingChangesPolishedOnly()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("mine"));
-        ComposerTestAccess::setPolishedText(*model, QStringLiteral("theirs"));
-        ComposerTestAccess::setSelectedMode(*model, PolishMode::Polished);
-        model->setText(QStringLiteral("theirs, edited"));
-        QCOMPARE(model->draft()->originalText(), QStringLiteral("mine"));
-        QCOMPARE(model->draft()->polishedText(), std::optional<QString>(QStringLiteral("theirs, edited")));
-    }
-
-    void hasAnyContent_blankTextWithPhoto()
-    {
-        auto model = makeModel();
-        QVERIFY(!model->draft()->hasAnyContent());
-        model->setText(QStringLiteral("  \n "));
-        QVERIFY(!model->draft()->hasAnyContent());
-        QImage image(1, 1, QImage::Format_RGB32);
-        ComposerTestAccess::setAttachedImage(*model, image);
-        QVERIFY(model->draft()->hasAnyContent());
-    }
-
-    void professionalInterest_savesAtOnce()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("x"));
-        model->setIsProfessionalInterest(true);
-        QVERIFY(QFile::exists(draftPath(dir())));
-        QVERIFY(model->draft()->lastSavedAt());
-    }
-
-    void restore_polishedDraft()
-    {
-        const MomentDraft draft = storedDraft(true, QStringLiteral("polished"));
-        auto model = makeModel();
-        QCOMPARE(model->draft()->draftId(), draft.id);
-        QCOMPARE(model->draft()->selectedMode(), PolishMode::Polished);
-        QCOMPARE(model->draft()->text(), QStringLiteral("polished"));
-        QCOMPARE(model->draft()->originalText(), QStringLiteral("original"));
-        QVERIFY(model->draft()->isProfessionalInterest());
-        QVERIFY(model->photo()->image() && model->photo()->jpegData() && model->photo()->metadata());
-        QCOMPARE(model->draft()->lastSavedAt(), std::optional<QDateTime>(draft.updatedAt));
-        // The restored text is re-saved once, a little after launch, with a new time.
-        QTRY_VERIFY_WITH_TIMEOUT(model->draft()->lastSavedAt() != std::optional<QDateTime>(draft.updatedAt), 2000);
-        QCOMPARE(m_store->load()->draft.id, draft.id);
-    }
-
-    void restore_usingPolishedWithoutPolishedText_showsOriginal()
-    {
-        storedDraft(true, std::nullopt);
-        auto model = makeModel();
-        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
-        QCOMPARE(model->draft()->text(), QStringLiteral("original"));
-    }
-
-    // A draft that cannot be shown starts the composer blank, is kept aside (never destroyed)
-    // and is mentioned once. A text of a million characters on one line froze the editor for
-    // minutes; one of 190 MB crashed it.
-    void restore_badDraft_givesBlankComposerAndKeepsIt_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("toastStart");
-        QTest::newRow("not JSON") << QByteArray("{\"id\": 1") << QStringLiteral("⚠️ 有文件已损坏，已另存为 draft.json.unreadable-");
-        QTest::newRow("a million characters")
-            << QByteArray("{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
-                          "\"originalText\":\"") + QByteArray(1000000, 'a') + "\"}"
-            << QStringLiteral("⚠️ 草稿超过 10 万字，未载入，已另存为 draft.json.unreadable-");
-    }
-    void restore_badDraft_givesBlankComposerAndKeepsIt()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, toastStart);
-        QFile f(draftPath(dir()));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        f.close();
-        auto model = makeModel();
-        QVERIFY(model->draft()->text().isEmpty());
-        QVERIFY(!model->draft()->lastSavedAt());
-        QVERIFY2(model->toast()->message() && model->toast()->message()->startsWith(toastStart),
-                 qPrintable(model->toast()->message().value_or(QString())));
-        const QString kept = model->toast()->message()->mid(model->toast()->message()->indexOf(QStringLiteral("draft.json")));
-        QFile copy(QDir(dir()).filePath(kept));
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), content);
-    }
-
     void launch_damagedFiles_areMentionedInOneToast()
     {
         const QList<PendingMomentItem> queue{PendingMomentItem{
@@ -255,31 +120,6 @@ private Q_SLOTS:
         QVERIFY2(lines.at(0).startsWith(QStringLiteral("⚠️ 待发队列中有 2 条无法读取，原文件已另存为 pending_queue.json.unreadable-")),
                  qPrintable(lines.at(0)));
         QVERIFY(lines.at(1).startsWith(QStringLiteral("⚠️ 有文件已损坏，已另存为 sent_history.json.unreadable-")));
-    }
-
-    // A failed save is never shown as saved; the next save that reaches the disk clears it.
-    void draftSaveFailure_showsUntilASaveSucceeds()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("first"));
-        QTRY_VERIFY_WITH_TIMEOUT(model->draft()->lastSavedAt(), 2000);
-        const auto savedAt = model->draft()->lastSavedAt();
-
-        ReadOnlyFolder folder(dir());
-        QString whyNot;
-        if (!folder.makeReadOnly(&whyNot))
-            QSKIP(qPrintable(whyNot));
-        model->setText(QStringLiteral("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(model->draft()->draftSaveError(), 2000);
-        QVERIFY(!model->draft()->draftSaveError()->isEmpty());
-        QCOMPARE(model->draft()->lastSavedAt(), savedAt);
-        QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("first"));
-
-        folder.makeWritable();
-        model->setText(QStringLiteral("third"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->draft()->draftSaveError(), 2000);
-        QVERIFY(model->draft()->lastSavedAt() != savedAt);
-        QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("third"));
     }
 
     void clearDraft_resetsEverything()

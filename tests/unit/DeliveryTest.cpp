@@ -39,7 +39,7 @@ QList<QUuid> idsOf(const QList<PendingMomentItem> &items)
 
 } // namespace
 
-class ComposerSendWorkflowTest : public QObject
+class DeliveryTest : public QObject
 {
     Q_OBJECT
 private:
@@ -483,5 +483,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ComposerSendWorkflowTest)
-#include "ComposerSendWorkflowTest.moc"
+QTEST_MAIN(DeliveryTest)
+#include "DeliveryTest.moc"

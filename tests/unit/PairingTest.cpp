@@ -23,7 +23,7 @@ std::expected<void, MomentSendError> rejected()
 
 } // namespace
 
-class ComposerPairingWorkflowTest : public QObject
+class PairingTest : public QObject
 {
     Q_OBJECT
 private:
@@ -297,5 +297,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ComposerPairingWorkflowTest)
-#include "ComposerPairingWorkflowTest.moc"
+QTEST_MAIN(PairingTest)
+#include "PairingTest.moc"

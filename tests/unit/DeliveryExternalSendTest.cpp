@@ -77,7 +77,7 @@ QString writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class ComposerExternalSendTest : public QObject
+class DeliveryExternalSendTest : public QObject
 {
     Q_OBJECT
 private:
@@ -263,5 +263,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ComposerExternalSendTest)
-#include "ComposerExternalSendTest.moc"
+QTEST_GUILESS_MAIN(DeliveryExternalSendTest)
+#include "DeliveryExternalSendTest.moc"
