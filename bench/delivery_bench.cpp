@@ -68,7 +68,8 @@ void BM_SendPhotoMoment(benchmark::State &state)
         ComposerTestAccess::setAttachedImage(model, preview);
         ComposerTestAccess::setAttachedPhotoData(model, jpeg);
         ComposerTestAccess::setAttachedPhotoMetadata(model, metadataOf(jpeg));
-        const auto sentBefore = model.delivery()->sentHistory().isEmpty() ? QUuid() : model.delivery()->sentHistory().first().id;
+        const auto sentBefore =
+            model.delivery()->sentHistory().isEmpty() ? QUuid() : model.delivery()->sentHistory().first().id;
         const QUuid id = model.draft()->draftId();
         meter.start();
         QElapsedTimer timer;
@@ -78,7 +79,8 @@ void BM_SendPhotoMoment(benchmark::State &state)
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         meter.stop();
         longestStall = std::max(longestStall, meter.longestGapMs());
-        if (!done || model.delivery()->sentHistory().isEmpty() || model.delivery()->sentHistory().first().id != id ||
+        if (!done || model.delivery()->sentHistory().isEmpty() ||
+            model.delivery()->sentHistory().first().id != id ||
             model.delivery()->sentHistory().first().id == sentBefore) {
             state.SkipWithError("the moment was not delivered");
             return;
@@ -190,7 +192,8 @@ void BM_Flush(benchmark::State &state)
         state.SetIterationTime(seconds);
         flushMs = seconds * 1000;
         longestStall = std::max(longestStall, meter.longestGapMs());
-        if (!done || !model.delivery()->pendingQueue().isEmpty() || model.delivery()->sentHistory().size() != std::min(count, 20) ||
+        if (!done || !model.delivery()->pendingQueue().isEmpty() ||
+            model.delivery()->sentHistory().size() != std::min(count, 20) ||
             !composer.rig().pendingQueueStore.loadAll().isEmpty()) {
             state.SkipWithError("the queue was not delivered");
             return;

@@ -116,7 +116,8 @@ void BM_PhoneErrorMessage(benchmark::State &state)
         composer.model().handleSendTapped();
         spinUntil([&] { return !composer.model().delivery()->isSending(); }, 60'000);
         measurement.finish(state);
-        state.counters["toast_chars"] = double(composer.model().toast()->message().value_or(QString()).size());
+        state.counters["toast_chars"] =
+            double(composer.model().toast()->message().value_or(QString()).size());
     }
 }
 

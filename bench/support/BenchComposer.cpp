@@ -45,8 +45,12 @@ BenchComposer::BenchComposer(MomentSender &sender, quint16 port,
     m_model = std::make_unique<ComposerViewModel>(dependencies);
     QCoreApplication::processEvents();
     m_rig.showPhones({ComposerTestRig::phone(phoneId, QStringLiteral("Bench Phone"), port)});
-    m_ready = spinUntil([&] { return m_model->pairing()->isPhoneOnline() && m_model->delivery()->pendingQueue().size() == stored; },
-                        20'000);
+    m_ready = spinUntil(
+        [&] {
+            return m_model->pairing()->isPhoneOnline() &&
+                   m_model->delivery()->pendingQueue().size() == stored;
+        },
+        20'000);
 }
 
 BenchComposer::~BenchComposer()

@@ -53,7 +53,8 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
         return window->m_photoFileChooser(window);
     });
 
-    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this, &ComposerWindow::applyPinnedOnTop);
+    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
+            &ComposerWindow::applyPinnedOnTop);
     applyPinnedOnTop();
 }
 

@@ -95,7 +95,8 @@ void ComposerDraft::setDraftSaveError(const std::optional<QString> &error)
 
 void ComposerDraft::setIsProfessionalInterest(bool value)
 {
-    if (!assignAndNotify(this, m_isProfessionalInterest, value, &ComposerDraft::isProfessionalInterestChanged))
+    if (!assignAndNotify(this, m_isProfessionalInterest, value,
+                         &ComposerDraft::isProfessionalInterestChanged))
         return;
     // The restore writes nothing of its own; everywhere else the flag is saved at once.
     if (!m_isRestoring)
@@ -160,7 +161,8 @@ void ComposerDraft::restoreIfNeeded()
     setDraftId(draft.id);
     setOriginalText(draft.originalText);
     setPolishedText(draft.polishedText);
-    setSelectedMode(draft.polishedText && draft.isUsingPolished ? PolishMode::Polished : PolishMode::Original);
+    setSelectedMode(draft.polishedText && draft.isUsingPolished ? PolishMode::Polished
+                                                                : PolishMode::Original);
 
     m_isRestoring = true;
     setIsProfessionalInterest(draft.isProfessionalInterest);

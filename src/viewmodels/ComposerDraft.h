@@ -31,8 +31,8 @@ public:
     static constexpr int kSaveDelayMs = 400;
 
     // The lock check says whether the editor takes edits now (see isEditingLocked).
-    ComposerDraft(DraftStore &store, PhotoAttachment &photo, ComposerToast &toast, std::function<bool()> lockCheck,
-                  QObject *parent = nullptr);
+    ComposerDraft(DraftStore &store, PhotoAttachment &photo, ComposerToast &toast,
+                  std::function<bool()> lockCheck, QObject *parent = nullptr);
 
     QString text() const { return m_text; }
     // The user's typing: refused while the editing is locked; otherwise mirrored into the version

@@ -20,8 +20,8 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
     m_draft = new ComposerDraft(
         dependencies.draftStore, *m_photo, *m_toast,
         [this] { return m_polishing->isPolishing() || m_delivery->isSending(); }, this);
-    m_polishing = new Polishing(*m_draft, dependencies.discoveryService, dependencies.sender, dependencies.polisher,
-                                dependencies.defaults, *m_toast, this);
+    m_polishing = new Polishing(*m_draft, dependencies.discoveryService, dependencies.sender,
+                                dependencies.polisher, dependencies.defaults, *m_toast, this);
     m_pairing = new Pairing(dependencies.discoveryService, dependencies.trustedPhoneStore,
                             dependencies.pairingCodeStore, dependencies.sender, *m_polishing, *m_toast, this);
     m_delivery = new Delivery(*m_draft, *m_photo, *m_polishing, *m_pairing, *m_preferences, *m_toast,

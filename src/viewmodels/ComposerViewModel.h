@@ -12,12 +12,11 @@
 #include "viewmodels/Polishing.h"
 #include "viewmodels/TaskHandle.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
 #include <optional>
-
-#include <QCoroTask>
 
 class DeviceDiscoveryService;
 class DraftStore;
@@ -88,12 +87,18 @@ public:
 
     // Send, queue and history
     void handleSendTapped() { m_delivery->handleSendTapped(); }
-    std::optional<MomentTransferPayload> buildTransferPayload() const { return m_delivery->buildTransferPayload(); }
+    std::optional<MomentTransferPayload> buildTransferPayload() const
+    {
+        return m_delivery->buildTransferPayload();
+    }
     void enqueueCurrentMoment() { m_delivery->enqueueCurrentMoment(); }
     void sendAllPending(bool isAutomatic) { m_delivery->sendAllPending(isAutomatic); }
     void scheduleAutoFlushIfReady() { m_delivery->scheduleAutoFlushIfReady(); }
     void removePendingItem(const PendingMomentItem &item) { m_delivery->removePendingItem(item); }
-    void togglePendingCardShowcase(const PendingMomentItem &item) { m_delivery->togglePendingCardShowcase(item); }
+    void togglePendingCardShowcase(const PendingMomentItem &item)
+    {
+        m_delivery->togglePendingCardShowcase(item);
+    }
     void copyHistoryBody(const SentMomentRecord &record) { m_delivery->copyHistoryBody(record); }
     // Empties the history, on disk too.
     void clearSentHistory() { m_delivery->clearSentHistory(); }

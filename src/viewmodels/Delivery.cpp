@@ -57,8 +57,8 @@ std::function<void(const Result &)> toastOnFailure(ComposerToast *toast, const c
 } // namespace
 
 Delivery::Delivery(ComposerDraft &draft, PhotoAttachment &photo, Polishing &polishing, Pairing &pairing,
-                   ComposerPreferences &preferences, ComposerToast &toast, Stores stores, MomentSender &sender,
-                   QObject *parent)
+                   ComposerPreferences &preferences, ComposerToast &toast, Stores stores,
+                   MomentSender &sender, QObject *parent)
     : QObject(parent)
     , m_draft(draft)
     , m_photo(photo)
@@ -99,7 +99,8 @@ void Delivery::load()
     StoreLoadReport historyReport;
     setSentHistory(m_sentHistoryStore.loadAll(&historyReport));
     if (const auto notice = StoreNotices::loadNotice(
-            historyReport, L10n::tr("⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@")))
+            historyReport,
+            L10n::tr("⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@")))
         m_toast.showStoreNotice(*notice);
 }
 
@@ -127,7 +128,8 @@ void Delivery::ensurePendingQueueLoaded()
     m_pendingQueueLoad = {};
     if (m_pendingQueueLoadReport) {
         if (const auto notice = StoreNotices::loadNotice(
-                *m_pendingQueueLoadReport, L10n::tr("⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@")))
+                *m_pendingQueueLoadReport,
+                L10n::tr("⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@")))
             m_toast.showStoreNotice(*notice);
         m_pendingQueueLoadReport.reset();
     }
@@ -242,7 +244,8 @@ QCoro::Task<> Delivery::runSendTask(MomentTransferPayload payload, DiscoveredDev
     if (result) {
         const QString phone = DeviceName::forDisplay(device.name, device.id);
         // Delivered either way; the history that could not be saved is only mentioned.
-        const bool historySaved = recordSentHistory(payload, DeviceName::label(device.name, device.id).text, false);
+        const bool historySaved =
+            recordSentHistory(payload, DeviceName::label(device.name, device.id).text, false);
         m_draft.resetSilently();
         if (!historySaved)
             m_toast.show(L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存", {phone}));
@@ -267,7 +270,8 @@ void Delivery::enqueueCurrentMoment()
     // Waited for, and before anything changes: the queue holds the only copy of the moment once
     // the draft is cleared. Not on disk, it stays in the composer as it is.
     if (const auto saved = insertIntoPendingQueue(*payload, std::nullopt); !saved) {
-        m_toast.show(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）", {saved.error()}));
+        m_toast.show(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）",
+                                  {saved.error()}));
         return;
     }
     m_draft.resetSilently();
@@ -298,8 +302,12 @@ QString Delivery::queuedToast() const
 bool Delivery::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
                                  bool saveInBackground)
 {
-    const SentMomentRecord record{payload.id,           payload.body, QDateTime::currentDateTimeUtc(), deviceName,
-                                  payload.photo.has_value(), payload.isProfessionalInterest};
+    const SentMomentRecord record{payload.id,
+                                  payload.body,
+                                  QDateTime::currentDateTimeUtc(),
+                                  deviceName,
+                                  payload.photo.has_value(),
+                                  payload.isProfessionalInterest};
     QList<SentMomentRecord> history = m_sentHistory;
     history.removeIf([&](const SentMomentRecord &r) { return r.id == record.id; });
     history.prepend(record);
@@ -317,8 +325,8 @@ bool Delivery::recordSentHistory(const MomentTransferPayload &payload, const QSt
 
 void Delivery::savePendingQueueInBackground()
 {
-    m_pendingQueueStore.saveAllInBackground(m_pendingQueue,
-                                            toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 待发队列未能保存：%@"));
+    m_pendingQueueStore.saveAllInBackground(
+        m_pendingQueue, toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 待发队列未能保存：%@"));
 }
 
 void Delivery::sendAllPending(bool isAutomatic)
@@ -345,7 +353,8 @@ void Delivery::sendAllPending(bool isAutomatic)
     }
 }
 
-QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic)
+QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device,
+                                     bool isAutomatic)
 {
     QPointer<Delivery> self(this);
     const auto count = snapshot.size();
@@ -369,8 +378,9 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Discover
 
         if (const MomentSendError *error = sendErrorOf(result.error())) {
             QList<PendingMomentItem> queue = m_pendingQueue;
-            const auto failed = std::find_if(queue.begin(), queue.end(),
-                                             [&](const PendingMomentItem &item) { return item.id() == payload.id; });
+            const auto failed = std::find_if(queue.begin(), queue.end(), [&](const PendingMomentItem &item) {
+                return item.id() == payload.id;
+            });
             if (failed != queue.end()) {
                 failed->lastError = error->description();
                 setPendingQueue(queue);
@@ -380,10 +390,12 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Discover
                 Q_EMIT queueViewDone();
                 if (!isAutomatic)
                     m_pairing.askForCode();
-                m_toast.show(L10n::tr("⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对"));
+                m_toast.show(
+                    L10n::tr("⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对"));
             } else {
-                m_toast.show(isAutomatic ? L10n::format("⚠️ 自动补发中断：%@", {error->description()})
-                                         : L10n::format("⚠️ 部分发送失败：%@", {error->description()}));
+                m_toast.show(isAutomatic
+                                 ? L10n::format("⚠️ 自动补发中断：%@", {error->description()})
+                                 : L10n::format("⚠️ 部分发送失败：%@", {error->description()}));
             }
         } else {
             m_toast.show(L10n::format("⚠️ 发送中断：%@", {descriptionOf(result.error())}));
@@ -402,8 +414,8 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Discover
 void Delivery::scheduleAutoFlushIfReady()
 {
     const auto phone = m_pairing.selectedDevice();
-    if (!m_preferences.autoFlushOnConnect() || !phone || !m_pairing.hasCompleteCode() || m_pendingQueue.isEmpty() ||
-        m_isFlushingQueue || m_pairing.hasLookAlike(phone->id))
+    if (!m_preferences.autoFlushOnConnect() || !phone || !m_pairing.hasCompleteCode() ||
+        m_pendingQueue.isEmpty() || m_isFlushingQueue || m_pairing.hasLookAlike(phone->id))
         return;
     // Restarting the single-shot timer cancels the waiting flush: quick triggers give one flush.
     m_autoFlushTimer.start();

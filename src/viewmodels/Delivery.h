@@ -3,6 +3,7 @@
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
 
+#include <QCoroTask>
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -13,8 +14,6 @@
 #include <expected>
 #include <memory>
 #include <optional>
-
-#include <QCoroTask>
 
 class ComposerDraft;
 class ComposerPreferences;
@@ -121,7 +120,8 @@ private:
     // rewrite of the file would stall the window.
     // False when the history could not be saved (the delivery still counts); a background save
     // reports its failure later, by a toast.
-    bool recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName, bool saveInBackground);
+    bool recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+                           bool saveInBackground);
     // Background saves report back on the main thread; a failure becomes a toast.
     void savePendingQueueInBackground();
     // A stored queue of photos is read on a worker, so it does not hold up the window. It is

@@ -33,7 +33,8 @@ QString photoRefusal(const PhotoLoadError &error)
 
 } // namespace
 
-QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString text, QString photoPath, bool showOnCard)
+QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString text, QString photoPath,
+                                                                        bool showOnCard)
 {
     QPointer<Delivery> self(this);
     if (text.size() > kMaximumExternalTextLength)
@@ -84,7 +85,8 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
         const QString phone = DeviceName::forDisplay(device->name, device->id);
         m_toast.show(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
-                               : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存", {phone}));
+                                  : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存",
+                                                 {phone}));
         co_return Outcome{Outcome::Kind::Delivered, L10n::format("已送达「%@」", {label.text})};
     }
 

@@ -86,9 +86,10 @@ void Pairing::bind()
 {
     // Only the service the phone was paired through stands for the selected phone; a copy of its
     // id under another name or host is never sent to.
-    m_discovery.setSelectionCheck([store = QPointer<TrustedPhoneStore>(&m_trustedPhones)](const DiscoveredDevice &d) {
-        return !store || store->identity(d) != TrustedPhoneStore::Identity::Unverified;
-    });
+    m_discovery.setSelectionCheck(
+        [store = QPointer<TrustedPhoneStore>(&m_trustedPhones)](const DiscoveredDevice &d) {
+            return !store || store->identity(d) != TrustedPhoneStore::Identity::Unverified;
+        });
     // A flood of advertisements must not push the trusted phones out of the list.
     m_discovery.setKeptInstanceNames(m_trustedPhones.instanceNames());
     connect(&m_trustedPhones, &TrustedPhoneStore::recordsByIdChanged, this,
@@ -96,15 +97,18 @@ void Pairing::bind()
     connect(&m_trustedPhones, &TrustedPhoneStore::recordsByIdChanged, this, &Pairing::trustedPhonesChanged);
 
     connect(&m_discovery, &DeviceDiscoveryService::devicesChanged, this, &Pairing::discoveredDevicesChanged);
-    connect(&m_discovery, &DeviceDiscoveryService::selectedDeviceIdChanged, this, &Pairing::selectedDeviceIdChanged);
+    connect(&m_discovery, &DeviceDiscoveryService::selectedDeviceIdChanged, this,
+            &Pairing::selectedDeviceIdChanged);
     connect(&m_discovery, &DeviceDiscoveryService::devicesChanged, this, &Pairing::phoneStatusChanged);
-    connect(&m_discovery, &DeviceDiscoveryService::selectedDeviceIdChanged, this, &Pairing::phoneStatusChanged);
+    connect(&m_discovery, &DeviceDiscoveryService::selectedDeviceIdChanged, this,
+            &Pairing::phoneStatusChanged);
     // The trusted phone is looked for on the next turn of the loop, with the list as it is then:
     // a burst of changes is seen whole.
-    connect(&m_discovery, &DeviceDiscoveryService::devicesChanged, this,
-            [this] { reconcileTrustedSelection(m_discovery.devices()); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, [this] { reconcileTrustedSelection(m_discovery.devices()); },
-                              Qt::QueuedConnection);
+    connect(
+        &m_discovery, &DeviceDiscoveryService::devicesChanged, this,
+        [this] { reconcileTrustedSelection(m_discovery.devices()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { reconcileTrustedSelection(m_discovery.devices()); }, Qt::QueuedConnection);
 }
 
 void Pairing::startDiscovery()

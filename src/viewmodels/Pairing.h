@@ -4,14 +4,13 @@
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/TaskHandle.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-#include <QCoroTask>
 
 class ComposerToast;
 class DeviceDiscoveryService;

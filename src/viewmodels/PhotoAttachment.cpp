@@ -27,8 +27,7 @@ PhotoAttachment::PhotoAttachment(ComposerToast &toast, RefusalCheck refusal, QOb
     : QObject(parent)
     , m_toast(toast)
     , m_isRefused(std::move(refusal))
-{
-}
+{}
 
 std::optional<QImage> PhotoAttachment::image() const
 {
@@ -48,9 +47,10 @@ std::optional<DraftPhotoMetadata> PhotoAttachment::metadata() const
 void PhotoAttachment::setPhoto(const std::optional<AttachedPhoto> &photo)
 {
     // Images compare by identity here; comparing pixels on every assignment would be wasted work.
-    const bool same = photo.has_value() == m_photo.has_value() &&
-                      (!photo || (photo->image.cacheKey() == m_photo->image.cacheKey() &&
-                                  photo->jpegData == m_photo->jpegData && photo->metadata == m_photo->metadata));
+    const bool same =
+        photo.has_value() == m_photo.has_value() &&
+        (!photo || (photo->image.cacheKey() == m_photo->image.cacheKey() &&
+                    photo->jpegData == m_photo->jpegData && photo->metadata == m_photo->metadata));
     if (same)
         return;
     m_photo = photo;
@@ -106,7 +106,8 @@ bool PhotoAttachment::drop(const QMimeData *mimeData)
     // The first item that is a file decides; a drop of image data alone comes next. Only one
     // photo is taken, whatever else was dropped with it.
     const QList<QUrl> urls = mimeData->urls();
-    const auto file = std::find_if(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+    const auto file =
+        std::find_if(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
     if (file != urls.end()) {
         if (m_isRefused())
             return false;

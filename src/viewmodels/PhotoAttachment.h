@@ -4,14 +4,13 @@
 #include "services/PhotoProcessor.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QImage>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-#include <QCoroTask>
 
 class ComposerToast;
 class QMimeData;

@@ -21,7 +21,8 @@ const QString kSyncedStyleKey = QStringLiteral("tolvane.mac.syncedPersonalStyle"
 } // namespace
 
 Polishing::Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
-                     MacMomentPolisher &polisher, UserDefaults &defaults, ComposerToast &toast, QObject *parent)
+                     MacMomentPolisher &polisher, UserDefaults &defaults, ComposerToast &toast,
+                     QObject *parent)
     : QObject(parent)
     , m_draft(draft)
     , m_discovery(discovery)
@@ -29,8 +30,8 @@ Polishing::Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discove
     , m_polisher(polisher)
     , m_defaults(defaults)
     , m_toast(toast)
-    , m_syncedPolishConfig(
-          SyncedPolishConfig::fromRawValues(defaults.string(kSyncedLevelKey), defaults.string(kSyncedStyleKey)))
+    , m_syncedPolishConfig(SyncedPolishConfig::fromRawValues(defaults.string(kSyncedLevelKey),
+                                                             defaults.string(kSyncedStyleKey)))
 {
     connect(&m_draft, &ComposerDraft::resetting, this, &Polishing::stopForReset);
     connect(&m_draft, &ComposerDraft::restored, this, [this] {

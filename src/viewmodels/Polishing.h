@@ -4,12 +4,11 @@
 #include "viewmodels/PolishMode.h"
 #include "viewmodels/TaskHandle.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
 #include <optional>
-
-#include <QCoroTask>
 
 class ComposerDraft;
 class ComposerToast;

@@ -3,9 +3,9 @@
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QAction>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,8 +32,10 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
     connect(m_repolish, &QAction::triggered, this, [this] { m_model.repolish(); });
     connect(m_send, &QAction::triggered, this, [this] { m_model.handleSendTapped(); });
 
-    connect(m_model.polishing(), &Polishing::isPolishingChanged, this, &ComposerCommands::updateEnabledStates);
-    connect(m_model.draft(), &ComposerDraft::originalTextChanged, this, &ComposerCommands::updateEnabledStates);
+    connect(m_model.polishing(), &Polishing::isPolishingChanged, this,
+            &ComposerCommands::updateEnabledStates);
+    connect(m_model.draft(), &ComposerDraft::originalTextChanged, this,
+            &ComposerCommands::updateEnabledStates);
     connect(m_model.delivery(), &Delivery::canSendChanged, this, &ComposerCommands::updateEnabledStates);
     updateEnabledStates();
 }

@@ -1,13 +1,12 @@
 #include "views/ComposerView.h"
 
-#include "views/PasteableTextEditor.h"
-
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/Divider.h"
 #include "views/DropOverlay.h"
 #include "views/FooterBarView.h"
 #include "views/HeaderBarView.h"
+#include "views/PasteableTextEditor.h"
 #include "views/PhotoAttachmentView.h"
 #include "views/PhotoPreviewSheet.h"
 #include "views/ToastBanner.h"
@@ -15,8 +14,8 @@
 #include "views/WindowLevelConfigurator.h"
 
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -260,8 +259,7 @@ void ComposerView::updatePreviewSheet()
 {
     // Without a photo the sheet stays open on empty content: the photo may go while it is shown.
     const auto image = m_model.photo()->image();
-    m_previewSheet->setPhoto(image.value_or(QImage()),
-                             image ? m_model.photo()->metadata() : std::nullopt);
+    m_previewSheet->setPhoto(image.value_or(QImage()), image ? m_model.photo()->metadata() : std::nullopt);
     m_previewSheet->setPresented(m_isShowingPhotoPreview);
 }
 

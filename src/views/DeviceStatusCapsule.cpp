@@ -64,8 +64,7 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
     connect(m_model.pairing(), &Pairing::discoveredDevicesChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &DeviceStatusCapsule::refresh);
-    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this,
-            &DeviceStatusCapsule::refresh);
+    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &DeviceStatusCapsule::refresh);
     refresh();
     rebuildMenu();
 }

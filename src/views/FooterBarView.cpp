@@ -132,7 +132,8 @@ void FooterBarView::updateRepolishButton()
 {
     m_repolishButton->setIcon(
         SymbolIcons::icon(QStringLiteral("arrow.clockwise"), ViewStyle::primary(palette())));
-    m_repolishButton->setVisible(m_model.draft()->selectedMode() == PolishMode::Polished && !m_model.polishing()->isPolishing());
+    m_repolishButton->setVisible(m_model.draft()->selectedMode() == PolishMode::Polished &&
+                                 !m_model.polishing()->isPolishing());
 }
 
 void FooterBarView::updateShowcaseChip()

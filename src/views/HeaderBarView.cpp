@@ -96,10 +96,8 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
 
     // Closed by the user (a click elsewhere, Escape): the flag follows.
-    connect(m_queuePopover, &PopoverPanel::dismissed, this,
-            [this] { setIsShowingQueuePopover(false); });
-    connect(m_historyPopover, &PopoverPanel::dismissed, this,
-            [this] { setIsShowingHistoryPopover(false); });
+    connect(m_queuePopover, &PopoverPanel::dismissed, this, [this] { setIsShowingQueuePopover(false); });
+    connect(m_historyPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingHistoryPopover(false); });
     connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingPinPopover(false); });
 
     connect(m_model.draft(), &ComposerDraft::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
@@ -107,13 +105,15 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
     connect(m_model.delivery(), &Delivery::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
     connect(m_model.pairing(), &Pairing::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
-    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this, &HeaderBarView::updatePinButton);
+    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
+            &HeaderBarView::updatePinButton);
     connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
     // The workflows ask for the code, or are done with the queue's or the history's list.
     connect(m_model.pairing(), &Pairing::pinEntryRequested, this, [this] { setIsShowingPinPopover(true); });
     connect(m_model.pairing(), &Pairing::pinEntryDone, this, [this] { setIsShowingPinPopover(false); });
     connect(m_model.delivery(), &Delivery::queueViewDone, this, [this] { setIsShowingQueuePopover(false); });
-    connect(m_model.delivery(), &Delivery::historyViewDone, this, [this] { setIsShowingHistoryPopover(false); });
+    connect(m_model.delivery(), &Delivery::historyViewDone, this,
+            [this] { setIsShowingHistoryPopover(false); });
 
     refreshAll();
 }
@@ -206,7 +206,8 @@ void HeaderBarView::updateClearButton()
 
 void HeaderBarView::syncPopovers()
 {
-    syncPopover(m_queuePopover, m_isShowingQueuePopover, m_queueChip, &HeaderBarView::setIsShowingQueuePopover);
+    syncPopover(m_queuePopover, m_isShowingQueuePopover, m_queueChip,
+                &HeaderBarView::setIsShowingQueuePopover);
     syncPopover(m_historyPopover, m_isShowingHistoryPopover, m_historyButton,
                 &HeaderBarView::setIsShowingHistoryPopover);
     syncPopover(m_pinPopover, m_isShowingPinPopover, m_keyButton, &HeaderBarView::setIsShowingPinPopover);

@@ -54,8 +54,7 @@ private:
     void updatePinButton();
     void updateClearButton();
     void refreshAll();
-    void syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor,
-                     void (HeaderBarView::*write)(bool));
+    void syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor, void (HeaderBarView::*write)(bool));
 
     ComposerViewModel &m_model;
     DeviceStatusCapsule *m_capsule = nullptr;

@@ -190,8 +190,8 @@ MenuBarPopoverView::MenuBarPopoverView(ComposerViewModel &viewModel, std::functi
     for (auto signal : {&ComposerDraft::textChanged, &ComposerDraft::contentChanged})
         connect(m_model.draft(), signal, this, &MenuBarPopoverView::refresh);
     connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &MenuBarPopoverView::refresh);
-    for (auto signal :
-         {&Pairing::phoneStatusChanged, &Pairing::selectedDeviceIdChanged, &Pairing::discoveredDevicesChanged})
+    for (auto signal : {&Pairing::phoneStatusChanged, &Pairing::selectedDeviceIdChanged,
+                        &Pairing::discoveredDevicesChanged})
         connect(m_model.pairing(), signal, this, &MenuBarPopoverView::refresh);
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &MenuBarPopoverView::refresh);
 

@@ -100,8 +100,9 @@ void PasteableTextEditor::bind(ComposerViewModel &model)
     cancelPolish->setObjectName(QStringLiteral("cancelPolishShortcut"));
     cancelPolish->setContext(Qt::WidgetWithChildrenShortcut);
     cancelPolish->setEnabled(model.polishing()->isPolishing());
-    connect(model.polishing(), &Polishing::isPolishingChanged, cancelPolish,
-            [cancelPolish, guarded] { cancelPolish->setEnabled(guarded && guarded->polishing()->isPolishing()); });
+    connect(model.polishing(), &Polishing::isPolishingChanged, cancelPolish, [cancelPolish, guarded] {
+        cancelPolish->setEnabled(guarded && guarded->polishing()->isPolishing());
+    });
     connect(cancelPolish, &QShortcut::activated, this, [guarded] {
         if (guarded)
             guarded->cancelPolish();

@@ -106,8 +106,7 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     connect(m_model.pairing(), &Pairing::pairingTargetDeviceChanged, this, &PinPopover::updateTitle);
     connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &PinPopover::updateTitle);
     connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &PinPopover::updateTitle);
-    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this,
-            &PinPopover::updateClearButton);
+    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &PinPopover::updateClearButton);
 
     updateTitle();
     updateCode();
@@ -162,8 +161,8 @@ void PinPopover::updateVerifyButton()
 {
     const bool verifying = m_model.pairing()->isVerifyingPin();
     m_verifyButton->setShowsProgress(verifying);
-    m_verifyButton->setEnabled(m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength &&
-                               !verifying);
+    m_verifyButton->setEnabled(
+        m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength && !verifying);
 }
 
 void PinPopover::updateClearButton()

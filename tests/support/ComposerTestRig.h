@@ -32,7 +32,10 @@ public:
         model.m_delivery->setSentHistory(history);
     }
     static void setIsSending(ComposerViewModel &model, bool value) { model.m_delivery->setIsSending(value); }
-    static void setIsPolishing(ComposerViewModel &model, bool value) { model.m_polishing->setIsPolishing(value); }
+    static void setIsPolishing(ComposerViewModel &model, bool value)
+    {
+        model.m_polishing->setIsPolishing(value);
+    }
     static void setToastMessage(ComposerViewModel &model, const std::optional<QString> &message)
     {
         model.m_toast->setMessage(message);
@@ -42,8 +45,14 @@ public:
         model.m_pairing->setPairingErrorMessage(message);
     }
     static void setDraftId(ComposerViewModel &model, const QUuid &id) { model.m_draft->setDraftId(id); }
-    static void setSelectedMode(ComposerViewModel &model, PolishMode mode) { model.m_draft->setSelectedMode(mode); }
-    static void setOriginalText(ComposerViewModel &model, const QString &text) { model.m_draft->setOriginalText(text); }
+    static void setSelectedMode(ComposerViewModel &model, PolishMode mode)
+    {
+        model.m_draft->setSelectedMode(mode);
+    }
+    static void setOriginalText(ComposerViewModel &model, const QString &text)
+    {
+        model.m_draft->setOriginalText(text);
+    }
     static void setPolishedText(ComposerViewModel &model, const std::optional<QString> &text)
     {
         model.m_draft->setPolishedText(text);
@@ -65,7 +74,10 @@ public:
         draft.setPolishedText(text);
     }
     static void setSelectedMode(ComposerDraft &draft, PolishMode mode) { draft.setSelectedMode(mode); }
-    static void setPhoto(PhotoAttachment &photo, const std::optional<AttachedPhoto> &value) { photo.setPhoto(value); }
+    static void setPhoto(PhotoAttachment &photo, const std::optional<AttachedPhoto> &value)
+    {
+        photo.setPhoto(value);
+    }
     // One piece of the photo, the others kept (or empty when there was none).
     static void setAttachedImage(ComposerViewModel &model, const std::optional<QImage> &image)
     {
@@ -93,12 +105,13 @@ public:
 class PinEntryProbe : public QObject
 {
 public:
-    void watch(const ComposerViewModel &model)
+    void watch(const ComposerViewModel &model) { watch(*model.pairing()); }
+    void watch(const Pairing &pairing)
     {
         disconnect();
         isShowing = false;
-        connect(model.pairing(), &Pairing::pinEntryRequested, this, [this] { isShowing = true; });
-        connect(model.pairing(), &Pairing::pinEntryDone, this, [this] { isShowing = false; });
+        connect(&pairing, &Pairing::pinEntryRequested, this, [this] { isShowing = true; });
+        connect(&pairing, &Pairing::pinEntryDone, this, [this] { isShowing = false; });
     }
     bool isShowing = false;
 

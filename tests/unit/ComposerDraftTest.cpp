@@ -30,7 +30,9 @@ struct DraftParts
         draft.restoreIfNeeded();
     }
     ComposerToast toast;
-    PhotoAttachment photo{toast, [] { return false; }};
+    PhotoAttachment photo{toast, [] {
+                              return false;
+                          }};
     ComposerDraft draft;
 };
 
@@ -54,7 +56,8 @@ private:
         draft.isUsingPolished = usingPolished;
         draft.isProfessionalInterest = true;
         draft.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
-        draft.photoMetadata = DraftPhotoMetadata{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, 2, 10};
+        draft.photoMetadata =
+            DraftPhotoMetadata{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, 2, 10};
         QImage image(2, 2, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QByteArray jpeg;
@@ -167,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(parts->photo.image() && parts->photo.jpegData() && parts->photo.metadata());
         QCOMPARE(parts->draft.lastSavedAt(), std::optional<QDateTime>(draft.updatedAt));
         // The restored text is re-saved once, a little after launch, with a new time.
-        QTRY_VERIFY_WITH_TIMEOUT(parts->draft.lastSavedAt() != std::optional<QDateTime>(draft.updatedAt), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(parts->draft.lastSavedAt() != std::optional<QDateTime>(draft.updatedAt),
+                                 2000);
         QCOMPARE(m_store->load()->draft.id, draft.id);
     }
 
@@ -186,11 +190,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("toastStart");
-        QTest::newRow("not JSON") << QByteArray("{\"id\": 1") << QStringLiteral("⚠️ 有文件已损坏，已另存为 draft.json.unreadable-");
+        QTest::newRow("not JSON") << QByteArray("{\"id\": 1")
+                                  << QStringLiteral(
+                                         "⚠️ 有文件已损坏，已另存为 draft.json.unreadable-");
         QTest::newRow("a million characters")
-            << QByteArray("{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
-                          "\"originalText\":\"") + QByteArray(1000000, 'a') + "\"}"
-            << QStringLiteral("⚠️ 草稿超过 10 万字，未载入，已另存为 draft.json.unreadable-");
+            << QByteArray(
+                   "{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
+                   "\"originalText\":\"") +
+                   QByteArray(1000000, 'a') + "\"}"
+            << QStringLiteral(
+                   "⚠️ 草稿超过 10 万字，未载入，已另存为 draft.json.unreadable-");
     }
     void restore_badDraft_givesBlankComposerAndKeepsIt()
     {
@@ -205,7 +214,8 @@ private Q_SLOTS:
         QVERIFY(!parts->draft.lastSavedAt());
         QVERIFY2(parts->toast.message() && parts->toast.message()->startsWith(toastStart),
                  qPrintable(parts->toast.message().value_or(QString())));
-        const QString kept = parts->toast.message()->mid(parts->toast.message()->indexOf(QStringLiteral("draft.json")));
+        const QString kept =
+            parts->toast.message()->mid(parts->toast.message()->indexOf(QStringLiteral("draft.json")));
         QFile copy(QDir(dir()).filePath(kept));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), content);

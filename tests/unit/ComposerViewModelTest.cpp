@@ -128,7 +128,8 @@ private Q_SLOTS:
         auto model = makeModel();
         model->clearDraft();
         QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
-        QVERIFY(model->draft()->text().isEmpty() && model->draft()->originalText().isEmpty() && !model->draft()->polishedText());
+        QVERIFY(model->draft()->text().isEmpty() && model->draft()->originalText().isEmpty() &&
+                !model->draft()->polishedText());
         QVERIFY(!model->photo()->image() && !model->photo()->jpegData() && !model->photo()->metadata());
         QVERIFY(model->draft()->draftId() != draft.id);
         QVERIFY(!model->draft()->isProfessionalInterest());

@@ -245,7 +245,8 @@ private Q_SLOTS:
         const Outcome outcome = sendAndWait(*model, QStringLiteral("nowhere to go"));
 
         QCOMPARE(outcome.kind, Outcome::Kind::Refused);
-        QVERIFY2(outcome.message.startsWith(QStringLiteral("⚠️ 待发队列未能保存：")), qPrintable(outcome.message));
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("⚠️ 待发队列未能保存：")),
+                 qPrintable(outcome.message));
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
         folder.makeWritable();
         QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());

@@ -9,8 +9,9 @@ namespace {
 
 PendingMomentItem queued(const QString &body, int minutesAgo)
 {
-    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo),
-                                  std::nullopt, false};
+    MomentTransferPayload payload{QUuid::createUuid(), body,
+                                  QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo), std::nullopt,
+                                  false};
     return PendingMomentItem{payload, payload.createdAt, std::nullopt};
 }
 
@@ -51,7 +52,9 @@ private:
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         auto model = m_rig->makeModel();
         m_rig->showPhones({phone});
-        [&] { QTRY_VERIFY(model->pairing()->isPhoneOnline()); }();
+        [&] {
+            QTRY_VERIFY(model->pairing()->isPhoneOnline());
+        }();
         return model;
     }
 
@@ -80,7 +83,8 @@ private Q_SLOTS:
         if (!folder.makeReadOnly(&whyNot))
             QSKIP(qPrintable(whyNot));
         model->handleSendTapped();
-        QVERIFY(model->toast()->message() && model->toast()->message()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
+        QVERIFY(model->toast()->message() &&
+                model->toast()->message()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
         QCOMPARE(model->draft()->text(), QStringLiteral("hello"));
         QVERIFY(model->draft()->isProfessionalInterest());
         QCOMPARE(model->draft()->draftId(), draftId);
@@ -88,7 +92,8 @@ private Q_SLOTS:
 
         folder.makeWritable();
         model->handleSendTapped();
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("📥 已暂存待发队列（共 2 条），手机上线后自动发送")));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("📥 已暂存待发队列（共 2 条），手机上线后自动发送")));
         QVERIFY(model->draft()->text().isEmpty());
         const auto stored = m_rig->pendingQueueStore.loadAll();
         QCOMPARE(stored.size(), 2);
@@ -111,9 +116,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->delivery()->isFlushingQueue());
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
         QCOMPARE(model->delivery()->sentHistory().size(), 1);
-        QTRY_VERIFY(model->toast()->message() &&
-                    (model->toast()->message()->startsWith(QStringLiteral("⚠️ 待发队列未能保存：")) ||
-                     model->toast()->message()->startsWith(QStringLiteral("⚠️ 发送记录未能保存："))));
+        QTRY_VERIFY(
+            model->toast()->message() &&
+            (model->toast()->message()->startsWith(QStringLiteral("⚠️ 待发队列未能保存：")) ||
+             model->toast()->message()->startsWith(QStringLiteral("⚠️ 发送记录未能保存："))));
         m_rig->pendingQueueStore.waitForPendingWrites();
         folder.makeWritable();
         // The file still holds the delivered moment: it goes again later and the phone says it has it.
@@ -131,7 +137,9 @@ private Q_SLOTS:
             QSKIP(qPrintable(whyNot));
         model->handleSendTapped();
         QTRY_VERIFY(!model->delivery()->isSending());
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral(
+                     "⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
         QCOMPARE(model->delivery()->sentHistory().size(), 1);
         QVERIFY(model->draft()->text().isEmpty());
     }
@@ -144,7 +152,8 @@ private Q_SLOTS:
         QTest::newRow("720 with bold markers") << QStringLiteral("**abcd**") + word << true;
         QTest::newRow("721 with bold markers") << QStringLiteral("**abcde**") + word << false;
         QTest::newRow("720 emoji with modifiers") << QStringLiteral("👍🏽").repeated(720) << true;
-        QTest::newRow("heading prefix not counted") << QStringLiteral("## ") + QStringLiteral("a").repeated(720) << true;
+        QTest::newRow("heading prefix not counted")
+            << QStringLiteral("## ") + QStringLiteral("a").repeated(720) << true;
         QTest::newRow("blank") << QStringLiteral(" \n ") << false;
     }
     void lengthLimit_countsVisibleCharacters()
@@ -162,7 +171,8 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("a").repeated(721));
         model->handleSendTapped();
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("内容已超出 720 字上限，请精简后再发")));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("内容已超出 720 字上限，请精简后再发")));
         QCOMPARE(model->draft()->text().size(), 721);
     }
 
@@ -182,8 +192,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("autoFlush");
         QTest::addColumn<int>("alreadyQueued");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("auto flush on") << true << 0 << QStringLiteral("📥 已暂存待发队列（共 1 条），手机上线后自动发送");
-        QTest::newRow("auto flush off") << false << 2 << QStringLiteral("📥 手机暂未在线，已暂存待发队列（共 3 条）");
+        QTest::newRow("auto flush on")
+            << true << 0 << QStringLiteral("📥 已暂存待发队列（共 1 条），手机上线后自动发送");
+        QTest::newRow("auto flush off")
+            << false << 2 << QStringLiteral("📥 手机暂未在线，已暂存待发队列（共 3 条）");
     }
     void enqueue_withNoPhone()
     {
@@ -226,10 +238,9 @@ private Q_SLOTS:
         const QList<PendingMomentItem> stored = largeStoredQueue();
         m_rig->pendingQueueStore.saveAll(stored);
         // No turn of the event loop after the launch: the stored queue has not been applied yet.
-        ComposerViewModel model(ComposerDependencies{m_rig->draftStore, m_rig->pendingQueueStore,
-                                                     m_rig->sentHistoryStore, m_rig->trustedPhoneStore,
-                                                     m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher,
-                                                     m_rig->defaults, m_rig->discovery});
+        ComposerViewModel model(ComposerDependencies{
+            m_rig->draftStore, m_rig->pendingQueueStore, m_rig->sentHistoryStore, m_rig->trustedPhoneStore,
+            m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher, m_rig->defaults, m_rig->discovery});
         model.setText(QStringLiteral("new"));
         model.handleSendTapped();
         QCOMPARE(model.delivery()->pendingQueue().size(), 3);
@@ -297,8 +308,9 @@ private Q_SLOTS:
     {
         QList<SentMomentRecord> history;
         for (int i = 0; i < 20; ++i)
-            history.append(SentMomentRecord{QUuid::createUuid(), QString::number(i), QDateTime::currentDateTimeUtc(),
-                                            QStringLiteral("P"), false, false});
+            history.append(SentMomentRecord{QUuid::createUuid(), QString::number(i),
+                                            QDateTime::currentDateTimeUtc(), QStringLiteral("P"), false,
+                                            false});
         m_rig->sentHistoryStore.saveAll(history);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = connectedModel(phone);
@@ -315,7 +327,8 @@ private Q_SLOTS:
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = connectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
-            return std::expected<MomentSendResult, SendFailure>(std::unexpected(MomentSendError::invalidPin()));
+            return std::expected<MomentSendResult, SendFailure>(
+                std::unexpected(MomentSendError::invalidPin()));
         };
         model->setText(QStringLiteral("keep me"));
         model->handleSendTapped();
@@ -325,9 +338,11 @@ private Q_SLOTS:
         QVERIFY(!m_rig->discovery.selectedDeviceId());
         QVERIFY(m_rig->pinEntry.isShowing);
         QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
-        QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
-        QCOMPARE(model->toast()->message(),
-                 std::optional<QString>(QStringLiteral("⚠️ ") + MomentSendError::invalidPin().description()));
+        QCOMPARE(model->pairing()->pairingErrorMessage(),
+                 std::optional<QString>(MomentSendError::invalidPin().description()));
+        QCOMPARE(
+            model->toast()->message(),
+            std::optional<QString>(QStringLiteral("⚠️ ") + MomentSendError::invalidPin().description()));
         QCOMPARE(model->draft()->text(), QStringLiteral("keep me"));
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
@@ -337,12 +352,14 @@ private Q_SLOTS:
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = connectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
-            return std::expected<MomentSendResult, SendFailure>(std::unexpected(JsonError{QStringLiteral("boom")}));
+            return std::expected<MomentSendResult, SendFailure>(
+                std::unexpected(JsonError{QStringLiteral("boom")}));
         };
         model->setText(QStringLiteral("keep"));
         model->handleSendTapped();
         QTRY_VERIFY(!model->delivery()->isSending());
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("⚠️ 发送失败：boom")));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("⚠️ 发送失败：boom")));
         QCOMPARE(model->draft()->text(), QStringLiteral("keep"));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(phone.id));
     }
@@ -412,7 +429,8 @@ private Q_SLOTS:
         QCOMPARE(stored[1].lastError, queue[1].lastError);
         QCOMPARE(model->delivery()->sentHistory().size(), 1);
         QCOMPARE(model->delivery()->sentHistory().first().body, QStringLiteral("C"));
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("⚠️ 部分发送失败：") + description));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("⚠️ 部分发送失败：") + description));
     }
 
     void flush_editsLiveQueueByIdOnly()
@@ -462,7 +480,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_rig->sender.sendCalls.size(), 1);
         QTRY_VERIFY(model->delivery()->pendingQueue().isEmpty());
         QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral(
-                                            "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
+                                                "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
         QTest::qWait(700);
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
     }

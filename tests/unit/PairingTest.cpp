@@ -7,7 +7,8 @@ namespace {
 
 PendingMomentItem queued(const QString &body)
 {
-    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc(), std::nullopt, false};
+    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc(), std::nullopt,
+                                  false};
     return PendingMomentItem{payload, payload.createdAt, std::nullopt};
 }
 
@@ -22,6 +23,28 @@ std::expected<void, MomentSendError> rejected()
 }
 
 } // namespace
+
+// Pairing on its own, with the polishing it fetches the phone's settings for, launched the
+// way the composer launches it.
+struct PairingParts
+{
+    explicit PairingParts(ComposerTestRig &rig)
+        : draft(rig.draftStore, photo, toast, [] { return false; })
+        , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.defaults, toast)
+        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, rig.sender, polishing, toast)
+    {
+        pinEntry.watch(pairing);
+        pairing.bind();
+        pairing.startDiscovery();
+        QCoreApplication::processEvents();
+    }
+    ComposerToast toast;
+    PhotoAttachment photo{toast, [] { return false; }};
+    ComposerDraft draft;
+    Polishing polishing;
+    Pairing pairing;
+    PinEntryProbe pinEntry;
+};
 
 class PairingTest : public QObject
 {
@@ -47,7 +70,8 @@ private Q_SLOTS:
         QVERIFY(!model->toast()->message());
         QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
         QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("2468"));
-        QCOMPARE(model->polishing()->syncedPolishConfig(), (SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast}));
+        QCOMPARE(model->polishing()->syncedPolishConfig(),
+                 (SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast}));
         QCOMPARE(m_rig->defaults.string(QStringLiteral("tolvane.mac.syncedPolishLevel")),
                  std::optional<QString>(QStringLiteral("deep")));
 
@@ -57,7 +81,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->sender.sendCalls.size(), 1, 2000);
         QTRY_VERIFY(model->delivery()->pendingQueue().isEmpty());
         QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral(
-                                            "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
+                                                "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
     void twoTrustedPhones_firstRejected_secondSelected()
@@ -70,12 +94,12 @@ private Q_SLOTS:
         m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &call) {
             return call.pin == QLatin1String("1111") ? rejected() : accepted();
         };
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({first, second});
-        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(second.id));
+        QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(second.id));
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(first.id));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(second.id));
-        QCOMPARE(model->pairing()->pairingPin(), QStringLiteral("2222"));
+        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("2222"));
     }
 
     void copyOfTheTrustedId_getsNoCode_untilPairedAgain()
@@ -142,9 +166,9 @@ private Q_SLOTS:
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"));
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
+        QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
                  (TrustedPhoneService{QStringLiteral("Phone"), QStringLiteral("phone.local")}));
     }
@@ -153,14 +177,14 @@ private Q_SLOTS:
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->pairing()->selectedDeviceId());
+        QTRY_VERIFY(parts.pairing.selectedDeviceId());
         m_rig->showPhones({});
-        QTRY_VERIFY(!model->pairing()->selectedDeviceId());
-        QCOMPARE(model->pairing()->pairingPin(), QStringLiteral("1234"));
+        QTRY_VERIFY(!parts.pairing.selectedDeviceId());
+        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("1234"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
+        QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->sender.verifyCalls.size(), 2);
     }
 
@@ -176,9 +200,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        auto model = m_rig->makeModel();
-        model->setPairingPin(typed);
-        QCOMPARE(model->pairing()->pairingPin(), kept);
+        PairingParts parts(*m_rig);
+        parts.pairing.setPairingPin(typed);
+        QCOMPARE(parts.pairing.pairingPin(), kept);
         // The composer's own code is stored as it was kept.
         PairingCodeStore again(m_rig->defaults, m_rig->credentials);
         QCOMPARE(again.load(), kept);
@@ -186,102 +210,111 @@ private Q_SLOTS:
 
     void confirm_incompleteCode_makesNoRequest()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
-        model->requestPairDevice(phone);
-        QVERIFY(m_rig->pinEntry.isShowing);
-        model->setPairingPin(QStringLiteral("123"));
-        model->confirmPairingPin();
-        QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(QStringLiteral("请输入手机上显示的 4 位数字配对码")));
+        QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+        parts.pairing.requestPairDevice(phone);
+        QVERIFY(parts.pinEntry.isShowing);
+        parts.pairing.setPairingPin(QStringLiteral("123"));
+        parts.pairing.confirmPairingPin();
+        QCOMPARE(parts.pairing.pairingErrorMessage(),
+                 std::optional<QString>(QStringLiteral("请输入手机上显示的 4 位数字配对码")));
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
     }
 
     void confirm_trustsTheCodeThatWasVerified()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
-        model->requestPairDevice(phone);
-        model->setPairingPin(QStringLiteral("4321"));
+        QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+        parts.pairing.requestPairDevice(phone);
+        parts.pairing.setPairingPin(QStringLiteral("4321"));
         m_rig->sender.holdReplies = true;
-        model->confirmPairingPin();
-        QVERIFY(model->pairing()->isVerifyingPin());
+        parts.pairing.confirmPairingPin();
+        QVERIFY(parts.pairing.isVerifyingPin());
         // The user types on while the phone checks the code.
-        model->setPairingPin(QStringLiteral("9999"));
+        parts.pairing.setPairingPin(QStringLiteral("9999"));
         m_rig->sender.release();
-        QTRY_VERIFY(!model->pairing()->isVerifyingPin());
+        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
         QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("4321"));
         QCOMPARE(m_rig->trustedPhoneStore.pin(phone.id), std::optional<QString>(QStringLiteral("4321")));
-        QCOMPARE(model->pairing()->pairingPin(), QStringLiteral("4321"));
-        QCOMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
-        QVERIFY(!m_rig->pinEntry.isShowing);
-        QCOMPARE(model->toast()->message(),
+        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("4321"));
+        QCOMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
+        QVERIFY(!parts.pinEntry.isShowing);
+        QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
-        QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(QDateTime::currentDateTimeUtc()) < 5);
+        QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(
+                    QDateTime::currentDateTimeUtc()) < 5);
     }
 
     void confirm_rejected_showsErrorAndKeepsDialog()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
-        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) { return rejected(); };
-        model->requestPairDevice(phone);
-        model->setPairingPin(QStringLiteral("0000"));
-        model->confirmPairingPin();
-        QTRY_VERIFY(!model->pairing()->isVerifyingPin());
-        QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
-        QVERIFY(m_rig->pinEntry.isShowing);
-        QVERIFY(!model->pairing()->selectedDeviceId());
+        QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) {
+            return rejected();
+        };
+        parts.pairing.requestPairDevice(phone);
+        parts.pairing.setPairingPin(QStringLiteral("0000"));
+        parts.pairing.confirmPairingPin();
+        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
+        QCOMPARE(parts.pairing.pairingErrorMessage(),
+                 std::optional<QString>(MomentSendError::invalidPin().description()));
+        QVERIFY(parts.pinEntry.isShowing);
+        QVERIFY(!parts.pairing.selectedDeviceId());
     }
 
     void pickTrustedPhone_rejectedCode_forgetsAndAsksAgain()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
-        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) { return rejected(); };
-        model->requestPairDevice(phone);
-        QTRY_VERIFY(!model->pairing()->isVerifyingPin());
+        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) {
+            return rejected();
+        };
+        parts.pairing.requestPairDevice(phone);
+        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QVERIFY(m_rig->pinEntry.isShowing);
-        QVERIFY(model->pairing()->pairingPin().isEmpty());
-        QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
+        QVERIFY(parts.pinEntry.isShowing);
+        QVERIFY(parts.pairing.pairingPin().isEmpty());
+        QCOMPARE(parts.pairing.pairingErrorMessage(),
+                 std::optional<QString>(MomentSendError::invalidPin().description()));
     }
 
     void unpair_withNothingSelected_doesNothing()
     {
-        auto model = m_rig->makeModel();
-        model->unpairCurrentDevice();
-        QVERIFY(!model->toast()->message());
+        PairingParts parts(*m_rig);
+        parts.pairing.unpairCurrentDevice();
+        QVERIFY(!parts.toast.message());
     }
 
     void unpairAndClearAll()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->pairing()->selectedDeviceId());
-        model->unpairCurrentDevice();
-        QVERIFY(!model->pairing()->selectedDeviceId());
-        QVERIFY(model->pairing()->pairingPin().isEmpty());
+        QTRY_VERIFY(parts.pairing.selectedDeviceId());
+        parts.pairing.unpairCurrentDevice();
+        QVERIFY(!parts.pairing.selectedDeviceId());
+        QVERIFY(parts.pairing.pairingPin().isEmpty());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QCOMPARE(model->toast()->message(),
+        QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("已解除与「\u2068Phone\u2069」的配对")));
-        model->clearAllTrustedPhones();
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
+        parts.pairing.clearAllTrustedPhones();
+        QCOMPARE(parts.toast.message(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
     }
 
     void refreshDiscovery_alwaysToasts()
     {
-        auto model = m_rig->makeModel();
-        model->refreshDiscovery();
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("正在重新扫描身旁的「Tolvane」…")));
+        PairingParts parts(*m_rig);
+        parts.pairing.refreshDiscovery();
+        QCOMPARE(parts.toast.message(),
+                 std::optional<QString>(QStringLiteral("正在重新扫描身旁的「Tolvane」…")));
     }
 
     void equalPolishSettings_writeNothing()
@@ -289,9 +322,9 @@ private Q_SLOTS:
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         m_rig->sender.polishConfig = SyncedPolishConfig{};
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->pairing()->selectedDeviceId());
+        QTRY_VERIFY(parts.pairing.selectedDeviceId());
         QTRY_COMPARE(m_rig->sender.pingCount, 1);
         QVERIFY(!m_rig->defaults.contains(QStringLiteral("tolvane.mac.syncedPolishLevel")));
     }

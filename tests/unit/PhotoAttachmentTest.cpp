@@ -42,10 +42,11 @@ struct PhotoParts
 {
     explicit PhotoParts(DraftStore &store)
         : draft(store, photo, toast, [] { return false; })
-    {
-    }
+    {}
     ComposerToast toast;
-    PhotoAttachment photo{toast, [] { return false; }};
+    PhotoAttachment photo{toast, [] {
+                              return false;
+                          }};
     ComposerDraft draft;
 };
 
@@ -62,7 +63,8 @@ private Q_SLOTS:
     {
         PhotoParts parts(m_rig->draftStore);
         const QString first = writeFile(m_rig->dir(), QStringLiteral("first.png"), pngBytes(64, 48, Qt::red));
-        const QString second = writeFile(m_rig->dir(), QStringLiteral("second.png"), pngBytes(32, 32, Qt::blue));
+        const QString second =
+            writeFile(m_rig->dir(), QStringLiteral("second.png"), pngBytes(32, 32, Qt::blue));
         QString next = first;
         parts.photo.setFilePicker([&] { return std::optional<QString>(next); });
         parts.photo.pick();
@@ -71,8 +73,9 @@ private Q_SLOTS:
         const auto metadata = *parts.photo.metadata();
         QCOMPARE(metadata.originalFileName, std::optional<QString>(QStringLiteral("first.png")));
         QCOMPARE(metadata.byteCount, parts.photo.jpegData()->size());
-        QCOMPARE(parts.toast.message(),
-                 std::optional<QString>(QStringLiteral("已添加配图（%1）").arg(sizeText(metadata.byteCount))));
+        QCOMPARE(
+            parts.toast.message(),
+            std::optional<QString>(QStringLiteral("已添加配图（%1）").arg(sizeText(metadata.byteCount))));
         QVERIFY(m_rig->draftStore.load()->photoData.has_value());
 
         // A second photo replaces the first, saved at once.
@@ -124,21 +127,24 @@ private Q_SLOTS:
         parts.photo.setFilePicker([&] { return std::optional<QString>(next); });
         parts.photo.pick();
         QTRY_VERIFY_WITH_TIMEOUT(!parts.photo.isProcessingPhoto(), 3000);
-        QVERIFY2(parts.toast.message().value_or(QString()).startsWith(QStringLiteral("⚠️ 无法读取文件“hostile.png”：")),
+        QVERIFY2(parts.toast.message().value_or(QString()).startsWith(
+                     QStringLiteral("⚠️ 无法读取文件“hostile.png”：")),
                  qPrintable(parts.toast.message().value_or(QString())));
         QVERIFY(!parts.photo.image());
 
         next = writeFile(m_rig->dir(), QStringLiteral("next.png"), pngBytes(32, 32, Qt::blue));
         parts.photo.pick();
         QTRY_VERIFY_WITH_TIMEOUT(parts.photo.metadata().has_value(), 3000);
-        QCOMPARE(parts.photo.metadata()->originalFileName, std::optional<QString>(QStringLiteral("next.png")));
+        QCOMPARE(parts.photo.metadata()->originalFileName,
+                 std::optional<QString>(QStringLiteral("next.png")));
     }
 
     void drop_takesFirstLocalFileOnly()
     {
         PhotoParts parts(m_rig->draftStore);
         const QString text = writeFile(m_rig->dir(), QStringLiteral("notes.txt"), "hello");
-        const QString image = writeFile(m_rig->dir(), QStringLiteral("photo.png"), pngBytes(10, 10, Qt::green));
+        const QString image =
+            writeFile(m_rig->dir(), QStringLiteral("photo.png"), pngBytes(10, 10, Qt::green));
         QMimeData textFirst;
         textFirst.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(image)});
         // Accepted, but the first file is no image: nothing happens, nothing is said.
@@ -151,7 +157,8 @@ private Q_SLOTS:
         imageFirst.setUrls({QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)});
         QVERIFY(parts.photo.drop(&imageFirst));
         QTRY_VERIFY(parts.photo.image().has_value());
-        QCOMPARE(parts.photo.metadata()->originalFileName, std::optional<QString>(QStringLiteral("photo.png")));
+        QCOMPARE(parts.photo.metadata()->originalFileName,
+                 std::optional<QString>(QStringLiteral("photo.png")));
     }
 
     void drop_imageDataGetsFixedName()
@@ -161,7 +168,8 @@ private Q_SLOTS:
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
         QVERIFY(parts.photo.drop(&data));
         QTRY_VERIFY(parts.photo.image().has_value());
-        QCOMPARE(parts.photo.metadata()->originalFileName, std::optional<QString>(QStringLiteral("拖入图片.jpg")));
+        QCOMPARE(parts.photo.metadata()->originalFileName,
+                 std::optional<QString>(QStringLiteral("拖入图片.jpg")));
         QMimeData plain;
         plain.setText(QStringLiteral("just text"));
         QVERIFY(!parts.photo.drop(&plain));
@@ -208,7 +216,8 @@ private Q_SLOTS:
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
         QVERIFY(!model->handleDroppedProviders(&data));
-        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
         m_rig->sender.release();
         QTRY_VERIFY(!model->delivery()->isSending());
     }

@@ -9,10 +9,11 @@ struct PolishParts
     explicit PolishParts(ComposerTestRig &rig)
         : draft(rig.draftStore, photo, toast, [this] { return polishing.isPolishing(); })
         , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.defaults, toast)
-    {
-    }
+    {}
     ComposerToast toast;
-    PhotoAttachment photo{toast, [] { return false; }};
+    PhotoAttachment photo{toast, [] {
+                              return false;
+                          }};
     ComposerDraft draft;
     Polishing polishing;
 };
@@ -95,8 +96,9 @@ private Q_SLOTS:
         QCOMPARE(parts.draft.selectedMode(), PolishMode::Original);
         QCOMPARE(parts.draft.text(), QStringLiteral("source"));
         QCOMPARE(parts.toast.message(),
-                 std::optional<QString>(QStringLiteral("⚠️ ") +
-                                        MacMomentPolisher::unavailableMessage(LanguageModelUnavailableReason::NoServer)));
+                 std::optional<QString>(
+                     QStringLiteral("⚠️ ") +
+                     MacMomentPolisher::unavailableMessage(LanguageModelUnavailableReason::NoServer)));
         QVERIFY(!parts.draft.polishedText());
     }
 

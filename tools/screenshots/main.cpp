@@ -165,7 +165,8 @@ QList<Scene> scenes()
         {QStringLiteral("writing-with-photo"),
          [phone](ComposerTestRig &rig, ComposerViewModel &model) {
              connectPhone(rig, model, phone);
-             ComposerTestAccess::setSentHistory(model, {sent(QStringLiteral("晨跑五公里"), phone.name, false, false, 90)});
+             ComposerTestAccess::setSentHistory(
+                 model, {sent(QStringLiteral("晨跑五公里"), phone.name, false, false, 90)});
              model.setText(QStringLiteral("傍晚去海边走了一圈，**风很大**，浪一层一层推上来。\n\n"
                                           "回来的路上想到：慢一点也没关系，重要的是一直在走。"));
              const QImage photo = sunsetPhoto();
@@ -198,14 +199,16 @@ QList<Scene> scenes()
          }},
         {QStringLiteral("queue"),
          [](ComposerTestRig &, ComposerViewModel &model) {
-             ComposerTestAccess::setPendingQueue(model, {
-                 queued(QStringLiteral(
-                            "## 周末读书\n读完了《海边的卡夫卡》，**最喜欢**的一句是关于风暴的那段。"),
-                        true, true, std::nullopt, 5),
-                 queued(QStringLiteral("地铁上看到一个小朋友认真地给妈妈讲恐龙的名字，整节车厢都安静了"),
-                        false, false, MomentSendError::timeout().description(), 40),
-                 queued(QStringLiteral("> 做难而正确的事"), false, false, std::nullopt, 120),
-             });
+             ComposerTestAccess::setPendingQueue(
+                 model,
+                 {
+                     queued(QStringLiteral(
+                                "## 周末读书\n读完了《海边的卡夫卡》，**最喜欢**的一句是关于风暴的那段。"),
+                            true, true, std::nullopt, 5),
+                     queued(QStringLiteral("地铁上看到一个小朋友认真地给妈妈讲恐龙的名字，整节车厢都安静了"),
+                            false, false, MomentSendError::timeout().description(), 40),
+                     queued(QStringLiteral("> 做难而正确的事"), false, false, std::nullopt, 120),
+                 });
          },
          [](ComposerView &view, ComposerViewModel &) -> QWidget * {
              view.headerBar()->setIsShowingQueuePopover(true);
@@ -214,14 +217,16 @@ QList<Scene> scenes()
         {QStringLiteral("history"),
          [phone](ComposerTestRig &rig, ComposerViewModel &model) {
              connectPhone(rig, model, phone);
-             ComposerTestAccess::setSentHistory(model, {
-                 sent(QStringLiteral("傍晚去海边走了一圈，**风很大**"
-                                     "，浪一层一层推上来。回来的路上想到：慢一点也没关系。"),
-                      phone.name, true, true, 12),
-                 sent(QStringLiteral("晨跑五公里，配速比上周快了十秒"), phone.name, false, false, 300),
-                 sent(QStringLiteral("### 会议纪要\n下周二前交初稿"), phone.name, false, true, 1500),
-                 sent(QStringLiteral("想念外婆做的桂花糕"), phone.name, true, false, 3000),
-             });
+             ComposerTestAccess::setSentHistory(
+                 model,
+                 {
+                     sent(QStringLiteral("傍晚去海边走了一圈，**风很大**"
+                                         "，浪一层一层推上来。回来的路上想到：慢一点也没关系。"),
+                          phone.name, true, true, 12),
+                     sent(QStringLiteral("晨跑五公里，配速比上周快了十秒"), phone.name, false, false, 300),
+                     sent(QStringLiteral("### 会议纪要\n下周二前交初稿"), phone.name, false, true, 1500),
+                     sent(QStringLiteral("想念外婆做的桂花糕"), phone.name, true, false, 3000),
+                 });
          },
          [](ComposerView &view, ComposerViewModel &) -> QWidget * {
              view.headerBar()->setIsShowingHistoryPopover(true);

@@ -1,7 +1,6 @@
-#include "support/LiveComposerRig.h"
 #include "support/ComposerTestRig.h"
+#include "support/LiveComposerRig.h"
 #include "support/PhoneSimProcess.h"
-
 
 #include <QDir>
 #include <QFile>

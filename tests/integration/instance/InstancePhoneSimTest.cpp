@@ -64,7 +64,8 @@ private Q_SLOTS:
         QCOMPARE(delivered.exitCode, 0);
         QCOMPARE(delivered.outText(), u"已送达「%1」"_s.arg(kSimName));
         QCOMPARE(model.delivery()->sentHistory().size(), 1);
-        QCOMPARE(sim->storedIds(), QStringList{JsonForms::uuidText(model.delivery()->sentHistory().first().id)});
+        QCOMPARE(sim->storedIds(),
+                 QStringList{JsonForms::uuidText(model.delivery()->sentHistory().first().id)});
 
         // Away: queued.
         sim->stop();

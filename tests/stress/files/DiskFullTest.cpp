@@ -350,7 +350,9 @@ private Q_SLOTS:
         QCOMPARE(model.delivery()->sentHistory().first().body, sentText);
         QCOMPARE(model.delivery()->sentHistory().last(), delivered);
         QCOMPARE(historyStore.loadAll(), QList<SentMomentRecord>{delivered});
-        QCOMPARE(model.toast()->message(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
+        QCOMPARE(model.toast()->message(),
+                 std::optional<QString>(QStringLiteral(
+                     "⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
         QCOMPARE(model.delivery()->pendingQueue(), QList<PendingMomentItem>{waiting});
         QCOMPARE(queueStore.loadAll(), QList<PendingMomentItem>{waiting});
 

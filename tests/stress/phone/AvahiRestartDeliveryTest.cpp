@@ -120,14 +120,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!discovery.isBrowsing(), kDiscoveryTimeoutMs);
         QVERIFY(runNetns("avahi-start"));
         QTRY_VERIFY_WITH_TIMEOUT(discovery.isBrowsing(), kDiscoveryTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(simVisible() && model.pairing()->isPhoneOnline() && !model.pairing()->isVerifyingPin(),
+        QTRY_VERIFY_WITH_TIMEOUT(simVisible() && model.pairing()->isPhoneOnline() &&
+                                     !model.pairing()->isVerifyingPin(),
                                  kDiscoveryTimeoutMs);
         QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
         model.setText(QStringLiteral("after the restart"));
         const QString nextId = JsonForms::uuidText(model.draft()->draftId());
         model.handleSendTapped();
         QTRY_VERIFY_WITH_TIMEOUT(!model.delivery()->isSending(), 15000);
-        QCOMPARE(model.toast()->message(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kSimName)})));
+        QCOMPARE(model.toast()->message(),
+                 std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kSimName)})));
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), (QStringList{queuedId, nextId}), 5000);
     }
 };

@@ -168,7 +168,8 @@ private Q_SLOTS:
         m_peer->setScript(honest());
         model->handleSendTapped();
         QTRY_VERIFY_WITH_TIMEOUT(!model->delivery()->isSending(), kWaitMs);
-        QCOMPARE(model->toast()->message(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
+        QCOMPARE(model->toast()->message(),
+                 std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
         QCOMPARE(model->delivery()->sentHistory().size(), 1);
         QCOMPARE(model->delivery()->sentHistory().first().id, draftId);
         QVERIFY(model->draft()->text().isEmpty());
@@ -185,7 +186,8 @@ private Q_SLOTS:
                                             "{\"duplicate\":true,\"deep\":" + deepObjects() + '}'));
         model->handleSendTapped();
         QTRY_VERIFY_WITH_TIMEOUT(!model->delivery()->isSending(), kWaitMs);
-        QCOMPARE(model->toast()->message(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
+        QCOMPARE(model->toast()->message(),
+                 std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
         QCOMPARE(model->delivery()->sentHistory().size(), 1);
         QCOMPARE(model->delivery()->sentHistory().first().id, draftId);
     }
@@ -234,7 +236,8 @@ private Q_SLOTS:
         model->sendAllPending(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->delivery()->isFlushingQueue(), kWaitMs);
         QCOMPARE(model->toast()->message(),
-                 std::optional(L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {qsizetype(2), DeviceName::isolated(kPhoneName)})));
+                 std::optional(L10n::format("✅ 已将 %d 条待发感悟同步到「%@」",
+                                            {qsizetype(2), DeviceName::isolated(kPhoneName)})));
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
         QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
         QCOMPARE(model->delivery()->sentHistory().size(), 2);

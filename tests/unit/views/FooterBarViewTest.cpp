@@ -90,7 +90,8 @@ private Q_SLOTS:
                  enabled ? ViewStyle::secondary(pal()) : ViewStyle::secondary(pal(), 0.45));
         QCOMPARE(switcher->segmentText(PolishMode::Polished), u"AI 润色"_s);
         QCOMPARE(switcher->segment(PolishMode::Polished)->toolTip(),
-                 u"使用端侧大模型润色并切换对比（⌘⇧P） · "_s + m_model->polishing()->polishConfigDescription());
+                 u"使用端侧大模型润色并切换对比（⌘⇧P） · "_s +
+                     m_model->polishing()->polishConfigDescription());
         QVERIFY(switcher->isSegmentSelected(PolishMode::Original));
         QCOMPARE(switcher->segmentTextColor(PolishMode::Original), ViewStyle::primary(pal()));
         QCOMPARE(switcher->segmentText(PolishMode::Original), u"原文"_s);

@@ -167,7 +167,8 @@ private Q_SLOTS:
     {
         make();
         QLabel *stamp = m_header->saveStamp();
-        ComposerTestAccess::setLastSavedAt(*m_model, QDateTime(QDate(2025, 3, 4), QTime(21, 7, 9), Qt::LocalTime).toUTC());
+        ComposerTestAccess::setLastSavedAt(
+            *m_model, QDateTime(QDate(2025, 3, 4), QTime(21, 7, 9), Qt::LocalTime).toUTC());
         ComposerTestAccess::setDraftSaveError(*m_model, u"No space left on device"_s);
         QVERIFY(!stamp->isHidden());
         QCOMPARE(stamp->text(), u"⚠️ 未能保存：No space left on device"_s);

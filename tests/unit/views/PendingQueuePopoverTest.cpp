@@ -62,8 +62,8 @@ private Q_SLOTS:
     void rows_showEachQueuedMoment()
     {
         make();
-        ComposerTestAccess::setPendingQueue(*m_model, 
-            {queued(u"first\n**second**"_s, true, true), queued(u"plain"_s, false, false, u"连接失败"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"first\n**second**"_s, true, true),
+                                                       queued(u"plain"_s, false, false, u"连接失败"_s)});
         QCOMPARE(m_popover->titleText(), u"待发队列（2）"_s);
         QCOMPARE(m_popover->list()->rows().size(), 2);
 

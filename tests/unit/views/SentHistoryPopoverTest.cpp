@@ -52,8 +52,9 @@ private Q_SLOTS:
     {
         m_model = m_rig->makeModel();
         SentHistoryPopover popover(*m_model);
-        ComposerTestAccess::setSentHistory(*m_model, {sent(u"## Title\nline"_s, u"<i>Phone</i>"_s, true, true),
-                                 sent(u"plain"_s, u"Other"_s, false, false)});
+        ComposerTestAccess::setSentHistory(*m_model,
+                                           {sent(u"## Title\nline"_s, u"<i>Phone</i>"_s, true, true),
+                                            sent(u"plain"_s, u"Other"_s, false, false)});
         QCOMPARE(popover.titleText(), u"最近已发送（2）"_s);
         const QList<QWidget *> rows = popover.list()->rows();
         QCOMPARE(rows.size(), 2);
