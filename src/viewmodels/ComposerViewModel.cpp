@@ -2,6 +2,8 @@
 
 #include "services/L10n.h"
 
+#include <utility>
+
 ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, QObject *parent)
     : QObject(parent)
 {
@@ -11,7 +13,7 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
     m_photo = new PhotoAttachment(
         *m_toast,
         [this] {
-            if (!m_delivery->isSending())
+            if (!isSending())
                 return false;
             m_toast->show(L10n::tr("正在发送，请稍候再添加配图"));
             return true;
@@ -19,7 +21,7 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
         this);
     m_draft = new ComposerDraft(
         dependencies.draftStore, *m_photo, *m_toast,
-        [this] { return m_polishing->isPolishing() || m_delivery->isSending(); }, this);
+        [this] { return (m_polishing && m_polishing->isPolishing()) || isSending(); }, this);
     m_polishing = new Polishing(*m_draft, dependencies.discoveryService, dependencies.sender,
                                 dependencies.polisher, dependencies.defaults, *m_toast, this);
     m_pairing = new Pairing(dependencies.discoveryService, dependencies.trustedPhoneStore,
@@ -41,13 +43,18 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
 ComposerViewModel::~ComposerViewModel()
 {
     // Each part leans on those made before it: they go in the reverse order.
-    delete m_delivery;
-    delete m_pairing;
-    delete m_polishing;
-    delete m_draft;
-    delete m_photo;
-    delete m_preferences;
-    delete m_toast;
+    delete std::exchange(m_delivery, nullptr);
+    delete std::exchange(m_pairing, nullptr);
+    delete std::exchange(m_polishing, nullptr);
+    delete std::exchange(m_draft, nullptr);
+    delete std::exchange(m_photo, nullptr);
+    delete std::exchange(m_preferences, nullptr);
+    delete std::exchange(m_toast, nullptr);
+}
+
+bool ComposerViewModel::isSending() const
+{
+    return m_delivery && m_delivery->isSending();
 }
 
 void ComposerViewModel::clearDraft()

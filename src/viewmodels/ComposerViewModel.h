@@ -142,6 +142,8 @@ public:
 
 private:
     friend class ComposerTestAccess;
+    // Also false while the parts are made or taken down.
+    bool isSending() const;
 
     ComposerToast *m_toast = nullptr;
     ComposerPreferences *m_preferences = nullptr;
