@@ -74,21 +74,23 @@ void BM_SendPhotoMoment(benchmark::State &state)
     double longestStall = 0;
     for (auto _ : state) {
         model.setText(QStringLiteral("## 海边\n风很大，**阳光特别好**。"));
-        model.setAttachedImage(preview);
-        model.setAttachedPhotoData(jpeg);
-        model.setAttachedPhotoMetadata(metadataOf(jpeg));
-        const auto sentBefore = model.sentHistory().isEmpty() ? QUuid() : model.sentHistory().first().id;
-        const QUuid id = model.draftId();
+        ComposerTestAccess::setAttachedImage(model, preview);
+        ComposerTestAccess::setAttachedPhotoData(model, jpeg);
+        ComposerTestAccess::setAttachedPhotoMetadata(model, metadataOf(jpeg));
+        const auto sentBefore =
+            model.delivery()->sentHistory().isEmpty() ? QUuid() : model.delivery()->sentHistory().first().id;
+        const QUuid id = model.draft()->draftId();
         meter.start();
         QElapsedTimer timer;
         timer.start();
         model.handleSendTapped();
-        const bool done = spinUntil([&] { return !model.isSending(); }, 15'000);
+        const bool done = spinUntil([&] { return !model.delivery()->isSending(); }, 15'000);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         meter.stop();
         longestStall = std::max(longestStall, meter.longestGapMs());
-        if (!done || model.sentHistory().isEmpty() || model.sentHistory().first().id != id ||
-            model.sentHistory().first().id == sentBefore) {
+        if (!done || model.delivery()->sentHistory().isEmpty() ||
+            model.delivery()->sentHistory().first().id != id ||
+            model.delivery()->sentHistory().first().id == sentBefore) {
             state.SkipWithError("the moment was not delivered");
             return;
         }
@@ -191,7 +193,7 @@ void BM_Flush(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         model.sendAllPending(false);
-        const bool done = spinUntil([&] { return !model.isFlushingQueue(); }, 600'000);
+        const bool done = spinUntil([&] { return !model.delivery()->isFlushingQueue(); }, 600'000);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         meter.stop();
         composer.rig().pendingQueueStore.waitForPendingWrites();
@@ -199,7 +201,8 @@ void BM_Flush(benchmark::State &state)
         state.SetIterationTime(seconds);
         flushMs = seconds * 1000;
         longestStall = std::max(longestStall, meter.longestGapMs());
-        if (!done || !model.pendingQueue().isEmpty() || model.sentHistory().size() != std::min(count, 20) ||
+        if (!done || !model.delivery()->pendingQueue().isEmpty() ||
+            model.delivery()->sentHistory().size() != std::min(count, 20) ||
             !composer.rig().pendingQueueStore.loadAll().isEmpty()) {
             state.SkipWithError("the queue was not delivered");
             return;

@@ -70,7 +70,7 @@ void BM_PolishAnswer(benchmark::State &state)
                                           rig.sender,
                                           polisher,
                                           rig.defaults,
-                                          &rig.discovery};
+                                          rig.discovery};
         ComposerViewModel model(dependencies);
         ComposerView view(model);
         view.resize(820, 520);
@@ -80,9 +80,9 @@ void BM_PolishAnswer(benchmark::State &state)
 
         Measurement measurement;
         model.selectMode(PolishMode::Polished);
-        spinUntil([&] { return !model.isPolishing(); }, 300'000);
+        spinUntil([&] { return !model.polishing()->isPolishing(); }, 300'000);
         measurement.finish(state);
-        state.counters["applied_chars"] = double(model.polishedText().value_or(QString()).size());
+        state.counters["applied_chars"] = double(model.draft()->polishedText().value_or(QString()).size());
 
         QMetaObject::invokeMethod(
             &context, [&] { delete server; }, Qt::BlockingQueuedConnection);
@@ -114,9 +114,10 @@ void BM_PhoneErrorMessage(benchmark::State &state)
 
         Measurement measurement;
         composer.model().handleSendTapped();
-        spinUntil([&] { return !composer.model().isSending(); }, 60'000);
+        spinUntil([&] { return !composer.model().delivery()->isSending(); }, 60'000);
         measurement.finish(state);
-        state.counters["toast_chars"] = double(composer.model().toastMessage().value_or(QString()).size());
+        state.counters["toast_chars"] =
+            double(composer.model().toast()->message().value_or(QString()).size());
     }
 }
 

@@ -41,12 +41,16 @@ BenchComposer::BenchComposer(MomentSender &sender, quint16 port,
     ComposerDependencies dependencies{
         m_rig.draftStore,        m_rig.pendingQueueStore, m_rig.sentHistoryStore,
         m_rig.trustedPhoneStore, m_rig.pairingCodeStore,  sender,
-        m_rig.polisher,          m_rig.defaults,          &m_rig.discovery};
+        m_rig.polisher,          m_rig.defaults,          m_rig.discovery};
     m_model = std::make_unique<ComposerViewModel>(dependencies);
     QCoreApplication::processEvents();
     m_rig.showPhones({ComposerTestRig::phone(phoneId, QStringLiteral("Bench Phone"), port)});
-    m_ready = spinUntil([&] { return m_model->isPhoneOnline() && m_model->pendingQueue().size() == stored; },
-                        20'000);
+    m_ready = spinUntil(
+        [&] {
+            return m_model->pairing()->isPhoneOnline() &&
+                   m_model->delivery()->pendingQueue().size() == stored;
+        },
+        20'000);
 }
 
 BenchComposer::~BenchComposer()

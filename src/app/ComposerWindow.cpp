@@ -53,7 +53,8 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
         return window->m_photoFileChooser(window);
     });
 
-    connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this, &ComposerWindow::applyPinnedOnTop);
+    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
+            &ComposerWindow::applyPinnedOnTop);
     applyPinnedOnTop();
 }
 
@@ -77,7 +78,7 @@ bool ComposerWindow::isFloating() const
 void ComposerWindow::applyPinnedOnTop()
 {
     Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, m_model.isPinnedOnTop());
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_model.preferences()->isPinnedOnTop());
     if (QWindow *window = windowHandle()) {
         // QWidget::setWindowFlags would hide a shown window (it re-creates it); the native window
         // takes the new level in place.

@@ -5,6 +5,7 @@
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/UserDefaults.h"
+#include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
 #include "services/MacMomentPolisher.h"
 #include "services/MomentSenderService.h"
@@ -33,6 +34,8 @@ struct TolvaneMacApp::Services
     MomentSenderService sender{defaults};
     LocalModelServerClient languageModel{defaults};
     MacMomentPolisher polisher{languageModel};
+    // Browses through avahi-daemon.
+    DeviceDiscoveryService discovery;
     std::unique_ptr<ComposerViewModel> viewModel;
 
     Services()
@@ -40,7 +43,7 @@ struct TolvaneMacApp::Services
         StoreFiles::tightenPrivateFiles({defaults.fileName()});
         ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
                                           trustedPhoneStore, pairingCodeStore,  sender,
-                                          polisher,          defaults};
+                                          polisher,          defaults,          discovery};
         viewModel = std::make_unique<ComposerViewModel>(dependencies);
     }
 };

@@ -4,6 +4,8 @@
 #include "viewmodels/ComposerViewModel.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -30,9 +32,11 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
     connect(m_repolish, &QAction::triggered, this, [this] { m_model.repolish(); });
     connect(m_send, &QAction::triggered, this, [this] { m_model.handleSendTapped(); });
 
-    connect(&m_model, &ComposerViewModel::isPolishingChanged, this, &ComposerCommands::updateEnabledStates);
-    connect(&m_model, &ComposerViewModel::originalTextChanged, this, &ComposerCommands::updateEnabledStates);
-    connect(&m_model, &ComposerViewModel::canSendChanged, this, &ComposerCommands::updateEnabledStates);
+    connect(m_model.polishing(), &Polishing::isPolishingChanged, this,
+            &ComposerCommands::updateEnabledStates);
+    connect(m_model.draft(), &ComposerDraft::originalTextChanged, this,
+            &ComposerCommands::updateEnabledStates);
+    connect(m_model.delivery(), &Delivery::canSendChanged, this, &ComposerCommands::updateEnabledStates);
     updateEnabledStates();
 }
 
@@ -66,11 +70,11 @@ void ComposerCommands::populate(QMenuBar *menuBar)
 
 void ComposerCommands::updateEnabledStates()
 {
-    const bool polishing = m_model.isPolishing();
+    const bool polishing = m_model.polishing()->isPolishing();
     m_togglePolish->setEnabled(!polishing);
     // The shown text may be a rewrite; there is nothing to rewrite again while the original is blank.
-    m_repolish->setEnabled(!polishing && !m_model.originalText().trimmed().isEmpty());
-    m_send->setEnabled(m_model.canSend());
+    m_repolish->setEnabled(!polishing && !m_model.draft()->originalText().trimmed().isEmpty());
+    m_send->setEnabled(m_model.delivery()->canSend());
 }
 
 void ComposerCommands::pastePhoto()
@@ -78,8 +82,9 @@ void ComposerCommands::pastePhoto()
     // A clipboard image that fails to decode has already told the user why; "no image" would be wrong.
     bool toasted = false;
     const QMetaObject::Connection watch =
-        connect(&m_model, &ComposerViewModel::toastMessageChanged, this, [&toasted] { toasted = true; });
-    const bool attached = m_model.pastePhotoFromClipboard();
+        connect(m_model.toast(), &ComposerToast::messageChanged, this, [&toasted] { toasted = true; });
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const bool attached = m_model.pastePhotoFromClipboard(clipboard ? clipboard->mimeData() : nullptr);
     disconnect(watch);
     if (!attached && !toasted)
         m_model.showToast(L10n::tr("剪贴板中未检测到图片"));

@@ -1,7 +1,5 @@
 #include "views/ComposerView.h"
 
-#include "views/PasteableTextEditor.h"
-
 #include "services/L10n.h"
 #include "services/PhotoProcessor.h"
 #include "viewmodels/ComposerViewModel.h"
@@ -9,13 +7,16 @@
 #include "views/DropOverlay.h"
 #include "views/FooterBarView.h"
 #include "views/HeaderBarView.h"
+#include "views/PasteableTextEditor.h"
 #include "views/PhotoAttachmentView.h"
 #include "views/PhotoPreviewSheet.h"
 #include "views/ToastBanner.h"
 #include "views/ViewStyle.h"
 #include "views/WindowLevelConfigurator.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -55,34 +56,48 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     m_dragLeaveTimer = new QTimer(this);
     m_dragLeaveTimer->setSingleShot(true);
     m_dragLeaveTimer->setInterval(0);
-    connect(m_dragLeaveTimer, &QTimer::timeout, this, [this] { m_model.setIsDragTargeted(false); });
+    connect(m_dragLeaveTimer, &QTimer::timeout, this, [this] { setIsDragTargeted(false); });
 
     connect(m_photoAttachment, &PhotoAttachmentView::previewRequested, this,
-            [this] { m_model.setIsShowingPhotoPreview(true); });
-    connect(m_photoAttachment, &PhotoAttachmentView::removeRequested, this,
-            [this] { m_model.removePhoto(); });
-    connect(m_previewSheet, &PhotoPreviewSheet::dismissed, this,
-            [this] { m_model.setIsShowingPhotoPreview(false); });
+            [this] { setIsShowingPhotoPreview(true); });
+    connect(m_photoAttachment, &PhotoAttachmentView::removeRequested, this, [this] {
+        m_model.removePhoto();
+        setIsShowingPhotoPreview(false);
+    });
+    connect(m_previewSheet, &PhotoPreviewSheet::dismissed, this, [this] { setIsShowingPhotoPreview(false); });
+    // A new draft has no photo to preview.
+    connect(m_model.draft(), &ComposerDraft::resetting, this, [this] { setIsShowingPhotoPreview(false); });
 
-    connect(&m_model, &ComposerViewModel::attachedImageChanged, this, &ComposerView::updatePhoto);
-    connect(&m_model, &ComposerViewModel::attachedPhotoMetadataChanged, this, &ComposerView::updatePhoto);
-    connect(&m_model, &ComposerViewModel::isShowingPhotoPreviewChanged, this,
-            &ComposerView::updatePreviewSheet);
-    connect(&m_model, &ComposerViewModel::isDragTargetedChanged, this,
-            [this] { m_dropOverlay->setPresented(m_model.isDragTargeted()); });
-    connect(&m_model, &ComposerViewModel::toastMessageChanged, this,
-            [this] { m_toast->setMessage(m_model.toastMessage()); });
-    connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this,
-            [this] { m_windowLevel->setFloating(m_model.isPinnedOnTop()); });
+    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &ComposerView::updatePhoto);
+    connect(m_model.toast(), &ComposerToast::messageChanged, this,
+            [this] { m_toast->setMessage(m_model.toast()->message()); });
+    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
+            [this] { m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop()); });
 
     updatePhoto();
     updatePreviewSheet();
-    m_dropOverlay->setPresented(m_model.isDragTargeted());
-    m_toast->setMessage(m_model.toastMessage());
-    m_windowLevel->setFloating(m_model.isPinnedOnTop());
+    m_dropOverlay->setPresented(m_isDragTargeted);
+    m_toast->setMessage(m_model.toast()->message());
+    m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop());
 }
 
 ComposerView::~ComposerView() = default;
+
+void ComposerView::setIsDragTargeted(bool value)
+{
+    if (m_isDragTargeted == value)
+        return;
+    m_isDragTargeted = value;
+    m_dropOverlay->setPresented(value);
+}
+
+void ComposerView::setIsShowingPhotoPreview(bool value)
+{
+    if (m_isShowingPhotoPreview == value)
+        return;
+    m_isShowingPhotoPreview = value;
+    updatePreviewSheet();
+}
 
 QWidget *ComposerView::makeEditorSection()
 {
@@ -106,7 +121,11 @@ void ComposerView::installEditor(QWidget *parent, QVBoxLayout *section)
     // The other platform's Command key is Ctrl here; the text stays as written so the string
     // table can carry it.
     editor->setPlaceholder(L10n::tr("记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"));
-    editor->setOnPasteImage([this](const QMimeData *) { return m_model.pastePhotoFromClipboard(); });
+    // The composer takes the clipboard's image, whatever the editor was offered along.
+    editor->setOnPasteImage([this](const QMimeData *) {
+        const QClipboard *clipboard = QGuiApplication::clipboard();
+        return m_model.pastePhotoFromClipboard(clipboard ? clipboard->mimeData() : nullptr);
+    });
     section->addWidget(editor, 1);
     m_editor = editor;
     routeDropsToComposer(editor);
@@ -152,7 +171,7 @@ void ComposerView::dragEnterEvent(QDragEnterEvent *event)
         return;
     }
     m_dragLeaveTimer->stop();
-    m_model.setIsDragTargeted(true);
+    setIsDragTargeted(true);
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }
@@ -176,7 +195,7 @@ void ComposerView::dragLeaveEvent(QDragLeaveEvent *event)
 void ComposerView::dropEvent(QDropEvent *event)
 {
     m_dragLeaveTimer->stop();
-    m_model.setIsDragTargeted(false);
+    setIsDragTargeted(false);
     if (!carriesPhoto(event->mimeData()) || !m_model.handleDroppedProviders(event->mimeData())) {
         event->ignore();
         return;
@@ -203,7 +222,7 @@ bool ComposerView::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case QEvent::DragLeave:
-        if (m_model.isDragTargeted())
+        if (m_isDragTargeted)
             m_dragLeaveTimer->start();
         break;
     case QEvent::Drop: {
@@ -221,20 +240,19 @@ bool ComposerView::eventFilter(QObject *watched, QEvent *event)
 
 void ComposerView::updatePhoto()
 {
-    const auto image = m_model.attachedImage();
+    const auto image = m_model.photo()->image();
     m_photoAttachment->setVisible(image.has_value());
     if (image)
-        m_photoAttachment->setPhoto(*image, m_model.attachedPhotoMetadata());
+        m_photoAttachment->setPhoto(*image, m_model.photo()->metadata());
     updatePreviewSheet();
 }
 
 void ComposerView::updatePreviewSheet()
 {
     // Without a photo the sheet stays open on empty content: the photo may go while it is shown.
-    const auto image = m_model.attachedImage();
-    m_previewSheet->setPhoto(image.value_or(QImage()),
-                             image ? m_model.attachedPhotoMetadata() : std::nullopt);
-    m_previewSheet->setPresented(m_model.isShowingPhotoPreview());
+    const auto image = m_model.photo()->image();
+    m_previewSheet->setPhoto(image.value_or(QImage()), image ? m_model.photo()->metadata() : std::nullopt);
+    m_previewSheet->setPresented(m_isShowingPhotoPreview);
 }
 
 void ComposerView::showEvent(QShowEvent *event)

@@ -37,6 +37,9 @@ public:
     PhotoPreviewSheet *photoPreviewSheet() const { return m_previewSheet; }
     ToastBanner *toastBanner() const { return m_toast; }
     DropOverlay *dropOverlay() const { return m_dropOverlay; }
+    // A drag that carries a photo is over the window.
+    bool isDragTargeted() const { return m_isDragTargeted; }
+    bool isShowingPhotoPreview() const { return m_isShowingPhotoPreview; }
 
     // What the drop target takes: a local file or image data.
     static bool carriesPhoto(const QMimeData *mime);
@@ -55,6 +58,8 @@ private:
     void routeDropsToComposer(QWidget *widget);
     void updatePhoto();
     void updatePreviewSheet();
+    void setIsDragTargeted(bool value);
+    void setIsShowingPhotoPreview(bool value);
 
     ComposerViewModel &m_model;
     HeaderBarView *m_header = nullptr;
@@ -68,4 +73,6 @@ private:
     // A drag moving from the editor onto the rest of the window leaves one and enters the other;
     // the highlight stays up across that step instead of flickering.
     QTimer *m_dragLeaveTimer = nullptr;
+    bool m_isDragTargeted = false;
+    bool m_isShowingPhotoPreview = false;
 };

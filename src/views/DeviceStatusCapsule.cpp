@@ -3,7 +3,6 @@
 #include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
 #include "services/L10n.h"
-#include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/ChipButton.h"
 #include "views/SymbolIcons.h"
@@ -62,11 +61,10 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
         else
             openMenu();
     });
-    connect(&m_model, &ComposerViewModel::discoveredDevicesChanged, this, &DeviceStatusCapsule::refresh);
-    connect(&m_model, &ComposerViewModel::selectedDeviceIdChanged, this, &DeviceStatusCapsule::refresh);
-    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, &DeviceStatusCapsule::refresh);
-    connect(&m_model.trustedPhoneStore(), &TrustedPhoneStore::recordsByIdChanged, this,
-            &DeviceStatusCapsule::refresh);
+    connect(m_model.pairing(), &Pairing::discoveredDevicesChanged, this, &DeviceStatusCapsule::refresh);
+    connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &DeviceStatusCapsule::refresh);
+    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &DeviceStatusCapsule::refresh);
+    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &DeviceStatusCapsule::refresh);
     refresh();
     rebuildMenu();
 }
@@ -80,8 +78,8 @@ QString DeviceStatusCapsule::menuText(const QString &name)
 
 void DeviceStatusCapsule::refresh()
 {
-    const auto selected = m_model.discoveryService().selectedDevice();
-    const bool found = !m_model.discoveredDevices().isEmpty();
+    const auto selected = m_model.pairing()->selectedDevice();
+    const bool found = !m_model.pairing()->discoveredDevices().isEmpty();
     m_state = selected ? State::Connected : found ? State::Found : State::NothingFound;
 
     const QPalette &pal = palette();
@@ -139,21 +137,20 @@ void DeviceStatusCapsule::rebuildMenu()
     m_menu->clear();
     if (m_state == State::NothingFound)
         return;
-    const auto selected = m_model.discoveryService().selectedDevice();
+    const auto selected = m_model.pairing()->selectedDevice();
     const QColor ink = ViewStyle::primary(palette());
-    const TrustedPhoneStore &trusted = m_model.trustedPhoneStore();
-    if (!trusted.lookAlikeIds(m_model.discoveredDevices()).isEmpty()) {
+    if (!m_model.pairing()->lookAlikeIds().isEmpty()) {
         QAction *warning = m_menu->addAction(
             L10n::tr("⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"));
         warning->setObjectName(QStringLiteral("lookAlikeWarning"));
         warning->setEnabled(false);
         m_menu->addSeparator();
     }
-    for (const DiscoveredDevice &device : m_model.discoveredDevices()) {
+    for (const DiscoveredDevice &device : m_model.pairing()->discoveredDevices()) {
         const DeviceName::Label name = DeviceName::label(device.name, device.id);
-        const auto identity = trusted.identity(device);
+        const auto identity = m_model.pairing()->identity(device);
         // A service carrying a trusted id under another name or host is not that phone.
-        const QString text = identity == TrustedPhoneStore::Identity::Unverified
+        const QString text = identity == Pairing::Identity::Unverified
                                  ? L10n::format("%@（未验证）", {DeviceName::isolated(name.text)})
                                  : name.text;
         QAction *action = m_menu->addAction(menuText(text));
@@ -166,7 +163,7 @@ void DeviceStatusCapsule::rebuildMenu()
             device.serviceName == selected->serviceName && device.endpoint == selected->endpoint) {
             action->setCheckable(true);
             action->setChecked(true);
-        } else if (m_state == State::Found || identity != TrustedPhoneStore::Identity::Trusted) {
+        } else if (m_state == State::Found || identity != Pairing::Identity::Trusted) {
             action->setIcon(SymbolIcons::icon(QStringLiteral("lock.fill"), ink));
         }
         connect(action, &QAction::triggered, this, [this, device] { m_model.requestPairDevice(device); });

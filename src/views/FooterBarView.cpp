@@ -94,18 +94,18 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_photoButton, &QPushButton::clicked, this, [this] { m_model.pickPhoto(); });
     connect(m_repolishButton, &QPushButton::clicked, this, [this] { m_model.repolish(); });
     connect(m_showcaseChip, &ChipButton::clicked, this,
-            [this] { m_model.setIsProfessionalInterest(!m_model.isProfessionalInterest()); });
+            [this] { m_model.setIsProfessionalInterest(!m_model.draft()->isProfessionalInterest()); });
     connect(m_sendButton, &QPushButton::clicked, this, [this] { m_model.handleSendTapped(); });
 
-    connect(&m_model, &ComposerViewModel::attachedImageChanged, this, &FooterBarView::updatePhotoButton);
-    connect(&m_model, &ComposerViewModel::selectedModeChanged, this, &FooterBarView::updateRepolishButton);
-    connect(&m_model, &ComposerViewModel::isPolishingChanged, this, &FooterBarView::updateRepolishButton);
-    connect(&m_model, &ComposerViewModel::isProfessionalInterestChanged, this,
+    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &FooterBarView::updatePhotoButton);
+    connect(m_model.draft(), &ComposerDraft::selectedModeChanged, this, &FooterBarView::updateRepolishButton);
+    connect(m_model.polishing(), &Polishing::isPolishingChanged, this, &FooterBarView::updateRepolishButton);
+    connect(m_model.draft(), &ComposerDraft::isProfessionalInterestChanged, this,
             &FooterBarView::updateShowcaseChip);
-    connect(&m_model, &ComposerViewModel::textChanged, this, &FooterBarView::updateCounter);
-    connect(&m_model, &ComposerViewModel::isSendingChanged, this, &FooterBarView::updateSendButton);
-    connect(&m_model, &ComposerViewModel::canSendChanged, this, &FooterBarView::updateSendButton);
-    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, &FooterBarView::updateSendButton);
+    connect(m_model.draft(), &ComposerDraft::textChanged, this, &FooterBarView::updateCounter);
+    connect(m_model.delivery(), &Delivery::isSendingChanged, this, &FooterBarView::updateSendButton);
+    connect(m_model.delivery(), &Delivery::canSendChanged, this, &FooterBarView::updateSendButton);
+    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &FooterBarView::updateSendButton);
 
     refreshAll();
 }
@@ -121,7 +121,7 @@ void FooterBarView::refreshAll()
 
 void FooterBarView::updatePhotoButton()
 {
-    const bool attached = m_model.attachedImage().has_value();
+    const bool attached = m_model.photo()->image().has_value();
     m_photoButton->setText(attached ? L10n::tr("更换配图") : L10n::tr("配图"));
     const QString symbol = attached ? QStringLiteral("photo") : QStringLiteral("photo.badge.plus");
     m_photoButton->setIcon(SymbolIcons::icon(symbol, ViewStyle::primary(palette())));
@@ -132,13 +132,14 @@ void FooterBarView::updateRepolishButton()
 {
     m_repolishButton->setIcon(
         SymbolIcons::icon(QStringLiteral("arrow.clockwise"), ViewStyle::primary(palette())));
-    m_repolishButton->setVisible(m_model.selectedMode() == PolishMode::Polished && !m_model.isPolishing());
+    m_repolishButton->setVisible(m_model.draft()->selectedMode() == PolishMode::Polished &&
+                                 !m_model.polishing()->isPolishing());
 }
 
 void FooterBarView::updateShowcaseChip()
 {
     const QPalette &pal = palette();
-    const bool set = m_model.isProfessionalInterest();
+    const bool set = m_model.draft()->isProfessionalInterest();
     const QColor ink = set ? ViewStyle::accent(pal) : ViewStyle::secondary(pal);
     m_showcaseChip->setLeadingSymbol(set ? QStringLiteral("star.fill") : QStringLiteral("star"), 11, ink);
     m_showcaseChip->setTextStyle(ViewStyle::font(font(), 12, set ? QFont::DemiBold : QFont::Normal), ink);
@@ -148,7 +149,7 @@ void FooterBarView::updateShowcaseChip()
 
 void FooterBarView::updateCounter()
 {
-    const qsizetype length = m_model.momentLength();
+    const qsizetype length = m_model.draft()->momentLength();
     m_counter->setText(QString::number(length) + QStringLiteral(" / ") +
                        QString::number(ComposerViewModel::kMaximumMomentLength));
     QPalette pal = m_counter->palette();
@@ -160,8 +161,8 @@ void FooterBarView::updateCounter()
 
 void FooterBarView::updateSendButton()
 {
-    const bool sending = m_model.isSending();
-    const bool online = m_model.isPhoneOnline();
+    const bool sending = m_model.delivery()->isSending();
+    const bool online = m_model.pairing()->isPhoneOnline();
     m_sendButton->setShowsProgress(sending);
     m_sendButton->setSymbol(online ? QStringLiteral("paperplane.fill")
                                    : QStringLiteral("tray.and.arrow.down.fill"));
@@ -170,7 +171,7 @@ void FooterBarView::updateSendButton()
                                    : L10n::tr("暂存待发队列"));
     m_sendButton->setToolTip(online ? L10n::tr("立即局域网直推至身旁 iPhone（⌘↩）")
                                     : L10n::tr("手机暂未在线，先存入待发队列（⌘↩）"));
-    const bool enabled = m_model.canSend();
+    const bool enabled = m_model.delivery()->canSend();
     m_sendButton->setEnabled(enabled);
     const bool keys = enabled && m_sendShortcutWanted && !windowCarriesSendKeys();
     m_sendShortcut->setEnabled(keys);

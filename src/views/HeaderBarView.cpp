@@ -86,32 +86,34 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     m_pinPopover->setAnchor(m_keyButton);
 
     connect(m_queueChip, &ChipButton::clicked, this,
-            [this] { m_model.setIsShowingQueuePopover(!m_model.isShowingQueuePopover()); });
+            [this] { setIsShowingQueuePopover(!m_isShowingQueuePopover); });
     connect(m_historyButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsShowingHistoryPopover(!m_model.isShowingHistoryPopover()); });
+            [this] { setIsShowingHistoryPopover(!m_isShowingHistoryPopover); });
     connect(m_keyButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsShowingPinPopover(!m_model.isShowingPinPopover()); });
+            [this] { setIsShowingPinPopover(!m_isShowingPinPopover); });
     connect(m_pinButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsPinnedOnTop(!m_model.isPinnedOnTop()); });
+            [this] { m_model.setIsPinnedOnTop(!m_model.preferences()->isPinnedOnTop()); });
     connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
 
     // Closed by the user (a click elsewhere, Escape): the flag follows.
-    connect(m_queuePopover, &PopoverPanel::dismissed, this,
-            [this] { m_model.setIsShowingQueuePopover(false); });
-    connect(m_historyPopover, &PopoverPanel::dismissed, this,
-            [this] { m_model.setIsShowingHistoryPopover(false); });
-    connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { m_model.setIsShowingPinPopover(false); });
+    connect(m_queuePopover, &PopoverPanel::dismissed, this, [this] { setIsShowingQueuePopover(false); });
+    connect(m_historyPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingHistoryPopover(false); });
+    connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingPinPopover(false); });
 
-    connect(&m_model, &ComposerViewModel::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
-    connect(&m_model, &ComposerViewModel::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
-    connect(&m_model, &ComposerViewModel::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
-    connect(&m_model, &ComposerViewModel::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
-    connect(&m_model, &ComposerViewModel::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
-    connect(&m_model, &ComposerViewModel::isPinnedOnTopChanged, this, &HeaderBarView::updatePinButton);
-    connect(&m_model, &ComposerViewModel::contentChanged, this, &HeaderBarView::updateClearButton);
-    connect(&m_model, &ComposerViewModel::isShowingQueuePopoverChanged, this, &HeaderBarView::syncPopovers);
-    connect(&m_model, &ComposerViewModel::isShowingHistoryPopoverChanged, this, &HeaderBarView::syncPopovers);
-    connect(&m_model, &ComposerViewModel::isShowingPinPopoverChanged, this, &HeaderBarView::syncPopovers);
+    connect(m_model.draft(), &ComposerDraft::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
+    connect(m_model.draft(), &ComposerDraft::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
+    connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
+    connect(m_model.delivery(), &Delivery::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
+    connect(m_model.pairing(), &Pairing::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
+    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
+            &HeaderBarView::updatePinButton);
+    connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
+    // The workflows ask for the code, or are done with the queue's or the history's list.
+    connect(m_model.pairing(), &Pairing::pinEntryRequested, this, [this] { setIsShowingPinPopover(true); });
+    connect(m_model.pairing(), &Pairing::pinEntryDone, this, [this] { setIsShowingPinPopover(false); });
+    connect(m_model.delivery(), &Delivery::queueViewDone, this, [this] { setIsShowingQueuePopover(false); });
+    connect(m_model.delivery(), &Delivery::historyViewDone, this,
+            [this] { setIsShowingHistoryPopover(false); });
 
     refreshAll();
 }
@@ -131,7 +133,7 @@ void HeaderBarView::updateSaveStamp()
     QPalette pal = m_saveStamp->palette();
     // A failed save is never shown as saved: the stamp says so, with the reason, until a save
     // succeeds.
-    if (const auto error = m_model.draftSaveError()) {
+    if (const auto error = m_model.draft()->draftSaveError()) {
         const QString text = L10n::format("⚠️ 未能保存：%@", {*error});
         m_saveStamp->setVisible(true);
         m_saveStamp->setText(text);
@@ -140,7 +142,7 @@ void HeaderBarView::updateSaveStamp()
         m_saveStamp->setPalette(pal);
         return;
     }
-    const auto savedAt = m_model.lastSavedAt();
+    const auto savedAt = m_model.draft()->lastSavedAt();
     m_saveStamp->setVisible(savedAt.has_value());
     m_saveStamp->setText(savedAt ? L10n::format("已存 %@", {ComposerFormatters::savedTime(*savedAt)})
                                  : QString());
@@ -157,24 +159,24 @@ void HeaderBarView::updateQueueChip()
     number.setPointSizeF(11);
     number.setWeight(QFont::DemiBold);
     m_queueChip->setLeadingSymbol(QStringLiteral("tray.full.fill"), 11, orange);
-    m_queueChip->setLabel(QString::number(m_model.pendingQueue().size()));
+    m_queueChip->setLabel(QString::number(m_model.delivery()->pendingQueue().size()));
     m_queueChip->setTextStyle(number, orange);
     m_queueChip->setFill(ViewStyle::orange(pal, 0.14));
-    m_queueChip->setVisible(!m_model.pendingQueue().isEmpty());
+    m_queueChip->setVisible(!m_model.delivery()->pendingQueue().isEmpty());
     syncPopovers();
 }
 
 void HeaderBarView::updateHistoryButton()
 {
     m_historyButton->setSymbol(QStringLiteral("clock.arrow.circlepath"), 12, ViewStyle::secondary(palette()));
-    m_historyButton->setVisible(!m_model.sentHistory().isEmpty());
+    m_historyButton->setVisible(!m_model.delivery()->sentHistory().isEmpty());
     syncPopovers();
 }
 
 void HeaderBarView::updateKeyButton()
 {
     const QPalette &pal = palette();
-    const bool set = m_model.pairingPin().size() == ComposerViewModel::kPairingCodeLength;
+    const bool set = m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength;
     m_keyButton->setSymbol(set ? QStringLiteral("key.fill") : QStringLiteral("key"), 12,
                            set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
     m_keyButton->setTile(set ? QColor(Qt::transparent) : ViewStyle::orange(pal, 0.12), kTileRadius);
@@ -187,7 +189,7 @@ void HeaderBarView::updateKeyButton()
 void HeaderBarView::updatePinButton()
 {
     const QPalette &pal = palette();
-    const bool pinned = m_model.isPinnedOnTop();
+    const bool pinned = m_model.preferences()->isPinnedOnTop();
     m_pinButton->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 12,
                            pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
     m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);
@@ -199,21 +201,44 @@ void HeaderBarView::updatePinButton()
 void HeaderBarView::updateClearButton()
 {
     m_clearButton->setSymbol(QStringLiteral("trash"), 12, ViewStyle::secondary(palette()));
-    m_clearButton->setEnabled(m_model.hasAnyContent());
+    m_clearButton->setEnabled(m_model.draft()->hasAnyContent());
 }
 
 void HeaderBarView::syncPopovers()
 {
-    syncPopover(m_queuePopover, m_model.isShowingQueuePopover(), m_queueChip,
-                &ComposerViewModel::setIsShowingQueuePopover);
-    syncPopover(m_historyPopover, m_model.isShowingHistoryPopover(), m_historyButton,
-                &ComposerViewModel::setIsShowingHistoryPopover);
-    syncPopover(m_pinPopover, m_model.isShowingPinPopover(), m_keyButton,
-                &ComposerViewModel::setIsShowingPinPopover);
+    syncPopover(m_queuePopover, m_isShowingQueuePopover, m_queueChip,
+                &HeaderBarView::setIsShowingQueuePopover);
+    syncPopover(m_historyPopover, m_isShowingHistoryPopover, m_historyButton,
+                &HeaderBarView::setIsShowingHistoryPopover);
+    syncPopover(m_pinPopover, m_isShowingPinPopover, m_keyButton, &HeaderBarView::setIsShowingPinPopover);
+}
+
+void HeaderBarView::setIsShowingQueuePopover(bool value)
+{
+    if (m_isShowingQueuePopover == value)
+        return;
+    m_isShowingQueuePopover = value;
+    syncPopovers();
+}
+
+void HeaderBarView::setIsShowingHistoryPopover(bool value)
+{
+    if (m_isShowingHistoryPopover == value)
+        return;
+    m_isShowingHistoryPopover = value;
+    syncPopovers();
+}
+
+void HeaderBarView::setIsShowingPinPopover(bool value)
+{
+    if (m_isShowingPinPopover == value)
+        return;
+    m_isShowingPinPopover = value;
+    syncPopovers();
 }
 
 void HeaderBarView::syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor,
-                                void (ComposerViewModel::*write)(bool))
+                                void (HeaderBarView::*write)(bool))
 {
     if (!wanted) {
         popover->setPresented(false);
@@ -222,7 +247,7 @@ void HeaderBarView::syncPopover(PopoverPanel *popover, bool wanted, QWidget *anc
     if (anchor->isHidden()) {
         // Its button went away (the last queued moment was sent): the popover closes with it.
         popover->setPresented(false);
-        (m_model.*write)(false);
+        (this->*write)(false);
         return;
     }
     // Opened while the window is not on screen: it opens once the window shows (syncPopovers).

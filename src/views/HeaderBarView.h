@@ -32,7 +32,15 @@ public:
     SentHistoryPopover *historyPopover() const { return m_historyPopover; }
     PinPopover *pinPopover() const { return m_pinPopover; }
 
-    // Opens or closes the popovers to match the view model; the window calls it once it is shown.
+    // Which popovers are open; the workflows open the code's and close the lists' by their signals.
+    bool isShowingQueuePopover() const { return m_isShowingQueuePopover; }
+    void setIsShowingQueuePopover(bool value);
+    bool isShowingHistoryPopover() const { return m_isShowingHistoryPopover; }
+    void setIsShowingHistoryPopover(bool value);
+    bool isShowingPinPopover() const { return m_isShowingPinPopover; }
+    void setIsShowingPinPopover(bool value);
+
+    // Opens or closes the popovers to match those flags; the window calls it once it is shown.
     void syncPopovers();
 
 protected:
@@ -46,8 +54,7 @@ private:
     void updatePinButton();
     void updateClearButton();
     void refreshAll();
-    void syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor,
-                     void (ComposerViewModel::*write)(bool));
+    void syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor, void (HeaderBarView::*write)(bool));
 
     ComposerViewModel &m_model;
     DeviceStatusCapsule *m_capsule = nullptr;
@@ -60,4 +67,7 @@ private:
     PendingQueuePopover *m_queuePopover = nullptr;
     SentHistoryPopover *m_historyPopover = nullptr;
     PinPopover *m_pinPopover = nullptr;
+    bool m_isShowingQueuePopover = false;
+    bool m_isShowingHistoryPopover = false;
+    bool m_isShowingPinPopover = false;
 };

@@ -187,12 +187,13 @@ MenuBarPopoverView::MenuBarPopoverView(ComposerViewModel &viewModel, std::functi
             QCoreApplication::quit();
     });
 
-    for (auto signal :
-         {&ComposerViewModel::textChanged, &ComposerViewModel::contentChanged,
-          &ComposerViewModel::attachedImageChanged, &ComposerViewModel::phoneStatusChanged,
-          &ComposerViewModel::selectedDeviceIdChanged, &ComposerViewModel::discoveredDevicesChanged,
-          &ComposerViewModel::pendingQueueChanged})
-        connect(&m_model, signal, this, &MenuBarPopoverView::refresh);
+    for (auto signal : {&ComposerDraft::textChanged, &ComposerDraft::contentChanged})
+        connect(m_model.draft(), signal, this, &MenuBarPopoverView::refresh);
+    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &MenuBarPopoverView::refresh);
+    for (auto signal : {&Pairing::phoneStatusChanged, &Pairing::selectedDeviceIdChanged,
+                        &Pairing::discoveredDevicesChanged})
+        connect(m_model.pairing(), signal, this, &MenuBarPopoverView::refresh);
+    connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &MenuBarPopoverView::refresh);
 
     applyStyle();
     refresh();
@@ -202,26 +203,26 @@ MenuBarPopoverView::~MenuBarPopoverView() = default;
 
 QString MenuBarPopoverView::statusSummary() const
 {
-    if (!m_model.hasAnyContent())
+    if (!m_model.draft()->hasAnyContent())
         return L10n::tr("当前无未发送草稿，随时记录此刻的生活感悟。");
-    const qsizetype count = TextLength::momentLength(m_model.text());
+    const qsizetype count = TextLength::momentLength(m_model.draft()->text());
     QString summary =
         L10n::format("草稿进行中：%d / %d 字", {count, ComposerViewModel::kMaximumMomentLength});
-    if (m_model.attachedImage())
+    if (m_model.photo()->image())
         summary += L10n::tr(" · 已附 1 张配图");
     return summary;
 }
 
 QString MenuBarPopoverView::phoneStatusText() const
 {
-    if (const auto device = m_model.discoveryService().selectedDevice())
+    if (const auto device = m_model.pairing()->selectedDevice())
         return L10n::format("已连接 · %@", {DeviceName::forDisplay(device->name, device->id)});
     return L10n::tr("请打开iPhone上的「Tolvane」应用");
 }
 
 QString MenuBarPopoverView::queueStatusText() const
 {
-    const qsizetype count = m_model.pendingQueue().size();
+    const qsizetype count = m_model.delivery()->pendingQueue().size();
     if (count == 0)
         return {};
     return L10n::format("待发队列：%d 条（上线自动同步）", {count});
@@ -230,7 +231,7 @@ QString MenuBarPopoverView::queueStatusText() const
 void MenuBarPopoverView::refresh()
 {
     m_summary->setText(statusSummary());
-    static_cast<StatusDot *>(m_phoneDot)->setOnline(m_model.isPhoneOnline());
+    static_cast<StatusDot *>(m_phoneDot)->setOnline(m_model.pairing()->isPhoneOnline());
 
     // One line: a long phone name is cut at the end and shown whole in the tooltip.
     const QString phone = phoneStatusText();
@@ -242,7 +243,7 @@ void MenuBarPopoverView::refresh()
     const QString queue = queueStatusText();
     m_queueLine->setText(queue);
     m_queueRow->setVisible(!queue.isEmpty());
-    m_discardButton->setVisible(m_model.hasAnyContent());
+    m_discardButton->setVisible(m_model.draft()->hasAnyContent());
 
     // As a popup panel the card follows its content's height.
     if (isWindow())

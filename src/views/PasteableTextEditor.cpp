@@ -84,24 +84,25 @@ void PasteableTextEditor::setBinding(TextGetter text, TextSetter setText)
 void PasteableTextEditor::bind(ComposerViewModel &model)
 {
     QPointer<ComposerViewModel> guarded = &model;
-    setBinding([guarded] { return guarded ? guarded->text() : QString(); },
+    setBinding([guarded] { return guarded ? guarded->draft()->text() : QString(); },
                [guarded](const QString &text) {
                    if (guarded)
                        guarded->setText(text);
                });
-    connect(&model, &ComposerViewModel::textChanged, this, &PasteableTextEditor::bindingChanged);
-    connect(&model, &ComposerViewModel::isEditingLockedChanged, this,
-            [this, guarded] { setReadOnly(guarded && guarded->isEditingLocked()); });
-    setReadOnly(model.isEditingLocked());
+    connect(model.draft(), &ComposerDraft::textChanged, this, &PasteableTextEditor::bindingChanged);
+    connect(model.draft(), &ComposerDraft::isEditingLockedChanged, this,
+            [this, guarded] { setReadOnly(guarded && guarded->draft()->isEditingLocked()); });
+    setReadOnly(model.draft()->isEditingLocked());
 
     // Escape withdraws a polish that takes too long. Live only while one runs, so Escape keeps
     // its other uses (closing the format bar, an input method's own) the rest of the time.
     auto *cancelPolish = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     cancelPolish->setObjectName(QStringLiteral("cancelPolishShortcut"));
     cancelPolish->setContext(Qt::WidgetWithChildrenShortcut);
-    cancelPolish->setEnabled(model.isPolishing());
-    connect(&model, &ComposerViewModel::isPolishingChanged, cancelPolish,
-            [cancelPolish, guarded] { cancelPolish->setEnabled(guarded && guarded->isPolishing()); });
+    cancelPolish->setEnabled(model.polishing()->isPolishing());
+    connect(model.polishing(), &Polishing::isPolishingChanged, cancelPolish, [cancelPolish, guarded] {
+        cancelPolish->setEnabled(guarded && guarded->polishing()->isPolishing());
+    });
     connect(cancelPolish, &QShortcut::activated, this, [guarded] {
         if (guarded)
             guarded->cancelPolish();

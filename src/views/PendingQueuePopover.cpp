@@ -75,13 +75,13 @@ PendingQueuePopover::PendingQueuePopover(ComposerViewModel &model, QWidget *pare
     connect(m_autoFlushSwitch, &ToggleSwitch::toggled, this,
             [this](bool on) { m_model.setAutoFlushOnConnect(on); });
 
-    connect(&m_model, &ComposerViewModel::pendingQueueChanged, this, &PendingQueuePopover::rebuildRows);
-    connect(&m_model, &ComposerViewModel::isFlushingQueueChanged, this, &PendingQueuePopover::updateHeader);
-    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, [this] {
+    connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &PendingQueuePopover::rebuildRows);
+    connect(m_model.delivery(), &Delivery::isFlushingQueueChanged, this, &PendingQueuePopover::updateHeader);
+    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, [this] {
         updateHeader();
         updateOfflineNote();
     });
-    connect(&m_model, &ComposerViewModel::autoFlushOnConnectChanged, this,
+    connect(m_model.preferences(), &ComposerPreferences::autoFlushOnConnectChanged, this,
             &PendingQueuePopover::updateOfflineNote);
 
     rebuildRows();
@@ -95,15 +95,15 @@ QString PendingQueuePopover::titleText() const
 
 void PendingQueuePopover::updateHeader()
 {
-    m_title->setText(L10n::format("待发队列（%d）", {m_model.pendingQueue().size()}));
-    const bool flushing = m_model.isFlushingQueue();
+    m_title->setText(L10n::format("待发队列（%d）", {m_model.delivery()->pendingQueue().size()}));
+    const bool flushing = m_model.delivery()->isFlushingQueue();
     m_sendAllButton->setShowsProgress(flushing);
-    m_sendAllButton->setEnabled(m_model.isPhoneOnline() && !flushing);
+    m_sendAllButton->setEnabled(m_model.pairing()->isPhoneOnline() && !flushing);
 }
 
 void PendingQueuePopover::updateOfflineNote()
 {
-    const bool autoFlush = m_model.autoFlushOnConnect();
+    const bool autoFlush = m_model.preferences()->autoFlushOnConnect();
     if (m_autoFlushSwitch->isChecked() != autoFlush) {
         const QSignalBlocker blocker(m_autoFlushSwitch);
         m_autoFlushSwitch->setChecked(autoFlush);
@@ -111,7 +111,7 @@ void PendingQueuePopover::updateOfflineNote()
     m_offlineNote->setText(autoFlush
                                ? L10n::tr("当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。")
                                : L10n::tr("当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。"));
-    m_offlineNote->setVisible(!m_model.isPhoneOnline());
+    m_offlineNote->setVisible(!m_model.pairing()->isPhoneOnline());
     relayout();
 }
 
@@ -121,7 +121,7 @@ void PendingQueuePopover::rebuildRows()
     m_list->clearRows();
     const QPalette &pal = palette();
     const QColor secondary = ViewStyle::secondary(pal);
-    for (const PendingMomentItem &item : m_model.pendingQueue()) {
+    for (const PendingMomentItem &item : m_model.delivery()->pendingQueue()) {
         QWidget *row = m_list->addRow();
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 8, 8, 8);

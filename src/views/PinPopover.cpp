@@ -3,7 +3,6 @@
 #include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
 #include "services/L10n.h"
-#include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/AccentButton.h"
 #include "views/FourDigitPinInputView.h"
@@ -90,24 +89,24 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     connect(m_verifyButton, &QPushButton::clicked, this, [this] { m_model.confirmPairingPin(); });
     connect(m_clearButton, &QPushButton::clicked, this, [this] {
         m_model.clearAllTrustedPhones();
-        m_model.setIsShowingPinPopover(false);
+        // Nothing is left to pair with here: the popover closes as if dismissed.
+        Q_EMIT dismissed();
     });
 
-    connect(&m_model, &ComposerViewModel::pairingPinChanged, this, [this] {
+    connect(m_model.pairing(), &Pairing::pairingPinChanged, this, [this] {
         // Typing clears a shown failure, so the red goes as soon as the user corrects the code.
-        const bool changed = m_lastPin != m_model.pairingPin();
+        const bool changed = m_lastPin != m_model.pairing()->pairingPin();
         updateCode();
-        if (changed && isPresented() && m_model.pairingErrorMessage())
-            m_model.setPairingErrorMessage(std::nullopt);
+        if (changed && isPresented() && m_model.pairing()->pairingErrorMessage())
+            m_model.dismissPairingError();
         updateVerifyButton();
     });
-    connect(&m_model, &ComposerViewModel::pairingErrorMessageChanged, this, &PinPopover::updateError);
-    connect(&m_model, &ComposerViewModel::isVerifyingPinChanged, this, &PinPopover::updateVerifyButton);
-    connect(&m_model, &ComposerViewModel::pairingTargetDeviceChanged, this, &PinPopover::updateTitle);
-    connect(&m_model, &ComposerViewModel::phoneStatusChanged, this, &PinPopover::updateTitle);
-    connect(&m_model, &ComposerViewModel::selectedDeviceIdChanged, this, &PinPopover::updateTitle);
-    connect(&m_model.trustedPhoneStore(), &TrustedPhoneStore::recordsByIdChanged, this,
-            &PinPopover::updateClearButton);
+    connect(m_model.pairing(), &Pairing::pairingErrorMessageChanged, this, &PinPopover::updateError);
+    connect(m_model.pairing(), &Pairing::isVerifyingPinChanged, this, &PinPopover::updateVerifyButton);
+    connect(m_model.pairing(), &Pairing::pairingTargetDeviceChanged, this, &PinPopover::updateTitle);
+    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &PinPopover::updateTitle);
+    connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &PinPopover::updateTitle);
+    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &PinPopover::updateClearButton);
 
     updateTitle();
     updateCode();
@@ -134,9 +133,9 @@ bool PinPopover::isErrorShown() const
 
 void PinPopover::updateTitle()
 {
-    std::optional<DiscoveredDevice> target = m_model.pairingTargetDevice();
+    std::optional<DiscoveredDevice> target = m_model.pairing()->pairingTargetDevice();
     if (!target)
-        target = m_model.discoveryService().selectedDevice();
+        target = m_model.pairing()->selectedDevice();
     m_title->setText(target ? L10n::format("配对「%@」", {DeviceName::forDisplay(target->name, target->id)})
                             : L10n::tr("局域网配对码"));
     relayout();
@@ -144,13 +143,13 @@ void PinPopover::updateTitle()
 
 void PinPopover::updateCode()
 {
-    m_lastPin = m_model.pairingPin();
+    m_lastPin = m_model.pairing()->pairingPin();
     m_codeInput->setCode(m_lastPin);
 }
 
 void PinPopover::updateError()
 {
-    const auto message = m_model.pairingErrorMessage();
+    const auto message = m_model.pairing()->pairingErrorMessage();
     const bool shown = hasMessage(message);
     m_codeInput->setHasError(shown);
     m_error->setText(shown ? *message : QString());
@@ -160,15 +159,15 @@ void PinPopover::updateError()
 
 void PinPopover::updateVerifyButton()
 {
-    const bool verifying = m_model.isVerifyingPin();
+    const bool verifying = m_model.pairing()->isVerifyingPin();
     m_verifyButton->setShowsProgress(verifying);
-    m_verifyButton->setEnabled(m_model.pairingPin().size() == ComposerViewModel::kPairingCodeLength &&
-                               !verifying);
+    m_verifyButton->setEnabled(
+        m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength && !verifying);
 }
 
 void PinPopover::updateClearButton()
 {
-    m_clearButton->setVisible(!m_model.trustedPhoneStore().allRecords().isEmpty());
+    m_clearButton->setVisible(m_model.pairing()->hasTrustedPhones());
 }
 
 void PinPopover::applyColours()

@@ -171,10 +171,10 @@ PolishModeSwitcher::PolishModeSwitcher(ComposerViewModel &model, QWidget *parent
             [this] { m_model.selectMode(PolishMode::Original); });
     connect(m_polished, &QAbstractButton::clicked, this,
             [this] { m_model.selectMode(PolishMode::Polished); });
-    connect(&m_model, &ComposerViewModel::selectedModeChanged, this, &PolishModeSwitcher::refresh);
-    connect(&m_model, &ComposerViewModel::isPolishingChanged, this, &PolishModeSwitcher::refresh);
-    connect(&m_model, &ComposerViewModel::originalTextChanged, this, &PolishModeSwitcher::refresh);
-    connect(&m_model, &ComposerViewModel::syncedPolishConfigChanged, this, &PolishModeSwitcher::refresh);
+    connect(m_model.draft(), &ComposerDraft::selectedModeChanged, this, &PolishModeSwitcher::refresh);
+    connect(m_model.polishing(), &Polishing::isPolishingChanged, this, &PolishModeSwitcher::refresh);
+    connect(m_model.draft(), &ComposerDraft::originalTextChanged, this, &PolishModeSwitcher::refresh);
+    connect(m_model.polishing(), &Polishing::syncedPolishConfigChanged, this, &PolishModeSwitcher::refresh);
     refresh();
 }
 
@@ -206,10 +206,10 @@ bool PolishModeSwitcher::segmentShowsProgress(PolishMode mode) const
 void PolishModeSwitcher::refresh()
 {
     const QPalette &pal = palette();
-    const bool polishing = m_model.isPolishing();
-    const bool noOriginal = m_model.originalText().trimmed().isEmpty();
-    const bool originalSelected = m_model.selectedMode() == PolishMode::Original;
-    const bool polishedSelected = m_model.selectedMode() == PolishMode::Polished;
+    const bool polishing = m_model.polishing()->isPolishing();
+    const bool noOriginal = m_model.draft()->originalText().trimmed().isEmpty();
+    const bool originalSelected = m_model.draft()->selectedMode() == PolishMode::Original;
+    const bool polishedSelected = m_model.draft()->selectedMode() == PolishMode::Polished;
 
     asSegment(m_original)
         ->setLook(L10n::tr("原文"), QString(), false, originalSelected,
@@ -226,7 +226,7 @@ void PolishModeSwitcher::refresh()
                   polishedInk);
     m_polished->setEnabled(!polishing && !noOriginal);
     m_polished->setToolTip(L10n::tr("使用端侧大模型润色并切换对比（⌘⇧P）") + QStringLiteral(" · ") +
-                           m_model.polishConfigDescription());
+                           m_model.polishing()->polishConfigDescription());
     updateGeometry();
 }
 

@@ -71,7 +71,7 @@ SentHistoryPopover::SentHistoryPopover(ComposerViewModel &model, QWidget *parent
     column->addWidget(m_list);
 
     connect(m_clearButton, &QPushButton::clicked, this, [this] { m_model.clearSentHistory(); });
-    connect(&m_model, &ComposerViewModel::sentHistoryChanged, this, &SentHistoryPopover::rebuildRows);
+    connect(m_model.delivery(), &Delivery::sentHistoryChanged, this, &SentHistoryPopover::rebuildRows);
     rebuildRows();
 }
 
@@ -82,7 +82,7 @@ QString SentHistoryPopover::titleText() const
 
 void SentHistoryPopover::rebuildRows()
 {
-    const QList<SentMomentRecord> history = m_model.sentHistory();
+    const QList<SentMomentRecord> history = m_model.delivery()->sentHistory();
     m_title->setText(L10n::format("最近已发送（%d）", {history.size()}));
     m_list->clearRows();
     const QPalette &pal = palette();

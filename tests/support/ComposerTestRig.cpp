@@ -20,10 +20,11 @@ ComposerTestRig::~ComposerTestRig() = default;
 
 std::unique_ptr<ComposerViewModel> ComposerTestRig::makeModel()
 {
-    ComposerDependencies dependencies{draftStore,       pendingQueueStore, sentHistoryStore, trustedPhoneStore,
-                                      pairingCodeStore, sender,            polisher,         defaults,
-                                      &discovery};
+    ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
+                                      trustedPhoneStore, pairingCodeStore,  sender,
+                                      polisher,          defaults,          discovery};
     auto model = std::make_unique<ComposerViewModel>(dependencies);
+    pinEntry.watch(*model);
     // Let the launch's queued deliveries arrive.
     QCoreApplication::processEvents();
     return model;

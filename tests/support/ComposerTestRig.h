@@ -18,6 +18,107 @@
 
 #include <memory>
 
+// Puts a composer's parts into a state directly, for tests of what shows that state (views,
+// screenshots) where driving the workflow there would be beside the point.
+class ComposerTestAccess
+{
+public:
+    static void setPendingQueue(ComposerViewModel &model, const QList<PendingMomentItem> &queue)
+    {
+        model.m_delivery->setPendingQueue(queue);
+    }
+    static void setSentHistory(ComposerViewModel &model, const QList<SentMomentRecord> &history)
+    {
+        model.m_delivery->setSentHistory(history);
+    }
+    static void setIsSending(ComposerViewModel &model, bool value) { model.m_delivery->setIsSending(value); }
+    static void setIsPolishing(ComposerViewModel &model, bool value)
+    {
+        model.m_polishing->setIsPolishing(value);
+    }
+    static void setToastMessage(ComposerViewModel &model, const std::optional<QString> &message)
+    {
+        model.m_toast->setMessage(message);
+    }
+    static void setPairingErrorMessage(ComposerViewModel &model, const std::optional<QString> &message)
+    {
+        model.m_pairing->setPairingErrorMessage(message);
+    }
+    static void setDraftId(ComposerViewModel &model, const QUuid &id) { model.m_draft->setDraftId(id); }
+    static void setSelectedMode(ComposerViewModel &model, PolishMode mode)
+    {
+        model.m_draft->setSelectedMode(mode);
+    }
+    static void setOriginalText(ComposerViewModel &model, const QString &text)
+    {
+        model.m_draft->setOriginalText(text);
+    }
+    static void setPolishedText(ComposerViewModel &model, const std::optional<QString> &text)
+    {
+        model.m_draft->setPolishedText(text);
+    }
+    static void setLastSavedAt(ComposerViewModel &model, const std::optional<QDateTime> &date)
+    {
+        model.m_draft->setLastSavedAt(date);
+    }
+    static void setDraftSaveError(ComposerViewModel &model, const std::optional<QString> &error)
+    {
+        model.m_draft->setDraftSaveError(error);
+    }
+    static void setPhoto(ComposerViewModel &model, const std::optional<AttachedPhoto> &photo)
+    {
+        model.m_photo->setPhoto(photo);
+    }
+    static void setPolishedText(ComposerDraft &draft, const std::optional<QString> &text)
+    {
+        draft.setPolishedText(text);
+    }
+    static void setSelectedMode(ComposerDraft &draft, PolishMode mode) { draft.setSelectedMode(mode); }
+    static void setPhoto(PhotoAttachment &photo, const std::optional<AttachedPhoto> &value)
+    {
+        photo.setPhoto(value);
+    }
+    // One piece of the photo, the others kept (or empty when there was none).
+    static void setAttachedImage(ComposerViewModel &model, const std::optional<QImage> &image)
+    {
+        if (!image)
+            return setPhoto(model, std::nullopt);
+        AttachedPhoto photo = model.photo()->photo().value_or(AttachedPhoto{});
+        photo.image = *image;
+        setPhoto(model, photo);
+    }
+    static void setAttachedPhotoData(ComposerViewModel &model, const QByteArray &data)
+    {
+        AttachedPhoto photo = model.photo()->photo().value_or(AttachedPhoto{});
+        photo.jpegData = data;
+        setPhoto(model, photo);
+    }
+    static void setAttachedPhotoMetadata(ComposerViewModel &model, const DraftPhotoMetadata &metadata)
+    {
+        AttachedPhoto photo = model.photo()->photo().value_or(AttachedPhoto{});
+        photo.metadata = metadata;
+        setPhoto(model, photo);
+    }
+};
+
+// Whether the code dialog would be open: the workflows ask for it and say when they are done.
+class PinEntryProbe : public QObject
+{
+public:
+    void watch(const ComposerViewModel &model) { watch(*model.pairing()); }
+    void watch(const Pairing &pairing)
+    {
+        disconnect();
+        isShowing = false;
+        connect(&pairing, &Pairing::pinEntryRequested, this, [this] { isShowing = true; });
+        connect(&pairing, &Pairing::pinEntryDone, this, [this] { isShowing = false; });
+    }
+    bool isShowing = false;
+
+private:
+    void disconnect() { QObject::disconnect(this); }
+};
+
 // Everything a ComposerViewModel works with, in a temporary folder, with a fake phone link, a fake
 // network browser and a fake language model. Build the model with makeModel() after arranging
 // the stores.
@@ -48,4 +149,6 @@ public:
     MacMomentPolisher polisher;
     FakeDnsSdBrowser::Factory browsers;
     DeviceDiscoveryService discovery;
+    // Follows the model makeModel() made last.
+    PinEntryProbe pinEntry;
 };

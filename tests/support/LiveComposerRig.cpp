@@ -23,7 +23,7 @@ LiveComposerRig::LiveComposerRig(const QString &folder)
     , sender(defaults)
     , polisher(languageModel)
     , m_model(std::make_unique<ComposerViewModel>(ComposerDependencies{
-          draftStore, queueStore, historyStore, trusted, pairingCode, sender, polisher, defaults, &discovery}))
+          draftStore, queueStore, historyStore, trusted, pairingCode, sender, polisher, defaults, discovery}))
 {
 }
 

@@ -1,5 +1,4 @@
 #include "support/ComposerTestRig.h"
-#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,13 +55,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Where this cannot be had, the tests that need it skip with the reason.
-        QString whyNot;
-        ReadOnlyFolder::prepare(&whyNot);
-    }
-
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
@@ -73,9 +65,9 @@ private Q_SLOTS:
     void launch_writesAutoFlushDefault()
     {
         auto model = makeModel();
-        QVERIFY(model->autoFlushOnConnect());
+        QVERIFY(model->preferences()->autoFlushOnConnect());
         QCOMPARE(m_defaults->boolean(QStringLiteral("tolvane.mac.autoFlushOnConnect")), std::optional<bool>(true));
-        QCOMPARE(model->syncedPolishConfig(), SyncedPolishConfig{});
+        QCOMPARE(model->polishing()->syncedPolishConfig(), SyncedPolishConfig{});
     }
 
     void launch_readsSyncedPolishConfig_data()
@@ -97,135 +89,8 @@ private Q_SLOTS:
         m_defaults->setString(QStringLiteral("tolvane.mac.syncedPolishLevel"), level);
         m_defaults->setString(QStringLiteral("tolvane.mac.syncedPersonalStyle"), style);
         auto model = makeModel();
-        QCOMPARE(int(model->syncedPolishConfig().level), expectedLevel);
-        QCOMPARE(int(model->syncedPolishConfig().style), expectedStyle);
-    }
-
-    void typingBurst_savesOnceAfterDebounce()
-    {
-        auto model = makeModel();
-        QSignalSpy saved(model.get(), &ComposerViewModel::lastSavedAtChanged);
-        model->setText(QStringLiteral("a"));
-        QTest::qWait(100);
-        model->setText(QStringLiteral("ab"));
-        QTest::qWait(100);
-        model->setText(QStringLiteral("abc"));
-        QTest::qWait(250);
-        QVERIFY(!QFile::exists(draftPath(dir())));
-        QVERIFY(saved.wait(1000));
-        QCOMPARE(saved.count(), 1);
-        QVERIFY(QFile::exists(draftPath(dir())));
-        QVERIFY(model->lastSavedAt());
-        QCOMPARE(model->originalText(), QStringLiteral("abc"));
-        QTest::qWait(500);
-        QCOMPARE(saved.count(), 1);
-    }
-
-    void sameText_schedulesNoSave()
-    {
-        auto model = makeModel();
-        QSignalSpy textSpy(model.get(), &ComposerViewModel::textChanged);
-        model->setText(QString());
-        QTest::qWait(500);
-        QCOMPARE(textSpy.count(), 0);
-        QVERIFY(!model->lastSavedAt());
-    }
-
-    void deletingAllText_removesDraft()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("hello"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(draftPath(dir())), 2000);
-        model->setText(QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(draftPath(dir())), 2000);
-        QVERIFY(!model->lastSavedAt());
-    }
-
-    void polishedMode_typingChangesPolishedOnly()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("mine"));
-        model->setPolishedText(QStringLiteral("theirs"));
-        model->setSelectedMode(PolishMode::Polished);
-        model->setText(QStringLiteral("theirs, edited"));
-        QCOMPARE(model->originalText(), QStringLiteral("mine"));
-        QCOMPARE(model->polishedText(), std::optional<QString>(QStringLiteral("theirs, edited")));
-    }
-
-    void hasAnyContent_blankTextWithPhoto()
-    {
-        auto model = makeModel();
-        QVERIFY(!model->hasAnyContent());
-        model->setText(QStringLiteral("  \n "));
-        QVERIFY(!model->hasAnyContent());
-        QImage image(1, 1, QImage::Format_RGB32);
-        model->setAttachedImage(image);
-        QVERIFY(model->hasAnyContent());
-    }
-
-    void professionalInterest_savesAtOnce()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("x"));
-        model->setIsProfessionalInterest(true);
-        QVERIFY(QFile::exists(draftPath(dir())));
-        QVERIFY(model->lastSavedAt());
-    }
-
-    void restore_polishedDraft()
-    {
-        const MomentDraft draft = storedDraft(true, QStringLiteral("polished"));
-        auto model = makeModel();
-        QCOMPARE(model->draftId(), draft.id);
-        QCOMPARE(model->selectedMode(), PolishMode::Polished);
-        QCOMPARE(model->text(), QStringLiteral("polished"));
-        QCOMPARE(model->originalText(), QStringLiteral("original"));
-        QVERIFY(model->isProfessionalInterest());
-        QVERIFY(model->attachedImage() && model->attachedPhotoData() && model->attachedPhotoMetadata());
-        QCOMPARE(model->lastSavedAt(), std::optional<QDateTime>(draft.updatedAt));
-        // The restored text is re-saved once, a little after launch, with a new time.
-        QTRY_VERIFY_WITH_TIMEOUT(model->lastSavedAt() != std::optional<QDateTime>(draft.updatedAt), 2000);
-        QCOMPARE(m_store->load()->draft.id, draft.id);
-    }
-
-    void restore_usingPolishedWithoutPolishedText_showsOriginal()
-    {
-        storedDraft(true, std::nullopt);
-        auto model = makeModel();
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
-        QCOMPARE(model->text(), QStringLiteral("original"));
-    }
-
-    // A draft that cannot be shown starts the composer blank, is kept aside (never destroyed)
-    // and is mentioned once. A text of a million characters on one line froze the editor for
-    // minutes; one of 190 MB crashed it.
-    void restore_badDraft_givesBlankComposerAndKeepsIt_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("toastStart");
-        QTest::newRow("not JSON") << QByteArray("{\"id\": 1") << QStringLiteral("⚠️ 有文件已损坏，已另存为 draft.json.unreadable-");
-        QTest::newRow("a million characters")
-            << QByteArray("{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
-                          "\"originalText\":\"") + QByteArray(1000000, 'a') + "\"}"
-            << QStringLiteral("⚠️ 草稿超过 10 万字，未载入，已另存为 draft.json.unreadable-");
-    }
-    void restore_badDraft_givesBlankComposerAndKeepsIt()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, toastStart);
-        QFile f(draftPath(dir()));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        f.close();
-        auto model = makeModel();
-        QVERIFY(model->text().isEmpty());
-        QVERIFY(!model->lastSavedAt());
-        QVERIFY2(model->toastMessage() && model->toastMessage()->startsWith(toastStart),
-                 qPrintable(model->toastMessage().value_or(QString())));
-        const QString kept = model->toastMessage()->mid(model->toastMessage()->indexOf(QStringLiteral("draft.json")));
-        QFile copy(QDir(dir()).filePath(kept));
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), content);
+        QCOMPARE(int(model->polishing()->syncedPolishConfig().level), expectedLevel);
+        QCOMPARE(int(model->polishing()->syncedPolishConfig().style), expectedStyle);
     }
 
     void launch_damagedFiles_areMentionedInOneToast()
@@ -248,38 +113,13 @@ private Q_SLOTS:
         history.close();
 
         auto model = makeModel();
-        QCOMPARE(model->pendingQueue().size(), 1);
-        QCOMPARE(model->pendingQueue().first().id(), queue.first().id());
-        const QStringList lines = model->toastMessage().value_or(QString()).split(QLatin1Char('\n'));
+        QCOMPARE(model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(model->delivery()->pendingQueue().first().id(), queue.first().id());
+        const QStringList lines = model->toast()->message().value_or(QString()).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QVERIFY2(lines.at(0).startsWith(QStringLiteral("⚠️ 待发队列中有 2 条无法读取，原文件已另存为 pending_queue.json.unreadable-")),
                  qPrintable(lines.at(0)));
         QVERIFY(lines.at(1).startsWith(QStringLiteral("⚠️ 有文件已损坏，已另存为 sent_history.json.unreadable-")));
-    }
-
-    // A failed save is never shown as saved; the next save that reaches the disk clears it.
-    void draftSaveFailure_showsUntilASaveSucceeds()
-    {
-        auto model = makeModel();
-        model->setText(QStringLiteral("first"));
-        QTRY_VERIFY_WITH_TIMEOUT(model->lastSavedAt(), 2000);
-        const auto savedAt = model->lastSavedAt();
-
-        ReadOnlyFolder folder(dir());
-        QString whyNot;
-        if (!folder.makeReadOnly(&whyNot))
-            QSKIP(qPrintable(whyNot));
-        model->setText(QStringLiteral("second"));
-        QTRY_VERIFY_WITH_TIMEOUT(model->draftSaveError(), 2000);
-        QVERIFY(!model->draftSaveError()->isEmpty());
-        QCOMPARE(model->lastSavedAt(), savedAt);
-        QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("first"));
-
-        folder.makeWritable();
-        model->setText(QStringLiteral("third"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->draftSaveError(), 2000);
-        QVERIFY(model->lastSavedAt() != savedAt);
-        QCOMPARE(m_store->load()->draft.originalText, QStringLiteral("third"));
     }
 
     void clearDraft_resetsEverything()
@@ -287,17 +127,18 @@ private Q_SLOTS:
         const MomentDraft draft = storedDraft(true, QStringLiteral("polished"));
         auto model = makeModel();
         model->clearDraft();
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
-        QVERIFY(model->text().isEmpty() && model->originalText().isEmpty() && !model->polishedText());
-        QVERIFY(!model->attachedImage() && !model->attachedPhotoData() && !model->attachedPhotoMetadata());
-        QVERIFY(model->draftId() != draft.id);
-        QVERIFY(!model->isProfessionalInterest());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
+        QVERIFY(model->draft()->text().isEmpty() && model->draft()->originalText().isEmpty() &&
+                !model->draft()->polishedText());
+        QVERIFY(!model->photo()->image() && !model->photo()->jpegData() && !model->photo()->metadata());
+        QVERIFY(model->draft()->draftId() != draft.id);
+        QVERIFY(!model->draft()->isProfessionalInterest());
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("已清空当前草稿")));
         QVERIFY(!QFile::exists(draftPath(dir())));
         // The debounced save that the reset scheduled finds the draft empty and writes nothing.
         QTest::qWait(600);
         QVERIFY(!QFile::exists(draftPath(dir())));
-        QVERIFY(!model->lastSavedAt());
+        QVERIFY(!model->draft()->lastSavedAt());
     }
 
     void toasts_secondReplacesFirstWithFullDuration()
@@ -306,10 +147,10 @@ private Q_SLOTS:
         model->showToast(QStringLiteral("one"));
         QTest::qWait(1000);
         model->showToast(QStringLiteral("two"));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("two")));
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("two")));
         QTest::qWait(2000); // 3.0 s after the first: the first's timer must not hide the second
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("two")));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->toastMessage(), 1500);
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("two")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->toast()->message(), 1500);
     }
 };
 

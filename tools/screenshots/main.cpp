@@ -150,7 +150,7 @@ void connectPhone(ComposerTestRig &rig, ComposerViewModel &model, const Discover
     rig.showPhones({phone});
     QElapsedTimer timer;
     timer.start();
-    while (!model.isPhoneOnline() && timer.elapsed() < 3000)
+    while (!model.pairing()->isPhoneOnline() && timer.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -165,7 +165,8 @@ QList<Scene> scenes()
         {QStringLiteral("writing-with-photo"),
          [phone](ComposerTestRig &rig, ComposerViewModel &model) {
              connectPhone(rig, model, phone);
-             model.setSentHistory({sent(QStringLiteral("晨跑五公里"), phone.name, false, false, 90)});
+             ComposerTestAccess::setSentHistory(
+                 model, {sent(QStringLiteral("晨跑五公里"), phone.name, false, false, 90)});
              model.setText(QStringLiteral("傍晚去海边走了一圈，**风很大**，浪一层一层推上来。\n\n"
                                           "回来的路上想到：慢一点也没关系，重要的是一直在走。"));
              const QImage photo = sunsetPhoto();
@@ -175,9 +176,9 @@ QList<Scene> scenes()
              metadata.pixelHeight = 3024;
              metadata.byteCount = 2'400'000;
              metadata.captureDate = QDateTime::currentDateTime().addSecs(-3600);
-             model.setAttachedImage(photo);
-             model.setAttachedPhotoData(QByteArray("jpeg"));
-             model.setAttachedPhotoMetadata(metadata);
+             ComposerTestAccess::setAttachedImage(model, photo);
+             ComposerTestAccess::setAttachedPhotoData(model, QByteArray("jpeg"));
+             ComposerTestAccess::setAttachedPhotoMetadata(model, metadata);
              model.setIsProfessionalInterest(true);
              model.persistDraftImmediately();
          },
@@ -193,38 +194,42 @@ QList<Scene> scenes()
          [phone](ComposerView &view, ComposerViewModel &model) -> QWidget * {
              model.requestPairDevice(phone);
              model.setPairingPin(QStringLiteral("12"));
-             model.setPairingErrorMessage(MomentSendError::invalidPin().description());
+             ComposerTestAccess::setPairingErrorMessage(model, MomentSendError::invalidPin().description());
              return view.headerBar()->pinPopover();
          }},
         {QStringLiteral("queue"),
          [](ComposerTestRig &, ComposerViewModel &model) {
-             model.setPendingQueue({
-                 queued(QStringLiteral(
-                            "## 周末读书\n读完了《海边的卡夫卡》，**最喜欢**的一句是关于风暴的那段。"),
-                        true, true, std::nullopt, 5),
-                 queued(QStringLiteral("地铁上看到一个小朋友认真地给妈妈讲恐龙的名字，整节车厢都安静了"),
-                        false, false, MomentSendError::timeout().description(), 40),
-                 queued(QStringLiteral("> 做难而正确的事"), false, false, std::nullopt, 120),
-             });
+             ComposerTestAccess::setPendingQueue(
+                 model,
+                 {
+                     queued(QStringLiteral(
+                                "## 周末读书\n读完了《海边的卡夫卡》，**最喜欢**的一句是关于风暴的那段。"),
+                            true, true, std::nullopt, 5),
+                     queued(QStringLiteral("地铁上看到一个小朋友认真地给妈妈讲恐龙的名字，整节车厢都安静了"),
+                            false, false, MomentSendError::timeout().description(), 40),
+                     queued(QStringLiteral("> 做难而正确的事"), false, false, std::nullopt, 120),
+                 });
          },
-         [](ComposerView &view, ComposerViewModel &model) -> QWidget * {
-             model.setIsShowingQueuePopover(true);
+         [](ComposerView &view, ComposerViewModel &) -> QWidget * {
+             view.headerBar()->setIsShowingQueuePopover(true);
              return view.headerBar()->queuePopover();
          }},
         {QStringLiteral("history"),
          [phone](ComposerTestRig &rig, ComposerViewModel &model) {
              connectPhone(rig, model, phone);
-             model.setSentHistory({
-                 sent(QStringLiteral("傍晚去海边走了一圈，**风很大**"
-                                     "，浪一层一层推上来。回来的路上想到：慢一点也没关系。"),
-                      phone.name, true, true, 12),
-                 sent(QStringLiteral("晨跑五公里，配速比上周快了十秒"), phone.name, false, false, 300),
-                 sent(QStringLiteral("### 会议纪要\n下周二前交初稿"), phone.name, false, true, 1500),
-                 sent(QStringLiteral("想念外婆做的桂花糕"), phone.name, true, false, 3000),
-             });
+             ComposerTestAccess::setSentHistory(
+                 model,
+                 {
+                     sent(QStringLiteral("傍晚去海边走了一圈，**风很大**"
+                                         "，浪一层一层推上来。回来的路上想到：慢一点也没关系。"),
+                          phone.name, true, true, 12),
+                     sent(QStringLiteral("晨跑五公里，配速比上周快了十秒"), phone.name, false, false, 300),
+                     sent(QStringLiteral("### 会议纪要\n下周二前交初稿"), phone.name, false, true, 1500),
+                     sent(QStringLiteral("想念外婆做的桂花糕"), phone.name, true, false, 3000),
+                 });
          },
-         [](ComposerView &view, ComposerViewModel &model) -> QWidget * {
-             model.setIsShowingHistoryPopover(true);
+         [](ComposerView &view, ComposerViewModel &) -> QWidget * {
+             view.headerBar()->setIsShowingHistoryPopover(true);
              return view.headerBar()->historyPopover();
          }},
     };
@@ -264,7 +269,7 @@ int main(int argc, char *argv[])
             settle(300);
             QWidget *popover = scene.open ? scene.open(view, *model) : nullptr;
             // Let toasts from the setup leave and animations finish.
-            model->setToastMessage(std::nullopt);
+            ComposerTestAccess::setToastMessage(*model, std::nullopt);
             settle(500);
             const QString file =
                 QDir(out).filePath(scene.name + QLatin1Char('-') + theme + QStringLiteral(".png"));

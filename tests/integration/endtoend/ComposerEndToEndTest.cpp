@@ -1,6 +1,6 @@
+#include "support/ComposerTestRig.h"
 #include "support/LiveComposerRig.h"
 #include "support/PhoneSimProcess.h"
-
 
 #include <QDir>
 #include <QFile>
@@ -29,13 +29,15 @@ private Q_SLOTS:
 
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
+        PinEntryProbe pinEntry;
+        pinEntry.watch(model);
         TrustedPhoneStore &trusted = rig.trusted;
         PendingQueueStore &queueStore = rig.queueStore;
 
         // Launch: the phone shows up; pair with the code it printed.
         // The port tells this run's phone from an earlier run's that the daemon may still list.
         auto simDevice = [&]() -> std::optional<DiscoveredDevice> {
-            for (const DiscoveredDevice &d : model.discoveredDevices())
+            for (const DiscoveredDevice &d : model.pairing()->discoveredDevices())
                 if (d.id == kSimId && d.endpoint.port == sim.port())
                     return d;
             return std::nullopt;
@@ -43,40 +45,40 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
         QCOMPARE(simDevice()->name, kSimName);
         model.requestPairDevice(*simDevice());
-        QVERIFY(model.isShowingPinPopover());
+        QVERIFY(pinEntry.isShowing);
         model.setPairingPin(QStringLiteral("4826"));
         model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
-        QCOMPARE(model.selectedDeviceId(), std::optional<QString>(kSimId));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
+        QCOMPARE(model.pairing()->selectedDeviceId(), std::optional<QString>(kSimId));
         QVERIFY(trusted.isTrusted(kSimId));
 
         // Send one moment.
         model.setText(QStringLiteral("## 第一条\n**hello** from the composer"));
-        const QString firstId = JsonForms::uuidText(model.draftId());
+        const QString firstId = JsonForms::uuidText(model.draft()->draftId());
         model.handleSendTapped();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isSending(), 15000);
-        QCOMPARE(model.sentHistory().size(), 1);
-        QCOMPARE(JsonForms::uuidText(model.sentHistory().first().id), firstId);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.delivery()->isSending(), 15000);
+        QCOMPARE(model.delivery()->sentHistory().size(), 1);
+        QCOMPARE(JsonForms::uuidText(model.delivery()->sentHistory().first().id), firstId);
         QVERIFY(QFile::exists(QDir(simFolder).filePath(firstId + QStringLiteral(".json"))) ||
                 QFile::exists(QDir(simFolder).filePath(firstId.toLower() + QStringLiteral(".json"))));
 
         // The phone goes away: two moments wait in the queue.
         sim.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(model.discoveredDevices().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->discoveredDevices().isEmpty(), 30000);
         QStringList queuedIds;
         for (const QString &text : {QStringLiteral("older"), QStringLiteral("newer")}) {
             model.setText(text);
-            queuedIds.append(JsonForms::uuidText(model.draftId()));
+            queuedIds.append(JsonForms::uuidText(model.draft()->draftId()));
             model.handleSendTapped();
         }
-        QCOMPARE(model.pendingQueue().size(), 2);
+        QCOMPARE(model.delivery()->pendingQueue().size(), 2);
 
         // It comes back: the trusted phone is reconnected and the queue goes out by itself, oldest first.
         PhoneSimProcess again(kSimName, kSimId, QStringLiteral("4826"), simFolder);
         QVERIFY(again.start());
-        QTRY_VERIFY_WITH_TIMEOUT(model.pendingQueue().isEmpty(), 40000);
-        QCOMPARE(model.selectedDeviceId(), std::optional<QString>(kSimId));
-        QCOMPARE(model.sentHistory().size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(model.delivery()->pendingQueue().isEmpty(), 40000);
+        QCOMPARE(model.pairing()->selectedDeviceId(), std::optional<QString>(kSimId));
+        QCOMPARE(model.delivery()->sentHistory().size(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), queuedIds, 5000);
         QVERIFY(queueStore.loadAll().isEmpty());
     }

@@ -87,7 +87,7 @@ private Q_SLOTS:
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
         auto listed = [&](quint16 port) -> std::optional<DiscoveredDevice> {
-            for (const DiscoveredDevice &d : model.discoveredDevices())
+            for (const DiscoveredDevice &d : model.pairing()->discoveredDevices())
                 if (d.id == kPhoneId && d.endpoint.port == port)
                     return d;
             return std::nullopt;
@@ -96,7 +96,7 @@ private Q_SLOTS:
         model.requestPairDevice(*listed(sim->port()));
         model.setPairingPin(kCode);
         model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
         QVERIFY(rig.trusted.isTrusted(kPhoneId));
 
         // A copy appears next to the paired phone: the next moment still goes to the real one.
@@ -104,26 +104,26 @@ private Q_SLOTS:
         auto copyAd = publishCopy(copy);
         QTRY_VERIFY_WITH_TIMEOUT(listed(copy.port()).has_value(), 30000);
         model.setText(QStringLiteral("for my phone only"));
-        const QString momentId = JsonForms::uuidText(model.draftId());
+        const QString momentId = JsonForms::uuidText(model.draft()->draftId());
         model.handleSendTapped();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isSending(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.delivery()->isSending(), 15000);
         QCOMPARE(sim->storedIds(), QStringList{momentId.toUpper()});
         QVERIFY2(!copy.received().contains("X-Tolvane-Pin"), copy.received().constData());
 
         // The real phone leaves; a moment waits; the copy comes back alone and answers 404.
         withdraw(*copyAd);
         sim->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(model.discoveredDevices().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->discoveredDevices().isEmpty(), 30000);
         model.setText(QStringLiteral("queued while away"));
         model.handleSendTapped();
-        QCOMPARE(model.pendingQueue().size(), 1);
+        QCOMPARE(model.delivery()->pendingQueue().size(), 1);
         copyAd = publishCopy(copy);
         QTRY_VERIFY_WITH_TIMEOUT(listed(copy.port()).has_value(), 30000);
         // Long enough for an automatic connection and the flush 0.5 s after it.
         QTest::qWait(2500);
         QVERIFY2(copy.received().isEmpty(), copy.received().constData());
-        QCOMPARE(model.selectedDeviceId(), std::nullopt);
-        QCOMPARE(model.pendingQueue().size(), 1);
+        QCOMPARE(model.pairing()->selectedDeviceId(), std::nullopt);
+        QCOMPARE(model.delivery()->pendingQueue().size(), 1);
 
         // It now refuses every code: the real phone stays trusted.
         copy.status = 401;
@@ -137,7 +137,7 @@ private Q_SLOTS:
         withdraw(*copyAd);
         sim = std::make_unique<PhoneSimProcess>(QStringLiteral("Real Phone"), kPhoneId, kCode, simFolder);
         QVERIFY(sim->start());
-        QTRY_VERIFY_WITH_TIMEOUT(model.pendingQueue().isEmpty(), 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.delivery()->pendingQueue().isEmpty(), 40000);
         QCOMPARE(sim->storedIds().size(), 1);
     }
 };

@@ -60,7 +60,7 @@ private:
         m_model = m_rig->makeModel();
         if (phoneOnline) {
             m_rig->showPhones({kPhone});
-            QTRY_VERIFY(m_model->isPhoneOnline());
+            QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
         }
         m_shell = std::make_unique<TolvaneMacApp>(*m_model);
         m_lock = std::make_unique<InstanceLock>(AtomicFile::storageDirectory());
@@ -142,7 +142,7 @@ private Q_SLOTS:
         if (phoneFails)
             QCOMPARE(queue.first().lastError,
                      std::optional(MomentSendError::connectionFailed(u"reset by peer"_s).description()));
-        QCOMPARE(m_model->text(), u"the composer's own draft"_s);
+        QCOMPARE(m_model->draft()->text(), u"the composer's own draft"_s);
     }
 
     void malformedRequests_areRefused_andTheComposerServesOn_data()

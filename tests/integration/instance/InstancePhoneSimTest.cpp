@@ -47,7 +47,7 @@ private Q_SLOTS:
 
         // This run's phone, told from an earlier run's that the daemon may still list by its port.
         auto simDevice = [&]() -> std::optional<DiscoveredDevice> {
-            for (const DiscoveredDevice &d : model.discoveredDevices())
+            for (const DiscoveredDevice &d : model.pairing()->discoveredDevices())
                 if (d.id == kSimId && d.endpoint.port == sim->port())
                     return d;
             return std::nullopt;
@@ -56,19 +56,20 @@ private Q_SLOTS:
         model.requestPairDevice(*simDevice());
         model.setPairingPin(kCode);
         model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(model.isPhoneOnline(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->isPhoneOnline(), 10000);
 
         // Online: delivered and in the history.
         const TolvaneCommand delivered = TolvaneCommand::run({u"send"_s, u"**到了**"_s}, {}, 30000);
         QCOMPARE(delivered.exitCode, 0);
         QCOMPARE(delivered.outText(), u"已送达「%1」"_s.arg(kSimName));
-        QCOMPARE(model.sentHistory().size(), 1);
-        QCOMPARE(sim->storedIds(), QStringList{JsonForms::uuidText(model.sentHistory().first().id)});
+        QCOMPARE(model.delivery()->sentHistory().size(), 1);
+        QCOMPARE(sim->storedIds(),
+                 QStringList{JsonForms::uuidText(model.delivery()->sentHistory().first().id)});
 
         // Away: queued.
         sim->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isPhoneOnline(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isPhoneOnline(), 30000);
         const TolvaneCommand queued = TolvaneCommand::run({u"send"_s, u"while away"_s}, {}, 30000);
         QCOMPARE(queued.exitCode, 0);
         QCOMPARE(queued.outText(), u"已暂存待发队列"_s);
@@ -77,17 +78,17 @@ private Q_SLOTS:
         // Back: the queue goes out by itself.
         sim = std::make_unique<PhoneSimProcess>(kSimName, kSimId, kCode, inbox);
         QVERIFY(sim->start());
-        QTRY_VERIFY_WITH_TIMEOUT(model.pendingQueue().isEmpty(), 40000);
-        QCOMPARE(model.sentHistory().first().body, u"while away"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(model.delivery()->pendingQueue().isEmpty(), 40000);
+        QCOMPARE(model.delivery()->sentHistory().first().body, u"while away"_s);
 
         // A phone that fails the delivery: queued with the phone's error.
         sim->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isPhoneOnline(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isPhoneOnline(), 30000);
         sim = std::make_unique<PhoneSimProcess>(
             kSimName, kSimId, kCode, inbox,
             QStringList{u"--only"_s, u"moments"_s, u"--status"_s, u"500"_s, u"--error"_s, u"disk full"_s});
         QVERIFY(sim->start());
-        QTRY_VERIFY_WITH_TIMEOUT(model.isPhoneOnline(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->isPhoneOnline(), 30000);
         const TolvaneCommand failed = TolvaneCommand::run({u"send"_s, u"into a full disk"_s}, {}, 30000);
         QCOMPARE(failed.exitCode, 0);
         QCOMPARE(failed.outText(), u"已暂存待发队列"_s);

@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(composer->childAt(QPoint(10, 5)), splash);
         // ... which already holds the restored draft.
         QCOMPARE(editorText(composer), kDraftText);
-        QCOMPARE(m_model->text(), kDraftText);
+        QCOMPARE(m_model->draft()->text(), kDraftText);
 
         QVERIFY(finished.wait(5000));
         // 0.45 s up and 0.28 s fading; coarse timers may fire a little early.
@@ -154,31 +154,31 @@ private Q_SLOTS:
         m_model->setText(u"今天的风很温柔"_s);
 
         press(QKeySequence(u"Ctrl+Shift+P"_s));
-        QTRY_COMPARE(m_model->text(), u"polished text"_s);
-        QCOMPARE(m_model->selectedMode(), PolishMode::Polished);
+        QTRY_COMPARE(m_model->draft()->text(), u"polished text"_s);
+        QCOMPARE(m_model->draft()->selectedMode(), PolishMode::Polished);
 
         m_rig->model.answer = u"second rewrite"_s;
         press(QKeySequence(u"Ctrl+Shift+R"_s));
-        QTRY_COMPARE(m_model->text(), u"second rewrite"_s);
+        QTRY_COMPARE(m_model->draft()->text(), u"second rewrite"_s);
         QCOMPARE(m_rig->model.prompts.size(), 2);
         QCOMPARE(editorText(window()), u"second rewrite"_s);
 
         QApplication::clipboard()->setText(u"只是一段文字"_s);
         press(QKeySequence(u"Ctrl+Shift+V"_s));
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"剪贴板中未检测到图片"_s));
-        QVERIFY(!m_model->attachedImage());
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"剪贴板中未检测到图片"_s));
+        QVERIFY(!m_model->photo()->image());
 
         // No phone on the network: the moment is parked in the queue and the composer is emptied.
         press(QKeySequence(u"Ctrl+Return"_s));
-        QCOMPARE(m_model->pendingQueue().size(), 1);
-        QCOMPARE(m_model->pendingQueue().first().payload.body, u"second rewrite"_s);
-        QCOMPARE(m_model->text(), QString());
+        QCOMPARE(m_model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(m_model->delivery()->pendingQueue().first().payload.body, u"second rewrite"_s);
+        QCOMPARE(m_model->draft()->text(), QString());
 
         m_model->setText(u"不要了"_s);
         m_model->persistDraftImmediately();
         press(QKeySequence(u"Ctrl+N"_s));
-        QCOMPARE(m_model->text(), QString());
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QCOMPARE(m_model->draft()->text(), QString());
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已清空当前草稿"_s));
         QVERIFY(!m_rig->draftStore.load().has_value());
         QCOMPARE(editorText(window()), QString());
 
@@ -213,8 +213,8 @@ private Q_SLOTS:
         if (!kHasPhotoIntake<ComposerViewModel>)
             QSKIP("the view model has no photo intake yet");
         QCOMPARE(parents, QList<QWidget *>{window()});
-        QTRY_VERIFY(m_model->attachedImage().has_value());
-        QCOMPARE(m_model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(u"小猫.png"_s));
+        QTRY_VERIFY(m_model->photo()->image().has_value());
+        QCOMPARE(m_model->photo()->metadata()->originalFileName, std::optional<QString>(u"小猫.png"_s));
     }
 
     void pinnedOnTop_floatsTheShownWindowInPlace()
@@ -230,7 +230,7 @@ private Q_SLOTS:
         // The same native window, still shown: no flicker, no lost position.
         QCOMPARE(composer->windowHandle(), native);
         QVERIFY(composer->isVisible());
-        QCOMPARE(m_model->text(), kDraftText);
+        QCOMPARE(m_model->draft()->text(), kDraftText);
 
         m_model->setIsPinnedOnTop(false);
         QVERIFY(!composer->isFloating());

@@ -292,12 +292,12 @@ private Q_SLOTS:
         rig.trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         ComposerDependencies dependencies{
             draftStore, queueStore,   historyStore, rig.trustedPhoneStore, rig.pairingCodeStore,
-            rig.sender, rig.polisher, rig.defaults, &rig.discovery};
+            rig.sender, rig.polisher, rig.defaults, rig.discovery};
         ComposerViewModel model(dependencies);
         QCoreApplication::processEvents();
         model.setAutoFlushOnConnect(false);
-        QCOMPARE(model.pendingQueue(), QList<PendingMomentItem>{waiting});
-        QCOMPARE(model.sentHistory(), QList<SentMomentRecord>{delivered});
+        QCOMPARE(model.delivery()->pendingQueue(), QList<PendingMomentItem>{waiting});
+        QCOMPARE(model.delivery()->sentHistory(), QList<SentMomentRecord>{delivered});
         model.setText(longText(QStringLiteral("有空间时的草稿")));
         model.persistDraftImmediately();
         const QMap<QString, QByteArray> before = filesIn(folder->path());
@@ -314,7 +314,7 @@ private Q_SLOTS:
         };
         const auto sendAndWait = [&model] {
             model.handleSendTapped();
-            return QTest::qWaitFor([&] { return !model.isSending(); }, 5000);
+            return QTest::qWaitFor([&] { return !model.delivery()->isSending(); }, 5000);
         };
 
         QString error;
@@ -323,8 +323,8 @@ private Q_SLOTS:
         const QString unsaved = longText(QStringLiteral("写不下的草稿"));
         model.setText(unsaved);
         QCOMPARE(failureLabels(linesOf([&] { model.persistDraftImmediately(); })), QStringList{kDraftLabel});
-        QCOMPARE(model.text(), unsaved);
-        QVERIFY(model.draftSaveError());
+        QCOMPARE(model.draft()->text(), unsaved);
+        QVERIFY(model.draft()->draftSaveError());
         QCOMPARE(filesIn(folder->path()), before);
 
         // No phone on the network, and no room for the queue: the moment is not queued but stays
@@ -332,44 +332,46 @@ private Q_SLOTS:
         const QString queuedText = longText(QStringLiteral("写不下的排队"));
         model.setText(queuedText);
         QCOMPARE(failureLabels(linesOf([&] { model.handleSendTapped(); })), QStringList{kQueueLabel});
-        QCOMPARE(model.pendingQueue(), QList<PendingMomentItem>{waiting});
-        QCOMPARE(model.text(), queuedText);
-        QVERIFY(model.toastMessage()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
+        QCOMPARE(model.delivery()->pendingQueue(), QList<PendingMomentItem>{waiting});
+        QCOMPARE(model.draft()->text(), queuedText);
+        QVERIFY(model.toast()->message()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
         QCOMPARE(queueStore.loadAll(), QList<PendingMomentItem>{waiting});
         QCOMPARE(filesIn(folder->path()), before);
 
         rig.showPhones({phone});
-        QTRY_VERIFY(model.isPhoneOnline());
+        QTRY_VERIFY(model.pairing()->isPhoneOnline());
         const QString sentText = longText(QStringLiteral("写不下的发送记录"));
         model.setText(sentText);
         bool sendEnded = false;
         QCOMPARE(failureLabels(linesOf([&] { sendEnded = sendAndWait(); })), QStringList{kHistoryLabel});
         QVERIFY(sendEnded);
         QCOMPARE(rig.sender.sendCalls.size(), 1);
-        QCOMPARE(model.sentHistory().size(), 2);
-        QCOMPARE(model.sentHistory().first().body, sentText);
-        QCOMPARE(model.sentHistory().last(), delivered);
+        QCOMPARE(model.delivery()->sentHistory().size(), 2);
+        QCOMPARE(model.delivery()->sentHistory().first().body, sentText);
+        QCOMPARE(model.delivery()->sentHistory().last(), delivered);
         QCOMPARE(historyStore.loadAll(), QList<SentMomentRecord>{delivered});
-        QCOMPARE(model.toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
-        QCOMPARE(model.pendingQueue(), QList<PendingMomentItem>{waiting});
+        QCOMPARE(model.toast()->message(),
+                 std::optional<QString>(QStringLiteral(
+                     "⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
+        QCOMPARE(model.delivery()->pendingQueue(), QList<PendingMomentItem>{waiting});
         QCOMPARE(queueStore.loadAll(), QList<PendingMomentItem>{waiting});
 
         // Room again: the first save of each list writes the whole list the composer kept.
         folder->giveRoomBack();
-        QCOMPARE(linesOf([&] { model.togglePendingCardShowcase(model.pendingQueue().first()); }),
+        QCOMPARE(linesOf([&] { model.togglePendingCardShowcase(model.delivery()->pendingQueue().first()); }),
                  QStringList());
-        QCOMPARE(asStored(queueStore.loadAll()), asStored(model.pendingQueue()));
+        QCOMPARE(asStored(queueStore.loadAll()), asStored(model.delivery()->pendingQueue()));
         model.setText(QStringLiteral("有空间后发送"));
         QCOMPARE(linesOf([&] { sendEnded = sendAndWait(); }), QStringList());
         QVERIFY(sendEnded);
-        QCOMPARE(model.sentHistory().size(), 3);
-        QCOMPARE(asStored(historyStore.loadAll()), asStored(model.sentHistory()));
+        QCOMPARE(model.delivery()->sentHistory().size(), 3);
+        QCOMPARE(asStored(historyStore.loadAll()), asStored(model.delivery()->sentHistory()));
         model.setText(QStringLiteral("有空间后的草稿"));
         QCOMPARE(linesOf([&] { model.persistDraftImmediately(); }), QStringList());
         const auto loaded = draftStore.load();
         QVERIFY(loaded);
         QCOMPARE(loaded->draft.originalText, QStringLiteral("有空间后的草稿"));
-        QVERIFY(!model.draftSaveError());
+        QVERIFY(!model.draft()->draftSaveError());
     }
 };
 

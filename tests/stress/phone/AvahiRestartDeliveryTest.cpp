@@ -62,19 +62,19 @@ private Q_SLOTS:
         PendingQueueStore &queueStore = rig.queueStore;
         DeviceDiscoveryService &discovery = rig.discovery;
         QStringList toasts;
-        connect(&model, &ComposerViewModel::toastMessageChanged, this, [&] {
-            if (model.toastMessage())
-                toasts.append(*model.toastMessage());
+        connect(model.toast(), &ComposerToast::messageChanged, this, [&] {
+            if (model.toast()->message())
+                toasts.append(*model.toast()->message());
         });
         const auto simVisible = [&] {
-            return std::ranges::any_of(model.discoveredDevices(),
+            return std::ranges::any_of(model.pairing()->discoveredDevices(),
                                        [](const DiscoveredDevice &d) { return d.id == kSimId; });
         };
 
         // Pair with the phone. Another test's phone may still be on its way out of the daemon's
         // cache: ours is the one with our id on the port this run printed.
         const auto ours = [&]() -> std::optional<DiscoveredDevice> {
-            for (const DiscoveredDevice &d : model.discoveredDevices())
+            for (const DiscoveredDevice &d : model.pairing()->discoveredDevices())
                 if (d.id == kSimId && d.endpoint.port == sim.port())
                     return d;
             return std::nullopt;
@@ -83,33 +83,33 @@ private Q_SLOTS:
         model.requestPairDevice(*ours());
         model.setPairingPin(kCode);
         model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isVerifyingPin(), 10000);
-        QCOMPARE(model.selectedDeviceId(), std::optional(kSimId));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
+        QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
 
         // The phone goes away, then the daemon does: with nobody to ask, the moment is queued.
         sim.stop();
-        QTRY_VERIFY_WITH_TIMEOUT(model.discoveredDevices().isEmpty(), kDiscoveryTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->discoveredDevices().isEmpty(), kDiscoveryTimeoutMs);
         QVERIFY(runNetns("avahi-stop"));
         QTRY_VERIFY_WITH_TIMEOUT(!discovery.isBrowsing(), kDiscoveryTimeoutMs);
         model.setText(QStringLiteral("written while nothing could be found"));
-        const QString queuedId = JsonForms::uuidText(model.draftId());
+        const QString queuedId = JsonForms::uuidText(model.draft()->draftId());
         model.handleSendTapped();
-        QCOMPARE(model.pendingQueue().size(), 1);
-        QVERIFY(model.text().isEmpty());
+        QCOMPARE(model.delivery()->pendingQueue().size(), 1);
+        QVERIFY(model.draft()->text().isEmpty());
 
         // The phone is back before the daemon is, so only the daemon's return can show it.
         PhoneSimProcess again(kSimName, kSimId, kCode, simFolder);
         QVERIFY(again.start());
-        QVERIFY(model.discoveredDevices().isEmpty());
+        QVERIFY(model.pairing()->discoveredDevices().isEmpty());
         QVERIFY(runNetns("avahi-start"));
         QTRY_VERIFY_WITH_TIMEOUT(discovery.isBrowsing(), kDiscoveryTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(simVisible(), kDiscoveryTimeoutMs);
 
         // The trusted phone is reconnected and the queue goes out with no one asking.
-        QTRY_VERIFY_WITH_TIMEOUT(model.pendingQueue().isEmpty(), kDiscoveryTimeoutMs);
-        QCOMPARE(model.selectedDeviceId(), std::optional(kSimId));
+        QTRY_VERIFY_WITH_TIMEOUT(model.delivery()->pendingQueue().isEmpty(), kDiscoveryTimeoutMs);
+        QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
         QVERIFY(queueStore.loadAll().isEmpty());
-        QCOMPARE(JsonForms::uuidText(model.sentHistory().first().id), queuedId);
+        QCOMPARE(JsonForms::uuidText(model.delivery()->sentHistory().first().id), queuedId);
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), QStringList{queuedId}, 5000);
         QVERIFY(
             toasts.contains(L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {qsizetype(1), DeviceName::isolated(kSimName)})));
@@ -120,14 +120,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!discovery.isBrowsing(), kDiscoveryTimeoutMs);
         QVERIFY(runNetns("avahi-start"));
         QTRY_VERIFY_WITH_TIMEOUT(discovery.isBrowsing(), kDiscoveryTimeoutMs);
-        QTRY_VERIFY_WITH_TIMEOUT(simVisible() && model.isPhoneOnline() && !model.isVerifyingPin(),
+        QTRY_VERIFY_WITH_TIMEOUT(simVisible() && model.pairing()->isPhoneOnline() &&
+                                     !model.pairing()->isVerifyingPin(),
                                  kDiscoveryTimeoutMs);
-        QCOMPARE(model.selectedDeviceId(), std::optional(kSimId));
+        QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
         model.setText(QStringLiteral("after the restart"));
-        const QString nextId = JsonForms::uuidText(model.draftId());
+        const QString nextId = JsonForms::uuidText(model.draft()->draftId());
         model.handleSendTapped();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isSending(), 15000);
-        QCOMPARE(model.toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kSimName)})));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.delivery()->isSending(), 15000);
+        QCOMPARE(model.toast()->message(),
+                 std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kSimName)})));
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), (QStringList{queuedId, nextId}), 5000);
     }
 };

@@ -93,8 +93,9 @@ class HostilePhoneComposerTest : public QObject
         ComposerDependencies dependencies{
             m_rig->draftStore,        m_rig->pendingQueueStore, m_rig->sentHistoryStore,
             m_rig->trustedPhoneStore, m_rig->pairingCodeStore,  *m_sender,
-            m_rig->polisher,          m_rig->defaults,          &m_rig->discovery};
+            m_rig->polisher,          m_rig->defaults,          m_rig->discovery};
         auto model = std::make_unique<ComposerViewModel>(dependencies);
+        m_rig->pinEntry.watch(*model);
         QCoreApplication::processEvents();
         return model;
     }
@@ -106,8 +107,8 @@ class HostilePhoneComposerTest : public QObject
         auto model = makeModel();
         m_rig->showPhones({phone()});
         [&] {
-            QTRY_VERIFY(model->isPhoneOnline());
-            QTRY_COMPARE(model->syncedPolishConfig().level, MacPolishLevel::Deep);
+            QTRY_VERIFY(model->pairing()->isPhoneOnline());
+            QTRY_COMPARE(model->polishing()->syncedPolishConfig().level, MacPolishLevel::Deep);
         }();
         return model;
     }
@@ -146,31 +147,32 @@ private Q_SLOTS:
         QFETCH(MomentSendError, error);
         auto model = connectedModel();
         model->setText(kText);
-        const QUuid draftId = model->draftId();
+        const QUuid draftId = model->draft()->draftId();
 
         m_peer->setScript(script);
         startMeasuring();
         model->handleSendTapped();
-        QVERIFY(model->isSending());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isSending(), kWaitMs);
+        QVERIFY(model->delivery()->isSending());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->delivery()->isSending(), kWaitMs);
         checkMemory();
-        QCOMPARE(model->toastMessage(), std::optional(warning(error)));
-        QCOMPARE(model->text(), kText);
-        QCOMPARE(model->draftId(), draftId);
-        QVERIFY(model->sentHistory().isEmpty());
-        QVERIFY(model->pendingQueue().isEmpty());
-        QVERIFY(!model->isEditingLocked());
-        QVERIFY(model->isPhoneOnline());
-        QVERIFY(model->canSend());
+        QCOMPARE(model->toast()->message(), std::optional(warning(error)));
+        QCOMPARE(model->draft()->text(), kText);
+        QCOMPARE(model->draft()->draftId(), draftId);
+        QVERIFY(model->delivery()->sentHistory().isEmpty());
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
+        QVERIFY(!model->draft()->isEditingLocked());
+        QVERIFY(model->pairing()->isPhoneOnline());
+        QVERIFY(model->delivery()->canSend());
 
         // The same moment goes out once the phone behaves.
         m_peer->setScript(honest());
         model->handleSendTapped();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isSending(), kWaitMs);
-        QCOMPARE(model->toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
-        QCOMPARE(model->sentHistory().size(), 1);
-        QCOMPARE(model->sentHistory().first().id, draftId);
-        QVERIFY(model->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->delivery()->isSending(), kWaitMs);
+        QCOMPARE(model->toast()->message(),
+                 std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
+        QCOMPARE(model->delivery()->sentHistory().first().id, draftId);
+        QVERIFY(model->draft()->text().isEmpty());
     }
 
     void deeplyNestedAcceptance_countsAsDeliveredButNotAsDuplicate()
@@ -179,14 +181,15 @@ private Q_SLOTS:
         // its "duplicate" is not believed and nothing breaks on the way.
         auto model = connectedModel();
         model->setText(kText);
-        const QUuid draftId = model->draftId();
+        const QUuid draftId = model->draft()->draftId();
         m_peer->setScript(Script::answering(head("HTTP/1.1 200 OK") +
                                             "{\"duplicate\":true,\"deep\":" + deepObjects() + '}'));
         model->handleSendTapped();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isSending(), kWaitMs);
-        QCOMPARE(model->toastMessage(), std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
-        QCOMPARE(model->sentHistory().size(), 1);
-        QCOMPARE(model->sentHistory().first().id, draftId);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->delivery()->isSending(), kWaitMs);
+        QCOMPARE(model->toast()->message(),
+                 std::optional(L10n::format("✅ 已同步到「%@」", {DeviceName::isolated(kPhoneName)})));
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
+        QCOMPARE(model->delivery()->sentHistory().first().id, draftId);
     }
 
     void hostileFlush_keepsTheMomentsQueued_data()
@@ -213,30 +216,31 @@ private Q_SLOTS:
 
         m_peer->setScript(script);
         startMeasuring();
-        QSignalSpy flushing(model.get(), &ComposerViewModel::isFlushingQueueChanged);
+        QSignalSpy flushing(model->delivery(), &Delivery::isFlushingQueueChanged);
         model->setAutoFlushOnConnect(true);
         // On, then off again: the automatic flush ran and ended.
         QTRY_COMPARE_WITH_TIMEOUT(flushing.size(), 2, kWaitMs + ComposerViewModel::kAutoFlushDelayMs);
-        QVERIFY(!model->isFlushingQueue());
+        QVERIFY(!model->delivery()->isFlushingQueue());
         checkMemory();
-        QCOMPARE(model->toastMessage(),
+        QCOMPARE(model->toast()->message(),
                  std::optional(L10n::format("⚠️ 自动补发中断：%@", {error.description()})));
         QList<PendingMomentItem> expected = queued;
         expected.last().lastError = error.description();
-        QCOMPARE(model->pendingQueue(), expected);
+        QCOMPARE(model->delivery()->pendingQueue(), expected);
         QCOMPARE(m_rig->pendingQueueStore.loadAll(), expected);
-        QVERIFY(model->sentHistory().isEmpty());
-        QVERIFY(model->isPhoneOnline());
+        QVERIFY(model->delivery()->sentHistory().isEmpty());
+        QVERIFY(model->pairing()->isPhoneOnline());
 
         // The next flush, once the phone behaves, delivers both.
         m_peer->setScript(honest());
         model->sendAllPending(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isFlushingQueue(), kWaitMs);
-        QCOMPARE(model->toastMessage(),
-                 std::optional(L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {qsizetype(2), DeviceName::isolated(kPhoneName)})));
-        QVERIFY(model->pendingQueue().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->delivery()->isFlushingQueue(), kWaitMs);
+        QCOMPARE(model->toast()->message(),
+                 std::optional(L10n::format("✅ 已将 %d 条待发感悟同步到「%@」",
+                                            {qsizetype(2), DeviceName::isolated(kPhoneName)})));
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
         QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
-        QCOMPARE(model->sentHistory().size(), 2);
+        QCOMPARE(model->delivery()->sentHistory().size(), 2);
     }
 
     void hostileCheck_endsThePairingAttempt_data()
@@ -249,31 +253,31 @@ private Q_SLOTS:
         QFETCH(MomentSendError, error);
         auto model = makeModel();
         m_rig->showPhones({phone()});
-        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
         model->setText(kText);
 
         m_peer->setScript(script);
         startMeasuring();
         model->requestPairDevice(phone());
-        QVERIFY(model->isShowingPinPopover());
+        QVERIFY(m_rig->pinEntry.isShowing);
         model->setPairingPin(kCode);
         model->confirmPairingPin();
-        QVERIFY(model->isVerifyingPin());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isVerifyingPin(), kWaitMs);
+        QVERIFY(model->pairing()->isVerifyingPin());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPin(), kWaitMs);
         checkMemory();
-        QCOMPARE(model->pairingErrorMessage(), std::optional(error.description()));
-        QVERIFY(model->isShowingPinPopover());
-        QVERIFY(!model->selectedDeviceId());
+        QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional(error.description()));
+        QVERIFY(m_rig->pinEntry.isShowing);
+        QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(kPhoneId));
-        QCOMPARE(model->text(), kText);
+        QCOMPARE(model->draft()->text(), kText);
 
         // Trying again with a phone that behaves pairs.
         m_peer->setScript(honest());
         model->confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isVerifyingPin(), kWaitMs);
-        QCOMPARE(model->selectedDeviceId(), std::optional(kPhoneId));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPin(), kWaitMs);
+        QCOMPARE(model->pairing()->selectedDeviceId(), std::optional(kPhoneId));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhoneId));
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!m_rig->pinEntry.isShowing);
     }
 };
 

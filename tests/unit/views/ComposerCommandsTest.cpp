@@ -22,7 +22,7 @@ enum class Setup { Text, Polishing, PolishedWithBlankOriginal, Sending };
 
 template <typename Model> constexpr bool kHasPhotoIntake = requires(Model &model)
 {
-    model.pastePhotoFromClipboard();
+    model.pastePhotoFromClipboard(nullptr);
 };
 
 } // namespace
@@ -56,8 +56,8 @@ private:
     {
         m_model->setText(u"今天的风很温柔"_s);
         m_model->toggleOrPolish();
-        QTRY_VERIFY(!m_model->isPolishing());
-        QCOMPARE(m_model->selectedMode(), PolishMode::Polished);
+        QTRY_VERIFY(!m_model->polishing()->isPolishing());
+        QCOMPARE(m_model->draft()->selectedMode(), PolishMode::Polished);
     }
 
 private Q_SLOTS:
@@ -141,22 +141,22 @@ private Q_SLOTS:
         case Setup::Polishing:
             m_rig->model.holdAnswers = true;
             m_model->toggleOrPolish();
-            QTRY_VERIFY(m_model->isPolishing());
+            QTRY_VERIFY(m_model->polishing()->isPolishing());
             break;
         case Setup::PolishedWithBlankOriginal:
             polishOnce();
-            m_model->setOriginalText(QString());
-            QVERIFY(!m_model->text().isEmpty());
+            ComposerTestAccess::setOriginalText(*m_model, QString());
+            QVERIFY(!m_model->draft()->text().isEmpty());
             break;
         case Setup::Sending: {
             const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"iPhone"_s);
             m_rig->showPhones({phone});
             m_rig->discovery.setSelectedDeviceId(phone.id);
-            QTRY_VERIFY(m_model->isPhoneOnline());
+            QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
             m_model->setPairingPin(u"1234"_s);
             m_rig->sender.holdReplies = true;
             m_model->handleSendTapped();
-            QTRY_VERIFY(m_model->isSending());
+            QTRY_VERIFY(m_model->delivery()->isSending());
             break;
         }
         }
@@ -171,9 +171,9 @@ private Q_SLOTS:
         // And back once the work is over.
         m_rig->model.release();
         m_rig->sender.release();
-        QTRY_VERIFY(!m_model->isPolishing() && !m_model->isSending());
+        QTRY_VERIFY(!m_model->polishing()->isPolishing() && !m_model->delivery()->isSending());
         QCOMPARE(m_commands->togglePolishAction()->isEnabled(), true);
-        QCOMPARE(m_commands->sendAction()->isEnabled(), m_model->canSend());
+        QCOMPARE(m_commands->sendAction()->isEnabled(), m_model->delivery()->canSend());
     }
 
     void ctrlN_clearsTheDraftAndItsFile()
@@ -185,9 +185,9 @@ private Q_SLOTS:
 
         press(QKeySequence(u"Ctrl+N"_s));
 
-        QCOMPARE(m_model->text(), QString());
-        QVERIFY(!m_model->hasAnyContent());
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QCOMPARE(m_model->draft()->text(), QString());
+        QVERIFY(!m_model->draft()->hasAnyContent());
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已清空当前草稿"_s));
         QVERIFY(!m_rig->draftStore.load().has_value());
     }
 
@@ -198,8 +198,8 @@ private Q_SLOTS:
 
         press(QKeySequence(u"Ctrl+Shift+V"_s));
 
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"剪贴板中未检测到图片"_s));
-        QVERIFY(!m_model->attachedImage());
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"剪贴板中未检测到图片"_s));
+        QVERIFY(!m_model->photo()->image());
         // The editor did not paste the text either.
         QCOMPARE(m_editor->toPlainText(), QString());
     }
@@ -215,8 +215,8 @@ private Q_SLOTS:
 
         press(QKeySequence(u"Ctrl+Shift+V"_s));
 
-        QTRY_VERIFY(m_model->attachedImage().has_value());
-        QVERIFY(m_model->toastMessage().value_or(QString()).startsWith(u"已从剪贴板粘贴配图"_s));
+        QTRY_VERIFY(m_model->photo()->image().has_value());
+        QVERIFY(m_model->toast()->message().value_or(QString()).startsWith(u"已从剪贴板粘贴配图"_s));
     }
 
     void ctrlShiftV_refusedByTheModel_keepsItsReason()
@@ -227,23 +227,23 @@ private Q_SLOTS:
         const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"iPhone"_s);
         m_rig->showPhones({phone});
         m_rig->discovery.setSelectedDeviceId(phone.id);
-        QTRY_VERIFY(m_model->isPhoneOnline());
+        QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
         m_model->setPairingPin(u"1234"_s);
         m_rig->sender.holdReplies = true;
         m_model->setText(u"正在发"_s);
         m_model->handleSendTapped();
-        QTRY_VERIFY(m_model->isSending());
+        QTRY_VERIFY(m_model->delivery()->isSending());
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
         QApplication::clipboard()->setImage(image);
-        const std::optional<QString> before = m_model->toastMessage();
+        const std::optional<QString> before = m_model->toast()->message();
 
         press(QKeySequence(u"Ctrl+Shift+V"_s));
 
         // The model said why it took no photo; "no image on the clipboard" would be wrong.
-        QVERIFY(m_model->toastMessage() != before);
-        QVERIFY(m_model->toastMessage() != std::optional<QString>(u"剪贴板中未检测到图片"_s));
-        QVERIFY(!m_model->attachedImage());
+        QVERIFY(m_model->toast()->message() != before);
+        QVERIFY(m_model->toast()->message() != std::optional<QString>(u"剪贴板中未检测到图片"_s));
+        QVERIFY(!m_model->photo()->image());
         m_rig->sender.release();
     }
 
@@ -253,13 +253,13 @@ private Q_SLOTS:
         m_model->setText(u"今天的风很温柔"_s);
 
         press(QKeySequence(u"Ctrl+Shift+P"_s));
-        QTRY_COMPARE(m_model->text(), u"polished text"_s);
-        QCOMPARE(m_model->selectedMode(), PolishMode::Polished);
+        QTRY_COMPARE(m_model->draft()->text(), u"polished text"_s);
+        QCOMPARE(m_model->draft()->selectedMode(), PolishMode::Polished);
         QCOMPARE(m_rig->model.prompts.size(), 1);
 
         press(QKeySequence(u"Ctrl+Shift+P"_s));
-        QCOMPARE(m_model->selectedMode(), PolishMode::Original);
-        QCOMPARE(m_model->text(), u"今天的风很温柔"_s);
+        QCOMPARE(m_model->draft()->selectedMode(), PolishMode::Original);
+        QCOMPARE(m_model->draft()->text(), u"今天的风很温柔"_s);
     }
 
     void ctrlShiftP_whilePolishing_doesNothing()
@@ -268,16 +268,16 @@ private Q_SLOTS:
         m_rig->model.holdAnswers = true;
         m_model->setText(u"今天的风很温柔"_s);
         press(QKeySequence(u"Ctrl+Shift+P"_s));
-        QTRY_VERIFY(m_model->isPolishing());
+        QTRY_VERIFY(m_model->polishing()->isPolishing());
 
         press(QKeySequence(u"Ctrl+Shift+P"_s));
         press(QKeySequence(u"Ctrl+Shift+R"_s));
         press(QKeySequence(u"Ctrl+Return"_s));
 
         m_rig->model.release();
-        QTRY_VERIFY(!m_model->isPolishing());
+        QTRY_VERIFY(!m_model->polishing()->isPolishing());
         QCOMPARE(m_rig->model.prompts.size(), 1);
-        QVERIFY(m_model->pendingQueue().isEmpty());
+        QVERIFY(m_model->delivery()->pendingQueue().isEmpty());
     }
 
     void ctrlShiftR_asksForANewRewrite()
@@ -288,7 +288,7 @@ private Q_SLOTS:
 
         press(QKeySequence(u"Ctrl+Shift+R"_s));
 
-        QTRY_COMPARE(m_model->text(), u"second rewrite"_s);
+        QTRY_COMPARE(m_model->draft()->text(), u"second rewrite"_s);
         QCOMPARE(m_rig->model.prompts.size(), 2);
     }
 
@@ -306,15 +306,15 @@ private Q_SLOTS:
         // No phone on the network: the moment waits in the queue.
         m_model->setText(u"等手机上线"_s);
         press(sequence);
-        QCOMPARE(m_model->pendingQueue().size(), 1);
-        QCOMPARE(m_model->pendingQueue().first().payload.body, u"等手机上线"_s);
-        QCOMPARE(m_model->text(), QString());
+        QCOMPARE(m_model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(m_model->delivery()->pendingQueue().first().payload.body, u"等手机上线"_s);
+        QCOMPARE(m_model->draft()->text(), QString());
 
         // A paired phone: it goes out.
         const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, u"iPhone"_s);
         m_rig->showPhones({phone});
         m_rig->discovery.setSelectedDeviceId(phone.id);
-        QTRY_VERIFY(m_model->isPhoneOnline());
+        QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
         m_model->setPairingPin(u"1234"_s);
         m_rig->sender.sendCalls.clear();
         m_model->setText(u"直接发出"_s);
@@ -331,8 +331,8 @@ private Q_SLOTS:
         press(QKeySequence(u"Ctrl+Return"_s));
 
         // The send workflow would have said "write something first".
-        QCOMPARE(m_model->toastMessage(), std::nullopt);
-        QVERIFY(m_model->pendingQueue().isEmpty());
+        QCOMPARE(m_model->toast()->message(), std::nullopt);
+        QVERIFY(m_model->delivery()->pendingQueue().isEmpty());
     }
 };
 

@@ -120,7 +120,7 @@ private Q_SLOTS:
         showWindow();
         QVERIFY(textArea());
         QTest::keyClicks(textArea()->viewport(), u"hi"_s);
-        QCOMPARE(m_model->text(), u"hi"_s);
+        QCOMPARE(m_model->draft()->text(), u"hi"_s);
         QVERIFY(m_view->headerBar()->clearButton()->isEnabled());
 
         m_model->clearDraft();
@@ -132,11 +132,11 @@ private Q_SLOTS:
         make();
         m_model->setText(u"draft"_s);
         QVERIFY(!editorReadOnly());
-        m_model->setIsSending(true);
+        ComposerTestAccess::setIsSending(*m_model, true);
         QVERIFY(editorReadOnly());
-        m_model->setIsSending(false);
+        ComposerTestAccess::setIsSending(*m_model, false);
         QVERIFY(!editorReadOnly());
-        m_model->setIsPolishing(true);
+        ComposerTestAccess::setIsPolishing(*m_model, true);
         QVERIFY(editorReadOnly());
     }
 
@@ -149,8 +149,8 @@ private Q_SLOTS:
         textArea()->setFocus();
         QTest::keyClicks(textArea()->viewport(), u"from the keyboard"_s);
         QTest::keyClick(textArea()->viewport(), Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(m_model->pendingQueue().size(), 1);
-        QCOMPARE(m_model->pendingQueue().first().payload.body, u"from the keyboard"_s);
+        QCOMPARE(m_model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(m_model->delivery()->pendingQueue().first().payload.body, u"from the keyboard"_s);
         QCOMPARE(editorText(), QString());
     }
 
@@ -182,19 +182,19 @@ private Q_SLOTS:
         const auto mime = fileDrag(u"/tmp/photo.jpg"_s);
         drag(target, QEvent::DragEnter, mime.get());
         QVERIFY(m_lastAccepted);
-        QVERIFY(m_model->isDragTargeted());
+        QVERIFY(m_view->isDragTargeted());
         QVERIFY(m_view->dropOverlay()->isPresented());
         QVERIFY(m_view->dropOverlay()->testAttribute(Qt::WA_TransparentForMouseEvents));
         QCOMPARE(m_view->dropOverlay()->message(), u"松开以添加配图（最多 1 张）"_s);
 
         drag(target, QEvent::DragLeave, nullptr);
-        QTRY_VERIFY(!m_model->isDragTargeted());
+        QTRY_VERIFY(!m_view->isDragTargeted());
         QVERIFY(!m_view->dropOverlay()->isPresented());
 
         // A drop ends the highlight and goes to the photo intake; the editor gets no path as text.
         drag(target, QEvent::DragEnter, mime.get());
         drag(target, QEvent::Drop, mime.get());
-        QVERIFY(!m_model->isDragTargeted());
+        QVERIFY(!m_view->isDragTargeted());
         QCOMPARE(editorText(), QString());
     }
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
         const auto mime = textDrag();
         drag(m_view.get(), QEvent::DragEnter, mime.get());
         QVERIFY(!m_lastAccepted);
-        QVERIFY(!m_model->isDragTargeted());
+        QVERIFY(!m_view->isDragTargeted());
         QVERIFY(!m_view->dropOverlay()->isPresented());
     }
 
@@ -235,7 +235,7 @@ private Q_SLOTS:
         // Lifted 62 above the bottom edge once it has come in.
         QTRY_COMPARE(m_view->toastBanner()->geometry().bottom() + 1 - 12, m_view->height() - 62);
 
-        m_model->setToastMessage(std::nullopt);
+        ComposerTestAccess::setToastMessage(*m_model, std::nullopt);
         QVERIFY(!m_view->toastBanner()->isPresented());
         QTRY_VERIFY(m_view->toastBanner()->isHidden());
     }
@@ -250,32 +250,40 @@ private Q_SLOTS:
         metadata.pixelWidth = 60;
         metadata.pixelHeight = 40;
         metadata.byteCount = 1000;
-        m_model->setAttachedImage(photo());
-        m_model->setAttachedPhotoMetadata(metadata);
+        ComposerTestAccess::setAttachedImage(*m_model, photo());
+        ComposerTestAccess::setAttachedPhotoMetadata(*m_model, metadata);
         QVERIFY(!m_view->photoAttachment()->isHidden());
         QCOMPARE(m_view->photoAttachment()->titleText(), u"剪贴板图片.jpg"_s);
 
         Q_EMIT m_view->photoAttachment()->previewRequested();
-        QVERIFY(m_model->isShowingPhotoPreview());
+        QVERIFY(m_view->isShowingPhotoPreview());
         QTRY_VERIFY(m_view->photoPreviewSheet()->isVisible());
         QCOMPARE(m_view->photoPreviewSheet()->titleText(), u"剪贴板图片.jpg"_s);
 
         // The photo goes while the sheet is open: it stays, empty.
-        m_model->setAttachedImage(std::nullopt);
-        m_model->setAttachedPhotoMetadata(std::nullopt);
+        ComposerTestAccess::setAttachedImage(*m_model, std::nullopt);
         QVERIFY(m_view->photoPreviewSheet()->isVisible());
         QVERIFY(m_view->photoPreviewSheet()->image().isNull());
         QVERIFY(m_view->photoAttachment()->isHidden());
 
         QTest::keyClick(m_view->photoPreviewSheet(), Qt::Key_Escape);
         QTRY_VERIFY(!m_view->photoPreviewSheet()->isVisible());
-        QVERIFY(!m_model->isShowingPhotoPreview());
+        QVERIFY(!m_view->isShowingPhotoPreview());
+
+        // Removing the photo closes its preview.
+        ComposerTestAccess::setAttachedImage(*m_model, photo());
+        Q_EMIT m_view->photoAttachment()->previewRequested();
+        QTRY_VERIFY(m_view->photoPreviewSheet()->isVisible());
+        Q_EMIT m_view->photoAttachment()->removeRequested();
+        QVERIFY(!m_view->isShowingPhotoPreview());
+        QTRY_VERIFY(!m_view->photoPreviewSheet()->isVisible());
+        QVERIFY(!m_model->photo()->hasPhoto());
     }
 
     void popoverOpenedWhileHidden_opensWithTheWindow()
     {
         make();
-        m_model->setIsShowingPinPopover(true);
+        m_view->headerBar()->setIsShowingPinPopover(true);
         QVERIFY(!m_view->headerBar()->pinPopover()->isVisible());
         showWindow();
         QTRY_VERIFY(m_view->headerBar()->pinPopover()->isVisible());

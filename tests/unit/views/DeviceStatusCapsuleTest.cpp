@@ -75,7 +75,7 @@ private Q_SLOTS:
         m_capsule->show();
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(m_rig->browsers.browsers().size(), browsersBefore + 1);
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"正在重新扫描身旁的「Tolvane」…"_s));
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"正在重新扫描身旁的「Tolvane」…"_s));
     }
 
     void found_orangeCapsuleListsPhonesToPair()
@@ -96,8 +96,8 @@ private Q_SLOTS:
 
         // Choosing an untrusted phone asks for its code.
         menuAction(u"Beta"_s)->trigger();
-        QVERIFY(m_model->isShowingPinPopover());
-        QCOMPARE(m_model->pairingTargetDevice()->id, u"b"_s);
+        QVERIFY(m_rig->pinEntry.isShowing);
+        QCOMPARE(m_model->pairing()->pairingTargetDevice()->id, u"b"_s);
     }
 
     void connected_greenCapsuleMarksChosenAndUntrustedPhones()
@@ -110,7 +110,7 @@ private Q_SLOTS:
         make();
         m_rig->showPhones({chosen, stranger, trusted});
         QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Connected);
-        const QString selected = *m_model->selectedDeviceId();
+        const QString selected = *m_model->pairing()->selectedDeviceId();
         const QString name = selected == chosen.id ? chosen.name : trusted.name;
 
         ChipButton *button = m_capsule->button();
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
         menuAction(u"解除当前配对"_s)->trigger();
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(selected));
-        QCOMPARE(m_model->toastMessage(),
+        QCOMPARE(m_model->toast()->message(),
                  std::optional<QString>(u"已解除与「\u2068"_s + name + u"\u2069」的配对"_s));
     }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Connected);
         m_rig->showPhones({phone, copy});
-        QTRY_COMPARE(m_model->discoveredDevices().size(), 2);
+        QTRY_COMPARE(m_model->pairing()->discoveredDevices().size(), 2);
 
         QCOMPARE(m_capsule->button()->label(), u"已连接 · \u2068Phone\u2069"_s);
         QCOMPARE(menuEntries(),

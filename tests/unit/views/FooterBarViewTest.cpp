@@ -39,7 +39,7 @@ private:
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, u"1234"_s);
         make();
         m_rig->showPhones({phone});
-        QTRY_VERIFY(m_model->isPhoneOnline());
+        QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
     }
 
     QPalette pal() const { return m_footer->palette(); }
@@ -64,7 +64,7 @@ private Q_SLOTS:
 
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
-        m_model->setAttachedImage(image);
+        ComposerTestAccess::setAttachedImage(*m_model, image);
         QCOMPARE(button->text(), u"更换配图"_s);
         QCOMPARE(button->property("symbolName").toString(), u"photo"_s);
     }
@@ -90,7 +90,8 @@ private Q_SLOTS:
                  enabled ? ViewStyle::secondary(pal()) : ViewStyle::secondary(pal(), 0.45));
         QCOMPARE(switcher->segmentText(PolishMode::Polished), u"AI 润色"_s);
         QCOMPARE(switcher->segment(PolishMode::Polished)->toolTip(),
-                 u"使用端侧大模型润色并切换对比（⌘⇧P） · "_s + m_model->polishConfigDescription());
+                 u"使用端侧大模型润色并切换对比（⌘⇧P） · "_s +
+                     m_model->polishing()->polishConfigDescription());
         QVERIFY(switcher->isSegmentSelected(PolishMode::Original));
         QCOMPARE(switcher->segmentTextColor(PolishMode::Original), ViewStyle::primary(pal()));
         QCOMPARE(switcher->segmentText(PolishMode::Original), u"原文"_s);
@@ -101,11 +102,11 @@ private Q_SLOTS:
     {
         make();
         m_model->setText(u"hello"_s);
-        m_model->setSelectedMode(PolishMode::Polished);
+        ComposerTestAccess::setSelectedMode(*m_model, PolishMode::Polished);
         QVERIFY(!m_footer->repolishButton()->isHidden());
         QCOMPARE(m_footer->repolishButton()->toolTip(), u"基于原文重新润色"_s);
 
-        m_model->setIsPolishing(true);
+        ComposerTestAccess::setIsPolishing(*m_model, true);
         PolishModeSwitcher *switcher = m_footer->modeSwitcher();
         // Choosing the original withdraws the running polish.
         QVERIFY(switcher->segment(PolishMode::Original)->isEnabled());
@@ -114,12 +115,12 @@ private Q_SLOTS:
         QVERIFY(switcher->segmentShowsProgress(PolishMode::Polished));
         QVERIFY(m_footer->repolishButton()->isHidden());
 
-        m_model->setIsPolishing(false);
+        ComposerTestAccess::setIsPolishing(*m_model, false);
         QVERIFY(!switcher->segmentShowsProgress(PolishMode::Polished));
         QVERIFY(!m_footer->repolishButton()->isHidden());
         QCOMPARE(switcher->segmentTextColor(PolishMode::Polished), ViewStyle::accent(pal()));
 
-        m_model->setSelectedMode(PolishMode::Original);
+        ComposerTestAccess::setSelectedMode(*m_model, PolishMode::Original);
         QVERIFY(m_footer->repolishButton()->isHidden());
     }
 
@@ -185,14 +186,14 @@ private Q_SLOTS:
         m_rig->sender.holdReplies = true;
         m_footer->show();
         QTest::mouseClick(m_footer->sendButton(), Qt::LeftButton);
-        QVERIFY(m_model->isSending());
+        QVERIFY(m_model->delivery()->isSending());
         AccentButton *send = m_footer->sendButton();
         QCOMPARE(send->text(), u"发送中…"_s);
         QVERIFY(send->showsProgress());
         QVERIFY(!send->isEnabled());
 
         m_rig->sender.release();
-        QTRY_VERIFY(!m_model->isSending());
+        QTRY_VERIFY(!m_model->delivery()->isSending());
         QVERIFY(!send->showsProgress());
         QCOMPARE(send->text(), u"发送到Tolvane"_s);
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
@@ -204,21 +205,21 @@ private Q_SLOTS:
         m_footer->show();
         QVERIFY(QTest::qWaitForWindowActive(m_footer.get()));
         QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
-        QVERIFY(m_model->pendingQueue().isEmpty());
-        QCOMPARE(m_model->toastMessage(), std::nullopt);
+        QVERIFY(m_model->delivery()->pendingQueue().isEmpty());
+        QCOMPARE(m_model->toast()->message(), std::nullopt);
 
         m_model->setText(u"queued by keyboard"_s);
         QVERIFY(m_footer->isSendShortcutActive());
         QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(m_model->pendingQueue().size(), 1);
-        QCOMPARE(m_model->pendingQueue().first().payload.body, u"queued by keyboard"_s);
+        QCOMPARE(m_model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(m_model->delivery()->pendingQueue().first().payload.body, u"queued by keyboard"_s);
 
         // Turned off by the host: the keys do nothing here.
         m_footer->setSendShortcutEnabled(false);
         m_model->setText(u"again"_s);
         QVERIFY(!m_footer->isSendShortcutActive());
         QTest::keyClick(m_footer.get(), Qt::Key_Return, Qt::ControlModifier);
-        QCOMPARE(m_model->pendingQueue().size(), 1);
+        QCOMPARE(m_model->delivery()->pendingQueue().size(), 1);
     }
 
     void ctrlReturn_leftToTheWindowsOwnSendCommand()
@@ -242,7 +243,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!footer->isSendShortcutActive());
         QTest::keyClick(&window, Qt::Key_Return, Qt::ControlModifier);
         QCOMPARE(triggered, 1);
-        QVERIFY(m_model->pendingQueue().isEmpty());
+        QVERIFY(m_model->delivery()->pendingQueue().isEmpty());
 
         window.removeAction(&command);
         QTRY_VERIFY(footer->isSendShortcutActive());
@@ -260,14 +261,14 @@ private Q_SLOTS:
         QCOMPARE(chip->toolTip(), u"开启后在个人名片下方展示此随笔"_s);
 
         QTest::mouseClick(chip, Qt::LeftButton);
-        QVERIFY(m_model->isProfessionalInterest());
+        QVERIFY(m_model->draft()->isProfessionalInterest());
         QCOMPARE(chip->leadingSymbol(), u"star.fill"_s);
         QCOMPARE(chip->textColor(), ViewStyle::accent(pal()));
         QCOMPARE(chip->fillColor(), ViewStyle::accent(pal(), 0.14));
         QCOMPARE(chip->strokeColor(), ViewStyle::accent(pal(), 0.35));
 
         QTest::mouseClick(chip, Qt::LeftButton);
-        QVERIFY(!m_model->isProfessionalInterest());
+        QVERIFY(!m_model->draft()->isProfessionalInterest());
     }
 };
 

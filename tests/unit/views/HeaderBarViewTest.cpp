@@ -85,8 +85,8 @@ private Q_SLOTS:
         showWindow();
         m_model->setText(u"moment"_s);
         QTest::mouseClick(m_header->clearButton(), Qt::LeftButton);
-        QCOMPARE(m_model->text(), QString());
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QCOMPARE(m_model->draft()->text(), QString());
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已清空当前草稿"_s));
         QCOMPARE(m_header->clearButton()->isEnabled(), false);
     }
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         ChipButton *chip = m_header->queueChip();
         QVERIFY(chip->isHidden());
 
-        m_model->setPendingQueue({queued(u"a"_s), queued(u"b"_s), queued(u"c"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s), queued(u"b"_s), queued(u"c"_s)});
         QVERIFY(!chip->isHidden());
         QCOMPARE(chip->label(), u"3"_s);
         QCOMPARE(chip->textColor(), ViewStyle::orange(chip->palette()));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(chip->leadingColor(), ViewStyle::orange(chip->palette()));
         QCOMPARE(chip->toolTip(), u"查看待发队列"_s);
 
-        m_model->setPendingQueue({});
+        ComposerTestAccess::setPendingQueue(*m_model, {});
         QVERIFY(chip->isHidden());
     }
 
@@ -112,7 +112,7 @@ private Q_SLOTS:
     {
         make();
         QVERIFY(m_header->historyButton()->isHidden());
-        m_model->setSentHistory({sent(u"x"_s)});
+        ComposerTestAccess::setSentHistory(*m_model, {sent(u"x"_s)});
         QVERIFY(!m_header->historyButton()->isHidden());
         QCOMPARE(m_header->historyButton()->symbolName(), u"clock.arrow.circlepath"_s);
         QCOMPARE(m_header->historyButton()->toolTip(), u"查看最近已发送记录"_s);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QLabel *stamp = m_header->saveStamp();
         QVERIFY(stamp->isHidden());
         const QDateTime savedAt(QDate(2025, 3, 4), QTime(21, 7, 9), Qt::LocalTime);
-        m_model->setLastSavedAt(savedAt.toUTC());
+        ComposerTestAccess::setLastSavedAt(*m_model, savedAt.toUTC());
         QVERIFY(!stamp->isHidden());
         QCOMPARE(stamp->text(), u"已存 21:07:09"_s);
         QCOMPARE(stamp->textFormat(), Qt::PlainText);
@@ -167,11 +167,12 @@ private Q_SLOTS:
     {
         make();
         QLabel *stamp = m_header->saveStamp();
-        m_model->setLastSavedAt(QDateTime(QDate(2025, 3, 4), QTime(21, 7, 9), Qt::LocalTime).toUTC());
-        m_model->setDraftSaveError(u"No space left on device"_s);
+        ComposerTestAccess::setLastSavedAt(
+            *m_model, QDateTime(QDate(2025, 3, 4), QTime(21, 7, 9), Qt::LocalTime).toUTC());
+        ComposerTestAccess::setDraftSaveError(*m_model, u"No space left on device"_s);
         QVERIFY(!stamp->isHidden());
         QCOMPARE(stamp->text(), u"⚠️ 未能保存：No space left on device"_s);
-        m_model->setDraftSaveError(std::nullopt);
+        ComposerTestAccess::setDraftSaveError(*m_model, std::nullopt);
         QCOMPARE(stamp->text(), u"已存 21:07:09"_s);
     }
 
@@ -184,14 +185,14 @@ private Q_SLOTS:
         QCOMPARE(pin->toolTip(), u"窗口置顶"_s);
 
         QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(m_model->isPinnedOnTop());
+        QVERIFY(m_model->preferences()->isPinnedOnTop());
         QCOMPARE(pin->symbolName(), u"pin.fill"_s);
         QCOMPARE(pin->symbolColor(), ViewStyle::accent(pin->palette()));
         QCOMPARE(pin->tileColor(), ViewStyle::accent(pin->palette(), 0.12));
         QCOMPARE(pin->toolTip(), u"取消窗口置顶"_s);
 
         QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(!m_model->isPinnedOnTop());
+        QVERIFY(!m_model->preferences()->isPinnedOnTop());
         QCOMPARE(pin->symbolName(), u"pin"_s);
         QCOMPARE(pin->tileColor().alpha(), 0);
     }
@@ -208,32 +209,32 @@ private Q_SLOTS:
     {
         QFETCH(int, which);
         make();
-        m_model->setPendingQueue({queued(u"a"_s)});
-        m_model->setSentHistory({sent(u"b"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
+        ComposerTestAccess::setSentHistory(*m_model, {sent(u"b"_s)});
         showWindow();
         QAbstractButton *button = nullptr;
         PopoverPanel *popover = nullptr;
-        bool (ComposerViewModel::*flag)() const = nullptr;
+        bool (HeaderBarView::*flag)() const = nullptr;
         switch (which) {
         case 0:
             button = m_header->queueChip();
             popover = m_header->queuePopover();
-            flag = &ComposerViewModel::isShowingQueuePopover;
+            flag = &HeaderBarView::isShowingQueuePopover;
             break;
         case 1:
             button = m_header->historyButton();
             popover = m_header->historyPopover();
-            flag = &ComposerViewModel::isShowingHistoryPopover;
+            flag = &HeaderBarView::isShowingHistoryPopover;
             break;
         default:
             button = m_header->pairingCodeButton();
             popover = m_header->pinPopover();
-            flag = &ComposerViewModel::isShowingPinPopover;
+            flag = &HeaderBarView::isShowingPinPopover;
             break;
         }
 
         QTest::mouseClick(button, Qt::LeftButton);
-        QVERIFY((m_model.get()->*flag)());
+        QVERIFY((m_header.get()->*flag)());
         QTRY_VERIFY(popover->isVisible());
         // Under its button.
         const QPoint buttonBottom = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
@@ -244,7 +245,7 @@ private Q_SLOTS:
         // Closed from outside (a click elsewhere, Escape): the flag follows.
         QTest::keyClick(popover, Qt::Key_Escape);
         QTRY_VERIFY(!popover->isVisible());
-        QVERIFY(!(m_model.get()->*flag)());
+        QVERIFY(!(m_header.get()->*flag)());
 
         // A click on the button while it is open closes it, and it stays closed.
         QTest::mouseClick(button, Qt::LeftButton);
@@ -253,26 +254,26 @@ private Q_SLOTS:
         QTRY_VERIFY(!popover->isVisible());
         QTest::qWait(50);
         QVERIFY(!popover->isVisible());
-        QVERIFY(!(m_model.get()->*flag)());
+        QVERIFY(!(m_header.get()->*flag)());
     }
 
     void queuePopover_closesWhenTheQueueEmpties()
     {
         make();
-        m_model->setPendingQueue({queued(u"a"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
         showWindow();
-        m_model->setIsShowingQueuePopover(true);
+        m_header->setIsShowingQueuePopover(true);
         QTRY_VERIFY(m_header->queuePopover()->isVisible());
-        m_model->setPendingQueue({});
+        ComposerTestAccess::setPendingQueue(*m_model, {});
         QTRY_VERIFY(!m_header->queuePopover()->isVisible());
-        QVERIFY(!m_model->isShowingQueuePopover());
+        QVERIFY(!m_header->isShowingQueuePopover());
     }
 
     void popoverTitles()
     {
         make();
-        m_model->setPendingQueue({queued(u"a"_s), queued(u"b"_s)});
-        m_model->setSentHistory({sent(u"c"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s), queued(u"b"_s)});
+        ComposerTestAccess::setSentHistory(*m_model, {sent(u"c"_s)});
         QCOMPARE(m_header->queuePopover()->titleText(), u"待发队列（2）"_s);
         QCOMPARE(m_header->historyPopover()->titleText(), u"最近已发送（1）"_s);
         QCOMPARE(m_header->pinPopover()->titleText(), u"局域网配对码"_s);

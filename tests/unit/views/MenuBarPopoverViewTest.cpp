@@ -98,12 +98,12 @@ private Q_SLOTS:
         if (withPhoto) {
             QImage photo(8, 8, QImage::Format_RGB32);
             photo.fill(Qt::red);
-            m_model->setAttachedImage(photo);
+            ComposerTestAccess::setAttachedImage(*m_model, photo);
         }
 
         QCOMPARE(m_view->statusSummary(), expected);
         QCOMPARE(label(u"statusSummary"_s), expected);
-        QCOMPARE(isShown(child<QPushButton>(u"discardDraftButton"_s)), m_model->hasAnyContent());
+        QCOMPARE(isShown(child<QPushButton>(u"discardDraftButton"_s)), m_model->draft()->hasAnyContent());
     }
 
     void discard_clearsTheDraftAndHidesItself()
@@ -116,8 +116,8 @@ private Q_SLOTS:
 
         QTest::mouseClick(discard, Qt::LeftButton);
 
-        QCOMPARE(m_model->text(), QString());
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已清空当前草稿"_s));
+        QCOMPARE(m_model->draft()->text(), QString());
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已清空当前草稿"_s));
         QVERIFY(!m_rig->draftStore.load().has_value());
         QVERIFY(!isShown(discard));
         QCOMPARE(label(u"statusSummary"_s), u"当前无未发送草稿，随时记录此刻的生活感悟。"_s);
@@ -170,11 +170,11 @@ private Q_SLOTS:
         QVERIFY(!isShown(row));
         QCOMPARE(m_view->queueStatusText(), QString());
 
-        m_model->setPendingQueue({queued(u"一"_s), queued(u"二"_s), queued(u"三"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"一"_s), queued(u"二"_s), queued(u"三"_s)});
         QVERIFY(isShown(row));
         QCOMPARE(label(u"queueStatus"_s), u"待发队列：3 条（上线自动同步）"_s);
 
-        m_model->setPendingQueue({});
+        ComposerTestAccess::setPendingQueue(*m_model, {});
         QVERIFY(!isShown(row));
     }
 

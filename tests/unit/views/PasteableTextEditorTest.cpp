@@ -384,23 +384,23 @@ private Q_SLOTS:
         PasteableTextEditor editor;
         editor.bind(*model);
         QTest::keyClicks(editor.textView(), u"ab"_s);
-        QCOMPARE(model->text(), u"ab"_s);
+        QCOMPARE(model->draft()->text(), u"ab"_s);
 
-        model->setIsPolishing(true);
+        ComposerTestAccess::setIsPolishing(*model, true);
         QVERIFY(editor.isReadOnly());
         QTest::keyClicks(editor.textView(), u"c"_s);
         QCOMPARE(markdownOf(editor), u"ab"_s);
-        QCOMPARE(model->text(), u"ab"_s);
+        QCOMPARE(model->draft()->text(), u"ab"_s);
         select(editor, 0, 2);
         QTest::keyClick(editor.textView(), Qt::Key_B, Qt::ControlModifier);
-        QCOMPARE(model->text(), u"ab"_s);
+        QCOMPARE(model->draft()->text(), u"ab"_s);
         QVERIFY(!editor.floatingToolbar()->isVisible());
 
-        model->setIsPolishing(false);
+        ComposerTestAccess::setIsPolishing(*model, false);
         QVERIFY(!editor.isReadOnly());
         select(editor, 2, 2);
         QTest::keyClicks(editor.textView(), u"c"_s);
-        QCOMPARE(model->text(), u"abc"_s);
+        QCOMPARE(model->draft()->text(), u"abc"_s);
     }
 
     void escape_withdrawsARunningPolish()
@@ -417,11 +417,11 @@ private Q_SLOTS:
         QTest::keyClicks(editor.textView(), u"source"_s);
 
         model->selectMode(PolishMode::Polished);
-        QVERIFY(model->isPolishing());
+        QVERIFY(model->polishing()->isPolishing());
         QTest::keyClick(editor.textView(), Qt::Key_Escape);
-        QVERIFY(!model->isPolishing());
+        QVERIFY(!model->polishing()->isPolishing());
         QCOMPARE(rig.model.stopsSeen, 1);
-        QCOMPARE(model->selectedMode(), PolishMode::Original);
+        QCOMPARE(model->draft()->selectedMode(), PolishMode::Original);
         QVERIFY(!editor.isReadOnly());
         QCOMPARE(markdownOf(editor), u"source"_s);
         rig.model.release();

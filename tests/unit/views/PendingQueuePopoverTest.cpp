@@ -62,8 +62,8 @@ private Q_SLOTS:
     void rows_showEachQueuedMoment()
     {
         make();
-        m_model->setPendingQueue(
-            {queued(u"first\n**second**"_s, true, true), queued(u"plain"_s, false, false, u"连接失败"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"first\n**second**"_s, true, true),
+                                                       queued(u"plain"_s, false, false, u"连接失败"_s)});
         QCOMPARE(m_popover->titleText(), u"待发队列（2）"_s);
         QCOMPARE(m_popover->list()->rows().size(), 2);
 
@@ -88,15 +88,15 @@ private Q_SLOTS:
     void rowButtons_callTheQueueOperations()
     {
         make();
-        m_model->setPendingQueue({queued(u"a"_s), queued(u"b"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s), queued(u"b"_s)});
         m_popover->show();
         QTest::mouseClick(inRow<ChipButton>(1, u"queueShowcaseButton"_s), Qt::LeftButton);
-        QTRY_VERIFY(m_model->pendingQueue().at(1).payload.isProfessionalInterest);
+        QTRY_VERIFY(m_model->delivery()->pendingQueue().at(1).payload.isProfessionalInterest);
         QTRY_COMPARE(inRow<ChipButton>(1, u"queueShowcaseButton"_s)->leadingSymbol(), u"star.fill"_s);
 
         QTest::mouseClick(inRow<SymbolButton>(0, u"queueRemoveButton"_s), Qt::LeftButton);
-        QTRY_COMPARE(m_model->pendingQueue().size(), 1);
-        QCOMPARE(m_model->pendingQueue().first().payload.body, u"b"_s);
+        QTRY_COMPARE(m_model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(m_model->delivery()->pendingQueue().first().payload.body, u"b"_s);
         QCOMPARE(m_rig->pendingQueueStore.loadAll().size(), 1);
         QCOMPARE(m_popover->titleText(), u"待发队列（1）"_s);
     }
@@ -104,8 +104,8 @@ private Q_SLOTS:
     void offline_disablesSendAllAndExplains()
     {
         make();
-        m_model->setPendingQueue({queued(u"a"_s)});
-        QVERIFY(!m_model->isPhoneOnline());
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
+        QVERIFY(!m_model->pairing()->isPhoneOnline());
         QCOMPARE(m_popover->sendAllButton()->isEnabled(), false);
         QCOMPARE(m_popover->sendAllButton()->text(), u"全部发送"_s);
         QVERIFY(!m_popover->offlineNote()->isHidden());
@@ -115,7 +115,7 @@ private Q_SLOTS:
 
         m_popover->show();
         QTest::mouseClick(m_popover->autoFlushSwitch(), Qt::LeftButton);
-        QVERIFY(!m_model->autoFlushOnConnect());
+        QVERIFY(!m_model->preferences()->autoFlushOnConnect());
         QCOMPARE(m_popover->offlineNote()->text(),
                  u"当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。"_s);
         QCOMPARE(m_rig->defaults.boolean(u"tolvane.mac.autoFlushOnConnect"_s), std::optional<bool>(false));
@@ -127,21 +127,21 @@ private Q_SLOTS:
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, u"1234"_s);
         m_rig->defaults.setBoolean(u"tolvane.mac.autoFlushOnConnect"_s, false);
         make();
-        m_model->setPendingQueue({queued(u"a"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
         m_rig->showPhones({phone});
-        QTRY_VERIFY(m_model->isPhoneOnline());
+        QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
         QVERIFY(m_popover->offlineNote()->isHidden());
         QCOMPARE(m_popover->sendAllButton()->isEnabled(), true);
 
         m_rig->sender.holdReplies = true;
         m_popover->show();
         QTest::mouseClick(m_popover->sendAllButton(), Qt::LeftButton);
-        QVERIFY(m_model->isFlushingQueue());
+        QVERIFY(m_model->delivery()->isFlushingQueue());
         QCOMPARE(m_popover->sendAllButton()->showsProgress(), true);
         QCOMPARE(m_popover->sendAllButton()->isEnabled(), false);
 
         m_rig->sender.release();
-        QTRY_VERIFY(!m_model->isFlushingQueue());
+        QTRY_VERIFY(!m_model->delivery()->isFlushingQueue());
         QCOMPARE(m_popover->sendAllButton()->showsProgress(), false);
         QCOMPARE(m_popover->titleText(), u"待发队列（0）"_s);
     }
@@ -149,13 +149,13 @@ private Q_SLOTS:
     void list_growsWithRowsUpToItsLimit()
     {
         make();
-        m_model->setPendingQueue({queued(u"a"_s)});
+        ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
         const int one = m_popover->list()->height();
         QVERIFY(one > 0);
         QList<PendingMomentItem> many;
         for (int i = 0; i < 12; ++i)
             many.append(queued(u"moment %1"_s.arg(i)));
-        m_model->setPendingQueue(many);
+        ComposerTestAccess::setPendingQueue(*m_model, many);
         QCOMPARE(m_popover->list()->height(), 220);
     }
 };

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -46,7 +47,7 @@ private:
         const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, name);
         m_rig->showPhones({phone});
         [&] {
-            QTRY_COMPARE(m_model->discoveredDevices().size(), 1);
+            QTRY_COMPARE(m_model->pairing()->discoveredDevices().size(), 1);
         }();
         m_model->requestPairDevice(phone);
         return phone;
@@ -85,7 +86,7 @@ private Q_SLOTS:
         // Typing writes the code back, filtered.
         present();
         boxes->textField()->setText(u"9a87"_s);
-        QCOMPARE(m_model->pairingPin(), u"987"_s);
+        QCOMPARE(m_model->pairing()->pairingPin(), u"987"_s);
     }
 
     void verifyButton_needsFourDigitsAndNoRunningCheck_data()
@@ -115,14 +116,15 @@ private Q_SLOTS:
         m_rig->sender.holdReplies = true;
         m_model->setPairingPin(u"4321"_s);
         QTest::mouseClick(m_popover->verifyButton(), Qt::LeftButton);
-        QVERIFY(m_model->isVerifyingPin());
+        QVERIFY(m_model->pairing()->isVerifyingPin());
         QCOMPARE(m_popover->verifyButton()->showsProgress(), true);
         QCOMPARE(m_popover->verifyButton()->shownText(), QString());
         QCOMPARE(m_popover->verifyButton()->isEnabled(), false);
 
+        QSignalSpy done(m_model->pairing(), &Pairing::pinEntryDone);
         m_rig->sender.release();
-        QTRY_VERIFY(!m_model->isShowingPinPopover());
-        QTRY_VERIFY(!m_model->isVerifyingPin());
+        QTRY_COMPARE(done.count(), 1);
+        QTRY_VERIFY(!m_model->pairing()->isVerifyingPin());
         QCOMPARE(m_popover->verifyButton()->showsProgress(), false);
     }
 
@@ -147,7 +149,7 @@ private Q_SLOTS:
         m_popover->codeInput()->textField()->setText(u"111"_s);
         QVERIFY(!m_popover->isErrorShown());
         QVERIFY(!m_popover->codeInput()->hasError());
-        QCOMPARE(m_model->pairingErrorMessage(), std::nullopt);
+        QCOMPARE(m_model->pairing()->pairingErrorMessage(), std::nullopt);
     }
 
     void returnSubmits_whateverTheNumberOfDigits()
@@ -157,7 +159,7 @@ private Q_SLOTS:
         present();
         m_model->setPairingPin(u"12"_s);
         QTest::keyClick(m_popover->codeInput()->textField(), Qt::Key_Return);
-        QCOMPARE(m_model->pairingErrorMessage(),
+        QCOMPARE(m_model->pairing()->pairingErrorMessage(),
                  std::optional<QString>(u"请输入手机上显示的 4 位数字配对码"_s));
         QVERIFY(m_popover->isErrorShown());
         QCOMPARE(m_rig->sender.verifyCalls.size(), 0);
@@ -171,10 +173,10 @@ private Q_SLOTS:
         QVERIFY(!m_popover->clearPairingsButton()->isHidden());
         QCOMPARE(m_popover->clearPairingsButton()->text(), u"清除配对"_s);
 
-        m_model->setIsShowingPinPopover(true);
+        QSignalSpy dismissed(m_popover, &PopoverPanel::dismissed);
         QTest::mouseClick(m_popover->clearPairingsButton(), Qt::LeftButton);
         QVERIFY(m_rig->trustedPhoneStore.allRecords().isEmpty());
-        QVERIFY(!m_model->isShowingPinPopover());
+        QCOMPARE(dismissed.count(), 1);
         QVERIFY(m_popover->clearPairingsButton()->isHidden());
     }
 };

@@ -52,8 +52,9 @@ private Q_SLOTS:
     {
         m_model = m_rig->makeModel();
         SentHistoryPopover popover(*m_model);
-        m_model->setSentHistory({sent(u"## Title\nline"_s, u"<i>Phone</i>"_s, true, true),
-                                 sent(u"plain"_s, u"Other"_s, false, false)});
+        ComposerTestAccess::setSentHistory(*m_model,
+                                           {sent(u"## Title\nline"_s, u"<i>Phone</i>"_s, true, true),
+                                            sent(u"plain"_s, u"Other"_s, false, false)});
         QCOMPARE(popover.titleText(), u"最近已发送（2）"_s);
         const QList<QWidget *> rows = popover.list()->rows();
         QCOMPARE(rows.size(), 2);
@@ -73,12 +74,12 @@ private Q_SLOTS:
     {
         m_model = m_rig->makeModel();
         SentHistoryPopover popover(*m_model);
-        m_model->setSentHistory({sent(u"**bold** body"_s, u"Phone"_s, false, false)});
+        ComposerTestAccess::setSentHistory(*m_model, {sent(u"**bold** body"_s, u"Phone"_s, false, false)});
         popover.show();
         QTest::mouseClick(popover.list()->rows()[0]->findChild<SymbolButton *>(u"historyCopyButton"_s),
                           Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), u"**bold** body"_s);
-        QCOMPARE(m_model->toastMessage(), std::optional<QString>(u"已复制正文到剪贴板"_s));
+        QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已复制正文到剪贴板"_s));
     }
 
     void clear_emptiesTheHistoryForGood()
@@ -90,18 +91,18 @@ private Q_SLOTS:
         header.show();
         QVERIFY(QTest::qWaitForWindowExposed(&header));
         QVERIFY(!header.historyButton()->isHidden());
-        m_model->setIsShowingHistoryPopover(true);
+        header.setIsShowingHistoryPopover(true);
         QTRY_VERIFY(header.historyPopover()->isVisible());
 
         QTest::mouseClick(header.historyPopover()->clearButton(), Qt::LeftButton);
-        QVERIFY(m_model->sentHistory().isEmpty());
-        QVERIFY(!m_model->isShowingHistoryPopover());
+        QVERIFY(m_model->delivery()->sentHistory().isEmpty());
+        QVERIFY(!header.isShowingHistoryPopover());
         QTRY_VERIFY(!header.historyPopover()->isVisible());
         QVERIFY(header.historyButton()->isHidden());
 
         // After a restart it is still empty.
         auto restarted = m_rig->makeModel();
-        QVERIFY(restarted->sentHistory().isEmpty());
+        QVERIFY(restarted->delivery()->sentHistory().isEmpty());
     }
 };
 

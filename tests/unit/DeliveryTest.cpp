@@ -9,8 +9,9 @@ namespace {
 
 PendingMomentItem queued(const QString &body, int minutesAgo)
 {
-    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo),
-                                  std::nullopt, false};
+    MomentTransferPayload payload{QUuid::createUuid(), body,
+                                  QDateTime::currentDateTimeUtc().addSecs(-60 * minutesAgo), std::nullopt,
+                                  false};
     return PendingMomentItem{payload, payload.createdAt, std::nullopt};
 }
 
@@ -39,7 +40,7 @@ QList<QUuid> idsOf(const QList<PendingMomentItem> &items)
 
 } // namespace
 
-class ComposerSendWorkflowTest : public QObject
+class DeliveryTest : public QObject
 {
     Q_OBJECT
 private:
@@ -51,7 +52,9 @@ private:
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         auto model = m_rig->makeModel();
         m_rig->showPhones({phone});
-        [&] { QTRY_VERIFY(model->isPhoneOnline()); }();
+        [&] {
+            QTRY_VERIFY(model->pairing()->isPhoneOnline());
+        }();
         return model;
     }
 
@@ -73,23 +76,25 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("hello"));
         model->setIsProfessionalInterest(true);
-        const QUuid draftId = model->draftId();
+        const QUuid draftId = model->draft()->draftId();
 
         ReadOnlyFolder folder(m_rig->dir());
         QString whyNot;
         if (!folder.makeReadOnly(&whyNot))
             QSKIP(qPrintable(whyNot));
         model->handleSendTapped();
-        QVERIFY(model->toastMessage() && model->toastMessage()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
-        QCOMPARE(model->text(), QStringLiteral("hello"));
-        QVERIFY(model->isProfessionalInterest());
-        QCOMPARE(model->draftId(), draftId);
-        QCOMPARE(idsOf(model->pendingQueue()), idsOf(existing));
+        QVERIFY(model->toast()->message() &&
+                model->toast()->message()->startsWith(QStringLiteral("⚠️ 未能存入待发队列：")));
+        QCOMPARE(model->draft()->text(), QStringLiteral("hello"));
+        QVERIFY(model->draft()->isProfessionalInterest());
+        QCOMPARE(model->draft()->draftId(), draftId);
+        QCOMPARE(idsOf(model->delivery()->pendingQueue()), idsOf(existing));
 
         folder.makeWritable();
         model->handleSendTapped();
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("📥 已暂存待发队列（共 2 条），手机上线后自动发送")));
-        QVERIFY(model->text().isEmpty());
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("📥 已暂存待发队列（共 2 条），手机上线后自动发送")));
+        QVERIFY(model->draft()->text().isEmpty());
         const auto stored = m_rig->pendingQueueStore.loadAll();
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.first().id(), draftId);
@@ -108,12 +113,13 @@ private Q_SLOTS:
         if (!folder.makeReadOnly(&whyNot))
             QSKIP(qPrintable(whyNot));
         model->sendAllPending(false);
-        QTRY_VERIFY(!model->isFlushingQueue());
-        QVERIFY(model->pendingQueue().isEmpty());
-        QCOMPARE(model->sentHistory().size(), 1);
-        QTRY_VERIFY(model->toastMessage() &&
-                    (model->toastMessage()->startsWith(QStringLiteral("⚠️ 待发队列未能保存：")) ||
-                     model->toastMessage()->startsWith(QStringLiteral("⚠️ 发送记录未能保存："))));
+        QTRY_VERIFY(!model->delivery()->isFlushingQueue());
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
+        QTRY_VERIFY(
+            model->toast()->message() &&
+            (model->toast()->message()->startsWith(QStringLiteral("⚠️ 待发队列未能保存：")) ||
+             model->toast()->message()->startsWith(QStringLiteral("⚠️ 发送记录未能保存："))));
         m_rig->pendingQueueStore.waitForPendingWrites();
         folder.makeWritable();
         // The file still holds the delivered moment: it goes again later and the phone says it has it.
@@ -130,10 +136,12 @@ private Q_SLOTS:
         if (!folder.makeReadOnly(&whyNot))
             QSKIP(qPrintable(whyNot));
         model->handleSendTapped();
-        QTRY_VERIFY(!model->isSending());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
-        QCOMPARE(model->sentHistory().size(), 1);
-        QVERIFY(model->text().isEmpty());
+        QTRY_VERIFY(!model->delivery()->isSending());
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral(
+                     "⚠️ 已同步到「\u2068Phone\u2069」，但发送记录未能保存")));
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
+        QVERIFY(model->draft()->text().isEmpty());
     }
 
     void lengthLimit_countsVisibleCharacters_data()
@@ -144,7 +152,8 @@ private Q_SLOTS:
         QTest::newRow("720 with bold markers") << QStringLiteral("**abcd**") + word << true;
         QTest::newRow("721 with bold markers") << QStringLiteral("**abcde**") + word << false;
         QTest::newRow("720 emoji with modifiers") << QStringLiteral("👍🏽").repeated(720) << true;
-        QTest::newRow("heading prefix not counted") << QStringLiteral("## ") + QStringLiteral("a").repeated(720) << true;
+        QTest::newRow("heading prefix not counted")
+            << QStringLiteral("## ") + QStringLiteral("a").repeated(720) << true;
         QTest::newRow("blank") << QStringLiteral(" \n ") << false;
     }
     void lengthLimit_countsVisibleCharacters()
@@ -153,7 +162,7 @@ private Q_SLOTS:
         QFETCH(bool, sendable);
         auto model = m_rig->makeModel();
         model->setText(text);
-        QCOMPARE(model->canSend(), sendable);
+        QCOMPARE(model->delivery()->canSend(), sendable);
         QCOMPARE(model->buildTransferPayload().has_value(), sendable);
     }
 
@@ -162,19 +171,20 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("a").repeated(721));
         model->handleSendTapped();
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("内容已超出 720 字上限，请精简后再发")));
-        QCOMPARE(model->text().size(), 721);
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("内容已超出 720 字上限，请精简后再发")));
+        QCOMPARE(model->draft()->text().size(), 721);
     }
 
     void photoOnly_isNeitherSentNorQueued()
     {
         auto model = m_rig->makeModel();
-        model->setAttachedPhotoData(QByteArray("jpeg"));
+        ComposerTestAccess::setAttachedPhotoData(*model, QByteArray("jpeg"));
         model->setText(QStringLiteral("  "));
-        QVERIFY(!model->canSend());
+        QVERIFY(!model->delivery()->canSend());
         model->handleSendTapped();
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("请先写点什么再发送")));
-        QVERIFY(model->pendingQueue().isEmpty());
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("请先写点什么再发送")));
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
 
     void enqueue_withNoPhone_data()
@@ -182,8 +192,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("autoFlush");
         QTest::addColumn<int>("alreadyQueued");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("auto flush on") << true << 0 << QStringLiteral("📥 已暂存待发队列（共 1 条），手机上线后自动发送");
-        QTest::newRow("auto flush off") << false << 2 << QStringLiteral("📥 手机暂未在线，已暂存待发队列（共 3 条）");
+        QTest::newRow("auto flush on")
+            << true << 0 << QStringLiteral("📥 已暂存待发队列（共 1 条），手机上线后自动发送");
+        QTest::newRow("auto flush off")
+            << false << 2 << QStringLiteral("📥 手机暂未在线，已暂存待发队列（共 3 条）");
     }
     void enqueue_withNoPhone()
     {
@@ -198,18 +210,18 @@ private Q_SLOTS:
 
         auto model = m_rig->makeModel();
         model->setText(QStringLiteral("hello"));
-        const QUuid draftId = model->draftId();
+        const QUuid draftId = model->draft()->draftId();
         model->handleSendTapped();
 
-        QCOMPARE(model->toastMessage(), std::optional<QString>(toast));
-        QCOMPARE(model->pendingQueue().size(), alreadyQueued + 1);
-        QCOMPARE(model->pendingQueue().first().payload.body, QStringLiteral("hello"));
-        QCOMPARE(model->pendingQueue().first().payload.id, draftId);
+        QCOMPARE(model->toast()->message(), std::optional<QString>(toast));
+        QCOMPARE(model->delivery()->pendingQueue().size(), alreadyQueued + 1);
+        QCOMPARE(model->delivery()->pendingQueue().first().payload.body, QStringLiteral("hello"));
+        QCOMPARE(model->delivery()->pendingQueue().first().payload.id, draftId);
         const auto stored = m_rig->pendingQueueStore.loadAll();
         QCOMPARE(stored.size(), alreadyQueued + 1);
         QCOMPARE(stored.first().id(), draftId);
-        QVERIFY(model->text().isEmpty());
-        QVERIFY(model->draftId() != draftId);
+        QVERIFY(model->draft()->text().isEmpty());
+        QVERIFY(model->draft()->draftId() != draftId);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
     }
 
@@ -218,7 +230,7 @@ private Q_SLOTS:
         const QList<PendingMomentItem> stored = largeStoredQueue();
         m_rig->pendingQueueStore.saveAll(stored);
         auto model = m_rig->makeModel();
-        QTRY_COMPARE(idsOf(model->pendingQueue()), idsOf(stored));
+        QTRY_COMPARE(idsOf(model->delivery()->pendingQueue()), idsOf(stored));
     }
 
     void enqueueBeforeLargeStoredQueueIsIn_keepsStoredMoments()
@@ -226,19 +238,18 @@ private Q_SLOTS:
         const QList<PendingMomentItem> stored = largeStoredQueue();
         m_rig->pendingQueueStore.saveAll(stored);
         // No turn of the event loop after the launch: the stored queue has not been applied yet.
-        ComposerViewModel model(ComposerDependencies{m_rig->draftStore, m_rig->pendingQueueStore,
-                                                     m_rig->sentHistoryStore, m_rig->trustedPhoneStore,
-                                                     m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher,
-                                                     m_rig->defaults, &m_rig->discovery});
+        ComposerViewModel model(ComposerDependencies{
+            m_rig->draftStore, m_rig->pendingQueueStore, m_rig->sentHistoryStore, m_rig->trustedPhoneStore,
+            m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher, m_rig->defaults, m_rig->discovery});
         model.setText(QStringLiteral("new"));
         model.handleSendTapped();
-        QCOMPARE(model.pendingQueue().size(), 3);
-        QCOMPARE(model.pendingQueue().first().payload.body, QStringLiteral("new"));
-        QCOMPARE(idsOf(model.pendingQueue().mid(1)), idsOf(stored));
-        QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), idsOf(model.pendingQueue()));
+        QCOMPARE(model.delivery()->pendingQueue().size(), 3);
+        QCOMPARE(model.delivery()->pendingQueue().first().payload.body, QStringLiteral("new"));
+        QCOMPARE(idsOf(model.delivery()->pendingQueue().mid(1)), idsOf(stored));
+        QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), idsOf(model.delivery()->pendingQueue()));
         // The load's own arrival later changes nothing.
         QTest::qWait(50);
-        QCOMPARE(model.pendingQueue().size(), 3);
+        QCOMPARE(model.delivery()->pendingQueue().size(), 3);
     }
 
     void send_success_recordsHistoryAndResets()
@@ -247,13 +258,13 @@ private Q_SLOTS:
         auto model = connectedModel(phone);
         model->setText(QStringLiteral("  **hi**\n"));
         model->setIsProfessionalInterest(true);
-        const QUuid id = model->draftId();
+        const QUuid id = model->draft()->draftId();
         m_rig->sender.holdReplies = true;
         model->handleSendTapped();
-        QVERIFY(model->isSending());
-        QVERIFY(!model->canSend());
+        QVERIFY(model->delivery()->isSending());
+        QVERIFY(!model->delivery()->canSend());
         m_rig->sender.release();
-        QTRY_VERIFY(!model->isSending());
+        QTRY_VERIFY(!model->delivery()->isSending());
 
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
         const auto &call = m_rig->sender.sendCalls.first();
@@ -263,11 +274,11 @@ private Q_SLOTS:
         QCOMPARE(call.pin, QStringLiteral("1234"));
         QCOMPARE(call.to.address, phone.endpoint.address);
         QCOMPARE(call.to.port, phone.endpoint.port);
-        QCOMPARE(model->sentHistory().size(), 1);
-        QCOMPARE(model->sentHistory().first().deviceName, QStringLiteral("Phone"));
-        QVERIFY(model->text().isEmpty());
-        QVERIFY(model->draftId() != id);
-        QCOMPARE(model->toastMessage(),
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
+        QCOMPARE(model->delivery()->sentHistory().first().deviceName, QStringLiteral("Phone"));
+        QVERIFY(model->draft()->text().isEmpty());
+        QVERIFY(model->draft()->draftId() != id);
+        QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("✅ 已同步到「\u2068Phone\u2069」")));
     }
 
@@ -279,35 +290,36 @@ private Q_SLOTS:
             return std::expected<MomentSendResult, SendFailure>(MomentSendResult{call.payload.id, true});
         };
         model->setText(QStringLiteral("x"));
-        const QUuid id = model->draftId();
+        const QUuid id = model->draft()->draftId();
         model->handleSendTapped();
-        QTRY_VERIFY(!model->isSending());
-        QCOMPARE(model->toastMessage(),
+        QTRY_VERIFY(!model->delivery()->isSending());
+        QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("✅ 该感悟已在「\u2068Phone\u2069」中存在")));
         // Same identity again (as if restored): one record, at the front.
-        model->setDraftId(id);
+        ComposerTestAccess::setDraftId(*model, id);
         model->setText(QStringLiteral("x again"));
         model->handleSendTapped();
-        QTRY_VERIFY(!model->isSending());
-        QCOMPARE(model->sentHistory().size(), 1);
-        QCOMPARE(model->sentHistory().first().body, QStringLiteral("x again"));
+        QTRY_VERIFY(!model->delivery()->isSending());
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
+        QCOMPARE(model->delivery()->sentHistory().first().body, QStringLiteral("x again"));
     }
 
     void history_isCutTo20()
     {
         QList<SentMomentRecord> history;
         for (int i = 0; i < 20; ++i)
-            history.append(SentMomentRecord{QUuid::createUuid(), QString::number(i), QDateTime::currentDateTimeUtc(),
-                                            QStringLiteral("P"), false, false});
+            history.append(SentMomentRecord{QUuid::createUuid(), QString::number(i),
+                                            QDateTime::currentDateTimeUtc(), QStringLiteral("P"), false,
+                                            false});
         m_rig->sentHistoryStore.saveAll(history);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = connectedModel(phone);
         model->setText(QStringLiteral("new"));
         model->handleSendTapped();
-        QTRY_VERIFY(!model->isSending());
-        QCOMPARE(model->sentHistory().size(), 20);
-        QCOMPARE(model->sentHistory().first().body, QStringLiteral("new"));
-        QCOMPARE(model->sentHistory().last().body, QStringLiteral("18"));
+        QTRY_VERIFY(!model->delivery()->isSending());
+        QCOMPARE(model->delivery()->sentHistory().size(), 20);
+        QCOMPARE(model->delivery()->sentHistory().first().body, QStringLiteral("new"));
+        QCOMPARE(model->delivery()->sentHistory().last().body, QStringLiteral("18"));
     }
 
     void send_invalidPin_forgetsPhoneAndOpensDialog()
@@ -315,21 +327,24 @@ private Q_SLOTS:
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = connectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
-            return std::expected<MomentSendResult, SendFailure>(std::unexpected(MomentSendError::invalidPin()));
+            return std::expected<MomentSendResult, SendFailure>(
+                std::unexpected(MomentSendError::invalidPin()));
         };
         model->setText(QStringLiteral("keep me"));
         model->handleSendTapped();
-        QTRY_VERIFY(!model->isSending());
+        QTRY_VERIFY(!model->delivery()->isSending());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QVERIFY(!model->selectedDeviceId());
+        QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->discovery.selectedDeviceId());
-        QVERIFY(model->isShowingPinPopover());
-        QCOMPARE(model->pairingTargetDevice()->id, phone.id);
-        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
-        QCOMPARE(model->toastMessage(),
-                 std::optional<QString>(QStringLiteral("⚠️ ") + MomentSendError::invalidPin().description()));
-        QCOMPARE(model->text(), QStringLiteral("keep me"));
-        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY(m_rig->pinEntry.isShowing);
+        QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
+        QCOMPARE(model->pairing()->pairingErrorMessage(),
+                 std::optional<QString>(MomentSendError::invalidPin().description()));
+        QCOMPARE(
+            model->toast()->message(),
+            std::optional<QString>(QStringLiteral("⚠️ ") + MomentSendError::invalidPin().description()));
+        QCOMPARE(model->draft()->text(), QStringLiteral("keep me"));
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
 
     void send_otherFailure_keepsContent()
@@ -337,13 +352,15 @@ private Q_SLOTS:
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = connectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
-            return std::expected<MomentSendResult, SendFailure>(std::unexpected(JsonError{QStringLiteral("boom")}));
+            return std::expected<MomentSendResult, SendFailure>(
+                std::unexpected(JsonError{QStringLiteral("boom")}));
         };
         model->setText(QStringLiteral("keep"));
         model->handleSendTapped();
-        QTRY_VERIFY(!model->isSending());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 发送失败：boom")));
-        QCOMPARE(model->text(), QStringLiteral("keep"));
+        QTRY_VERIFY(!model->delivery()->isSending());
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("⚠️ 发送失败：boom")));
+        QCOMPARE(model->draft()->text(), QStringLiteral("keep"));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(phone.id));
     }
 
@@ -354,16 +371,16 @@ private Q_SLOTS:
         model->setText(QStringLiteral("first"));
         m_rig->sender.holdReplies = true;
         model->handleSendTapped();
-        QVERIFY(model->isEditingLocked());
-        QSignalSpy textSpy(model.get(), &ComposerViewModel::textChanged);
+        QVERIFY(model->draft()->isEditingLocked());
+        QSignalSpy textSpy(model->draft(), &ComposerDraft::textChanged);
         model->setText(QStringLiteral("first and more"));
-        QCOMPARE(model->text(), QStringLiteral("first"));
+        QCOMPARE(model->draft()->text(), QStringLiteral("first"));
         QCOMPARE(textSpy.count(), 1); // the refusal is announced so an editor shows the kept text
         m_rig->sender.release();
-        QTRY_VERIFY(!model->isSending());
-        QVERIFY(!model->isEditingLocked());
+        QTRY_VERIFY(!model->delivery()->isSending());
+        QVERIFY(!model->draft()->isEditingLocked());
         model->setText(QStringLiteral("next"));
-        QCOMPARE(model->text(), QStringLiteral("next"));
+        QCOMPARE(model->draft()->text(), QStringLiteral("next"));
     }
 
     void phonesVisibleNoneSelected_asksToPair()
@@ -371,12 +388,12 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
         model->setText(QStringLiteral("x"));
         model->handleSendTapped();
-        QVERIFY(model->isShowingPinPopover());
-        QCOMPARE(model->pairingTargetDevice()->id, phone.id);
-        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY(m_rig->pinEntry.isShowing);
+        QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
 
     void flush_walksOldestFirstAndStopsAtFailure()
@@ -395,12 +412,12 @@ private Q_SLOTS:
             return std::expected<MomentSendResult, SendFailure>(MomentSendResult{call.payload.id, false});
         };
         model->sendAllPending(false);
-        QTRY_VERIFY(!model->isFlushingQueue());
+        QTRY_VERIFY(!model->delivery()->isFlushingQueue());
 
         QCOMPARE(m_rig->sender.sendCalls.size(), 2);
         QCOMPARE(m_rig->sender.sendCalls[0].payload.body, QStringLiteral("C"));
         QCOMPARE(m_rig->sender.sendCalls[1].payload.body, QStringLiteral("B"));
-        const auto queue = model->pendingQueue();
+        const auto queue = model->delivery()->pendingQueue();
         QCOMPARE(queue.size(), 2);
         QCOMPARE(queue[0].payload.body, QStringLiteral("A"));
         QCOMPARE(queue[1].payload.body, QStringLiteral("B"));
@@ -410,9 +427,10 @@ private Q_SLOTS:
         const auto stored = m_rig->pendingQueueStore.loadAll();
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored[1].lastError, queue[1].lastError);
-        QCOMPARE(model->sentHistory().size(), 1);
-        QCOMPARE(model->sentHistory().first().body, QStringLiteral("C"));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("⚠️ 部分发送失败：") + description));
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
+        QCOMPARE(model->delivery()->sentHistory().first().body, QStringLiteral("C"));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("⚠️ 部分发送失败：") + description));
     }
 
     void flush_editsLiveQueueByIdOnly()
@@ -424,16 +442,16 @@ private Q_SLOTS:
         auto model = connectedModel(phone);
         m_rig->sender.holdReplies = true;
         model->sendAllPending(false);
-        QVERIFY(model->isFlushingQueue());
+        QVERIFY(model->delivery()->isFlushingQueue());
         // A moment queued while the flush runs stays.
-        auto queue = model->pendingQueue();
+        auto queue = model->delivery()->pendingQueue();
         queue.prepend(queued(QStringLiteral("new"), 0));
-        model->setPendingQueue(queue);
+        ComposerTestAccess::setPendingQueue(*model, queue);
         m_rig->sender.release();
-        QTRY_VERIFY(!model->isFlushingQueue());
-        QCOMPARE(model->pendingQueue().size(), 1);
-        QCOMPARE(model->pendingQueue().first().payload.body, QStringLiteral("new"));
-        QCOMPARE(model->toastMessage(),
+        QTRY_VERIFY(!model->delivery()->isFlushingQueue());
+        QCOMPARE(model->delivery()->pendingQueue().size(), 1);
+        QCOMPARE(model->delivery()->pendingQueue().first().payload.body, QStringLiteral("new"));
+        QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("✅ 已将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
@@ -442,8 +460,8 @@ private Q_SLOTS:
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});
         auto model = m_rig->makeModel();
         model->sendAllPending(true);
-        QVERIFY(!model->toastMessage());
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!model->toast()->message());
+        QVERIFY(!m_rig->pinEntry.isShowing);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
     }
 
@@ -460,9 +478,9 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QTRY_COMPARE(m_rig->sender.sendCalls.size(), 1);
-        QTRY_VERIFY(model->pendingQueue().isEmpty());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral(
-                                            "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
+        QTRY_VERIFY(model->delivery()->pendingQueue().isEmpty());
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral(
+                                                "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
         QTest::qWait(700);
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
     }
@@ -477,11 +495,11 @@ private Q_SLOTS:
         model->togglePendingCardShowcase(a);
         QVERIFY(!m_rig->pendingQueueStore.loadAll().first().payload.isProfessionalInterest);
         model->removePendingItem(a);
-        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
         m_rig->pendingQueueStore.waitForPendingWrites();
         QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));
     }
 };
 
-QTEST_MAIN(ComposerSendWorkflowTest)
-#include "ComposerSendWorkflowTest.moc"
+QTEST_MAIN(DeliveryTest)
+#include "DeliveryTest.moc"

@@ -1,9 +1,7 @@
 #include "support/ComposerTestRig.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QFile>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -39,7 +37,20 @@ QString sizeText(qint64 bytes)
 
 } // namespace
 
-class ComposerPhotoWorkflowTest : public QObject
+// The photo on its own, with the draft that saves it beside it.
+struct PhotoParts
+{
+    explicit PhotoParts(DraftStore &store)
+        : draft(store, photo, toast, [] { return false; })
+    {}
+    ComposerToast toast;
+    PhotoAttachment photo{toast, [] {
+                              return false;
+                          }};
+    ComposerDraft draft;
+};
+
+class PhotoAttachmentTest : public QObject
 {
     Q_OBJECT
 private:
@@ -50,41 +61,43 @@ private Q_SLOTS:
 
     void pick_attachesAndSavesWithSizeOfTheJpeg()
     {
-        auto model = m_rig->makeModel();
+        PhotoParts parts(m_rig->draftStore);
         const QString first = writeFile(m_rig->dir(), QStringLiteral("first.png"), pngBytes(64, 48, Qt::red));
-        const QString second = writeFile(m_rig->dir(), QStringLiteral("second.png"), pngBytes(32, 32, Qt::blue));
+        const QString second =
+            writeFile(m_rig->dir(), QStringLiteral("second.png"), pngBytes(32, 32, Qt::blue));
         QString next = first;
-        model->setPhotoFilePicker([&] { return std::optional<QString>(next); });
-        model->pickPhoto();
-        QTRY_VERIFY(model->attachedPhotoMetadata().has_value());
-        QVERIFY(!model->isProcessingPhoto());
-        const auto metadata = *model->attachedPhotoMetadata();
+        parts.photo.setFilePicker([&] { return std::optional<QString>(next); });
+        parts.photo.pick();
+        QTRY_VERIFY(parts.photo.metadata().has_value());
+        QVERIFY(!parts.photo.isProcessingPhoto());
+        const auto metadata = *parts.photo.metadata();
         QCOMPARE(metadata.originalFileName, std::optional<QString>(QStringLiteral("first.png")));
-        QCOMPARE(metadata.byteCount, model->attachedPhotoData()->size());
-        QCOMPARE(model->toastMessage(),
-                 std::optional<QString>(QStringLiteral("已添加配图（%1）").arg(sizeText(metadata.byteCount))));
+        QCOMPARE(metadata.byteCount, parts.photo.jpegData()->size());
+        QCOMPARE(
+            parts.toast.message(),
+            std::optional<QString>(QStringLiteral("已添加配图（%1）").arg(sizeText(metadata.byteCount))));
         QVERIFY(m_rig->draftStore.load()->photoData.has_value());
 
         // A second photo replaces the first, saved at once.
         next = second;
-        model->pickPhoto();
-        QTRY_COMPARE(model->attachedPhotoMetadata()->pixelWidth, 32);
+        parts.photo.pick();
+        QTRY_COMPARE(parts.photo.metadata()->pixelWidth, 32);
         QCOMPARE(m_rig->draftStore.load()->draft.photoMetadata->originalFileName,
                  std::optional<QString>(QStringLiteral("second.png")));
     }
 
     void pick_cancelledOrBroken_keepsCurrentPhoto()
     {
-        auto model = m_rig->makeModel();
-        model->setPhotoFilePicker([] { return std::optional<QString>(); });
-        model->pickPhoto();
-        QVERIFY(!model->toastMessage());
+        PhotoParts parts(m_rig->draftStore);
+        parts.photo.setFilePicker([] { return std::optional<QString>(); });
+        parts.photo.pick();
+        QVERIFY(!parts.toast.message());
         const QString broken = writeFile(m_rig->dir(), QStringLiteral("broken.jpg"), "not an image at all");
-        model->setPhotoFilePicker([&] { return std::optional<QString>(broken); });
-        model->pickPhoto();
-        QTRY_VERIFY(model->toastMessage().has_value());
-        QVERIFY(model->toastMessage()->startsWith(QStringLiteral("⚠️ ")));
-        QVERIFY(!model->attachedImage());
+        parts.photo.setFilePicker([&] { return std::optional<QString>(broken); });
+        parts.photo.pick();
+        QTRY_VERIFY(parts.toast.message().has_value());
+        QVERIFY(parts.toast.message()->startsWith(QStringLiteral("⚠️ ")));
+        QVERIFY(!parts.photo.image());
     }
 
     // What a file dialog or a dropped URL can name besides a photo: none of it is read, and the
@@ -109,100 +122,106 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(PhotoProcessor::kMaxFileBytes + 1)); // sparse: costs no disk
         }
-        auto model = m_rig->makeModel();
+        PhotoParts parts(m_rig->draftStore);
         QString next = path;
-        model->setPhotoFilePicker([&] { return std::optional<QString>(next); });
-        model->pickPhoto();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isProcessingPhoto(), 3000);
-        QVERIFY2(model->toastMessage().value_or(QString()).startsWith(QStringLiteral("⚠️ 无法读取文件“hostile.png”：")),
-                 qPrintable(model->toastMessage().value_or(QString())));
-        QVERIFY(!model->attachedImage());
+        parts.photo.setFilePicker([&] { return std::optional<QString>(next); });
+        parts.photo.pick();
+        QTRY_VERIFY_WITH_TIMEOUT(!parts.photo.isProcessingPhoto(), 3000);
+        QVERIFY2(parts.toast.message().value_or(QString()).startsWith(
+                     QStringLiteral("⚠️ 无法读取文件“hostile.png”：")),
+                 qPrintable(parts.toast.message().value_or(QString())));
+        QVERIFY(!parts.photo.image());
 
         next = writeFile(m_rig->dir(), QStringLiteral("next.png"), pngBytes(32, 32, Qt::blue));
-        model->pickPhoto();
-        QTRY_VERIFY_WITH_TIMEOUT(model->attachedPhotoMetadata().has_value(), 3000);
-        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("next.png")));
+        parts.photo.pick();
+        QTRY_VERIFY_WITH_TIMEOUT(parts.photo.metadata().has_value(), 3000);
+        QCOMPARE(parts.photo.metadata()->originalFileName,
+                 std::optional<QString>(QStringLiteral("next.png")));
     }
 
     void drop_takesFirstLocalFileOnly()
     {
-        auto model = m_rig->makeModel();
+        PhotoParts parts(m_rig->draftStore);
         const QString text = writeFile(m_rig->dir(), QStringLiteral("notes.txt"), "hello");
-        const QString image = writeFile(m_rig->dir(), QStringLiteral("photo.png"), pngBytes(10, 10, Qt::green));
+        const QString image =
+            writeFile(m_rig->dir(), QStringLiteral("photo.png"), pngBytes(10, 10, Qt::green));
         QMimeData textFirst;
         textFirst.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(image)});
         // Accepted, but the first file is no image: nothing happens, nothing is said.
-        QVERIFY(model->handleDroppedProviders(&textFirst));
+        QVERIFY(parts.photo.drop(&textFirst));
         QTest::qWait(200);
-        QVERIFY(!model->attachedImage());
-        QVERIFY(!model->toastMessage());
+        QVERIFY(!parts.photo.image());
+        QVERIFY(!parts.toast.message());
 
         QMimeData imageFirst;
         imageFirst.setUrls({QUrl::fromLocalFile(image), QUrl::fromLocalFile(text)});
-        QVERIFY(model->handleDroppedProviders(&imageFirst));
-        QTRY_VERIFY(model->attachedImage().has_value());
-        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("photo.png")));
+        QVERIFY(parts.photo.drop(&imageFirst));
+        QTRY_VERIFY(parts.photo.image().has_value());
+        QCOMPARE(parts.photo.metadata()->originalFileName,
+                 std::optional<QString>(QStringLiteral("photo.png")));
     }
 
     void drop_imageDataGetsFixedName()
     {
-        auto model = m_rig->makeModel();
+        PhotoParts parts(m_rig->draftStore);
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
-        QVERIFY(model->handleDroppedProviders(&data));
-        QTRY_VERIFY(model->attachedImage().has_value());
-        QCOMPARE(model->attachedPhotoMetadata()->originalFileName, std::optional<QString>(QStringLiteral("拖入图片.jpg")));
+        QVERIFY(parts.photo.drop(&data));
+        QTRY_VERIFY(parts.photo.image().has_value());
+        QCOMPARE(parts.photo.metadata()->originalFileName,
+                 std::optional<QString>(QStringLiteral("拖入图片.jpg")));
         QMimeData plain;
         plain.setText(QStringLiteral("just text"));
-        QVERIFY(!model->handleDroppedProviders(&plain));
+        QVERIFY(!parts.photo.drop(&plain));
     }
 
     void paste_textOnlyClipboard_returnsFalse()
     {
-        auto model = m_rig->makeModel();
-        QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
-        QVERIFY(!model->pastePhotoFromClipboard());
-        QVERIFY(!model->toastMessage());
-        auto *data = new QMimeData;
-        data->setData(QStringLiteral("image/png"), pngBytes(6, 6, Qt::cyan));
-        QGuiApplication::clipboard()->setMimeData(data);
-        QVERIFY(model->pastePhotoFromClipboard());
-        QTRY_VERIFY(model->attachedImage().has_value());
-        QVERIFY(model->toastMessage()->startsWith(QStringLiteral("已从剪贴板粘贴配图（")));
+        PhotoParts parts(m_rig->draftStore);
+        QMimeData text;
+        text.setText(QStringLiteral("only text"));
+        QVERIFY(!parts.photo.paste(&text));
+        QVERIFY(!parts.photo.paste(nullptr));
+        QVERIFY(!parts.toast.message());
+        QMimeData data;
+        data.setData(QStringLiteral("image/png"), pngBytes(6, 6, Qt::cyan));
+        QVERIFY(parts.photo.paste(&data));
+        QTRY_VERIFY(parts.photo.image().has_value());
+        QVERIFY(parts.toast.message()->startsWith(QStringLiteral("已从剪贴板粘贴配图（")));
     }
 
-    void remove_closesPreviewAndDeletesStoredPhoto()
+    void remove_deletesStoredPhoto()
     {
-        auto model = m_rig->makeModel();
+        PhotoParts parts(m_rig->draftStore);
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
-        model->handleDroppedProviders(&data);
-        QTRY_VERIFY(model->attachedImage().has_value());
-        model->setIsShowingPhotoPreview(true);
-        model->removePhoto();
-        QVERIFY(!model->isShowingPhotoPreview());
-        QVERIFY(!model->attachedImage() && !model->attachedPhotoData() && !model->attachedPhotoMetadata());
+        parts.photo.drop(&data);
+        QTRY_VERIFY(parts.photo.image().has_value());
+        parts.photo.remove();
+        QVERIFY(!parts.photo.image() && !parts.photo.jpegData() && !parts.photo.metadata());
         QVERIFY(!QFile::exists(m_rig->dir() + QStringLiteral("/draft_photo.jpg")));
     }
 
+    // The composer takes no photo while a delivery that resets it runs.
     void photoWhileSending_isRefused()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         auto model = m_rig->makeModel();
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->isPhoneOnline());
+        QTRY_VERIFY(model->pairing()->isPhoneOnline());
         model->setText(QStringLiteral("x"));
         m_rig->sender.holdReplies = true;
         model->handleSendTapped();
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
         QVERIFY(!model->handleDroppedProviders(&data));
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
         m_rig->sender.release();
-        QTRY_VERIFY(!model->isSending());
+        QTRY_VERIFY(!model->delivery()->isSending());
     }
 };
 
-QTEST_MAIN(ComposerPhotoWorkflowTest)
-#include "ComposerPhotoWorkflowTest.moc"
+QTEST_MAIN(PhotoAttachmentTest)
+#include "PhotoAttachmentTest.moc"

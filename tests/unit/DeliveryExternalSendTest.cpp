@@ -77,7 +77,7 @@ QString writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class ComposerExternalSendTest : public QObject
+class DeliveryExternalSendTest : public QObject
 {
     Q_OBJECT
 private:
@@ -89,7 +89,7 @@ private:
         auto model = m_rig->makeModel();
         m_rig->showPhones({kPhone});
         [&] {
-            QTRY_VERIFY(model->isPhoneOnline());
+            QTRY_VERIFY(model->pairing()->isPhoneOnline());
         }();
         return model;
     }
@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         auto model = connectedModel();
         model->setText(QStringLiteral("my own draft"));
-        const QUuid draftId = model->draftId();
+        const QUuid draftId = model->draft()->draftId();
 
         const Outcome outcome =
             sendAndWait(*model, QStringLiteral("  **hello** from the shell \n"), {}, true);
@@ -120,13 +120,13 @@ private Q_SLOTS:
         QVERIFY(payload.isProfessionalInterest);
         QVERIFY(payload.id != draftId);
         QCOMPARE(m_rig->sender.sendCalls.first().pin, QStringLiteral("1234"));
-        QCOMPARE(model->sentHistory().size(), 1);
+        QCOMPARE(model->delivery()->sentHistory().size(), 1);
         QCOMPARE(m_rig->sentHistoryStore.loadAll().first().id, payload.id);
-        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
         m_rig->pendingQueueStore.waitForPendingWrites();
         QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
-        QCOMPARE(model->text(), QStringLiteral("my own draft"));
-        QCOMPARE(model->draftId(), draftId);
+        QCOMPARE(model->draft()->text(), QStringLiteral("my own draft"));
+        QCOMPARE(model->draft()->draftId(), draftId);
     }
 
     void noPhone_queuesAndGoesOutWhenTheTrustedPhoneAppears()
@@ -145,9 +145,9 @@ private Q_SLOTS:
         QVERIFY(!m_rig->draftStore.load().has_value());
 
         m_rig->showPhones({kPhone});
-        QTRY_VERIFY_WITH_TIMEOUT(model->pendingQueue().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(model->delivery()->pendingQueue().isEmpty(), 5000);
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
-        QCOMPARE(model->sentHistory().first().body, QStringLiteral("while offline"));
+        QCOMPARE(model->delivery()->sentHistory().first().body, QStringLiteral("while offline"));
     }
 
     void failedDelivery_staysQueuedWithItsError()
@@ -165,9 +165,9 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 1);
         QVERIFY(stored.first().lastError.has_value());
         QVERIFY(!stored.first().lastError->isEmpty());
-        QVERIFY(model->sentHistory().isEmpty());
+        QVERIFY(model->delivery()->sentHistory().isEmpty());
         // A headless caller opens no dialog and costs the phone its trust.
-        QVERIFY(!model->isShowingPinPopover());
+        QVERIFY(!m_rig->pinEntry.isShowing);
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhone.id));
     }
 
@@ -184,7 +184,7 @@ private Q_SLOTS:
         const auto photo = m_rig->sender.sendCalls.first().payload.photo;
         QVERIFY(photo.has_value());
         QVERIFY(QByteArray::fromBase64(photo->jpegBase64.toLatin1()).startsWith("\xff\xd8"));
-        QVERIFY(model->sentHistory().first().hasPhoto);
+        QVERIFY(model->delivery()->sentHistory().first().hasPhoto);
     }
 
     void refusedInput_queuesNothing_data()
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, Outcome::Kind::Refused);
         QVERIFY2(outcome.message.contains(messagePart), qPrintable(outcome.message));
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
-        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
         QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));
     }
 
@@ -245,8 +245,9 @@ private Q_SLOTS:
         const Outcome outcome = sendAndWait(*model, QStringLiteral("nowhere to go"));
 
         QCOMPARE(outcome.kind, Outcome::Kind::Refused);
-        QVERIFY2(outcome.message.startsWith(QStringLiteral("⚠️ 待发队列未能保存：")), qPrintable(outcome.message));
-        QVERIFY(model->pendingQueue().isEmpty());
+        QVERIFY2(outcome.message.startsWith(QStringLiteral("⚠️ 待发队列未能保存：")),
+                 qPrintable(outcome.message));
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
         folder.makeWritable();
         QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
     }
@@ -263,5 +264,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ComposerExternalSendTest)
-#include "ComposerExternalSendTest.moc"
+QTEST_GUILESS_MAIN(DeliveryExternalSendTest)
+#include "DeliveryExternalSendTest.moc"

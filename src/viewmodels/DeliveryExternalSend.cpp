@@ -1,18 +1,17 @@
 // Moments handed in from outside the window: the command line and D-Bus. The checks, the photo
 // processing, the payload and the queue are the send button's; only the draft is left alone.
 
-#include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "services/MomentSender.h"
 #include "services/PendingQueueStore.h"
 #include "services/PhotoProcessor.h"
-#include "services/SentHistoryStore.h"
-#include "viewmodels/ComposerViewModel.h"
+#include "viewmodels/ComposerToast.h"
+#include "viewmodels/Delivery.h"
+#include "viewmodels/Pairing.h"
 
 #include <QCoroFuture>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -20,7 +19,7 @@ namespace {
 // Longer than any moment can be, even one made mostly of markers; refused before counting.
 constexpr qsizetype kMaximumExternalTextLength = 64 * 1024;
 
-using Outcome = ComposerViewModel::ExternalSendOutcome;
+using Outcome = Delivery::ExternalSendOutcome;
 
 Outcome refused(const QString &message)
 {
@@ -34,10 +33,10 @@ QString photoRefusal(const PhotoLoadError &error)
 
 } // namespace
 
-QCoro::Task<ComposerViewModel::ExternalSendOutcome>
-ComposerViewModel::sendExternalMoment(QString text, QString photoPath, bool showOnCard)
+QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString text, QString photoPath,
+                                                                        bool showOnCard)
 {
-    QPointer<ComposerViewModel> self(this);
+    QPointer<Delivery> self(this);
     if (text.size() > kMaximumExternalTextLength)
         co_return refused(L10n::tr("内容已超出 720 字上限，请精简后再发"));
     if (const auto refusal = textRefusal(text))
@@ -66,13 +65,13 @@ ComposerViewModel::sendExternalMoment(QString text, QString photoPath, bool show
     if (const auto saved = insertIntoPendingQueue(payload, std::nullopt); !saved)
         co_return refused(L10n::format("⚠️ 待发队列未能保存：%@", {saved.error()}));
 
-    const auto device = m_discoveryService->selectedDevice();
-    if (!device || m_pairingPin.size() != kPairingCodeLength) {
-        showToast(queuedToast());
+    const auto device = m_pairing.selectedDevice();
+    if (!device || !m_pairing.hasCompleteCode()) {
+        m_toast.show(queuedToast());
         co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
     }
 
-    const auto result = co_await m_sender.send(payload, device->endpoint, m_pairingPin);
+    const auto result = co_await m_sender.send(payload, device->endpoint, m_pairing.pairingPin());
     if (!self)
         co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
     QList<PendingMomentItem> queue = m_pendingQueue;
@@ -85,8 +84,9 @@ ComposerViewModel::sendExternalMoment(QString text, QString photoPath, bool show
         // a duplicate.
         m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
         const QString phone = DeviceName::forDisplay(device->name, device->id);
-        showToast(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
-                               : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存", {phone}));
+        m_toast.show(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
+                                  : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存",
+                                                 {phone}));
         co_return Outcome{Outcome::Kind::Delivered, L10n::format("已送达「%@」", {label.text})};
     }
 
@@ -102,16 +102,6 @@ ComposerViewModel::sendExternalMoment(QString text, QString photoPath, bool show
         if (m_pendingQueueStore.saveAll(queue))
             setPendingQueue(queue);
     }
-    showToast(QStringLiteral("⚠️ ") + description);
+    m_toast.show(QStringLiteral("⚠️ ") + description);
     co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
-}
-
-void ComposerViewModel::saveBeforeQuit()
-{
-    if (m_saveTimer.isActive()) {
-        m_saveTimer.stop();
-        persistDraftImmediately();
-    }
-    m_pendingQueueStore.waitForPendingWrites();
-    m_sentHistoryStore.waitForPendingWrites();
 }

@@ -7,7 +7,8 @@ namespace {
 
 PendingMomentItem queued(const QString &body)
 {
-    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc(), std::nullopt, false};
+    MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc(), std::nullopt,
+                                  false};
     return PendingMomentItem{payload, payload.createdAt, std::nullopt};
 }
 
@@ -23,7 +24,29 @@ std::expected<void, MomentSendError> rejected()
 
 } // namespace
 
-class ComposerPairingWorkflowTest : public QObject
+// Pairing on its own, with the polishing it fetches the phone's settings for, launched the
+// way the composer launches it.
+struct PairingParts
+{
+    explicit PairingParts(ComposerTestRig &rig)
+        : draft(rig.draftStore, photo, toast, [] { return false; })
+        , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.defaults, toast)
+        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, rig.sender, polishing, toast)
+    {
+        pinEntry.watch(pairing);
+        pairing.bind();
+        pairing.startDiscovery();
+        QCoreApplication::processEvents();
+    }
+    ComposerToast toast;
+    PhotoAttachment photo{toast, [] { return false; }};
+    ComposerDraft draft;
+    Polishing polishing;
+    Pairing pairing;
+    PinEntryProbe pinEntry;
+};
+
+class PairingTest : public QObject
 {
     Q_OBJECT
 private:
@@ -41,13 +64,14 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         m_rig->showPhones({phone});
 
-        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
-        QCOMPARE(model->pairingPin(), QStringLiteral("2468"));
-        QVERIFY(!model->isShowingPinPopover());
-        QVERIFY(!model->toastMessage());
+        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
+        QCOMPARE(model->pairing()->pairingPin(), QStringLiteral("2468"));
+        QVERIFY(!m_rig->pinEntry.isShowing);
+        QVERIFY(!model->toast()->message());
         QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
         QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("2468"));
-        QCOMPARE(model->syncedPolishConfig(), (SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast}));
+        QCOMPARE(model->polishing()->syncedPolishConfig(),
+                 (SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast}));
         QCOMPARE(m_rig->defaults.string(QStringLiteral("tolvane.mac.syncedPolishLevel")),
                  std::optional<QString>(QStringLiteral("deep")));
 
@@ -55,9 +79,9 @@ private Q_SLOTS:
         QTest::qWait(250);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(m_rig->sender.sendCalls.size(), 1, 2000);
-        QTRY_VERIFY(model->pendingQueue().isEmpty());
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral(
-                                            "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
+        QTRY_VERIFY(model->delivery()->pendingQueue().isEmpty());
+        QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral(
+                                                "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
     void twoTrustedPhones_firstRejected_secondSelected()
@@ -70,12 +94,12 @@ private Q_SLOTS:
         m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &call) {
             return call.pin == QLatin1String("1111") ? rejected() : accepted();
         };
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({first, second});
-        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(second.id));
+        QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(second.id));
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(first.id));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(second.id));
-        QCOMPARE(model->pairingPin(), QStringLiteral("2222"));
+        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("2222"));
     }
 
     void copyOfTheTrustedId_getsNoCode_untilPairedAgain()
@@ -88,23 +112,23 @@ private Q_SLOTS:
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
         auto model = m_rig->makeModel();
         m_rig->showPhones({copy});
-        QTRY_COMPARE(model->discoveredDevices().size(), 1);
+        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
         // Past the automatic connection and the flush half a second after it.
         QTest::qWait(700);
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
-        QCOMPARE(model->selectedDeviceId(), std::nullopt);
+        QCOMPARE(model->pairing()->selectedDeviceId(), std::nullopt);
 
         // Picking it asks for the code instead of sending the remembered one.
         model->requestPairDevice(copy);
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
-        QVERIFY(model->isShowingPinPopover());
-        QCOMPARE(model->pairingPin(), QString());
+        QVERIFY(m_rig->pinEntry.isShowing);
+        QCOMPARE(model->pairing()->pairingPin(), QString());
 
         // Entering the code makes it the phone.
         model->setPairingPin(QStringLiteral("1357"));
         model->confirmPairingPin();
-        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->sender.verifyCalls.last().to.port, quint16(1002));
         QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
                  (TrustedPhoneService{copy.serviceName, QStringLiteral("other.local")}));
@@ -119,18 +143,18 @@ private Q_SLOTS:
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
         auto model = m_rig->makeModel();
         m_rig->showPhones({phone, copy});
-        QTRY_COMPARE(model->discoveredDevices().size(), 2);
+        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 2);
         QTest::qWait(700);
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
 
         // The user picks the phone: connected, but the queue still waits for the user.
         model->requestPairDevice(phone);
-        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
         QCOMPARE(m_rig->sender.verifyCalls.first().to.port, quint16(1001));
         QTest::qWait(700);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
-        QCOMPARE(model->pendingQueue().size(), 1);
+        QCOMPARE(model->delivery()->pendingQueue().size(), 1);
 
         model->setText(QStringLiteral("hello"));
         model->handleSendTapped();
@@ -142,9 +166,9 @@ private Q_SLOTS:
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"));
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
                  (TrustedPhoneService{QStringLiteral("Phone"), QStringLiteral("phone.local")}));
     }
@@ -153,14 +177,14 @@ private Q_SLOTS:
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->selectedDeviceId());
+        QTRY_VERIFY(parts.pairing.selectedDeviceId());
         m_rig->showPhones({});
-        QTRY_VERIFY(!model->selectedDeviceId());
-        QCOMPARE(model->pairingPin(), QStringLiteral("1234"));
+        QTRY_VERIFY(!parts.pairing.selectedDeviceId());
+        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("1234"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
+        QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->sender.verifyCalls.size(), 2);
     }
 
@@ -176,9 +200,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
-        auto model = m_rig->makeModel();
-        model->setPairingPin(typed);
-        QCOMPARE(model->pairingPin(), kept);
+        PairingParts parts(*m_rig);
+        parts.pairing.setPairingPin(typed);
+        QCOMPARE(parts.pairing.pairingPin(), kept);
         // The composer's own code is stored as it was kept.
         PairingCodeStore again(m_rig->defaults, m_rig->credentials);
         QCOMPARE(again.load(), kept);
@@ -186,102 +210,111 @@ private Q_SLOTS:
 
     void confirm_incompleteCode_makesNoRequest()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->discoveredDevices().size(), 1);
-        model->requestPairDevice(phone);
-        QVERIFY(model->isShowingPinPopover());
-        model->setPairingPin(QStringLiteral("123"));
-        model->confirmPairingPin();
-        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(QStringLiteral("请输入手机上显示的 4 位数字配对码")));
+        QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+        parts.pairing.requestPairDevice(phone);
+        QVERIFY(parts.pinEntry.isShowing);
+        parts.pairing.setPairingPin(QStringLiteral("123"));
+        parts.pairing.confirmPairingPin();
+        QCOMPARE(parts.pairing.pairingErrorMessage(),
+                 std::optional<QString>(QStringLiteral("请输入手机上显示的 4 位数字配对码")));
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
     }
 
     void confirm_trustsTheCodeThatWasVerified()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->discoveredDevices().size(), 1);
-        model->requestPairDevice(phone);
-        model->setPairingPin(QStringLiteral("4321"));
+        QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+        parts.pairing.requestPairDevice(phone);
+        parts.pairing.setPairingPin(QStringLiteral("4321"));
         m_rig->sender.holdReplies = true;
-        model->confirmPairingPin();
-        QVERIFY(model->isVerifyingPin());
+        parts.pairing.confirmPairingPin();
+        QVERIFY(parts.pairing.isVerifyingPin());
         // The user types on while the phone checks the code.
-        model->setPairingPin(QStringLiteral("9999"));
+        parts.pairing.setPairingPin(QStringLiteral("9999"));
         m_rig->sender.release();
-        QTRY_VERIFY(!model->isVerifyingPin());
+        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
         QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("4321"));
         QCOMPARE(m_rig->trustedPhoneStore.pin(phone.id), std::optional<QString>(QStringLiteral("4321")));
-        QCOMPARE(model->pairingPin(), QStringLiteral("4321"));
-        QCOMPARE(model->selectedDeviceId(), std::optional<QString>(phone.id));
-        QVERIFY(!model->isShowingPinPopover());
-        QCOMPARE(model->toastMessage(),
+        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("4321"));
+        QCOMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
+        QVERIFY(!parts.pinEntry.isShowing);
+        QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
-        QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(QDateTime::currentDateTimeUtc()) < 5);
+        QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(
+                    QDateTime::currentDateTimeUtc()) < 5);
     }
 
     void confirm_rejected_showsErrorAndKeepsDialog()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->showPhones({phone});
-        QTRY_COMPARE(model->discoveredDevices().size(), 1);
-        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) { return rejected(); };
-        model->requestPairDevice(phone);
-        model->setPairingPin(QStringLiteral("0000"));
-        model->confirmPairingPin();
-        QTRY_VERIFY(!model->isVerifyingPin());
-        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
-        QVERIFY(model->isShowingPinPopover());
-        QVERIFY(!model->selectedDeviceId());
+        QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) {
+            return rejected();
+        };
+        parts.pairing.requestPairDevice(phone);
+        parts.pairing.setPairingPin(QStringLiteral("0000"));
+        parts.pairing.confirmPairingPin();
+        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
+        QCOMPARE(parts.pairing.pairingErrorMessage(),
+                 std::optional<QString>(MomentSendError::invalidPin().description()));
+        QVERIFY(parts.pinEntry.isShowing);
+        QVERIFY(!parts.pairing.selectedDeviceId());
     }
 
     void pickTrustedPhone_rejectedCode_forgetsAndAsksAgain()
     {
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
-        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) { return rejected(); };
-        model->requestPairDevice(phone);
-        QTRY_VERIFY(!model->isVerifyingPin());
+        m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) {
+            return rejected();
+        };
+        parts.pairing.requestPairDevice(phone);
+        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QVERIFY(model->isShowingPinPopover());
-        QVERIFY(model->pairingPin().isEmpty());
-        QCOMPARE(model->pairingErrorMessage(), std::optional<QString>(MomentSendError::invalidPin().description()));
+        QVERIFY(parts.pinEntry.isShowing);
+        QVERIFY(parts.pairing.pairingPin().isEmpty());
+        QCOMPARE(parts.pairing.pairingErrorMessage(),
+                 std::optional<QString>(MomentSendError::invalidPin().description()));
     }
 
     void unpair_withNothingSelected_doesNothing()
     {
-        auto model = m_rig->makeModel();
-        model->unpairCurrentDevice();
-        QVERIFY(!model->toastMessage());
+        PairingParts parts(*m_rig);
+        parts.pairing.unpairCurrentDevice();
+        QVERIFY(!parts.toast.message());
     }
 
     void unpairAndClearAll()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->selectedDeviceId());
-        model->unpairCurrentDevice();
-        QVERIFY(!model->selectedDeviceId());
-        QVERIFY(model->pairingPin().isEmpty());
+        QTRY_VERIFY(parts.pairing.selectedDeviceId());
+        parts.pairing.unpairCurrentDevice();
+        QVERIFY(!parts.pairing.selectedDeviceId());
+        QVERIFY(parts.pairing.pairingPin().isEmpty());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QCOMPARE(model->toastMessage(),
+        QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("已解除与「\u2068Phone\u2069」的配对")));
-        model->clearAllTrustedPhones();
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
+        parts.pairing.clearAllTrustedPhones();
+        QCOMPARE(parts.toast.message(), std::optional<QString>(QStringLiteral("已清除所有已配对设备")));
     }
 
     void refreshDiscovery_alwaysToasts()
     {
-        auto model = m_rig->makeModel();
-        model->refreshDiscovery();
-        QCOMPARE(model->toastMessage(), std::optional<QString>(QStringLiteral("正在重新扫描身旁的「Tolvane」…")));
+        PairingParts parts(*m_rig);
+        parts.pairing.refreshDiscovery();
+        QCOMPARE(parts.toast.message(),
+                 std::optional<QString>(QStringLiteral("正在重新扫描身旁的「Tolvane」…")));
     }
 
     void equalPolishSettings_writeNothing()
@@ -289,13 +322,13 @@ private Q_SLOTS:
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         m_rig->sender.polishConfig = SyncedPolishConfig{};
-        auto model = m_rig->makeModel();
+        PairingParts parts(*m_rig);
         m_rig->showPhones({phone});
-        QTRY_VERIFY(model->selectedDeviceId());
+        QTRY_VERIFY(parts.pairing.selectedDeviceId());
         QTRY_COMPARE(m_rig->sender.pingCount, 1);
         QVERIFY(!m_rig->defaults.contains(QStringLiteral("tolvane.mac.syncedPolishLevel")));
     }
 };
 
-QTEST_MAIN(ComposerPairingWorkflowTest)
-#include "ComposerPairingWorkflowTest.moc"
+QTEST_MAIN(PairingTest)
+#include "PairingTest.moc"

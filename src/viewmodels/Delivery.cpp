@@ -1,0 +1,467 @@
+// Delivery: sending the composer's moment, the pending queue and the sent history.
+
+#include "viewmodels/Delivery.h"
+
+#include "services/DeviceName.h"
+#include "services/L10n.h"
+#include "services/MomentSender.h"
+#include "services/PendingQueueStore.h"
+#include "services/SentHistoryStore.h"
+#include "services/StoreFiles.h"
+#include "services/TextLength.h"
+#include "viewmodels/ComposerDraft.h"
+#include "viewmodels/ComposerPreferences.h"
+#include "viewmodels/ComposerToast.h"
+#include "viewmodels/Observable.h"
+#include "viewmodels/Pairing.h"
+#include "viewmodels/PhotoAttachment.h"
+#include "viewmodels/Polishing.h"
+#include "viewmodels/StoreNotices.h"
+
+#include <QClipboard>
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+QString descriptionOf(const SendFailure &failure)
+{
+    return std::visit([](const auto &error) { return error.description(); }, failure);
+}
+
+const MomentSendError *sendErrorOf(const SendFailure &failure)
+{
+    return std::get_if<MomentSendError>(&failure);
+}
+
+// A background save's failure, reported from the writer's thread, becomes a toast on the main
+// thread, if the composer is still there.
+template <typename Result>
+std::function<void(const Result &)> toastOnFailure(ComposerToast *toast, const char *formatText)
+{
+    return [self = QPointer<ComposerToast>(toast), formatText](const Result &result) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (result || !app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, formatText, error = result.error()] {
+                if (self)
+                    self->show(L10n::format(formatText, {error}));
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+} // namespace
+
+Delivery::Delivery(ComposerDraft &draft, PhotoAttachment &photo, Polishing &polishing, Pairing &pairing,
+                   ComposerPreferences &preferences, ComposerToast &toast, Stores stores,
+                   MomentSender &sender, QObject *parent)
+    : QObject(parent)
+    , m_draft(draft)
+    , m_photo(photo)
+    , m_polishing(polishing)
+    , m_pairing(pairing)
+    , m_preferences(preferences)
+    , m_toast(toast)
+    , m_pendingQueueStore(stores.pendingQueue)
+    , m_sentHistoryStore(stores.sentHistory)
+    , m_sender(sender)
+{
+    m_autoFlushTimer.setSingleShot(true);
+    m_autoFlushTimer.setInterval(kAutoFlushDelayMs);
+    m_autoFlushTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_autoFlushTimer, &QTimer::timeout, this, [this] { sendAllPending(true); });
+
+    // canSend shares the notifications of what it depends on.
+    connect(&m_draft, &ComposerDraft::textChanged, this, &Delivery::canSendChanged);
+    connect(&m_polishing, &Polishing::isPolishingChanged, this, &Delivery::canSendChanged);
+    connect(this, &Delivery::isSendingChanged, this, &Delivery::canSendChanged);
+
+    connect(&m_pairing, &Pairing::phoneReady, this, &Delivery::scheduleAutoFlushIfReady);
+    connect(&m_preferences, &ComposerPreferences::autoFlushOnConnectChanged, this, [this] {
+        if (m_preferences.autoFlushOnConnect())
+            scheduleAutoFlushIfReady();
+    });
+}
+
+void Delivery::load()
+{
+    m_pendingQueueLoadReport = std::make_shared<StoreLoadReport>();
+    m_pendingQueueLoad = m_pendingQueueStore.loadAllAsync(m_pendingQueueLoadReport);
+    // A small queue is read already, and is applied in the launch order.
+    if (m_pendingQueueLoad.isFinished())
+        ensurePendingQueueLoaded();
+    else
+        runPendingQueueLoadTask();
+    StoreLoadReport historyReport;
+    setSentHistory(m_sentHistoryStore.loadAll(&historyReport));
+    if (const auto notice = StoreNotices::loadNotice(
+            historyReport,
+            L10n::tr("⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@")))
+        m_toast.showStoreNotice(*notice);
+}
+
+QCoro::Task<> Delivery::runPendingQueueLoadTask()
+{
+    QPointer<Delivery> self(this);
+    // A copy: the member is cleared once the queue is applied.
+    const QFuture<QList<PendingMomentItem>> load = m_pendingQueueLoad;
+    co_await load;
+    if (!self)
+        co_return;
+    ensurePendingQueueLoaded();
+    // A trusted phone may have come online while the queue was read.
+    scheduleAutoFlushIfReady();
+}
+
+void Delivery::ensurePendingQueueLoaded()
+{
+    if (m_isPendingQueueLoaded)
+        return;
+    m_isPendingQueueLoaded = true;
+    m_pendingQueueLoad.waitForFinished();
+    assignAndNotify(this, m_pendingQueue, m_pendingQueueLoad.result(), &Delivery::pendingQueueChanged);
+    // The future would keep the loaded moments alive after they leave the queue.
+    m_pendingQueueLoad = {};
+    if (m_pendingQueueLoadReport) {
+        if (const auto notice = StoreNotices::loadNotice(
+                *m_pendingQueueLoadReport,
+                L10n::tr("⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@")))
+            m_toast.showStoreNotice(*notice);
+        m_pendingQueueLoadReport.reset();
+    }
+}
+
+void Delivery::setIsSending(bool value)
+{
+    assignAndNotify(this, m_isSending, value, &Delivery::isSendingChanged);
+}
+
+void Delivery::setIsFlushingQueue(bool value)
+{
+    assignAndNotify(this, m_isFlushingQueue, value, &Delivery::isFlushingQueueChanged);
+}
+
+void Delivery::setPendingQueue(const QList<PendingMomentItem> &queue)
+{
+    ensurePendingQueueLoaded();
+    assignAndNotify(this, m_pendingQueue, queue, &Delivery::pendingQueueChanged);
+}
+
+void Delivery::setSentHistory(const QList<SentMomentRecord> &history)
+{
+    assignAndNotify(this, m_sentHistory, history, &Delivery::sentHistoryChanged);
+}
+
+bool Delivery::canSend() const
+{
+    return !m_draft.text().trimmed().isEmpty() && m_draft.momentLength() <= kMaximumMomentLength &&
+           !m_polishing.isPolishing() && !m_isSending;
+}
+
+std::optional<QString> Delivery::textRefusal(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return L10n::tr("请先写点什么再发送");
+    if (TextLength::momentLength(text) > kMaximumMomentLength)
+        return L10n::tr("内容已超出 720 字上限，请精简后再发");
+    return std::nullopt;
+}
+
+MomentTransferPayload Delivery::makeTransferPayload(const QUuid &id, const QString &body,
+                                                    const std::optional<QByteArray> &photoData,
+                                                    const std::optional<DraftPhotoMetadata> &metadata,
+                                                    bool isProfessionalInterest)
+{
+    MomentTransferPayload payload;
+    payload.id = id;
+    payload.body = body;
+    payload.createdAt = QDateTime::currentDateTimeUtc();
+    if (photoData) {
+        PhotoPayload photo;
+        photo.jpegBase64 = QString::fromLatin1(photoData->toBase64());
+        if (metadata) {
+            photo.captureDate = metadata->captureDate;
+            photo.latitude = metadata->latitude;
+            photo.longitude = metadata->longitude;
+        }
+        payload.photo = photo;
+    }
+    payload.isProfessionalInterest = isProfessionalInterest;
+    return payload;
+}
+
+std::optional<MomentTransferPayload> Delivery::buildTransferPayload() const
+{
+    const QString body = m_draft.text().trimmed();
+    if (body.isEmpty() || m_draft.momentLength() > kMaximumMomentLength)
+        return std::nullopt;
+    return makeTransferPayload(m_draft.draftId(), body, m_photo.jpegData(), m_photo.metadata(),
+                               m_draft.isProfessionalInterest());
+}
+
+void Delivery::handleSendTapped()
+{
+    if (m_polishing.isPolishing() || m_isSending)
+        return;
+    if (const auto refusal = textRefusal(m_draft.text())) {
+        m_toast.show(*refusal);
+        return;
+    }
+    const auto device = m_pairing.selectedDevice();
+    if (!device) {
+        const QList<DiscoveredDevice> devices = m_pairing.discoveredDevices();
+        if (devices.isEmpty()) {
+            enqueueCurrentMoment();
+        } else {
+            m_toast.show(L10n::tr("请先点击顶部状态栏选择并配对你的 iPhone"));
+            m_pairing.requestPairDevice(devices.first());
+        }
+        return;
+    }
+    if (!m_pairing.hasCompleteCode()) {
+        m_pairing.askForCode(*device);
+        m_toast.show(L10n::tr("请先输入手机上显示的 4 位配对码"));
+        return;
+    }
+    auto payload = buildTransferPayload();
+    if (!payload)
+        return;
+    setIsSending(true);
+    runSendTask(*payload, *device);
+}
+
+QCoro::Task<> Delivery::runSendTask(MomentTransferPayload payload, DiscoveredDevice device)
+{
+    QPointer<Delivery> self(this);
+    const auto result = co_await m_sender.send(payload, device.endpoint, m_pairing.pairingPin());
+    if (!self)
+        co_return;
+
+    if (result) {
+        const QString phone = DeviceName::forDisplay(device.name, device.id);
+        // Delivered either way; the history that could not be saved is only mentioned.
+        const bool historySaved =
+            recordSentHistory(payload, DeviceName::label(device.name, device.id).text, false);
+        m_draft.resetSilently();
+        if (!historySaved)
+            m_toast.show(L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存", {phone}));
+        else
+            m_toast.show(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {phone})
+                                           : L10n::format("✅ 已同步到「%@」", {phone}));
+    } else if (const MomentSendError *error = sendErrorOf(result.error())) {
+        if (error->kind() == MomentSendError::Kind::InvalidPin)
+            m_pairing.codeRefused(device, error->description());
+        m_toast.show(QStringLiteral("⚠️ ") + error->description());
+    } else {
+        m_toast.show(L10n::format("⚠️ 发送失败：%@", {descriptionOf(result.error())}));
+    }
+    setIsSending(false);
+}
+
+void Delivery::enqueueCurrentMoment()
+{
+    auto payload = buildTransferPayload();
+    if (!payload)
+        return;
+    // Waited for, and before anything changes: the queue holds the only copy of the moment once
+    // the draft is cleared. Not on disk, it stays in the composer as it is.
+    if (const auto saved = insertIntoPendingQueue(*payload, std::nullopt); !saved) {
+        m_toast.show(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）",
+                                  {saved.error()}));
+        return;
+    }
+    m_draft.resetSilently();
+    m_toast.show(queuedToast());
+}
+
+std::expected<void, QString> Delivery::insertIntoPendingQueue(const MomentTransferPayload &payload,
+                                                              const std::optional<QString> &lastError)
+{
+    ensurePendingQueueLoaded();
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    queue.prepend(PendingMomentItem{payload, QDateTime::currentDateTimeUtc(), lastError});
+    // Saved before the composer's queue changes: what is shown as queued is on disk.
+    if (auto saved = m_pendingQueueStore.saveAll(queue); !saved)
+        return saved;
+    setPendingQueue(queue);
+    return {};
+}
+
+QString Delivery::queuedToast() const
+{
+    const auto count = m_pendingQueue.size();
+    return m_preferences.autoFlushOnConnect()
+               ? L10n::format("📥 已暂存待发队列（共 %d 条），手机上线后自动发送", {count})
+               : L10n::format("📥 手机暂未在线，已暂存待发队列（共 %d 条）", {count});
+}
+
+bool Delivery::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+                                 bool saveInBackground)
+{
+    const SentMomentRecord record{payload.id,
+                                  payload.body,
+                                  QDateTime::currentDateTimeUtc(),
+                                  deviceName,
+                                  payload.photo.has_value(),
+                                  payload.isProfessionalInterest};
+    QList<SentMomentRecord> history = m_sentHistory;
+    history.removeIf([&](const SentMomentRecord &r) { return r.id == record.id; });
+    history.prepend(record);
+    if (history.size() > kSentHistoryLength)
+        history.resize(kSentHistoryLength);
+    setSentHistory(history);
+    // The moment is on the phone already: a background save lost in a crash loses no writing.
+    if (saveInBackground) {
+        m_sentHistoryStore.saveAllInBackground(
+            m_sentHistory, toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 发送记录未能保存：%@"));
+        return true;
+    }
+    return m_sentHistoryStore.saveAll(m_sentHistory).has_value();
+}
+
+void Delivery::savePendingQueueInBackground()
+{
+    m_pendingQueueStore.saveAllInBackground(
+        m_pendingQueue, toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 待发队列未能保存：%@"));
+}
+
+void Delivery::sendAllPending(bool isAutomatic)
+{
+    ensurePendingQueueLoaded();
+    if (m_isFlushingQueue || m_pendingQueue.isEmpty())
+        return;
+    const auto device = m_pairing.selectedDevice();
+    // Another service carries the selected phone's id: nothing goes out without the user asking.
+    if (isAutomatic && device && m_pairing.hasLookAlike(device->id))
+        return;
+    if (!device) {
+        if (!isAutomatic)
+            m_toast.show(L10n::tr("请先在身旁 iPhone 上打开「Tolvane」"));
+        return;
+    }
+    if (m_pairing.hasCompleteCode()) {
+        setIsFlushingQueue(true);
+        runFlushTask(m_pendingQueue, *device, isAutomatic);
+    } else if (!isAutomatic) {
+        Q_EMIT queueViewDone();
+        m_pairing.askForCode();
+        m_toast.show(L10n::tr("请先输入 4 位配对码"));
+    }
+}
+
+QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device,
+                                     bool isAutomatic)
+{
+    QPointer<Delivery> self(this);
+    const auto count = snapshot.size();
+    // Oldest first: the queue is kept newest first.
+    for (auto it = snapshot.crbegin(); it != snapshot.crend(); ++it) {
+        const MomentTransferPayload payload = it->payload;
+        const auto result = co_await m_sender.send(payload, device.endpoint, m_pairing.pairingPin());
+        if (!self)
+            co_return;
+        if (result) {
+            recordSentHistory(payload, DeviceName::label(device.name, device.id).text, true);
+            // The live queue may have changed meanwhile; only this payload's entries leave it.
+            QList<PendingMomentItem> queue = m_pendingQueue;
+            queue.removeIf([&](const PendingMomentItem &item) { return item.id() == payload.id; });
+            setPendingQueue(queue);
+            // Not waited for: the flush would freeze the window for a write of the whole queue
+            // after every delivery. Written one after the other, the latest list winning.
+            savePendingQueueInBackground();
+            continue;
+        }
+
+        if (const MomentSendError *error = sendErrorOf(result.error())) {
+            QList<PendingMomentItem> queue = m_pendingQueue;
+            const auto failed = std::find_if(queue.begin(), queue.end(), [&](const PendingMomentItem &item) {
+                return item.id() == payload.id;
+            });
+            if (failed != queue.end()) {
+                failed->lastError = error->description();
+                setPendingQueue(queue);
+                savePendingQueueInBackground();
+            }
+            if (error->kind() == MomentSendError::Kind::InvalidPin) {
+                Q_EMIT queueViewDone();
+                if (!isAutomatic)
+                    m_pairing.askForCode();
+                m_toast.show(
+                    L10n::tr("⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对"));
+            } else {
+                m_toast.show(isAutomatic
+                                 ? L10n::format("⚠️ 自动补发中断：%@", {error->description()})
+                                 : L10n::format("⚠️ 部分发送失败：%@", {error->description()}));
+            }
+        } else {
+            m_toast.show(L10n::format("⚠️ 发送中断：%@", {descriptionOf(result.error())}));
+        }
+        setIsFlushingQueue(false);
+        co_return;
+    }
+
+    Q_EMIT queueViewDone();
+    const QString phone = DeviceName::forDisplay(device.name, device.id);
+    m_toast.show(isAutomatic ? L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {count, phone})
+                             : L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {count, phone}));
+    setIsFlushingQueue(false);
+}
+
+void Delivery::scheduleAutoFlushIfReady()
+{
+    const auto phone = m_pairing.selectedDevice();
+    if (!m_preferences.autoFlushOnConnect() || !phone || !m_pairing.hasCompleteCode() ||
+        m_pendingQueue.isEmpty() || m_isFlushingQueue || m_pairing.hasLookAlike(phone->id))
+        return;
+    // Restarting the single-shot timer cancels the waiting flush: quick triggers give one flush.
+    m_autoFlushTimer.start();
+}
+
+void Delivery::removePendingItem(const PendingMomentItem &item)
+{
+    ensurePendingQueueLoaded();
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    queue.removeIf([&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
+    setPendingQueue(queue);
+    savePendingQueueInBackground();
+}
+
+void Delivery::togglePendingCardShowcase(const PendingMomentItem &item)
+{
+    ensurePendingQueueLoaded();
+    QList<PendingMomentItem> queue = m_pendingQueue;
+    const auto found = std::find_if(queue.begin(), queue.end(),
+                                    [&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
+    if (found == queue.end())
+        return;
+    found->payload.isProfessionalInterest = !found->payload.isProfessionalInterest;
+    setPendingQueue(queue);
+    savePendingQueueInBackground();
+}
+
+void Delivery::copyHistoryBody(const SentMomentRecord &record)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(record.body);
+    }
+    m_toast.show(L10n::tr("已复制正文到剪贴板"));
+}
+
+void Delivery::clearSentHistory()
+{
+    setSentHistory({});
+    Q_EMIT historyViewDone();
+    if (const auto saved = m_sentHistoryStore.saveAll(m_sentHistory); !saved)
+        m_toast.show(L10n::format("⚠️ 发送记录未能保存：%@", {saved.error()}));
+}
+
+void Delivery::waitForPendingWrites()
+{
+    m_pendingQueueStore.waitForPendingWrites();
+    m_sentHistoryStore.waitForPendingWrites();
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "models/MomentRecords.h"
+#include "services/DiscoveredDevice.h"
+
+#include <QCoroTask>
+#include <QFuture>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <expected>
+#include <memory>
+#include <optional>
+
+class ComposerDraft;
+class ComposerPreferences;
+class ComposerToast;
+class MomentSender;
+class Pairing;
+class PendingQueueStore;
+class PhotoAttachment;
+class Polishing;
+class SentHistoryStore;
+struct StoreLoadReport;
+
+// Getting moments to the phone: the send button, the queue of moments waiting for the phone (and
+// its flush), the history of sent moments, and moments handed in from outside the window.
+class Delivery : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
+    Q_PROPERTY(bool isFlushingQueue READ isFlushingQueue NOTIFY isFlushingQueueChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
+public:
+    static constexpr int kAutoFlushDelayMs = 500;
+    static constexpr qsizetype kMaximumMomentLength = 720;
+    static constexpr qsizetype kSentHistoryLength = 20;
+
+    struct Stores
+    {
+        PendingQueueStore &pendingQueue;
+        SentHistoryStore &sentHistory;
+    };
+
+    Delivery(ComposerDraft &draft, PhotoAttachment &photo, Polishing &polishing, Pairing &pairing,
+             ComposerPreferences &preferences, ComposerToast &toast, Stores stores, MomentSender &sender,
+             QObject *parent = nullptr);
+
+    bool isSending() const { return m_isSending; }
+    bool isFlushingQueue() const { return m_isFlushingQueue; }
+    QList<PendingMomentItem> pendingQueue() const { return m_pendingQueue; }
+    QList<SentMomentRecord> sentHistory() const { return m_sentHistory; }
+    bool canSend() const;
+
+    // Reads the stored queue (a large one on a worker) and the history.
+    void load();
+
+    void handleSendTapped();
+    std::optional<MomentTransferPayload> buildTransferPayload() const;
+    void enqueueCurrentMoment();
+    void sendAllPending(bool isAutomatic);
+    void scheduleAutoFlushIfReady();
+    void removePendingItem(const PendingMomentItem &item);
+    void togglePendingCardShowcase(const PendingMomentItem &item);
+    void copyHistoryBody(const SentMomentRecord &record);
+    // Empties the history, on disk too.
+    void clearSentHistory();
+
+    // Moments handed in from outside the window (the command line, D-Bus). Each becomes a payload
+    // of its own under the send button's checks; the draft is never read or changed. A moment
+    // that passes the checks is in the queue file before any delivery starts, so quitting or a
+    // failed delivery loses nothing: delivered, it moves to the history; failed, it stays queued
+    // with its error and goes out like any queued moment.
+    struct ExternalSendOutcome
+    {
+        enum class Kind { Delivered, Queued, Refused };
+        Kind kind = Kind::Refused;
+        // The line for the caller, in the user's language: where it went, or why it was refused.
+        QString message;
+    };
+    // `photoPath` empty means no photo; otherwise an absolute path to a regular file.
+    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool showOnCard);
+    // Waits for the background writes of the queue and the history.
+    void waitForPendingWrites();
+
+Q_SIGNALS:
+    void isSendingChanged();
+    void isFlushingQueueChanged();
+    void pendingQueueChanged();
+    void sentHistoryChanged();
+    void canSendChanged();
+    // The queue's or the history's list is done with: the views close it.
+    void queueViewDone();
+    void historyViewDone();
+
+private:
+    friend class ComposerTestAccess;
+    void setIsSending(bool value);
+    void setIsFlushingQueue(bool value);
+    void setPendingQueue(const QList<PendingMomentItem> &queue);
+    void setSentHistory(const QList<SentMomentRecord> &history);
+
+    // Shared by the send button and moments from outside: the refusal toast for a text that may
+    // not be sent, the payload, the queue insertion (saved before it returns) and its toast.
+    static std::optional<QString> textRefusal(const QString &text);
+    static MomentTransferPayload makeTransferPayload(const QUuid &id, const QString &body,
+                                                     const std::optional<QByteArray> &photoData,
+                                                     const std::optional<DraftPhotoMetadata> &metadata,
+                                                     bool isProfessionalInterest);
+    std::expected<void, QString> insertIntoPendingQueue(const MomentTransferPayload &payload,
+                                                        const std::optional<QString> &lastError);
+    QString queuedToast() const;
+
+    QCoro::Task<> runSendTask(MomentTransferPayload payload, DiscoveredDevice device);
+    QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic);
+    // The flush saves in the background: it delivers moment after moment, and waiting for every
+    // rewrite of the file would stall the window.
+    // False when the history could not be saved (the delivery still counts); a background save
+    // reports its failure later, by a toast.
+    bool recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
+                           bool saveInBackground);
+    // Background saves report back on the main thread; a failure becomes a toast.
+    void savePendingQueueInBackground();
+    // A stored queue of photos is read on a worker, so it does not hold up the window. It is
+    // applied when it arrives, or earlier, waiting for the rest of the read, by anything that
+    // changes the queue: a change made before it is in would drop the stored moments.
+    QCoro::Task<> runPendingQueueLoadTask();
+    void ensurePendingQueueLoaded();
+
+    ComposerDraft &m_draft;
+    PhotoAttachment &m_photo;
+    Polishing &m_polishing;
+    Pairing &m_pairing;
+    ComposerPreferences &m_preferences;
+    ComposerToast &m_toast;
+    PendingQueueStore &m_pendingQueueStore;
+    SentHistoryStore &m_sentHistoryStore;
+    MomentSender &m_sender;
+    QTimer m_autoFlushTimer;
+    QFuture<QList<PendingMomentItem>> m_pendingQueueLoad;
+    std::shared_ptr<StoreLoadReport> m_pendingQueueLoadReport;
+    bool m_isPendingQueueLoaded = false;
+
+    bool m_isSending = false;
+    bool m_isFlushingQueue = false;
+    QList<PendingMomentItem> m_pendingQueue;
+    QList<SentMomentRecord> m_sentHistory;
+};

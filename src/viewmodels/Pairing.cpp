@@ -1,0 +1,361 @@
+// Choosing the phone: following discovery, reconnecting to trusted phones, the pairing dialog.
+
+#include "viewmodels/Pairing.h"
+
+#include "services/DeviceDiscoveryService.h"
+#include "services/DeviceName.h"
+#include "services/L10n.h"
+#include "services/MomentSender.h"
+#include "services/PairingCodeStore.h"
+#include "viewmodels/ComposerToast.h"
+#include "viewmodels/Observable.h"
+#include "viewmodels/Polishing.h"
+
+#include <QPointer>
+
+namespace {
+
+bool isCompleteCode(const std::optional<QString> &code)
+{
+    return code && code->size() == Pairing::kPairingCodeLength;
+}
+
+TrustedPhoneService serviceOf(const DiscoveredDevice &device)
+{
+    return TrustedPhoneService{device.serviceName, device.endpoint.hostName};
+}
+
+bool sameDevice(const DiscoveredDevice &a, const DiscoveredDevice &b)
+{
+    return a.id == b.id && a.name == b.name && a.endpoint == b.endpoint;
+}
+
+} // namespace
+
+Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPhones, PairingCodeStore &codes,
+                 MomentSender &sender, Polishing &polishing, ComposerToast &toast, QObject *parent)
+    : QObject(parent)
+    , m_discovery(discovery)
+    , m_trustedPhones(trustedPhones)
+    , m_codes(codes)
+    , m_sender(sender)
+    , m_polishing(polishing)
+    , m_toast(toast)
+{
+    setPairingPin(m_codes.load());
+}
+
+Pairing::~Pairing()
+{
+    // A task still waiting finds the pairing gone (it holds it through QPointer) and does nothing.
+    if (m_autoConnectTask)
+        m_autoConnectTask->cancel();
+}
+
+QList<DiscoveredDevice> Pairing::discoveredDevices() const
+{
+    return m_discovery.devices();
+}
+
+std::optional<QString> Pairing::selectedDeviceId() const
+{
+    return m_discovery.selectedDeviceId();
+}
+
+std::optional<DiscoveredDevice> Pairing::selectedDevice() const
+{
+    return m_discovery.selectedDevice();
+}
+
+TrustedPhoneStore::Identity Pairing::identity(const DiscoveredDevice &device) const
+{
+    return m_trustedPhones.identity(device);
+}
+
+QStringList Pairing::lookAlikeIds() const
+{
+    return m_trustedPhones.lookAlikeIds(m_discovery.devices());
+}
+
+bool Pairing::hasTrustedPhones() const
+{
+    return !m_trustedPhones.allRecords().isEmpty();
+}
+
+void Pairing::bind()
+{
+    // Only the service the phone was paired through stands for the selected phone; a copy of its
+    // id under another name or host is never sent to.
+    m_discovery.setSelectionCheck(
+        [store = QPointer<TrustedPhoneStore>(&m_trustedPhones)](const DiscoveredDevice &d) {
+            return !store || store->identity(d) != TrustedPhoneStore::Identity::Unverified;
+        });
+    // A flood of advertisements must not push the trusted phones out of the list.
+    m_discovery.setKeptInstanceNames(m_trustedPhones.instanceNames());
+    connect(&m_trustedPhones, &TrustedPhoneStore::recordsByIdChanged, this,
+            [this] { m_discovery.setKeptInstanceNames(m_trustedPhones.instanceNames()); });
+    connect(&m_trustedPhones, &TrustedPhoneStore::recordsByIdChanged, this, &Pairing::trustedPhonesChanged);
+
+    connect(&m_discovery, &DeviceDiscoveryService::devicesChanged, this, &Pairing::discoveredDevicesChanged);
+    connect(&m_discovery, &DeviceDiscoveryService::selectedDeviceIdChanged, this,
+            &Pairing::selectedDeviceIdChanged);
+    connect(&m_discovery, &DeviceDiscoveryService::devicesChanged, this, &Pairing::phoneStatusChanged);
+    connect(&m_discovery, &DeviceDiscoveryService::selectedDeviceIdChanged, this,
+            &Pairing::phoneStatusChanged);
+    // The trusted phone is looked for on the next turn of the loop, with the list as it is then:
+    // a burst of changes is seen whole.
+    connect(
+        &m_discovery, &DeviceDiscoveryService::devicesChanged, this,
+        [this] { reconcileTrustedSelection(m_discovery.devices()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { reconcileTrustedSelection(m_discovery.devices()); }, Qt::QueuedConnection);
+}
+
+void Pairing::startDiscovery()
+{
+    m_discovery.start();
+}
+
+void Pairing::setSelectedDeviceId(const std::optional<QString> &id)
+{
+    // The service's selection is what every send uses, and the only one.
+    m_discovery.setSelectedDeviceId(id);
+}
+
+void Pairing::setPairingPin(const QString &pin)
+{
+    QString digits;
+    for (QChar c : pin) {
+        if (digits.size() == kPairingCodeLength)
+            break;
+        if (c.isNumber())
+            digits.append(c);
+    }
+    if (!assignAndNotify(this, m_pairingPin, digits, &Pairing::pairingPinChanged)) {
+        // An input that filtered down to the current value: a view showing the raw input must
+        // show the kept value again.
+        if (digits != pin)
+            Q_EMIT pairingPinChanged();
+        return;
+    }
+    m_codes.save(digits);
+}
+
+void Pairing::setPairingTargetDevice(const std::optional<DiscoveredDevice> &device)
+{
+    const bool same = device.has_value() == m_pairingTargetDevice.has_value() &&
+                      (!device || sameDevice(*device, *m_pairingTargetDevice));
+    if (same)
+        return;
+    m_pairingTargetDevice = device;
+    Q_EMIT pairingTargetDeviceChanged();
+}
+
+void Pairing::setPairingErrorMessage(const std::optional<QString> &message)
+{
+    assignAndNotify(this, m_pairingErrorMessage, message, &Pairing::pairingErrorMessageChanged);
+}
+
+void Pairing::dismissPairingError()
+{
+    setPairingErrorMessage(std::nullopt);
+}
+
+void Pairing::setIsVerifyingPin(bool value)
+{
+    assignAndNotify(this, m_isVerifyingPin, value, &Pairing::isVerifyingPinChanged);
+}
+
+void Pairing::reconcileTrustedSelection(const QList<DiscoveredDevice> &devices)
+{
+    if (const auto selected = selectedDeviceId()) {
+        const bool visible = std::any_of(devices.begin(), devices.end(), [&](const DiscoveredDevice &d) {
+            return d.id == *selected && m_trustedPhones.identity(d) == TrustedPhoneStore::Identity::Trusted;
+        });
+        if (visible)
+            return;
+        setSelectedDeviceId(std::nullopt);
+    }
+    // Only the phone itself, under the name and host it was paired with, and only while no other
+    // service carries its id: with two, which one is the phone is the user's call.
+    const QStringList lookAlikes = m_trustedPhones.lookAlikeIds(devices);
+    QList<DiscoveredDevice> candidates;
+    for (const DiscoveredDevice &device : devices)
+        if (m_trustedPhones.identity(device) == TrustedPhoneStore::Identity::Trusted &&
+            !lookAlikes.contains(device.id))
+            candidates.append(device);
+    if (candidates.isEmpty())
+        return;
+    if (m_autoConnectTask)
+        m_autoConnectTask->cancel();
+    m_autoConnectTask = TaskHandle();
+    runAutoConnectTask(candidates, *m_autoConnectTask);
+}
+
+QCoro::Task<> Pairing::runAutoConnectTask(QList<DiscoveredDevice> candidates, TaskHandle handle)
+{
+    QPointer<Pairing> self(this);
+    for (const DiscoveredDevice &candidate : candidates) {
+        if (!self || handle.isCancelled() || selectedDeviceId())
+            co_return;
+        const auto code = m_trustedPhones.pin(candidate.id);
+        if (!isCompleteCode(code))
+            continue;
+        // Known only by the name it was paired under: a refusal may come from another host.
+        const bool knownService = m_trustedPhones.rememberedService(candidate.id).has_value();
+        const auto verified = co_await m_sender.verifyPin(candidate.endpoint, *code);
+        if (!self)
+            co_return;
+        if (verified) {
+            if (handle.isCancelled())
+                co_return;
+            m_trustedPhones.adoptService(candidate.id, serviceOf(candidate));
+            setPairingPin(*code);
+            setSelectedDeviceId(candidate.id);
+            co_await m_polishing.syncPolishConfigFromPhone();
+            if (!self)
+                co_return;
+            Q_EMIT phoneReady();
+            co_return;
+        }
+        // A stale code: forget the phone and try the next one.
+        if (verified.error().kind() == MomentSendError::Kind::InvalidPin && knownService)
+            m_trustedPhones.remove(candidate.id);
+    }
+}
+
+void Pairing::requestPairDevice(const DiscoveredDevice &device)
+{
+    setPairingErrorMessage(std::nullopt);
+    const auto code = m_trustedPhones.pin(device.id);
+    // The remembered code goes only to the service it was paired through; any other service
+    // carrying the id is paired afresh, which makes it the remembered one.
+    if (isCompleteCode(code) && m_trustedPhones.identity(device) == TrustedPhoneStore::Identity::Trusted) {
+        setIsVerifyingPin(true);
+        runReconnectTask(device, *code);
+        return;
+    }
+    setPairingTargetDevice(device);
+    setPairingPin(QString());
+    Q_EMIT pinEntryRequested();
+}
+
+QCoro::Task<> Pairing::runReconnectTask(DiscoveredDevice device, QString code)
+{
+    QPointer<Pairing> self(this);
+    const auto verified = co_await m_sender.verifyPin(device.endpoint, code);
+    if (!self)
+        co_return;
+    if (verified) {
+        m_trustedPhones.adoptService(device.id, serviceOf(device));
+        setPairingPin(code);
+        setSelectedDeviceId(device.id);
+        setPairingTargetDevice(std::nullopt);
+        Q_EMIT pinEntryDone();
+        co_await m_polishing.syncPolishConfigFromPhone();
+        if (!self)
+            co_return;
+        Q_EMIT phoneReady();
+        setIsVerifyingPin(false);
+        co_return;
+    }
+    const MomentSendError &error = verified.error();
+    if (error.kind() == MomentSendError::Kind::InvalidPin)
+        m_trustedPhones.remove(device.id);
+    setPairingTargetDevice(device);
+    setPairingPin(QString());
+    setPairingErrorMessage(error.description());
+    Q_EMIT pinEntryRequested();
+    setIsVerifyingPin(false);
+}
+
+void Pairing::confirmPairingPin()
+{
+    std::optional<DiscoveredDevice> target = m_pairingTargetDevice;
+    if (!target)
+        target = selectedDevice();
+    if (!target && !discoveredDevices().isEmpty())
+        target = discoveredDevices().first();
+    if (!target) {
+        Q_EMIT pinEntryDone();
+        return;
+    }
+    if (!hasCompleteCode()) {
+        setPairingErrorMessage(L10n::tr("请输入手机上显示的 4 位数字配对码"));
+        return;
+    }
+    setIsVerifyingPin(true);
+    setPairingErrorMessage(std::nullopt);
+    runConfirmPinTask(*target, m_pairingPin);
+}
+
+QCoro::Task<> Pairing::runConfirmPinTask(DiscoveredDevice target, QString code)
+{
+    QPointer<Pairing> self(this);
+    const auto verified = co_await m_sender.verifyPin(target.endpoint, code);
+    if (!self)
+        co_return;
+    if (!verified) {
+        setPairingErrorMessage(verified.error().description());
+        setIsVerifyingPin(false);
+        co_return;
+    }
+    // Trust the code the phone accepted, not whatever the field holds now: the user may have
+    // typed on while the check ran.
+    m_trustedPhones.trust(target.id, target.name, code, serviceOf(target));
+    setPairingPin(code);
+    setSelectedDeviceId(target.id);
+    setPairingTargetDevice(std::nullopt);
+    setPairingErrorMessage(std::nullopt);
+    Q_EMIT pinEntryDone();
+    m_toast.show(L10n::format("✅ 已配对并连接到「%@」", {DeviceName::forDisplay(target.name, target.id)}));
+    co_await m_polishing.syncPolishConfigFromPhone();
+    if (!self)
+        co_return;
+    Q_EMIT phoneReady();
+    setIsVerifyingPin(false);
+}
+
+void Pairing::unpairCurrentDevice()
+{
+    const auto phone = selectedDevice();
+    if (!phone)
+        return;
+    m_trustedPhones.remove(phone->id);
+    setSelectedDeviceId(std::nullopt);
+    setPairingPin(QString());
+    m_toast.show(L10n::format("已解除与「%@」的配对", {DeviceName::forDisplay(phone->name, phone->id)}));
+}
+
+void Pairing::clearAllTrustedPhones()
+{
+    m_trustedPhones.clearAll();
+    setSelectedDeviceId(std::nullopt);
+    setPairingTargetDevice(std::nullopt);
+    setPairingPin(QString());
+    setPairingErrorMessage(std::nullopt);
+    m_toast.show(L10n::tr("已清除所有已配对设备"));
+}
+
+void Pairing::refreshDiscovery()
+{
+    m_discovery.stop();
+    m_discovery.start();
+    m_toast.show(L10n::tr("正在重新扫描身旁的「Tolvane」…"));
+}
+
+void Pairing::askForCode(const std::optional<DiscoveredDevice> &device)
+{
+    if (device)
+        setPairingTargetDevice(device);
+    Q_EMIT pinEntryRequested();
+}
+
+void Pairing::codeRefused(const DiscoveredDevice &device, const QString &message)
+{
+    m_trustedPhones.remove(device.id);
+    setSelectedDeviceId(std::nullopt);
+    setPairingTargetDevice(device);
+    setPairingErrorMessage(message);
+    Q_EMIT pinEntryRequested();
+}

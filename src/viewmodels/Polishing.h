@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/PolishVocabulary.h"
+#include "viewmodels/PolishMode.h"
+#include "viewmodels/TaskHandle.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class ComposerDraft;
+class ComposerToast;
+class DeviceDiscoveryService;
+class MacMomentPolisher;
+class MomentSender;
+class UserDefaults;
+
+// The two versions of a moment: switching between them, asking the model for a rewrite, and the
+// style and level the phone chose for rewrites (kept in the settings).
+class Polishing : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isPolishing READ isPolishing NOTIFY isPolishingChanged)
+    Q_PROPERTY(QString polishConfigDescription READ polishConfigDescription NOTIFY syncedPolishConfigChanged)
+public:
+    Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
+              MacMomentPolisher &polisher, UserDefaults &defaults, ComposerToast &toast,
+              QObject *parent = nullptr);
+    ~Polishing() override;
+
+    bool isPolishing() const { return m_isPolishing; }
+    SyncedPolishConfig syncedPolishConfig() const { return m_syncedPolishConfig; }
+    QString polishConfigDescription() const;
+
+    void selectMode(PolishMode mode);
+    void toggleOrPolish();
+    void repolish();
+    // Withdraws a running polish: its request to the model is dropped and the original comes back
+    // at once, without a message (the user asked for it). Does nothing when no polish runs.
+    void cancelPolish();
+    // Asks the selected phone for its style and level; keeps them when they changed.
+    QCoro::Task<> syncPolishConfigFromPhone();
+
+Q_SIGNALS:
+    void isPolishingChanged();
+    void syncedPolishConfigChanged();
+
+private:
+    friend class ComposerTestAccess;
+    void setIsPolishing(bool value);
+    void setSyncedPolishConfig(const SyncedPolishConfig &config);
+    // The draft is replaced: a running polish ends without effect.
+    void stopForReset();
+    // The trimmed original to polish, or nothing (with a toast) when it is blank.
+    std::optional<QString> polishSource();
+    void runPolish(const QString &sourceText);
+    QCoro::Task<> runPolishTask(QString sourceText, TaskHandle handle);
+
+    ComposerDraft &m_draft;
+    const DeviceDiscoveryService &m_discovery;
+    MomentSender &m_sender;
+    MacMomentPolisher &m_polisher;
+    UserDefaults &m_defaults;
+    ComposerToast &m_toast;
+    std::optional<TaskHandle> m_polishTask;
+    std::optional<QString> m_lastPolishedSourceText;
+    bool m_isPolishing = false;
+    SyncedPolishConfig m_syncedPolishConfig;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+struct StoreLoadReport;
+
+namespace StoreNotices {
+
+// The toast for a file a store's load found damaged and kept aside; `elements` is the one for a
+// list of which only some items could not be read.
+std::optional<QString> loadNotice(const StoreLoadReport &report, const QString &elements = {});
+
+} // namespace StoreNotices
