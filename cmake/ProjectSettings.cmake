@@ -18,6 +18,16 @@ if(TOLVANE_SANITIZE)
   target_link_options(tolvane_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+# ThreadSanitizer (the tsan preset). It cannot share a build with AddressSanitizer.
+option(TOLVANE_SANITIZE_THREAD "Build everything with ThreadSanitizer" OFF)
+if(TOLVANE_SANITIZE_THREAD)
+  if(TOLVANE_SANITIZE)
+    message(FATAL_ERROR "TOLVANE_SANITIZE and TOLVANE_SANITIZE_THREAD exclude each other")
+  endif()
+  target_compile_options(tolvane_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(tolvane_settings INTERFACE -fsanitize=thread)
+endif()
+
 # The fuzz build: clang with libFuzzer. Everything of ours is instrumented for coverage and the
 # sanitizers; only the fuzz targets link libFuzzer's main (tests/fuzz).
 if(TOLVANE_BUILD_FUZZ)

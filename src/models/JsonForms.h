@@ -64,7 +64,7 @@ JsonResult<QList<T>> decodeArray(const QJsonValue &value, Decode decode)
     QList<T> result;
     const QJsonArray array = value.toArray();
     result.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         auto decoded = decode(element);
         if (!decoded)
             return std::unexpected(decoded.error());
@@ -90,7 +90,7 @@ JsonResult<SalvagedArray<T>> decodeEach(const QJsonValue &value, Decode decode)
     SalvagedArray<T> result;
     const QJsonArray array = value.toArray();
     result.items.reserve(array.size());
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         auto decoded = decode(element);
         if (decoded)
             result.items.append(std::move(*decoded));

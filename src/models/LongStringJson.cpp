@@ -101,7 +101,7 @@ QString Writer::standIn(const QString &text)
 
 QByteArray Writer::compact(const QJsonValue &document) const
 {
-    const QByteArray written = JsonForms::compact(document);
+    QByteArray written = JsonForms::compact(document);
     if (m_texts.isEmpty())
         return written;
     // Qt writes a stand-in as it is: printable ASCII. Find each, then copy around them.

@@ -9,7 +9,7 @@ namespace {
     auto name##_result = (expression);                                                                 \
     if (!name##_result)                                                                                \
         return std::unexpected(name##_result.error());                                                 \
-    auto name = std::move(*name##_result)
+    auto name = std::move(*name##_result) // NOLINT(bugprone-macro-parentheses): declares `name`
 
 // Returns the error of a JsonResult<void> from the enclosing function.
 #define TOLVANE_CHECK(expression)                                                                      \

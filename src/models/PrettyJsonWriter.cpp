@@ -75,8 +75,8 @@ void writeNumber(QByteArray &out, double number)
 
 void writeValue(QByteArray &out, const QJsonValue &value, int depth)
 {
-    const QByteArray indent(2 * (depth + 1), ' ');
-    const QByteArray closingIndent(2 * depth, ' ');
+    const QByteArray indent(qsizetype{2} * (depth + 1), ' ');
+    const QByteArray closingIndent(qsizetype{2} * depth, ' ');
     switch (value.type()) {
     case QJsonValue::Null:
     case QJsonValue::Undefined: out.append("null"); break;

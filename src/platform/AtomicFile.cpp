@@ -130,7 +130,7 @@ QString storageDirectory()
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
-    const QString path = QDir(base).filePath(kFolderName);
+    QString path = QDir(base).filePath(kFolderName);
     ensureDirectory(path);
     return path;
 }

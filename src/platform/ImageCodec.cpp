@@ -20,7 +20,7 @@ Q_LOGGING_CATEGORY(lcImageCodec, "tolvane.imagecodec")
 
 constexpr unsigned char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr size_t kExifHeaderSize = sizeof kExifHeader;
-constexpr qsizetype kMaxTiffCopy = 64 * 1024 * 1024;
+constexpr qsizetype kMaxTiffCopy = qsizetype{64} * 1024 * 1024;
 
 void ensureStarted()
 {
@@ -151,7 +151,7 @@ ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
         bytes += 4;
         size -= 4;
     } else if (startsWithTiffHeader(bytes, size)) {
-        withHeader.reserve(static_cast<qsizetype>(kExifHeaderSize + size));
+        withHeader.reserve(static_cast<qsizetype>(kExifHeaderSize) + static_cast<qsizetype>(size));
         withHeader.append(reinterpret_cast<const char *>(kExifHeader), kExifHeaderSize);
         withHeader.append(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
         bytes = reinterpret_cast<const unsigned char *>(withHeader.constData());

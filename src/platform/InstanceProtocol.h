@@ -14,8 +14,8 @@ namespace InstanceProtocol {
 
 inline constexpr int kVersion = 1;
 // A moment is at most 720 characters; the rest is room for markers, a path and the token.
-inline constexpr qint64 kMaximumRequestBytes = 1024 * 1024;
-inline constexpr qint64 kMaximumReplyBytes = 64 * 1024;
+inline constexpr qint64 kMaximumRequestBytes = qint64{1024} * 1024;
+inline constexpr qint64 kMaximumReplyBytes = qint64{64} * 1024;
 inline constexpr qsizetype kMaximumPathLength = 4096;
 inline constexpr qsizetype kMaximumTokenLength = 4096;
 

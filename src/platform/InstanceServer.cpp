@@ -34,7 +34,7 @@ bool isPrivateFolder(const QString &path)
 
 QString InstanceServer::runtimeDirectory()
 {
-    const QString fromSession = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString fromSession = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!fromSession.isEmpty() && QDir::isAbsolutePath(fromSession) && QFileInfo(fromSession).isDir())
         return fromSession;
     const QString fallback =

@@ -28,7 +28,7 @@ public:
     static constexpr int defaultTimeoutSeconds = 120;
     // Most bytes read of any reply. A moment's rewrite is a few kilobytes; a server that sends on
     // past this is cut off at once rather than read (and parsed, and shown) in full.
-    static constexpr qsizetype maxReplyBytes = 256 * 1024;
+    static constexpr qsizetype maxReplyBytes = qsizetype{256} * 1024;
 
     // llama-server's and Ollama's default addresses, in that order.
     static QList<QUrl> defaultEndpoints();

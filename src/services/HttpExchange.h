@@ -18,12 +18,12 @@ namespace HttpExchange {
 inline constexpr qint64 kChunkBytes = 65536;
 // The phone answers with small JSON objects; a reply larger than this is not one of them, and
 // stopping here keeps a misbehaving peer from filling memory before the time limit.
-inline constexpr qsizetype kMaxReplyBytes = 1024 * 1024;
+inline constexpr qsizetype kMaxReplyBytes = qsizetype{1024} * 1024;
 
 // A reply whose status line names a code outside 200-299 is read only this far: its status is
 // what the caller acts on, and the message in its body is a line or two. A phone that sends a
 // megabyte of "message" is not waited for, nor is the megabyte kept.
-inline constexpr qsizetype kMaxErrorReplyBytes = 16 * 1024;
+inline constexpr qsizetype kMaxErrorReplyBytes = qsizetype{16} * 1024;
 
 // Everything the phone sent: status line, headers and body, unparsed. (A struct rather than bare
 // bytes: QCoro's task awaiter does not compile with std::expected<QByteArray, ...> under GCC 12.)

@@ -198,7 +198,7 @@ QString MomentSenderService::macClientId() {
     // is replaced rather than sent.
     if (const auto stored = m_defaults.string(key); stored && JsonForms::parseUuid(*stored))
         return *stored;
-    const QString fresh = JsonForms::uuidText(QUuid::createUuid());
+    QString fresh = JsonForms::uuidText(QUuid::createUuid());
     m_defaults.setString(key, fresh);
     m_defaults.sync();
     return fresh;

@@ -41,7 +41,7 @@ public:
     // `report` says so.
     QList<PendingMomentItem> loadAll(StoreLoadReport *report = nullptr) const;
     // A file smaller than this is read at once by loadAllAsync: it takes a few milliseconds.
-    static constexpr qint64 kReadInPlaceBytes = 1024 * 1024;
+    static constexpr qint64 kReadInPlaceBytes = qint64{1024} * 1024;
     // The same as loadAll, read and decoded on a worker thread; the saves asked for before it are
     // in it. A small file is read at once and the future is finished on return.
     // `report`, when given, is filled before the future finishes.

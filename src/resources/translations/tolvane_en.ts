@@ -495,6 +495,147 @@
         <source>与手机之间的连接没有加密，请只在你信任的网络中发送随笔。</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>端侧模型返回内容过长，已保留原文</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件超过 200 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取超时</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿超过 10 万字，未载入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿超过 10 万字，未载入，已另存为 %@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 有文件已损坏，已另存为 %@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片路径须为绝对路径：%@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列未能保存：%@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已暂存待发队列</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 已同步到「%@」，但发送记录未能保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>已送达「%@」</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 未能存入待发队列：%@（内容仍在编辑器中）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录未能保存：%@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>⚠️ 未能保存：%@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tolvane·随笔：写下此刻，发送到身旁的手机。
+  tolvane send [--photo 文件] [--card] [文字]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>在托盘中启动，不打开窗口；已在运行时什么也不做。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>让正在运行的 Tolvane 保存并退出。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>send：附上这张照片。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>send：在手机的名片下展示。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>发送一条随笔；文字缺省或为 - 时从标准输入读取。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未知的命令：%@</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>send 只接受一段文字（含空格时请加引号）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>send、--background 与 --quit 只能选一个</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--photo 与 --card 只用于 send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字不是有效的 UTF-8 编码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--photo 需要一个文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>照片路径不是有效的 UTF-8 编码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在运行的 Tolvane 没有响应，请稍后再试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法读取标准输入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tolvane 在完成之前退出了</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法启动 Tolvane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>用 tolvane --help 查看用法。</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>
