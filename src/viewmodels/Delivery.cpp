@@ -23,6 +23,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <ranges>
+
 namespace {
 
 QString descriptionOf(const SendFailure &failure)
@@ -359,8 +361,8 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Discover
     QPointer<Delivery> self(this);
     const auto count = snapshot.size();
     // Oldest first: the queue is kept newest first.
-    for (auto it = snapshot.crbegin(); it != snapshot.crend(); ++it) {
-        const MomentTransferPayload payload = it->payload;
+    for (const PendingMomentItem &item : std::ranges::reverse_view(snapshot)) {
+        const MomentTransferPayload payload = item.payload;
         const auto result = co_await m_sender.send(payload, device.endpoint, m_pairing.pairingPin());
         if (!self)
             co_return;

@@ -17,7 +17,7 @@
 namespace {
 
 // Longer than any moment can be, even one made mostly of markers; refused before counting.
-constexpr qsizetype kMaximumExternalTextLength = 64 * 1024;
+constexpr qsizetype kMaximumExternalTextLength = qsizetype{64} * 1024;
 
 using Outcome = Delivery::ExternalSendOutcome;
 
