@@ -1,7 +1,7 @@
 #include "app/InstanceHost.h"
 
 #include "app/DBusInterface.h"
-#include "app/TolvaneMacApp.h"
+#include "app/TolvaneApp.h"
 #include "platform/InstanceServer.h"
 
 #include <QDBusConnection>
@@ -33,7 +33,7 @@ Reply::Outcome replyOutcome(ComposerViewModel::ExternalSendOutcome::Kind kind)
 
 } // namespace
 
-InstanceHost::InstanceHost(TolvaneMacApp &shell, QObject *parent)
+InstanceHost::InstanceHost(TolvaneApp &shell, QObject *parent)
     : QObject(parent)
     , m_shell(shell)
     , m_server(
@@ -89,7 +89,7 @@ void InstanceHost::show(const QString &activationToken)
 void InstanceHost::quitSoon()
 {
     m_shell.viewModel().saveBeforeQuit();
-    QTimer::singleShot(kQuitDelayMs, &m_shell, &TolvaneMacApp::quit);
+    QTimer::singleShot(kQuitDelayMs, &m_shell, &TolvaneApp::quit);
 }
 
 QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString text, QString photoPath,

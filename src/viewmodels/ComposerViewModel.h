@@ -20,14 +20,14 @@
 
 class DeviceDiscoveryService;
 class DraftStore;
-class MacMomentPolisher;
+class MomentPolisher;
 class MomentSender;
 class PairingCodeStore;
 class PendingQueueStore;
 class QMimeData;
 class SentHistoryStore;
 class TrustedPhoneStore;
-class UserDefaults;
+class Settings;
 
 // What the composer works with. The shell passes the process's shared instances; tests pass their
 // own (stores in a temporary folder, a fake phone, a fake model, a fake network browser).
@@ -39,8 +39,8 @@ struct ComposerDependencies
     TrustedPhoneStore &trustedPhoneStore;
     PairingCodeStore &pairingCodeStore;
     MomentSender &sender;
-    MacMomentPolisher &polisher;
-    UserDefaults &defaults;
+    MomentPolisher &polisher;
+    Settings &defaults;
     DeviceDiscoveryService &discoveryService;
 };
 

@@ -16,11 +16,11 @@ class QWidget;
 // composer binds it to its preview flag): setPresented() opens and closes it, dismissed() says the
 // user closed it (the close button, Escape or the window's own close) so the caller can write the
 // flag back.
-class PhotoPreviewSheet : public QDialog {
+class PhotoPreviewDialog : public QDialog {
     Q_OBJECT
     Q_PROPERTY(bool presented READ isPresented WRITE setPresented NOTIFY presentedChanged)
 public:
-    explicit PhotoPreviewSheet(QWidget *parent = nullptr);
+    explicit PhotoPreviewDialog(QWidget *parent = nullptr);
 
     // A null image shows an empty sheet: the photo may go away while the sheet is open.
     void setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata);

@@ -1,4 +1,4 @@
-#include "views/PhotoPreviewSheet.h"
+#include "views/PhotoPreviewDialog.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -28,13 +28,13 @@ QImage photo(int width = 2048, int height = 1536)
 
 } // namespace
 
-class PhotoPreviewSheetTest : public QObject
+class PhotoPreviewDialogTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void header_showsNameAndFactsWithoutDate()
     {
-        PhotoPreviewSheet sheet;
+        PhotoPreviewDialog sheet;
         sheet.setPhoto(photo(), metadata());
         QCOMPARE(sheet.titleText(), u"harbour.jpg"_s);
         QCOMPARE(sheet.captionText(), u"2048 × 1536 · 1.2 MB"_s);
@@ -46,7 +46,7 @@ private Q_SLOTS:
 
     void image_isFittedWithinTheMaximum()
     {
-        PhotoPreviewSheet sheet;
+        PhotoPreviewDialog sheet;
         sheet.setPhoto(photo(), metadata());
         auto *imageView = sheet.findChild<QWidget *>(u"imageView"_s);
         QVERIFY(imageView);
@@ -65,10 +65,10 @@ private Q_SLOTS:
     void userClose_reportsDismissal()
     {
         QFETCH(bool, byEscape);
-        PhotoPreviewSheet sheet;
+        PhotoPreviewDialog sheet;
         sheet.setPhoto(photo(), metadata());
-        QSignalSpy dismissed(&sheet, &PhotoPreviewSheet::dismissed);
-        QSignalSpy presented(&sheet, &PhotoPreviewSheet::presentedChanged);
+        QSignalSpy dismissed(&sheet, &PhotoPreviewDialog::dismissed);
+        QSignalSpy presented(&sheet, &PhotoPreviewDialog::presentedChanged);
         sheet.setPresented(true);
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         QVERIFY(sheet.isVisible());
@@ -87,9 +87,9 @@ private Q_SLOTS:
 
     void closeFromOutside_isNoDismissal()
     {
-        PhotoPreviewSheet sheet;
+        PhotoPreviewDialog sheet;
         sheet.setPhoto(photo(), metadata());
-        QSignalSpy dismissed(&sheet, &PhotoPreviewSheet::dismissed);
+        QSignalSpy dismissed(&sheet, &PhotoPreviewDialog::dismissed);
         sheet.setPresented(true);
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
         sheet.setPresented(false);
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
     void photoRemovedWhileOpen_showsEmptySheet()
     {
-        PhotoPreviewSheet sheet;
+        PhotoPreviewDialog sheet;
         sheet.setPhoto(photo(), metadata());
         sheet.setPresented(true);
         QVERIFY(QTest::qWaitForWindowExposed(&sheet));
@@ -115,5 +115,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PhotoPreviewSheetTest)
-#include "PhotoPreviewSheetTest.moc"
+QTEST_MAIN(PhotoPreviewDialogTest)
+#include "PhotoPreviewDialogTest.moc"
