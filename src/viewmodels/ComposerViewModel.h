@@ -127,10 +127,10 @@ public:
     // the chosen file's path, or nothing when the user cancels.
     void setPhotoFilePicker(PhotoFilePicker picker) { m_photo->setFilePicker(std::move(picker)); }
     void pickPhoto() { m_photo->pick(); }
-    // True when the pasteboard (the view's clipboard) holds an image and its intake has begun.
+    // True when the clipboard holds an image and its intake has begun.
     bool pastePhotoFromClipboard(const QMimeData *mimeData) { return m_photo->paste(mimeData); }
     // True when the drop holds a file URL or an image and its intake has begun.
-    bool handleDroppedProviders(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
+    bool handleDroppedMimeData(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
     void removePhoto() { m_photo->remove(); }
 
     QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool showOnCard)

@@ -196,7 +196,7 @@ void ComposerView::dropEvent(QDropEvent *event)
 {
     m_dragLeaveTimer->stop();
     setIsDragTargeted(false);
-    if (!carriesPhoto(event->mimeData()) || !m_model.handleDroppedProviders(event->mimeData())) {
+    if (!carriesPhoto(event->mimeData()) || !m_model.handleDroppedMimeData(event->mimeData())) {
         event->ignore();
         return;
     }

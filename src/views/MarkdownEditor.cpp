@@ -35,7 +35,7 @@ MarkdownEditor::MarkdownEditor(QWidget *parent)
     QPointer<MarkdownTextEdit> view = m_textView;
     m_floatingToolbar = new FloatingMarkdownBarView(
         [view](MarkdownFormatAction action) {
-            if (view && !view->hasMarkedText())
+            if (view && !view->hasPreedit())
                 MarkdownEditorActions::apply(action, view);
         },
         this);
@@ -44,13 +44,13 @@ MarkdownEditor::MarkdownEditor(QWidget *parent)
     m_floatingToolbar->raise();
     m_floatingToolbar->hide();
 
-    connect(m_textView, &QTextEdit::textChanged, this, &MarkdownEditor::textDidChange);
-    connect(m_textView, &MarkdownTextEdit::markedTextChanged, this, [this] {
+    connect(m_textView, &QTextEdit::textChanged, this, &MarkdownEditor::onTextChanged);
+    connect(m_textView, &MarkdownTextEdit::preeditChanged, this, [this] {
         // A commit, or a dropped composition, writes what the composition held back.
-        if (m_textView->hasMarkedText())
+        if (m_textView->hasPreedit())
             m_floatingToolbar->hide();
         else
-            textDidChange();
+            onTextChanged();
     });
     connect(m_textView, &QTextEdit::selectionChanged, this,
             &MarkdownEditor::updateFloatingToolbarPosition);
@@ -143,7 +143,7 @@ void MarkdownEditor::setReadOnly(bool readOnly)
 
 void MarkdownEditor::bindingChanged()
 {
-    if (!m_getText || m_isUpdatingFromTextView || m_textView->hasMarkedText())
+    if (!m_getText || m_isUpdatingFromTextView || m_textView->hasPreedit())
         return;
     const QString wanted = m_getText();
     if (MarkdownTextHelper::markdown(m_textView->document()) == wanted)
@@ -178,12 +178,12 @@ void MarkdownEditor::loadMarkdown(const QString &markdown)
     m_isLoading = false;
 }
 
-void MarkdownEditor::textDidChange()
+void MarkdownEditor::onTextChanged()
 {
     m_textView->viewport()->update();
     if (m_isLoading)
         return;
-    if (m_textView->hasMarkedText()) {
+    if (m_textView->hasPreedit()) {
         // Nothing reaches the text until the composition is committed.
         m_floatingToolbar->hide();
         return;
@@ -244,7 +244,7 @@ void MarkdownEditor::updateFloatingToolbarPosition()
     if (!m_textView || !m_floatingToolbar)
         return;
     const QTextCursor cursor = m_textView->textCursor();
-    if (!cursor.hasSelection() || m_textView->hasMarkedText() || m_textView->isReadOnly()) {
+    if (!cursor.hasSelection() || m_textView->hasPreedit() || m_textView->isReadOnly()) {
         m_floatingToolbar->hide();
         return;
     }

@@ -58,7 +58,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void textDidChange();
+    void onTextChanged();
     void loadMarkdown(const QString &markdown);
     // The selected glyphs' bounding rectangle in this widget's coordinates.
     QRectF selectionRect(const QTextCursor &cursor) const;

@@ -157,7 +157,7 @@ void MarkdownTextEdit::setPlaceholderString(const QString &placeholder)
     viewport()->update();
 }
 
-bool MarkdownTextEdit::hasMarkedText() const
+bool MarkdownTextEdit::hasPreedit() const
 {
     const QTextBlock block = textCursor().block();
     return block.isValid() && block.layout() && !block.layout()->preeditAreaText().isEmpty();
@@ -188,7 +188,7 @@ bool MarkdownTextEdit::isCurrentLineEmpty() const
 
 bool MarkdownTextEdit::containsImage(const QMimeData *source)
 {
-    return PhotoProcessor::pasteboardContainsImage(source);
+    return PhotoProcessor::mimeDataContainsImage(source);
 }
 
 QRectF MarkdownTextEdit::lineBand(const QTextBlock &block, const QTextLine &line)
@@ -223,7 +223,7 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
     if (const std::optional<MarkdownFormatAction> action = shortcutFor(event)) {
         // Consumed even when nothing is done, so a composition never sees half a shortcut.
         event->accept();
-        if (!hasMarkedText())
+        if (!hasPreedit())
             MarkdownEditorActions::apply(*action, this);
         return;
     }
@@ -240,7 +240,7 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
 
 void MarkdownTextEdit::insertNewline(QKeyEvent *event)
 {
-    if (hasMarkedText()) {
+    if (hasPreedit()) {
         QTextEdit::keyPressEvent(event);
         return;
     }
@@ -280,7 +280,7 @@ void MarkdownTextEdit::insertNewline(QKeyEvent *event)
 
 bool MarkdownTextEdit::deleteBackward()
 {
-    if (hasMarkedText() || textCursor().hasSelection())
+    if (hasPreedit() || textCursor().hasSelection())
         return false;
     if (currentParagraphBlockStyle() != MarkdownBlockStyle::Quote || !isCurrentLineEmpty())
         return false;
@@ -319,7 +319,7 @@ void MarkdownTextEdit::inputMethodEvent(QInputMethodEvent *event)
     QTextEdit::inputMethodEvent(event);
     // The placeholder goes as soon as a composition starts, before anything is committed.
     viewport()->update();
-    Q_EMIT markedTextChanged();
+    Q_EMIT preeditChanged();
 }
 
 void MarkdownTextEdit::paintEvent(QPaintEvent *event)
@@ -365,7 +365,7 @@ void MarkdownTextEdit::drawQuoteBars(QPainter &painter, const QRect &exposed)
 
 void MarkdownTextEdit::drawPlaceholder(QPainter &painter)
 {
-    if (!document()->isEmpty() || hasMarkedText() || m_placeholderString.isEmpty())
+    if (!document()->isEmpty() || hasPreedit() || m_placeholderString.isEmpty())
         return;
     QFont font = this->font();
     font.setPointSizeF(kPlaceholderPointSize);
@@ -444,7 +444,7 @@ void MarkdownTextEdit::insertFromMimeData(const QMimeData *source)
     // A file copied in a file manager also puts its name on the clipboard as text, so an image file
     // goes to the composer even then. The handler is asked at most once.
     const bool offersImage =
-        (PhotoProcessor::pasteboardHasImageData(source) && !hasText) || PhotoProcessor::firstImageFileURL(source);
+        (PhotoProcessor::mimeDataHasImageData(source) && !hasText) || PhotoProcessor::firstImageFileURL(source);
     if (offersImage && m_onPasteImage && m_onPasteImage(source))
         return;
     if (!hasText)

@@ -40,7 +40,7 @@ public:
     void setPlaceholderString(const QString &placeholder);
 
     // True while an input method shows uncommitted (preedit) text in the view.
-    bool hasMarkedText() const;
+    bool hasPreedit() const;
 
     // The block style of the caret's line; where the line has no character of its own (empty
     // text, caret at 0, an empty last line) that of what is typed next.
@@ -58,7 +58,7 @@ public:
 
 Q_SIGNALS:
     // After every input method event: a composition began, changed, or was committed or dropped.
-    void markedTextChanged();
+    void preeditChanged();
 
 protected:
     bool event(QEvent *event) override;

@@ -202,18 +202,18 @@ private Q_SLOTS:
         select(editor, 5, 5);
         compose(editor, u"ni"_s);
         compose(editor, u"nih"_s);
-        QVERIFY(editor.textView()->hasMarkedText());
+        QVERIFY(editor.textView()->hasPreedit());
         QCOMPARE(binding.text, u"hello"_s);
         QCOMPARE(binding.writes, 0);
         // An outside change meanwhile does not disturb the composition.
         binding.text = u"other"_s;
         editor.bindingChanged();
         QCOMPARE(markdownOf(editor), u"hello"_s);
-        QVERIFY(editor.textView()->hasMarkedText());
+        QVERIFY(editor.textView()->hasPreedit());
 
         binding.text = u"hello"_s;
         commit(editor, u"你好"_s);
-        QVERIFY(!editor.textView()->hasMarkedText());
+        QVERIFY(!editor.textView()->hasPreedit());
         QCOMPARE(binding.text, u"hello你好"_s);
         QCOMPARE(binding.writes, 1);
     }

@@ -301,7 +301,7 @@ private Q_SLOTS:
         auto *view = new MarkdownTextEdit(&parent);
         load(*view, u"word"_s, 4, 4);
         compose(view, u"ni"_s);
-        QVERIFY(view->hasMarkedText());
+        QVERIFY(view->hasPreedit());
         const QTextCharFormat before = view->currentCharFormat();
         QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(parent.keys, QList<int>{Qt::Key_F5});
 
         commit(view, u"你"_s);
-        QVERIFY(!view->hasMarkedText());
+        QVERIFY(!view->hasPreedit());
         QTest::keyClick(view, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(markdownOf(*view), u"## word你"_s);
     }
