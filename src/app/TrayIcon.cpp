@@ -22,10 +22,10 @@ constexpr int kPanelGap = 4;
 QIcon trayIconImage()
 {
     // By theme name where there is one, so the panel can draw its own symbolic variant in its colours.
-    const QString themed = SymbolIcons::themeIconName(QStringLiteral("square.and.pencil"));
+    const QString themed = SymbolIcons::themeIconName(QStringLiteral("document-edit"));
     if (!themed.isEmpty())
         return QIcon::fromTheme(themed);
-    return SymbolIcons::icon(QStringLiteral("square.and.pencil"));
+    return SymbolIcons::icon(QStringLiteral("document-edit"));
 }
 
 } // namespace

@@ -123,7 +123,7 @@ void FooterBarView::updatePhotoButton()
 {
     const bool attached = m_model.photo()->image().has_value();
     m_photoButton->setText(attached ? L10n::tr("更换配图") : L10n::tr("配图"));
-    const QString symbol = attached ? QStringLiteral("photo") : QStringLiteral("photo.badge.plus");
+    const QString symbol = attached ? QStringLiteral("image-x-generic") : QStringLiteral("insert-image");
     m_photoButton->setIcon(SymbolIcons::icon(symbol, ViewStyle::primary(palette())));
     m_photoButton->setProperty("symbolName", symbol);
 }
@@ -131,7 +131,7 @@ void FooterBarView::updatePhotoButton()
 void FooterBarView::updateRepolishButton()
 {
     m_repolishButton->setIcon(
-        SymbolIcons::icon(QStringLiteral("arrow.clockwise"), ViewStyle::primary(palette())));
+        SymbolIcons::icon(QStringLiteral("view-refresh"), ViewStyle::primary(palette())));
     m_repolishButton->setVisible(m_model.draft()->selectedMode() == PolishMode::Polished &&
                                  !m_model.polishing()->isPolishing());
 }
@@ -141,7 +141,7 @@ void FooterBarView::updateShowcaseChip()
     const QPalette &pal = palette();
     const bool set = m_model.draft()->isProfessionalInterest();
     const QColor ink = set ? ViewStyle::accent(pal) : ViewStyle::secondary(pal);
-    m_showcaseChip->setLeadingSymbol(set ? QStringLiteral("star.fill") : QStringLiteral("star"), 11, ink);
+    m_showcaseChip->setLeadingSymbol(set ? QStringLiteral("starred") : QStringLiteral("non-starred"), 11, ink);
     m_showcaseChip->setTextStyle(ViewStyle::font(font(), 12, set ? QFont::DemiBold : QFont::Normal), ink);
     m_showcaseChip->setFill(set ? ViewStyle::accent(pal, 0.14) : ViewStyle::primary(pal, 0.06));
     m_showcaseChip->setStroke(set ? ViewStyle::accent(pal, 0.35) : QColor(Qt::transparent));
@@ -164,8 +164,8 @@ void FooterBarView::updateSendButton()
     const bool sending = m_model.delivery()->isSending();
     const bool online = m_model.pairing()->isPhoneOnline();
     m_sendButton->setShowsProgress(sending);
-    m_sendButton->setSymbol(online ? QStringLiteral("paperplane.fill")
-                                   : QStringLiteral("tray.and.arrow.down.fill"));
+    m_sendButton->setSymbol(online ? QStringLiteral("mail-send")
+                                   : QStringLiteral("document-save"));
     m_sendButton->setText(sending  ? L10n::tr("发送中…")
                           : online ? L10n::tr("发送到Tolvane")
                                    : L10n::tr("暂存待发队列"));

@@ -145,7 +145,7 @@ void PendingQueuePopover::rebuildRows()
             photo->setInteractive(false);
             photo->setPadding({});
             photo->setSpacing(3);
-            photo->setLeadingSymbol(QStringLiteral("photo"), 10, secondary);
+            photo->setLeadingSymbol(QStringLiteral("image-x-generic"), 10, secondary);
             photo->setLabel(L10n::tr("含配图"));
             photo->setTextStyle(ViewStyle::font(font(), 10, QFont::Normal), secondary);
             facts->addWidget(photo);
@@ -156,7 +156,7 @@ void PendingQueuePopover::rebuildRows()
         showcase->setObjectName(QStringLiteral("queueShowcaseButton"));
         showcase->setPadding({});
         showcase->setSpacing(2);
-        showcase->setLeadingSymbol(showcased ? QStringLiteral("star.fill") : QStringLiteral("star"), 10,
+        showcase->setLeadingSymbol(showcased ? QStringLiteral("starred") : QStringLiteral("non-starred"), 10,
                                    showcaseColour);
         showcase->setLabel(L10n::tr("名片精选"));
         showcase->setTextStyle(ViewStyle::font(font(), 10, showcased ? QFont::DemiBold : QFont::Normal),
@@ -184,7 +184,7 @@ void PendingQueuePopover::rebuildRows()
         auto *remove = new SymbolButton(row);
         remove->setObjectName(QStringLiteral("queueRemoveButton"));
         remove->setSide(20);
-        remove->setSymbol(QStringLiteral("xmark.circle.fill"), 12, secondary);
+        remove->setSymbol(QStringLiteral("edit-clear"), 12, secondary);
         connect(remove, &SymbolButton::clicked, this, [this, item] { m_model.removePendingItem(item); });
         layout->addWidget(remove, 0, Qt::AlignTop);
     }

@@ -269,9 +269,9 @@ void TrayPanel::applyStyle()
 
     const QPalette pal = palette();
     const qreal dpr = devicePixelRatioF();
-    m_titleIcon->setPixmap(SymbolIcons::icon(QStringLiteral("square.and.pencil"), ViewStyle::accent(pal))
+    m_titleIcon->setPixmap(SymbolIcons::icon(QStringLiteral("document-edit"), ViewStyle::accent(pal))
                                .pixmap(QSize(kSymbolPx, kSymbolPx), dpr));
-    m_queueIcon->setPixmap(SymbolIcons::icon(QStringLiteral("tray.full.fill"), ViewStyle::orange(pal))
+    m_queueIcon->setPixmap(SymbolIcons::icon(QStringLiteral("mail-folder-outbox"), ViewStyle::orange(pal))
                                .pixmap(QSize(kSmallSymbolPx, kSmallSymbolPx), dpr));
     setTextColor(m_summary, ViewStyle::secondary(pal));
     setTextColor(m_phoneLine, ViewStyle::secondary(pal));
@@ -280,8 +280,8 @@ void TrayPanel::applyStyle()
     const QColor accent = ViewStyle::accent(pal);
     const QColor onAccent = pal.color(QPalette::HighlightedText);
     const QColor red = ViewStyle::red(pal);
-    m_openButton->setIcon(SymbolIcons::icon(QStringLiteral("macwindow"), onAccent));
-    m_discardButton->setIcon(SymbolIcons::icon(QStringLiteral("trash"), red));
+    m_openButton->setIcon(SymbolIcons::icon(QStringLiteral("tolvane-window"), onAccent));
+    m_discardButton->setIcon(SymbolIcons::icon(QStringLiteral("user-trash"), red));
 
     m_openButton->setStyleSheet(
         QStringLiteral("QPushButton { text-align: left; padding: 5px 10px; border: none; border-radius: 6px;"

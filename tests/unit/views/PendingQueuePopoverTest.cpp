@@ -72,12 +72,12 @@ private Q_SLOTS:
         QVERIFY(inRow<ChipButton>(0, u"queueHasPhoto"_s));
         QCOMPARE(inRow<ChipButton>(0, u"queueHasPhoto"_s)->label(), u"含配图"_s);
         auto *showcase = inRow<ChipButton>(0, u"queueShowcaseButton"_s);
-        QCOMPARE(showcase->leadingSymbol(), u"star.fill"_s);
+        QCOMPARE(showcase->leadingSymbol(), u"starred"_s);
         QCOMPARE(showcase->textColor(), ViewStyle::accent(m_popover->palette()));
         QVERIFY(!inRow<LineClampLabel>(0, u"queueError"_s));
 
         QVERIFY(!inRow<ChipButton>(1, u"queueHasPhoto"_s));
-        QCOMPARE(inRow<ChipButton>(1, u"queueShowcaseButton"_s)->leadingSymbol(), u"star"_s);
+        QCOMPARE(inRow<ChipButton>(1, u"queueShowcaseButton"_s)->leadingSymbol(), u"non-starred"_s);
         auto *error = inRow<LineClampLabel>(1, u"queueError"_s);
         QVERIFY(error);
         QCOMPARE(error->text(), u"连接失败"_s);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         m_popover->show();
         QTest::mouseClick(inRow<ChipButton>(1, u"queueShowcaseButton"_s), Qt::LeftButton);
         QTRY_VERIFY(m_model->delivery()->pendingQueue().at(1).payload.isProfessionalInterest);
-        QTRY_COMPARE(inRow<ChipButton>(1, u"queueShowcaseButton"_s)->leadingSymbol(), u"star.fill"_s);
+        QTRY_COMPARE(inRow<ChipButton>(1, u"queueShowcaseButton"_s)->leadingSymbol(), u"starred"_s);
 
         QTest::mouseClick(inRow<SymbolButton>(0, u"queueRemoveButton"_s), Qt::LeftButton);
         QTRY_COMPARE(m_model->delivery()->pendingQueue().size(), 1);
