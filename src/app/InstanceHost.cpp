@@ -93,9 +93,9 @@ void InstanceHost::quitSoon()
 }
 
 QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString text, QString photoPath,
-                                                                       bool showOnCard)
+                                                                       bool isProfessionalInterest)
 {
-    return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath), showOnCard);
+    return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest);
 }
 
 QCoro::Task<Reply> InstanceHost::handle(Request request)
@@ -108,7 +108,7 @@ QCoro::Task<Reply> InstanceHost::handle(Request request)
         quitSoon();
         co_return Reply{Reply::Outcome::Done, {}};
     case Request::Command::Send: {
-        const auto outcome = co_await send(request.text, request.photoPath, request.showOnCard);
+        const auto outcome = co_await send(request.text, request.photoPath, request.isProfessionalInterest);
         co_return Reply{replyOutcome(outcome.kind), outcome.message};
     }
     }

@@ -36,7 +36,7 @@ public:
     // Saves everything, then quits once the caller has been answered.
     void quitSoon();
     QCoro::Task<ComposerViewModel::ExternalSendOutcome> send(QString text, QString photoPath,
-                                                             bool showOnCard);
+                                                             bool isProfessionalInterest);
 
     QCoro::Task<InstanceProtocol::Reply> handle(InstanceProtocol::Request request);
 

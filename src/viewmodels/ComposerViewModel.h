@@ -95,9 +95,9 @@ public:
     void sendAllPending(bool isAutomatic) { m_delivery->sendAllPending(isAutomatic); }
     void scheduleAutoFlushIfReady() { m_delivery->scheduleAutoFlushIfReady(); }
     void removePendingItem(const PendingMomentItem &item) { m_delivery->removePendingItem(item); }
-    void togglePendingCardShowcase(const PendingMomentItem &item)
+    void togglePendingProfessionalInterest(const PendingMomentItem &item)
     {
-        m_delivery->togglePendingCardShowcase(item);
+        m_delivery->togglePendingProfessionalInterest(item);
     }
     void copyHistoryBody(const SentMomentRecord &record) { m_delivery->copyHistoryBody(record); }
     // Empties the history, on disk too.
@@ -133,9 +133,9 @@ public:
     bool handleDroppedMimeData(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
     void removePhoto() { m_photo->remove(); }
 
-    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool showOnCard)
+    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool isProfessionalInterest)
     {
-        return m_delivery->sendExternalMoment(std::move(text), std::move(photoPath), showOnCard);
+        return m_delivery->sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest);
     }
     // Writes what still waits for its debounce or a background write; called before quitting.
     void saveBeforeQuit();

@@ -129,7 +129,7 @@ void SentHistoryPopover::rebuildRows()
         }
         if (record.isProfessionalInterest) {
             QLabel *star = symbolLabel(QStringLiteral("starred"), ViewStyle::accent(pal), row);
-            star->setObjectName(QStringLiteral("historyShowcased"));
+            star->setObjectName(QStringLiteral("historyProfessionalInterest"));
             facts->addWidget(star);
         }
         facts->addStretch(1);

@@ -249,11 +249,11 @@ private Q_SLOTS:
         QTRY_VERIFY(footer->isSendShortcutActive());
     }
 
-    void showcaseChip_togglesTheCardFlag()
+    void professionalInterestChip_togglesTheFlag()
     {
         make();
         m_footer->show();
-        ChipButton *chip = m_footer->showcaseChip();
+        ChipButton *chip = m_footer->professionalInterestChip();
         QCOMPARE(chip->label(), u"名片精选"_s);
         QCOMPARE(chip->leadingSymbol(), u"non-starred"_s);
         QCOMPARE(chip->textColor(), ViewStyle::secondary(pal()));
