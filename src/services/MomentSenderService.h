@@ -37,7 +37,7 @@ public:
                                                                           const QUuid &fallbackId);
 
 private:
-    // This Mac's id for the phone, created and stored on first use.
+    // This computer's id for the phone, created and stored on first use.
     QString macClientId();
 
     Settings &m_defaults;

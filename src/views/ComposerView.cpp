@@ -249,7 +249,7 @@ void ComposerView::updatePhoto()
 
 void ComposerView::updatePreviewDialog()
 {
-    // Without a photo the sheet stays open on empty content: the photo may go while it is shown.
+    // Without a photo the dialog stays open on empty content: the photo may go while it is shown.
     const auto image = m_model.photo()->image();
     m_previewDialog->setPhoto(image.value_or(QImage()), image ? m_model.photo()->metadata() : std::nullopt);
     m_previewDialog->setPresented(m_isShowingPhotoPreview);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr qreal kImageRadius = 10;
 
-// The photo fitted into the space it is given (never beyond the sheet's maximum), aspect kept,
+// The photo fitted into the space it is given (never beyond the dialog's maximum), aspect kept,
 // corners rounded. It asks for the photo's own size up to that maximum.
 class FittedImageView : public QWidget {
 public:

@@ -260,7 +260,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_view->photoPreviewDialog()->isVisible());
         QCOMPARE(m_view->photoPreviewDialog()->titleText(), u"剪贴板图片.jpg"_s);
 
-        // The photo goes while the sheet is open: it stays, empty.
+        // The photo goes while the dialog is open: it stays, empty.
         ComposerTestAccess::setAttachedImage(*m_model, std::nullopt);
         QVERIFY(m_view->photoPreviewDialog()->isVisible());
         QVERIFY(m_view->photoPreviewDialog()->image().isNull());

@@ -34,24 +34,24 @@ class PhotoPreviewDialogTest : public QObject
 private Q_SLOTS:
     void header_showsNameAndFactsWithoutDate()
     {
-        PhotoPreviewDialog sheet;
-        sheet.setPhoto(photo(), metadata());
-        QCOMPARE(sheet.titleText(), u"harbour.jpg"_s);
-        QCOMPARE(sheet.captionText(), u"2048 × 1536 · 1.2 MB"_s);
+        PhotoPreviewDialog dialog;
+        dialog.setPhoto(photo(), metadata());
+        QCOMPARE(dialog.titleText(), u"harbour.jpg"_s);
+        QCOMPARE(dialog.captionText(), u"2048 × 1536 · 1.2 MB"_s);
 
-        sheet.setPhoto(photo(), std::nullopt);
-        QCOMPARE(sheet.titleText(), u"配图预览"_s);
-        QCOMPARE(sheet.captionText(), QString());
+        dialog.setPhoto(photo(), std::nullopt);
+        QCOMPARE(dialog.titleText(), u"配图预览"_s);
+        QCOMPARE(dialog.captionText(), QString());
     }
 
     void image_isFittedWithinTheMaximum()
     {
-        PhotoPreviewDialog sheet;
-        sheet.setPhoto(photo(), metadata());
-        auto *imageView = sheet.findChild<QWidget *>(u"imageView"_s);
+        PhotoPreviewDialog dialog;
+        dialog.setPhoto(photo(), metadata());
+        auto *imageView = dialog.findChild<QWidget *>(u"imageView"_s);
         QVERIFY(imageView);
         QCOMPARE(imageView->sizeHint(), QSize(666, 500));
-        sheet.setPhoto(photo(300, 200), std::nullopt);
+        dialog.setPhoto(photo(300, 200), std::nullopt);
         QCOMPARE(imageView->sizeHint(), QSize(300, 200));
     }
 
@@ -65,21 +65,21 @@ private Q_SLOTS:
     void userClose_reportsDismissal()
     {
         QFETCH(bool, byEscape);
-        PhotoPreviewDialog sheet;
-        sheet.setPhoto(photo(), metadata());
-        QSignalSpy dismissed(&sheet, &PhotoPreviewDialog::dismissed);
-        QSignalSpy presented(&sheet, &PhotoPreviewDialog::presentedChanged);
-        sheet.setPresented(true);
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        QVERIFY(sheet.isVisible());
+        PhotoPreviewDialog dialog;
+        dialog.setPhoto(photo(), metadata());
+        QSignalSpy dismissed(&dialog, &PhotoPreviewDialog::dismissed);
+        QSignalSpy presented(&dialog, &PhotoPreviewDialog::presentedChanged);
+        dialog.setPresented(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.isVisible());
         QCOMPARE(presented.count(), 1);
 
         if (byEscape)
-            QTest::keyClick(&sheet, Qt::Key_Escape);
+            QTest::keyClick(&dialog, Qt::Key_Escape);
         else
-            QTest::mouseClick(sheet.findChild<QPushButton *>(u"closeButton"_s), Qt::LeftButton);
-        QVERIFY(!sheet.isVisible());
-        QVERIFY(!sheet.isPresented());
+            QTest::mouseClick(dialog.findChild<QPushButton *>(u"closeButton"_s), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(!dialog.isPresented());
         QCOMPARE(dismissed.count(), 1);
         QCOMPARE(presented.count(), 2);
         QCOMPARE(presented.last().at(0).toBool(), false);
@@ -87,31 +87,31 @@ private Q_SLOTS:
 
     void closeFromOutside_isNoDismissal()
     {
-        PhotoPreviewDialog sheet;
-        sheet.setPhoto(photo(), metadata());
-        QSignalSpy dismissed(&sheet, &PhotoPreviewDialog::dismissed);
-        sheet.setPresented(true);
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        sheet.setPresented(false);
-        QVERIFY(!sheet.isVisible());
+        PhotoPreviewDialog dialog;
+        dialog.setPhoto(photo(), metadata());
+        QSignalSpy dismissed(&dialog, &PhotoPreviewDialog::dismissed);
+        dialog.setPresented(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.setPresented(false);
+        QVERIFY(!dialog.isVisible());
         QCOMPARE(dismissed.count(), 0);
 
         // And it opens again afterwards.
-        sheet.setPresented(true);
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        QVERIFY(sheet.isVisible());
+        dialog.setPresented(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.isVisible());
     }
 
     void photoRemovedWhileOpen_showsEmptySheet()
     {
-        PhotoPreviewDialog sheet;
-        sheet.setPhoto(photo(), metadata());
-        sheet.setPresented(true);
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
-        sheet.setPhoto(QImage(), std::nullopt);
-        QVERIFY(!sheet.grab().isNull());
-        QVERIFY(sheet.isVisible());
-        QCOMPARE(sheet.titleText(), u"配图预览"_s);
+        PhotoPreviewDialog dialog;
+        dialog.setPhoto(photo(), metadata());
+        dialog.setPresented(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.setPhoto(QImage(), std::nullopt);
+        QVERIFY(!dialog.grab().isNull());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.titleText(), u"配图预览"_s);
     }
 };
 
