@@ -59,7 +59,7 @@ void BM_SendPhotoMoment(benchmark::State &state)
         return;
     }
     const QTemporaryDir scratch;
-    UserDefaults defaults(scratch.filePath(QStringLiteral("sender.ini")));
+    Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
     MomentSenderService sender(defaults);
     BenchComposer composer(sender, sim->port());
     if (!composer.isReady()) {
@@ -108,7 +108,7 @@ void BM_SenderSend(benchmark::State &state)
         return;
     }
     const QTemporaryDir scratch;
-    UserDefaults defaults(scratch.filePath(QStringLiteral("sender.ini")));
+    Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
     MomentSenderService sender(defaults);
     const QByteArray jpeg = BenchFixtures::photoJpeg();
     Endpoint to;
@@ -176,7 +176,7 @@ void BM_Flush(benchmark::State &state)
     double flushMs = 0;
     for (auto _ : state) {
         const QTemporaryDir scratch;
-    UserDefaults defaults(scratch.filePath(QStringLiteral("sender.ini")));
+    Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
         MomentSenderService realSender(defaults);
         InstantPhone instant;
         MomentSender &sender = link == Link::PhoneSim ? static_cast<MomentSender &>(realSender) : instant;

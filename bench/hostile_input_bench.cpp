@@ -5,7 +5,7 @@
 // Counters: total_ms until the composer is idle again, stall_ms the longest the main thread went
 // without handling events, peak_mib the growth of the process's peak resident memory.
 #include "platform/LocalModelServerClient.h"
-#include "services/MacMomentPolisher.h"
+#include "services/MomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "support/BenchComposer.h"
 #include "support/FakeModelServer.h"
@@ -61,7 +61,7 @@ void BM_PolishAnswer(benchmark::State &state)
         ComposerTestRig rig;
         rig.defaults.setString(LocalModelServerClient::endpointKey, server->baseUrl().toString());
         LocalModelServerClient client(rig.defaults);
-        MacMomentPolisher polisher(client);
+        MomentPolisher polisher(client);
         ComposerDependencies dependencies{rig.draftStore,
                                           rig.pendingQueueStore,
                                           rig.sentHistoryStore,

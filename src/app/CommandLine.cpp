@@ -100,7 +100,7 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
         return false;
     };
     request.mode = LaunchRequest::Mode::Send;
-    request.showOnCard = parser.isSet(kCard);
+    request.isProfessionalInterest = parser.isSet(kCard);
     if (positional.size() == 2 && positional.at(1) != kStandardInput) {
         request.text = positional.at(1);
         if (cameInvalid(request.text)) {

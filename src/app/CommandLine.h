@@ -22,7 +22,7 @@ struct LaunchRequest
     bool readsStandardInput = false;
     // Absolute, resolved against this process's working folder; empty for none.
     QString photoPath;
-    bool showOnCard = false;
+    bool isProfessionalInterest = false;
 };
 
 // The command line: options and the one command, `send`. Shown by --help and in the README.

@@ -48,10 +48,10 @@ void DBusInterface::SendMoment(const QString &text, const QString &photoPath, bo
     message.clear();
 }
 
-QCoro::Task<> DBusInterface::answerSend(QDBusMessage call, QString text, QString photoPath, bool showOnCard)
+QCoro::Task<> DBusInterface::answerSend(QDBusMessage call, QString text, QString photoPath, bool isProfessionalInterest)
 {
     QPointer<DBusInterface> self(this);
-    const auto outcome = co_await m_host.send(std::move(text), std::move(photoPath), showOnCard);
+    const auto outcome = co_await m_host.send(std::move(text), std::move(photoPath), isProfessionalInterest);
     if (!self)
         co_return;
     QDBusConnection::sessionBus().send(call.createReply({outcomeName(outcome.kind), outcome.message}));

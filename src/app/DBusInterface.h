@@ -26,7 +26,7 @@ public Q_SLOTS:
                                  QString &outcome, QString &message);
 
 private:
-    QCoro::Task<> answerSend(QDBusMessage call, QString text, QString photoPath, bool showOnCard);
+    QCoro::Task<> answerSend(QDBusMessage call, QString text, QString photoPath, bool isProfessionalInterest);
 
     InstanceHost &m_host;
 };

@@ -53,7 +53,7 @@ Request protocolRequest(const LaunchRequest &request)
         out.command = Request::Command::Send;
         out.text = request.text;
         out.photoPath = request.photoPath;
-        out.showOnCard = request.showOnCard;
+        out.isProfessionalInterest = request.isProfessionalInterest;
         break;
     }
     if (out.command == Request::Command::Show) {

@@ -1,7 +1,7 @@
 #include "app/InstanceHost.h"
 
 #include "app/DBusInterface.h"
-#include "app/TolvaneMacApp.h"
+#include "app/TolvaneApp.h"
 #include "platform/InstanceServer.h"
 
 #include <QDBusConnection>
@@ -33,7 +33,7 @@ Reply::Outcome replyOutcome(ComposerViewModel::ExternalSendOutcome::Kind kind)
 
 } // namespace
 
-InstanceHost::InstanceHost(TolvaneMacApp &shell, QObject *parent)
+InstanceHost::InstanceHost(TolvaneApp &shell, QObject *parent)
     : QObject(parent)
     , m_shell(shell)
     , m_server(
@@ -89,13 +89,13 @@ void InstanceHost::show(const QString &activationToken)
 void InstanceHost::quitSoon()
 {
     m_shell.viewModel().saveBeforeQuit();
-    QTimer::singleShot(kQuitDelayMs, &m_shell, &TolvaneMacApp::quit);
+    QTimer::singleShot(kQuitDelayMs, &m_shell, &TolvaneApp::quit);
 }
 
 QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString text, QString photoPath,
-                                                                       bool showOnCard)
+                                                                       bool isProfessionalInterest)
 {
-    return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath), showOnCard);
+    return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest);
 }
 
 QCoro::Task<Reply> InstanceHost::handle(Request request)
@@ -108,7 +108,7 @@ QCoro::Task<Reply> InstanceHost::handle(Request request)
         quitSoon();
         co_return Reply{Reply::Outcome::Done, {}};
     case Request::Command::Send: {
-        const auto outcome = co_await send(request.text, request.photoPath, request.showOnCard);
+        const auto outcome = co_await send(request.text, request.photoPath, request.isProfessionalInterest);
         co_return Reply{replyOutcome(outcome.kind), outcome.message};
     }
     }

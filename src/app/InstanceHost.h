@@ -11,7 +11,7 @@
 
 class DBusInterface;
 class InstanceServer;
-class TolvaneMacApp;
+class TolvaneApp;
 
 // The running composer's side of every outside request: the local socket of second starts and,
 // when there is a session bus, the D-Bus interface. Both land here and are handled alike; every
@@ -23,7 +23,7 @@ public:
     static constexpr auto kBusName = "app.tolvane.Tolvane";
     static constexpr auto kObjectPath = "/app/tolvane/Tolvane";
 
-    explicit InstanceHost(TolvaneMacApp &shell, QObject *parent = nullptr);
+    explicit InstanceHost(TolvaneApp &shell, QObject *parent = nullptr);
     ~InstanceHost() override;
 
     // Call only while holding the instance lock.
@@ -36,12 +36,12 @@ public:
     // Saves everything, then quits once the caller has been answered.
     void quitSoon();
     QCoro::Task<ComposerViewModel::ExternalSendOutcome> send(QString text, QString photoPath,
-                                                             bool showOnCard);
+                                                             bool isProfessionalInterest);
 
     QCoro::Task<InstanceProtocol::Reply> handle(InstanceProtocol::Request request);
 
 private:
-    TolvaneMacApp &m_shell;
+    TolvaneApp &m_shell;
     std::unique_ptr<InstanceServer> m_server;
     std::unique_ptr<DBusInterface> m_dbus;
 };

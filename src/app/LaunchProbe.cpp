@@ -1,7 +1,7 @@
 #include "app/LaunchProbe.h"
 
 #include "app/ComposerWindow.h"
-#include "app/TolvaneMacApp.h"
+#include "app/TolvaneApp.h"
 #include "views/SplashView.h"
 
 #include <QApplication>
@@ -69,7 +69,7 @@ void LaunchProbe::addOptions(QCommandLineParser &parser)
     parser.addOption(quit);
 }
 
-std::unique_ptr<LaunchProbe> LaunchProbe::fromParser(const QCommandLineParser &parser, TolvaneMacApp &shell)
+std::unique_ptr<LaunchProbe> LaunchProbe::fromParser(const QCommandLineParser &parser, TolvaneApp &shell)
 {
     QList<Shot> shots;
     for (const QString &value : parser.values(kShotOption)) {
@@ -91,7 +91,7 @@ std::unique_ptr<LaunchProbe> LaunchProbe::fromParser(const QCommandLineParser &p
     return std::make_unique<LaunchProbe>(shell, shots, quitAfter);
 }
 
-LaunchProbe::LaunchProbe(TolvaneMacApp &shell, QList<Shot> shots, std::optional<int> quitAfterMs,
+LaunchProbe::LaunchProbe(TolvaneApp &shell, QList<Shot> shots, std::optional<int> quitAfterMs,
                          QObject *parent)
     : QObject(parent)
     , m_shell(shell)
@@ -104,7 +104,7 @@ void LaunchProbe::start()
     for (const Shot &shot : std::as_const(m_shots))
         QTimer::singleShot(shot.afterMs, Qt::PreciseTimer, this, [this, shot] { take(shot, 0); });
     if (m_quitAfterMs)
-        QTimer::singleShot(*m_quitAfterMs, Qt::PreciseTimer, &m_shell, &TolvaneMacApp::quit);
+        QTimer::singleShot(*m_quitAfterMs, Qt::PreciseTimer, &m_shell, &TolvaneApp::quit);
 }
 
 void LaunchProbe::take(const Shot &shot, int attempt)

@@ -8,7 +8,7 @@
 #include <optional>
 
 class QCommandLineParser;
-class TolvaneMacApp;
+class TolvaneApp;
 
 // Hidden options for checking a launch on a virtual X server, where nobody looks at the screen:
 //   --screenshot-after MS:PATH  (repeatable) MS milliseconds after the composer first appears,
@@ -27,9 +27,9 @@ public:
 
     static void addOptions(QCommandLineParser &parser);
     // Null when none of the options was given; a malformed value ends the process with a message.
-    static std::unique_ptr<LaunchProbe> fromParser(const QCommandLineParser &parser, TolvaneMacApp &shell);
+    static std::unique_ptr<LaunchProbe> fromParser(const QCommandLineParser &parser, TolvaneApp &shell);
 
-    LaunchProbe(TolvaneMacApp &shell, QList<Shot> shots, std::optional<int> quitAfterMs,
+    LaunchProbe(TolvaneApp &shell, QList<Shot> shots, std::optional<int> quitAfterMs,
                 QObject *parent = nullptr);
 
     // Starts the clocks; call right after the shell has shown the composer.
@@ -39,7 +39,7 @@ private:
     void take(const Shot &shot, int attempt);
     void writeReport(const QString &path) const;
 
-    TolvaneMacApp &m_shell;
+    TolvaneApp &m_shell;
     QList<Shot> m_shots;
     std::optional<int> m_quitAfterMs;
 };

@@ -2,7 +2,7 @@
 #include "app/Handover.h"
 #include "app/InstanceHost.h"
 #include "app/LaunchProbe.h"
-#include "app/TolvaneMacApp.h"
+#include "app/TolvaneApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/InstanceServer.h"
@@ -84,7 +84,7 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     LaunchProbe::addOptions(parser);
     parser.parse(arguments.values);
 
-    TolvaneMacApp shell;
+    TolvaneApp shell;
     // Listening before the launch work: a second start that comes meanwhile waits in the
     // socket's backlog and is answered once the event loop runs.
     InstanceHost host(shell);

@@ -88,7 +88,7 @@ QByteArray encodeRequest(const Request &request)
         object.insert(kTextKey, request.text);
         if (!request.photoPath.isEmpty())
             object.insert(kPhotoKey, request.photoPath);
-        object.insert(kCardKey, request.showOnCard);
+        object.insert(kCardKey, request.isProfessionalInterest);
     }
     if (!request.activationToken.isEmpty())
         object.insert(kTokenKey, request.activationToken);
@@ -128,7 +128,7 @@ std::optional<Request> decodeRequest(const QByteArray &body)
     const QJsonValue card = object->value(kCardKey);
     if (!card.isUndefined() && !card.isBool())
         return std::nullopt;
-    request.showOnCard = card.toBool(false);
+    request.isProfessionalInterest = card.toBool(false);
     return request;
 }
 

@@ -26,7 +26,7 @@ struct Request
     // Send only.
     QString text;
     QString photoPath;
-    bool showOnCard = false;
+    bool isProfessionalInterest = false;
     // Show only: the launcher's XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID, if it gave one.
     QString activationToken;
 

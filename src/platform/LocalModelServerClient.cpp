@@ -1,6 +1,6 @@
 #include "platform/LocalModelServerClient.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QCoroNetworkReply>
 #include <QHostAddress>
@@ -184,7 +184,7 @@ QList<QUrl> LocalModelServerClient::defaultEndpoints() {
     return {QUrl(u"http://127.0.0.1:8080/v1"_s), QUrl(u"http://127.0.0.1:11434/v1"_s)};
 }
 
-LocalModelServerClient::LocalModelServerClient(UserDefaults &defaults, QList<QUrl> fallbackEndpoints)
+LocalModelServerClient::LocalModelServerClient(Settings &defaults, QList<QUrl> fallbackEndpoints)
     : m_defaults(defaults)
     , m_fallbackEndpoints(std::move(fallbackEndpoints)) {}
 

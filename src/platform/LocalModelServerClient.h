@@ -10,11 +10,11 @@
 #include <chrono>
 #include <optional>
 
-class UserDefaults;
+class Settings;
 
 // The language model of a model server on this machine that speaks the OpenAI-compatible
 // chat-completions API (llama-server, Ollama, LM Studio, ...). Which server and which model come
-// from the user defaults; without them the usual local addresses are tried and the server's first
+// from the settings; without them the usual local addresses are tried and the server's first
 // model is taken. Everything is asynchronous on the caller's thread: nothing here blocks.
 class LocalModelServerClient final : public LanguageModel {
 public:
@@ -34,7 +34,7 @@ public:
     static QList<QUrl> defaultEndpoints();
 
     // `fallbackEndpoints` are tried in order when no endpoint is set; tests pass their own.
-    explicit LocalModelServerClient(UserDefaults &defaults,
+    explicit LocalModelServerClient(Settings &defaults,
                                     QList<QUrl> fallbackEndpoints = defaultEndpoints());
     ~LocalModelServerClient() override;
 
@@ -58,7 +58,7 @@ private:
     int timeoutSeconds() const;
     void useProxyFor(const QUrl &url);
 
-    UserDefaults &m_defaults;
+    Settings &m_defaults;
     QList<QUrl> m_fallbackEndpoints;
     QNetworkAccessManager m_network;
     // Where the last availability check found a usable model; respond() asks there.

@@ -1,7 +1,7 @@
 #include "services/MomentSenderService.h"
 
 #include "models/LongStringJson.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/HttpExchange.h"
 #include "services/L10n.h"
 
@@ -188,7 +188,7 @@ QString rateLimitFallback() {
 
 } // namespace
 
-MomentSenderService::MomentSenderService(UserDefaults &defaults, MomentSenderLimits limits)
+MomentSenderService::MomentSenderService(Settings &defaults, MomentSenderLimits limits)
     : m_defaults(defaults)
     , m_limits(limits) {}
 
@@ -295,9 +295,9 @@ QCoro::Task<std::optional<SyncedPolishConfig>> MomentSenderService::fetchPolishC
     SyncedPolishConfig config;
     if (split->response->polishLevel)
         config.level = PolishVocabulary::polishLevelFromRawValue(*split->response->polishLevel)
-                           .value_or(MacPolishLevel::Moderate);
+                           .value_or(PolishLevel::Moderate);
     if (split->response->personalStyle)
         config.style = PolishVocabulary::personalStyleFromRawValue(*split->response->personalStyle)
-                           .value_or(MacPersonalStyle::Default);
+                           .value_or(PersonalStyle::Default);
     co_return config;
 }

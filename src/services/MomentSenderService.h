@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-class UserDefaults;
+class Settings;
 
 // How long each kind of exchange may take, connection included. Tests shorten them.
 struct MomentSenderLimits {
@@ -22,10 +22,10 @@ class MomentSenderService final : public MomentSender {
 public:
     // The Host line names this fixed name; the phone does not look at it.
     static constexpr const char *kHostName = "tolvane-inbox.local";
-    // Where this Mac's id lives in the user defaults.
+    // Where this computer's id lives in the settings.
     static constexpr const char *kClientIdKey = "tolvane.mac.clientId";
 
-    explicit MomentSenderService(UserDefaults &defaults, MomentSenderLimits limits = {});
+    explicit MomentSenderService(Settings &defaults, MomentSenderLimits limits = {});
 
     QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
                                                                    QString pin) override;
@@ -37,9 +37,9 @@ public:
                                                                           const QUuid &fallbackId);
 
 private:
-    // This Mac's id for the phone, created and stored on first use.
+    // This computer's id for the phone, created and stored on first use.
     QString macClientId();
 
-    UserDefaults &m_defaults;
+    Settings &m_defaults;
     MomentSenderLimits m_limits;
 };

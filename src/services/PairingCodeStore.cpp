@@ -1,7 +1,7 @@
 #include "services/PairingCodeStore.h"
 
 #include "platform/CredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ const QString kLegacyDefaultsKey = QStringLiteral("tolvane.mac.pairingPin");
 
 } // namespace
 
-PairingCodeStore::PairingCodeStore(UserDefaults &defaults, CredentialStore &credentials)
+PairingCodeStore::PairingCodeStore(Settings &defaults, CredentialStore &credentials)
     : m_defaults(defaults)
     , m_credentials(credentials) {}
 

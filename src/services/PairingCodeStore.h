@@ -3,14 +3,14 @@
 #include <QString>
 
 class CredentialStore;
-class UserDefaults;
+class Settings;
 
 // The composer's own pairing code (the code of the selected phone or the one being typed), kept as
-// one item of the credential store. Earlier versions kept it in the user defaults under
+// one item of the credential store. Earlier versions kept it in the settings under
 // "tolvane.mac.pairingPin"; load() moves such a value over once it is safely stored.
 class PairingCodeStore {
 public:
-    PairingCodeStore(UserDefaults &defaults, CredentialStore &credentials);
+    PairingCodeStore(Settings &defaults, CredentialStore &credentials);
 
     // The item's names in the credential store.
     static QString credentialService();
@@ -22,6 +22,6 @@ public:
     void save(const QString &code);
 
 private:
-    UserDefaults &m_defaults;
+    Settings &m_defaults;
     CredentialStore &m_credentials;
 };

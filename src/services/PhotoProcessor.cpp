@@ -21,7 +21,7 @@
 
 namespace {
 
-// The pasteboard's image data types, in the order they are taken.
+// The image data types of a clipboard or drop, in the order they are taken.
 constexpr const char *kImageDataTypes[] = {"image/png", "image/jpeg", "image/heic", "image/tiff"};
 
 QThreadPool *photoPool()
@@ -222,25 +222,25 @@ QFuture<LoadResult> loadAsync(PhotoSource source)
     return future;
 }
 
-std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard)
+std::optional<PhotoSource> imageSourceFromMimeData(const QMimeData *mimeData)
 {
-    if (!pasteboard)
+    if (!mimeData)
         return std::nullopt;
 
     // A copied file: the first local one of an image type; later ones are not looked at.
-    if (const std::optional<QUrl> file = firstImageFileURL(pasteboard))
+    if (const std::optional<QUrl> file = firstImageFileURL(mimeData))
         return PhotoSource::file(file->toLocalFile());
 
     for (const char *type : kImageDataTypes) {
-        const QByteArray data = pasteboard->data(QLatin1String(type));
+        const QByteArray data = mimeData->data(QLatin1String(type));
         if (!data.isEmpty())
             return PhotoSource::bytes(data, pastedImageName());
     }
 
     // An image only the toolkit can hand over (another application's own format): re-encode it
     // losslessly so it takes the same road as image data.
-    if (pasteboard->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(pasteboard->imageData());
+    if (mimeData->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mimeData->imageData());
         if (!image.isNull()) {
             QByteArray png;
             QBuffer buffer(&png);
@@ -254,32 +254,32 @@ std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard
     return std::nullopt;
 }
 
-bool pasteboardContainsImage(const QMimeData *pasteboard)
+bool mimeDataContainsImage(const QMimeData *mimeData)
 {
-    return firstImageFileURL(pasteboard).has_value() || pasteboardHasImageData(pasteboard);
+    return firstImageFileURL(mimeData).has_value() || mimeDataHasImageData(mimeData);
 }
 
-std::optional<QUrl> firstImageFileURL(const QMimeData *pasteboard)
+std::optional<QUrl> firstImageFileURL(const QMimeData *mimeData)
 {
     // A remote URL is never fetched, so it never counts.
-    if (!pasteboard || !pasteboard->hasUrls())
+    if (!mimeData || !mimeData->hasUrls())
         return std::nullopt;
-    const QList<QUrl> urls = pasteboard->urls();
+    const QList<QUrl> urls = mimeData->urls();
     const auto file = std::find_if(urls.cbegin(), urls.cend(),
                                    [](const QUrl &url) { return url.isLocalFile() && isSupportedImageURL(url); });
     return file == urls.cend() ? std::nullopt : std::optional<QUrl>(*file);
 }
 
-bool pasteboardHasImageData(const QMimeData *pasteboard)
+bool mimeDataHasImageData(const QMimeData *mimeData)
 {
-    if (!pasteboard)
+    if (!mimeData)
         return false;
     for (const char *type : kImageDataTypes) {
-        if (pasteboard->hasFormat(QLatin1String(type)))
+        if (mimeData->hasFormat(QLatin1String(type)))
             return true;
     }
     // Checked last and by format only, so nothing is converted.
-    return pasteboard->hasImage();
+    return mimeData->hasImage();
 }
 
 bool isSupportedImageURL(const QUrl &url)

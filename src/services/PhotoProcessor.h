@@ -105,14 +105,14 @@ QFuture<LoadResult> loadAsync(PhotoSource source);
 // firstImageFileURL); else image data (PNG, JPEG, HEIC, TIFF, in that order); else an image
 // object, re-encoded as PNG. Nothing when none of these is there. Call it on the main thread and
 // hand the result to loadAsync to keep the window responsive.
-std::optional<PhotoSource> imageSourceFromPasteboard(const QMimeData *pasteboard);
+std::optional<PhotoSource> imageSourceFromMimeData(const QMimeData *mimeData);
 
-// Whether imageSourceFromPasteboard would find something to work on. Reads no data.
-bool pasteboardContainsImage(const QMimeData *pasteboard);
+// Whether imageSourceFromMimeData would find something to work on. Reads no data.
+bool mimeDataContainsImage(const QMimeData *mimeData);
 // Its two halves: the first local file URL whose extension names an image type (a remote URL is
 // never fetched, so it never counts), and image data or an image object.
-std::optional<QUrl> firstImageFileURL(const QMimeData *pasteboard);
-bool pasteboardHasImageData(const QMimeData *pasteboard);
+std::optional<QUrl> firstImageFileURL(const QMimeData *mimeData);
+bool mimeDataHasImageData(const QMimeData *mimeData);
 
 // Whether the URL's file name extension names an image type. The file is not opened.
 bool isSupportedImageURL(const QUrl &url);

@@ -6,9 +6,9 @@
 #include <optional>
 
 // The personal styles and polish levels the phone chooses, with raw values that are stored in the
-// user defaults and exchanged with the phone. They never change with the language.
-enum class MacPersonalStyle { Default, Professional, Friendly, Candid, Imaginative, Efficient, Roast };
-enum class MacPolishLevel { Basic, Moderate, Deep };
+// settings and exchanged with the phone. They never change with the language.
+enum class PersonalStyle { Default, Professional, Friendly, Candid, Imaginative, Efficient, Roast };
+enum class PolishLevel { Basic, Moderate, Deep };
 
 // Display name and subtitle of a style or a level in one language.
 struct StyleInfo {
@@ -19,26 +19,26 @@ struct StyleInfo {
 };
 
 namespace PolishVocabulary {
-QString toRawValue(MacPersonalStyle style);
-QString toRawValue(MacPolishLevel level);
+QString toRawValue(PersonalStyle style);
+QString toRawValue(PolishLevel level);
 // Exact, case-sensitive match of a raw value.
-std::optional<MacPersonalStyle> personalStyleFromRawValue(const QString &raw);
-std::optional<MacPolishLevel> polishLevelFromRawValue(const QString &raw);
+std::optional<PersonalStyle> personalStyleFromRawValue(const QString &raw);
+std::optional<PolishLevel> polishLevelFromRawValue(const QString &raw);
 // Every case in declaration order.
-QList<MacPersonalStyle> allStyles();
-QList<MacPolishLevel> allLevels();
+QList<PersonalStyle> allStyles();
+QList<PolishLevel> allLevels();
 
 // Fixed texts, not looked up in the string table: the prompt embeds them in its own language.
 // The code is compared exactly with "en", "ja" and "ko"; anything else gives the Chinese texts.
-StyleInfo info(MacPersonalStyle style, const QString &langCode);
-StyleInfo info(MacPolishLevel level, const QString &langCode);
+StyleInfo info(PersonalStyle style, const QString &langCode);
+StyleInfo info(PolishLevel level, const QString &langCode);
 } // namespace PolishVocabulary
 
 // Level and style last received from the phone. Unknown or missing values read as
 // (moderate, default).
 struct SyncedPolishConfig {
-    MacPolishLevel level = MacPolishLevel::Moderate;
-    MacPersonalStyle style = MacPersonalStyle::Default;
+    PolishLevel level = PolishLevel::Moderate;
+    PersonalStyle style = PersonalStyle::Default;
 
     // The user-defaults keys the pair is kept under.
     inline static const QString kLevelKey = QStringLiteral("tolvane.mac.syncedPolishLevel");

@@ -1,7 +1,7 @@
 #include "services/TrustedPhoneStore.h"
 
 #include "platform/CredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <algorithm>
 
@@ -60,7 +60,7 @@ std::optional<TrustedPhoneRecordMap> decodeRecords(const QByteArray &bytes, QSet
 
 } // namespace
 
-TrustedPhoneStore::TrustedPhoneStore(UserDefaults &defaults, CredentialStore &credentials, Clock clock,
+TrustedPhoneStore::TrustedPhoneStore(Settings &defaults, CredentialStore &credentials, Clock clock,
                                      QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)

@@ -14,7 +14,7 @@
 #include <optional>
 
 class CredentialStore;
-class UserDefaults;
+class Settings;
 
 using TrustedPhoneRecordMap = QMap<QString, TrustedPhoneRecord>;
 
@@ -28,7 +28,7 @@ struct TrustedPhoneService
     friend bool operator==(const TrustedPhoneService &, const TrustedPhoneService &) = default;
 };
 
-// The phones the user paired with, keyed by device id. The records live in the user defaults under
+// The phones the user paired with, keyed by device id. The records live in the settings under
 // "tolvane.mac.trustedPhones.v1" without their codes; each code is an item of the credential store.
 // Everything runs on the main thread; the operations report nothing, observers read recordsById.
 // Next to the records, "tolvane.mac.trustedPhoneServices.v1" keeps the service each phone was paired
@@ -43,7 +43,7 @@ public:
 
     // Loads the stored phones, moving codes that an earlier version kept in the defaults into the
     // credential store. `clock` dates new pairings (the current time when empty).
-    TrustedPhoneStore(UserDefaults &defaults, CredentialStore &credentials, Clock clock = {},
+    TrustedPhoneStore(Settings &defaults, CredentialStore &credentials, Clock clock = {},
                       QObject *parent = nullptr);
 
     // The service name of the phones' items in the credential store; the account is the device id.
@@ -83,7 +83,7 @@ private:
     void load();
     void persist();
 
-    UserDefaults &m_defaults;
+    Settings &m_defaults;
     CredentialStore &m_credentials;
     Clock m_clock;
     TrustedPhoneRecordMap m_recordsById;

@@ -1,6 +1,6 @@
 #include "viewmodels/ComposerPreferences.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "viewmodels/Observable.h"
 
 namespace {
@@ -9,7 +9,7 @@ const QString kAutoFlushKey = QStringLiteral("tolvane.mac.autoFlushOnConnect");
 
 } // namespace
 
-ComposerPreferences::ComposerPreferences(UserDefaults &defaults, QObject *parent)
+ComposerPreferences::ComposerPreferences(Settings &defaults, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
 {

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class UserDefaults;
+class Settings;
 
 // What the user sets once and keeps: the window on top of others, and sending the queue by
 // itself when the phone comes online (kept in the settings).
@@ -13,7 +13,7 @@ class ComposerPreferences : public QObject
     Q_PROPERTY(bool autoFlushOnConnect READ autoFlushOnConnect WRITE setAutoFlushOnConnect NOTIFY
                    autoFlushOnConnectChanged)
 public:
-    explicit ComposerPreferences(UserDefaults &defaults, QObject *parent = nullptr);
+    explicit ComposerPreferences(Settings &defaults, QObject *parent = nullptr);
 
     bool isPinnedOnTop() const { return m_isPinnedOnTop; }
     void setIsPinnedOnTop(bool value);
@@ -25,7 +25,7 @@ Q_SIGNALS:
     void autoFlushOnConnectChanged();
 
 private:
-    UserDefaults &m_defaults;
+    Settings &m_defaults;
     bool m_isPinnedOnTop = false;
     bool m_autoFlushOnConnect = true;
 };

@@ -20,14 +20,14 @@
 
 class DeviceDiscoveryService;
 class DraftStore;
-class MacMomentPolisher;
+class MomentPolisher;
 class MomentSender;
 class PairingCodeStore;
 class PendingQueueStore;
 class QMimeData;
 class SentHistoryStore;
 class TrustedPhoneStore;
-class UserDefaults;
+class Settings;
 
 // What the composer works with. The shell passes the process's shared instances; tests pass their
 // own (stores in a temporary folder, a fake phone, a fake model, a fake network browser).
@@ -39,8 +39,8 @@ struct ComposerDependencies
     TrustedPhoneStore &trustedPhoneStore;
     PairingCodeStore &pairingCodeStore;
     MomentSender &sender;
-    MacMomentPolisher &polisher;
-    UserDefaults &defaults;
+    MomentPolisher &polisher;
+    Settings &defaults;
     DeviceDiscoveryService &discoveryService;
 };
 
@@ -95,9 +95,9 @@ public:
     void sendAllPending(bool isAutomatic) { m_delivery->sendAllPending(isAutomatic); }
     void scheduleAutoFlushIfReady() { m_delivery->scheduleAutoFlushIfReady(); }
     void removePendingItem(const PendingMomentItem &item) { m_delivery->removePendingItem(item); }
-    void togglePendingCardShowcase(const PendingMomentItem &item)
+    void togglePendingProfessionalInterest(const PendingMomentItem &item)
     {
-        m_delivery->togglePendingCardShowcase(item);
+        m_delivery->togglePendingProfessionalInterest(item);
     }
     void copyHistoryBody(const SentMomentRecord &record) { m_delivery->copyHistoryBody(record); }
     // Empties the history, on disk too.
@@ -127,15 +127,15 @@ public:
     // the chosen file's path, or nothing when the user cancels.
     void setPhotoFilePicker(PhotoFilePicker picker) { m_photo->setFilePicker(std::move(picker)); }
     void pickPhoto() { m_photo->pick(); }
-    // True when the pasteboard (the view's clipboard) holds an image and its intake has begun.
+    // True when the clipboard holds an image and its intake has begun.
     bool pastePhotoFromClipboard(const QMimeData *mimeData) { return m_photo->paste(mimeData); }
     // True when the drop holds a file URL or an image and its intake has begun.
-    bool handleDroppedProviders(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
+    bool handleDroppedMimeData(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
     void removePhoto() { m_photo->remove(); }
 
-    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool showOnCard)
+    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool isProfessionalInterest)
     {
-        return m_delivery->sendExternalMoment(std::move(text), std::move(photoPath), showOnCard);
+        return m_delivery->sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest);
     }
     // Writes what still waits for its debounce or a background write; called before quitting.
     void saveBeforeQuit();

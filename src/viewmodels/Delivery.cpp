@@ -432,7 +432,7 @@ void Delivery::removePendingItem(const PendingMomentItem &item)
     savePendingQueueInBackground();
 }
 
-void Delivery::togglePendingCardShowcase(const PendingMomentItem &item)
+void Delivery::togglePendingProfessionalInterest(const PendingMomentItem &item)
 {
     ensurePendingQueueLoaded();
     QList<PendingMomentItem> queue = m_pendingQueue;

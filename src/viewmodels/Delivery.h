@@ -64,7 +64,7 @@ public:
     void sendAllPending(bool isAutomatic);
     void scheduleAutoFlushIfReady();
     void removePendingItem(const PendingMomentItem &item);
-    void togglePendingCardShowcase(const PendingMomentItem &item);
+    void togglePendingProfessionalInterest(const PendingMomentItem &item);
     void copyHistoryBody(const SentMomentRecord &record);
     // Empties the history, on disk too.
     void clearSentHistory();
@@ -82,7 +82,7 @@ public:
         QString message;
     };
     // `photoPath` empty means no photo; otherwise an absolute path to a regular file.
-    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool showOnCard);
+    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool isProfessionalInterest);
     // Waits for the background writes of the queue and the history.
     void waitForPendingWrites();
 

@@ -34,7 +34,7 @@ QString photoRefusal(const PhotoLoadError &error)
 } // namespace
 
 QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString text, QString photoPath,
-                                                                        bool showOnCard)
+                                                                        bool isProfessionalInterest)
 {
     QPointer<Delivery> self(this);
     if (text.size() > kMaximumExternalTextLength)
@@ -59,7 +59,7 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
 
     const MomentTransferPayload payload = makeTransferPayload(
         QUuid::createUuid(), text.trimmed(), photo ? std::optional(photo->jpegData) : std::nullopt,
-        photo ? std::optional(photo->metadata) : std::nullopt, showOnCard);
+        photo ? std::optional(photo->metadata) : std::nullopt, isProfessionalInterest);
     // Queued first: from here on the moment survives a quit, a crash or a failed delivery. Not on
     // disk, it is refused rather than reported as queued.
     if (const auto saved = insertIntoPendingQueue(payload, std::nullopt); !saved)

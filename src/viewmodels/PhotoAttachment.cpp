@@ -92,7 +92,7 @@ void PhotoAttachment::pick()
 
 bool PhotoAttachment::paste(const QMimeData *mimeData)
 {
-    const auto source = PhotoProcessor::imageSourceFromPasteboard(mimeData);
+    const auto source = PhotoProcessor::imageSourceFromMimeData(mimeData);
     if (!source || m_isRefused())
         return false;
     runIntake(*source, kPastedToast);
@@ -116,7 +116,7 @@ bool PhotoAttachment::drop(const QMimeData *mimeData)
             runIntake(PhotoSource::file(file->toLocalFile()), kAddedToast);
         return true;
     }
-    const auto source = PhotoProcessor::imageSourceFromPasteboard(mimeData);
+    const auto source = PhotoProcessor::imageSourceFromMimeData(mimeData);
     if (!source || m_isRefused())
         return false;
     PhotoSource named = *source;

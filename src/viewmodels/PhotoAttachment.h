@@ -50,7 +50,7 @@ public:
 
     void setFilePicker(FilePicker picker) { m_filePicker = std::move(picker); }
     void pick();
-    // True when the pasteboard holds an image and its intake has begun; the toast tells the outcome.
+    // True when the clipboard holds an image and its intake has begun; the toast tells the outcome.
     bool paste(const QMimeData *mimeData);
     // True when the drop holds a file URL or an image and its intake has begun.
     bool drop(const QMimeData *mimeData);

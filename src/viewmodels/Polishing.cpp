@@ -2,10 +2,10 @@
 
 #include "viewmodels/Polishing.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/L10n.h"
-#include "services/MacMomentPolisher.h"
+#include "services/MomentPolisher.h"
 #include "services/MomentSender.h"
 #include "viewmodels/ComposerDraft.h"
 #include "viewmodels/ComposerToast.h"
@@ -14,7 +14,7 @@
 #include <QPointer>
 
 Polishing::Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
-                     MacMomentPolisher &polisher, UserDefaults &defaults, ComposerToast &toast,
+                     MomentPolisher &polisher, Settings &defaults, ComposerToast &toast,
                      QObject *parent)
     : QObject(parent)
     , m_draft(draft)

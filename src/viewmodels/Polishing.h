@@ -13,9 +13,9 @@
 class ComposerDraft;
 class ComposerToast;
 class DeviceDiscoveryService;
-class MacMomentPolisher;
+class MomentPolisher;
 class MomentSender;
-class UserDefaults;
+class Settings;
 
 // The two versions of a moment: switching between them, asking the model for a rewrite, and the
 // style and level the phone chose for rewrites (kept in the settings).
@@ -26,7 +26,7 @@ class Polishing : public QObject
     Q_PROPERTY(QString polishConfigDescription READ polishConfigDescription NOTIFY syncedPolishConfigChanged)
 public:
     Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
-              MacMomentPolisher &polisher, UserDefaults &defaults, ComposerToast &toast,
+              MomentPolisher &polisher, Settings &defaults, ComposerToast &toast,
               QObject *parent = nullptr);
     ~Polishing() override;
 
@@ -61,8 +61,8 @@ private:
     ComposerDraft &m_draft;
     const DeviceDiscoveryService &m_discovery;
     MomentSender &m_sender;
-    MacMomentPolisher &m_polisher;
-    UserDefaults &m_defaults;
+    MomentPolisher &m_polisher;
+    Settings &m_defaults;
     ComposerToast &m_toast;
     std::optional<TaskHandle> m_polishTask;
     std::optional<QString> m_lastPolishedSourceText;

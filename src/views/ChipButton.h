@@ -7,7 +7,7 @@
 
 // A plain button drawn as a row on a capsule or rounded rectangle: a leading symbol or dot, a
 // one-line text, an optional trailing symbol. The status capsule, the queue chip and the
-// showcase chips are all this. The text is drawn as it is given, never as markup, and is cut
+// professional-interest chips are all this. The text is drawn as it is given, never as markup, and is cut
 // short with "…" when the row is squeezed.
 class ChipButton : public PlainButton
 {

@@ -7,9 +7,9 @@
 #include "views/DropOverlay.h"
 #include "views/FooterBarView.h"
 #include "views/HeaderBarView.h"
-#include "views/PasteableTextEditor.h"
+#include "views/MarkdownEditor.h"
 #include "views/PhotoAttachmentView.h"
-#include "views/PhotoPreviewSheet.h"
+#include "views/PhotoPreviewDialog.h"
 #include "views/ToastBanner.h"
 #include "views/ViewStyle.h"
 #include "views/WindowLevelConfigurator.h"
@@ -49,8 +49,8 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     m_dropOverlay->setObjectName(QStringLiteral("dropOverlay"));
     m_toast = new ToastBanner(this);
     m_toast->setObjectName(QStringLiteral("toastBanner"));
-    m_previewSheet = new PhotoPreviewSheet(this);
-    m_previewSheet->setObjectName(QStringLiteral("photoPreviewSheet"));
+    m_previewDialog = new PhotoPreviewDialog(this);
+    m_previewDialog->setObjectName(QStringLiteral("photoPreviewDialog"));
     m_windowLevel = new WindowLevelConfigurator(this);
 
     m_dragLeaveTimer = new QTimer(this);
@@ -64,7 +64,7 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
         m_model.removePhoto();
         setIsShowingPhotoPreview(false);
     });
-    connect(m_previewSheet, &PhotoPreviewSheet::dismissed, this, [this] { setIsShowingPhotoPreview(false); });
+    connect(m_previewDialog, &PhotoPreviewDialog::dismissed, this, [this] { setIsShowingPhotoPreview(false); });
     // A new draft has no photo to preview.
     connect(m_model.draft(), &ComposerDraft::resetting, this, [this] { setIsShowingPhotoPreview(false); });
 
@@ -75,7 +75,7 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
             [this] { m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop()); });
 
     updatePhoto();
-    updatePreviewSheet();
+    updatePreviewDialog();
     m_dropOverlay->setPresented(m_isDragTargeted);
     m_toast->setMessage(m_model.toast()->message());
     m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop());
@@ -96,7 +96,7 @@ void ComposerView::setIsShowingPhotoPreview(bool value)
     if (m_isShowingPhotoPreview == value)
         return;
     m_isShowingPhotoPreview = value;
-    updatePreviewSheet();
+    updatePreviewDialog();
 }
 
 QWidget *ComposerView::makeEditorSection()
@@ -115,7 +115,7 @@ QWidget *ComposerView::makeEditorSection()
 
 void ComposerView::installEditor(QWidget *parent, QVBoxLayout *section)
 {
-    auto *editor = new PasteableTextEditor(parent);
+    auto *editor = new MarkdownEditor(parent);
     editor->setObjectName(QStringLiteral("editor"));
     editor->bind(m_model);
     // The other platform's Command key is Ctrl here; the text stays as written so the string
@@ -196,7 +196,7 @@ void ComposerView::dropEvent(QDropEvent *event)
 {
     m_dragLeaveTimer->stop();
     setIsDragTargeted(false);
-    if (!carriesPhoto(event->mimeData()) || !m_model.handleDroppedProviders(event->mimeData())) {
+    if (!carriesPhoto(event->mimeData()) || !m_model.handleDroppedMimeData(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -244,15 +244,15 @@ void ComposerView::updatePhoto()
     m_photoAttachment->setVisible(image.has_value());
     if (image)
         m_photoAttachment->setPhoto(*image, m_model.photo()->metadata());
-    updatePreviewSheet();
+    updatePreviewDialog();
 }
 
-void ComposerView::updatePreviewSheet()
+void ComposerView::updatePreviewDialog()
 {
-    // Without a photo the sheet stays open on empty content: the photo may go while it is shown.
+    // Without a photo the dialog stays open on empty content: the photo may go while it is shown.
     const auto image = m_model.photo()->image();
-    m_previewSheet->setPhoto(image.value_or(QImage()), image ? m_model.photo()->metadata() : std::nullopt);
-    m_previewSheet->setPresented(m_isShowingPhotoPreview);
+    m_previewDialog->setPhoto(image.value_or(QImage()), image ? m_model.photo()->metadata() : std::nullopt);
+    m_previewDialog->setPresented(m_isShowingPhotoPreview);
 }
 
 void ComposerView::showEvent(QShowEvent *event)

@@ -9,7 +9,7 @@ class DropOverlay;
 class FooterBarView;
 class HeaderBarView;
 class PhotoAttachmentView;
-class PhotoPreviewSheet;
+class PhotoPreviewDialog;
 class QMimeData;
 class QPlainTextEdit;
 class QTimer;
@@ -34,7 +34,7 @@ public:
     FooterBarView *footerBar() const { return m_footer; }
     QWidget *editor() const;
     PhotoAttachmentView *photoAttachment() const { return m_photoAttachment; }
-    PhotoPreviewSheet *photoPreviewSheet() const { return m_previewSheet; }
+    PhotoPreviewDialog *photoPreviewDialog() const { return m_previewDialog; }
     ToastBanner *toastBanner() const { return m_toast; }
     DropOverlay *dropOverlay() const { return m_dropOverlay; }
     // A drag that carries a photo is over the window.
@@ -57,7 +57,7 @@ private:
     void installEditor(QWidget *parent, QVBoxLayout *section);
     void routeDropsToComposer(QWidget *widget);
     void updatePhoto();
-    void updatePreviewSheet();
+    void updatePreviewDialog();
     void setIsDragTargeted(bool value);
     void setIsShowingPhotoPreview(bool value);
 
@@ -66,7 +66,7 @@ private:
     FooterBarView *m_footer = nullptr;
     QWidget *m_editor = nullptr;
     PhotoAttachmentView *m_photoAttachment = nullptr;
-    PhotoPreviewSheet *m_previewSheet = nullptr;
+    PhotoPreviewDialog *m_previewDialog = nullptr;
     ToastBanner *m_toast = nullptr;
     DropOverlay *m_dropOverlay = nullptr;
     WindowLevelConfigurator *m_windowLevel = nullptr;

@@ -93,16 +93,16 @@ void DeviceStatusCapsule::refresh()
         m_button->setLeadingDot(8, ViewStyle::green(pal));
         m_button->setLabel(L10n::format("已连接 · %@", {DeviceName::isolated(name.text)}));
         m_button->setTextStyle(nameFont, ViewStyle::primary(pal));
-        m_button->setTrailingSymbol(QStringLiteral("chevron.down"), 9, ViewStyle::secondary(pal));
+        m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::green(pal, 0.12));
         m_button->setToolTip(QString());
         break;
     }
     case State::Found:
-        m_button->setLeadingSymbol(QStringLiteral("lock.fill"), 10, ViewStyle::orange(pal));
+        m_button->setLeadingSymbol(QStringLiteral("changes-prevent"), 10, ViewStyle::orange(pal));
         m_button->setLabel(L10n::tr("发现 iPhone · 点击配对"));
         m_button->setTextStyle(labelFont, ViewStyle::primary(pal));
-        m_button->setTrailingSymbol(QStringLiteral("chevron.down"), 9, ViewStyle::secondary(pal));
+        m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::orange(pal, 0.14));
         m_button->setToolTip(L10n::tr("为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"));
         break;
@@ -164,7 +164,7 @@ void DeviceStatusCapsule::rebuildMenu()
             action->setCheckable(true);
             action->setChecked(true);
         } else if (m_state == State::Found || identity != Pairing::Identity::Trusted) {
-            action->setIcon(SymbolIcons::icon(QStringLiteral("lock.fill"), ink));
+            action->setIcon(SymbolIcons::icon(QStringLiteral("changes-prevent"), ink));
         }
         connect(action, &QAction::triggered, this, [this, device] { m_model.requestPairDevice(device); });
     }

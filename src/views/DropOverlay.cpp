@@ -105,7 +105,7 @@ void DropOverlay::paintEvent(QPaintEvent *)
 
     const QRect iconRect(int(cardRect.center().x()) - iconSide / 2, int(cardRect.top()) + kCardPadding,
                          iconSide, iconSide);
-    SymbolIcons::icon(QStringLiteral("photo.on.rectangle.angled"), accent).paint(&painter, iconRect);
+    SymbolIcons::icon(QStringLiteral("tolvane-photo-drop"), accent).paint(&painter, iconRect);
     painter.setPen(accent);
     painter.setFont(font());
     painter.drawText(

@@ -54,15 +54,15 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     m_repolishButton->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_repolishButton);
 
-    m_showcaseChip = new ChipButton(this);
-    m_showcaseChip->setObjectName(QStringLiteral("showcaseChip"));
-    m_showcaseChip->setLabel(L10n::tr("名片精选"));
-    m_showcaseChip->setSpacing(4);
-    m_showcaseChip->setPadding(QMargins(10, 5, 10, 5));
-    m_showcaseChip->setCornerRadius(7);
-    m_showcaseChip->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
-    m_showcaseChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(m_showcaseChip);
+    m_professionalInterestChip = new ChipButton(this);
+    m_professionalInterestChip->setObjectName(QStringLiteral("professionalInterestChip"));
+    m_professionalInterestChip->setLabel(L10n::tr("名片精选"));
+    m_professionalInterestChip->setSpacing(4);
+    m_professionalInterestChip->setPadding(QMargins(10, 5, 10, 5));
+    m_professionalInterestChip->setCornerRadius(7);
+    m_professionalInterestChip->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
+    m_professionalInterestChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_professionalInterestChip);
 
     row->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
@@ -93,7 +93,7 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
 
     connect(m_photoButton, &QPushButton::clicked, this, [this] { m_model.pickPhoto(); });
     connect(m_repolishButton, &QPushButton::clicked, this, [this] { m_model.repolish(); });
-    connect(m_showcaseChip, &ChipButton::clicked, this,
+    connect(m_professionalInterestChip, &ChipButton::clicked, this,
             [this] { m_model.setIsProfessionalInterest(!m_model.draft()->isProfessionalInterest()); });
     connect(m_sendButton, &QPushButton::clicked, this, [this] { m_model.handleSendTapped(); });
 
@@ -101,7 +101,7 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.draft(), &ComposerDraft::selectedModeChanged, this, &FooterBarView::updateRepolishButton);
     connect(m_model.polishing(), &Polishing::isPolishingChanged, this, &FooterBarView::updateRepolishButton);
     connect(m_model.draft(), &ComposerDraft::isProfessionalInterestChanged, this,
-            &FooterBarView::updateShowcaseChip);
+            &FooterBarView::updateProfessionalInterestChip);
     connect(m_model.draft(), &ComposerDraft::textChanged, this, &FooterBarView::updateCounter);
     connect(m_model.delivery(), &Delivery::isSendingChanged, this, &FooterBarView::updateSendButton);
     connect(m_model.delivery(), &Delivery::canSendChanged, this, &FooterBarView::updateSendButton);
@@ -114,7 +114,7 @@ void FooterBarView::refreshAll()
 {
     updatePhotoButton();
     updateRepolishButton();
-    updateShowcaseChip();
+    updateProfessionalInterestChip();
     updateCounter();
     updateSendButton();
 }
@@ -123,7 +123,7 @@ void FooterBarView::updatePhotoButton()
 {
     const bool attached = m_model.photo()->image().has_value();
     m_photoButton->setText(attached ? L10n::tr("更换配图") : L10n::tr("配图"));
-    const QString symbol = attached ? QStringLiteral("photo") : QStringLiteral("photo.badge.plus");
+    const QString symbol = attached ? QStringLiteral("image-x-generic") : QStringLiteral("insert-image");
     m_photoButton->setIcon(SymbolIcons::icon(symbol, ViewStyle::primary(palette())));
     m_photoButton->setProperty("symbolName", symbol);
 }
@@ -131,20 +131,20 @@ void FooterBarView::updatePhotoButton()
 void FooterBarView::updateRepolishButton()
 {
     m_repolishButton->setIcon(
-        SymbolIcons::icon(QStringLiteral("arrow.clockwise"), ViewStyle::primary(palette())));
+        SymbolIcons::icon(QStringLiteral("view-refresh"), ViewStyle::primary(palette())));
     m_repolishButton->setVisible(m_model.draft()->selectedMode() == PolishMode::Polished &&
                                  !m_model.polishing()->isPolishing());
 }
 
-void FooterBarView::updateShowcaseChip()
+void FooterBarView::updateProfessionalInterestChip()
 {
     const QPalette &pal = palette();
     const bool set = m_model.draft()->isProfessionalInterest();
     const QColor ink = set ? ViewStyle::accent(pal) : ViewStyle::secondary(pal);
-    m_showcaseChip->setLeadingSymbol(set ? QStringLiteral("star.fill") : QStringLiteral("star"), 11, ink);
-    m_showcaseChip->setTextStyle(ViewStyle::font(font(), 12, set ? QFont::DemiBold : QFont::Normal), ink);
-    m_showcaseChip->setFill(set ? ViewStyle::accent(pal, 0.14) : ViewStyle::primary(pal, 0.06));
-    m_showcaseChip->setStroke(set ? ViewStyle::accent(pal, 0.35) : QColor(Qt::transparent));
+    m_professionalInterestChip->setLeadingSymbol(set ? QStringLiteral("starred") : QStringLiteral("non-starred"), 11, ink);
+    m_professionalInterestChip->setTextStyle(ViewStyle::font(font(), 12, set ? QFont::DemiBold : QFont::Normal), ink);
+    m_professionalInterestChip->setFill(set ? ViewStyle::accent(pal, 0.14) : ViewStyle::primary(pal, 0.06));
+    m_professionalInterestChip->setStroke(set ? ViewStyle::accent(pal, 0.35) : QColor(Qt::transparent));
 }
 
 void FooterBarView::updateCounter()
@@ -164,8 +164,8 @@ void FooterBarView::updateSendButton()
     const bool sending = m_model.delivery()->isSending();
     const bool online = m_model.pairing()->isPhoneOnline();
     m_sendButton->setShowsProgress(sending);
-    m_sendButton->setSymbol(online ? QStringLiteral("paperplane.fill")
-                                   : QStringLiteral("tray.and.arrow.down.fill"));
+    m_sendButton->setSymbol(online ? QStringLiteral("mail-send")
+                                   : QStringLiteral("document-save"));
     m_sendButton->setText(sending  ? L10n::tr("发送中…")
                           : online ? L10n::tr("发送到Tolvane")
                                    : L10n::tr("暂存待发队列"));

@@ -12,7 +12,7 @@ class QPushButton;
 class QShortcut;
 
 // The composer's bottom row: the photo button, the switch between the original and the rewrite,
-// re-polishing, the showcase chip, the character counter and the send button.
+// re-polishing, the professional-interest chip, the character counter and the send button.
 class FooterBarView : public QWidget
 {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
     QPushButton *photoButton() const { return m_photoButton; }
     PolishModeSwitcher *modeSwitcher() const { return m_switcher; }
     QPushButton *repolishButton() const { return m_repolishButton; }
-    ChipButton *showcaseChip() const { return m_showcaseChip; }
+    ChipButton *professionalInterestChip() const { return m_professionalInterestChip; }
     QLabel *counter() const { return m_counter; }
     AccentButton *sendButton() const { return m_sendButton; }
     // Ctrl+Return (and Ctrl+Enter), active anywhere in the window while the send button is
@@ -40,7 +40,7 @@ protected:
 private:
     void updatePhotoButton();
     void updateRepolishButton();
-    void updateShowcaseChip();
+    void updateProfessionalInterestChip();
     void updateCounter();
     void updateSendButton();
     void refreshAll();
@@ -51,7 +51,7 @@ private:
     QPushButton *m_photoButton = nullptr;
     PolishModeSwitcher *m_switcher = nullptr;
     QPushButton *m_repolishButton = nullptr;
-    ChipButton *m_showcaseChip = nullptr;
+    ChipButton *m_professionalInterestChip = nullptr;
     QLabel *m_counter = nullptr;
     AccentButton *m_sendButton = nullptr;
     QShortcut *m_sendShortcut = nullptr;

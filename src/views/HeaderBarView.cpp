@@ -158,7 +158,7 @@ void HeaderBarView::updateQueueChip()
     QFont number = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     number.setPointSizeF(11);
     number.setWeight(QFont::DemiBold);
-    m_queueChip->setLeadingSymbol(QStringLiteral("tray.full.fill"), 11, orange);
+    m_queueChip->setLeadingSymbol(QStringLiteral("mail-folder-outbox"), 11, orange);
     m_queueChip->setLabel(QString::number(m_model.delivery()->pendingQueue().size()));
     m_queueChip->setTextStyle(number, orange);
     m_queueChip->setFill(ViewStyle::orange(pal, 0.14));
@@ -168,7 +168,7 @@ void HeaderBarView::updateQueueChip()
 
 void HeaderBarView::updateHistoryButton()
 {
-    m_historyButton->setSymbol(QStringLiteral("clock.arrow.circlepath"), 12, ViewStyle::secondary(palette()));
+    m_historyButton->setSymbol(QStringLiteral("document-open-recent"), 12, ViewStyle::secondary(palette()));
     m_historyButton->setVisible(!m_model.delivery()->sentHistory().isEmpty());
     syncPopovers();
 }
@@ -177,7 +177,7 @@ void HeaderBarView::updateKeyButton()
 {
     const QPalette &pal = palette();
     const bool set = m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength;
-    m_keyButton->setSymbol(set ? QStringLiteral("key.fill") : QStringLiteral("key"), 12,
+    m_keyButton->setSymbol(set ? QStringLiteral("tolvane-password-set") : QStringLiteral("dialog-password"), 12,
                            set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
     m_keyButton->setTile(set ? QColor(Qt::transparent) : ViewStyle::orange(pal, 0.12), kTileRadius);
     m_keyButton->setBadge(!set, ViewStyle::orange(pal));
@@ -190,7 +190,7 @@ void HeaderBarView::updatePinButton()
 {
     const QPalette &pal = palette();
     const bool pinned = m_model.preferences()->isPinnedOnTop();
-    m_pinButton->setSymbol(pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"), 12,
+    m_pinButton->setSymbol(pinned ? QStringLiteral("tolvane-pinned") : QStringLiteral("view-pin"), 12,
                            pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
     m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);
     const QString tip = pinned ? L10n::tr("取消窗口置顶") : L10n::tr("窗口置顶");
@@ -200,7 +200,7 @@ void HeaderBarView::updatePinButton()
 
 void HeaderBarView::updateClearButton()
 {
-    m_clearButton->setSymbol(QStringLiteral("trash"), 12, ViewStyle::secondary(palette()));
+    m_clearButton->setSymbol(QStringLiteral("user-trash"), 12, ViewStyle::secondary(palette()));
     m_clearButton->setEnabled(m_model.draft()->hasAnyContent());
 }
 

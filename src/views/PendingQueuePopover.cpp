@@ -145,26 +145,26 @@ void PendingQueuePopover::rebuildRows()
             photo->setInteractive(false);
             photo->setPadding({});
             photo->setSpacing(3);
-            photo->setLeadingSymbol(QStringLiteral("photo"), 10, secondary);
+            photo->setLeadingSymbol(QStringLiteral("image-x-generic"), 10, secondary);
             photo->setLabel(L10n::tr("含配图"));
             photo->setTextStyle(ViewStyle::font(font(), 10, QFont::Normal), secondary);
             facts->addWidget(photo);
         }
-        const bool showcased = item.payload.isProfessionalInterest;
-        const QColor showcaseColour = showcased ? ViewStyle::accent(pal) : secondary;
-        auto *showcase = new ChipButton(row);
-        showcase->setObjectName(QStringLiteral("queueShowcaseButton"));
-        showcase->setPadding({});
-        showcase->setSpacing(2);
-        showcase->setLeadingSymbol(showcased ? QStringLiteral("star.fill") : QStringLiteral("star"), 10,
-                                   showcaseColour);
-        showcase->setLabel(L10n::tr("名片精选"));
-        showcase->setTextStyle(ViewStyle::font(font(), 10, showcased ? QFont::DemiBold : QFont::Normal),
-                               showcaseColour);
-        showcase->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
-        connect(showcase, &ChipButton::clicked, this,
-                [this, item] { m_model.togglePendingCardShowcase(item); });
-        facts->addWidget(showcase);
+        const bool professionalInterest = item.payload.isProfessionalInterest;
+        const QColor professionalInterestColour = professionalInterest ? ViewStyle::accent(pal) : secondary;
+        auto *professionalInterestChip = new ChipButton(row);
+        professionalInterestChip->setObjectName(QStringLiteral("queueProfessionalInterestButton"));
+        professionalInterestChip->setPadding({});
+        professionalInterestChip->setSpacing(2);
+        professionalInterestChip->setLeadingSymbol(professionalInterest ? QStringLiteral("starred") : QStringLiteral("non-starred"), 10,
+                                   professionalInterestColour);
+        professionalInterestChip->setLabel(L10n::tr("名片精选"));
+        professionalInterestChip->setTextStyle(ViewStyle::font(font(), 10, professionalInterest ? QFont::DemiBold : QFont::Normal),
+                               professionalInterestColour);
+        professionalInterestChip->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
+        connect(professionalInterestChip, &ChipButton::clicked, this,
+                [this, item] { m_model.togglePendingProfessionalInterest(item); });
+        facts->addWidget(professionalInterestChip);
         if (item.lastError) {
             // One line, shortened at its end; the whole text is in the tooltip.
             auto *error = new LineClampLabel(row);
@@ -184,7 +184,7 @@ void PendingQueuePopover::rebuildRows()
         auto *remove = new SymbolButton(row);
         remove->setObjectName(QStringLiteral("queueRemoveButton"));
         remove->setSide(20);
-        remove->setSymbol(QStringLiteral("xmark.circle.fill"), 12, secondary);
+        remove->setSymbol(QStringLiteral("edit-clear"), 12, secondary);
         connect(remove, &SymbolButton::clicked, this, [this, item] { m_model.removePendingItem(item); });
         layout->addWidget(remove, 0, Qt::AlignTop);
     }

@@ -9,7 +9,7 @@ class QLabel;
 class ToggleSwitch;
 
 // The queue popover: the moments waiting for a phone, newest first, with sending them all, the
-// switch for sending them by themselves when a phone comes online, and per moment the showcase
+// switch for sending them by themselves when a phone comes online, and per moment the professional-interest
 // mark and its removal.
 class PendingQueuePopover : public PopoverPanel
 {

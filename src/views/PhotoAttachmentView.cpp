@@ -206,7 +206,7 @@ void PhotoAttachmentView::applyColours() {
         pal.setColor(QPalette::WindowText, secondary);
         label->setPalette(pal);
     }
-    m_removeButton->setIcon(SymbolIcons::icon(QStringLiteral("xmark.circle.fill"), secondary));
+    m_removeButton->setIcon(SymbolIcons::icon(QStringLiteral("edit-clear"), secondary));
 }
 
 void PhotoAttachmentView::paintEvent(QPaintEvent *) {

@@ -222,7 +222,7 @@ void PolishModeSwitcher::refresh()
         polishedInk = noOriginal ? ViewStyle::secondary(pal, 0.45) : ViewStyle::secondary(pal);
     asSegment(m_polished)
         ->setLook(polishing ? L10n::tr("润色中") : L10n::tr("AI 润色"),
-                  polishing ? QString() : QStringLiteral("sparkles"), polishing, polishedSelected,
+                  polishing ? QString() : QStringLiteral("tolvane-polish"), polishing, polishedSelected,
                   polishedInk);
     m_polished->setEnabled(!polishing && !noOriginal);
     m_polished->setToolTip(L10n::tr("使用端侧大模型润色并切换对比（⌘⇧P）") + QStringLiteral(" · ") +

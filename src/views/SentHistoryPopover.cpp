@@ -123,13 +123,13 @@ void SentHistoryPopover::rebuildRows()
         tint(device, QPalette::WindowText, secondary);
         facts->addWidget(device, 0);
         if (record.hasPhoto) {
-            QLabel *photo = symbolLabel(QStringLiteral("photo"), secondary, row);
+            QLabel *photo = symbolLabel(QStringLiteral("image-x-generic"), secondary, row);
             photo->setObjectName(QStringLiteral("historyHasPhoto"));
             facts->addWidget(photo);
         }
         if (record.isProfessionalInterest) {
-            QLabel *star = symbolLabel(QStringLiteral("star.fill"), ViewStyle::accent(pal), row);
-            star->setObjectName(QStringLiteral("historyShowcased"));
+            QLabel *star = symbolLabel(QStringLiteral("starred"), ViewStyle::accent(pal), row);
+            star->setObjectName(QStringLiteral("historyProfessionalInterest"));
             facts->addWidget(star);
         }
         facts->addStretch(1);
@@ -139,7 +139,7 @@ void SentHistoryPopover::rebuildRows()
         auto *copy = new SymbolButton(row);
         copy->setObjectName(QStringLiteral("historyCopyButton"));
         copy->setSide(20);
-        copy->setSymbol(QStringLiteral("doc.on.doc"), 11, secondary);
+        copy->setSymbol(QStringLiteral("edit-copy"), 11, secondary);
         copy->setToolTip(L10n::tr("复制正文"));
         connect(copy, &SymbolButton::clicked, this, [this, record] { m_model.copyHistoryBody(record); });
         layout->addWidget(copy, 0, Qt::AlignTop);

@@ -36,50 +36,50 @@ const QHash<QString, Entry> &table() {
         };
         QHash<QString, Entry> t;
         t.insert(
-            QStringLiteral("square.and.pencil"),
+            QStringLiteral("document-edit"),
             {names({"document-edit-symbolic", "document-edit", "accessories-text-editor"}), Drawing::None});
-        t.insert(QStringLiteral("tray.full.fill"),
+        t.insert(QStringLiteral("mail-folder-outbox"),
                  {names({"mail-folder-inbox-symbolic", "mail-folder-inbox"}), Drawing::TrayFull});
-        t.insert(QStringLiteral("tray.and.arrow.down.fill"),
+        t.insert(QStringLiteral("document-save"),
                  {names({"document-save-symbolic", "document-save"}), Drawing::TrayFull});
-        t.insert(QStringLiteral("clock.arrow.circlepath"),
+        t.insert(QStringLiteral("document-open-recent"),
                  {names({"document-open-recent-symbolic", "document-open-recent"}), Drawing::None});
-        t.insert(QStringLiteral("pin"), {names({"view-pin-symbolic", "view-pin"}), Drawing::None});
-        t.insert(QStringLiteral("pin.fill"), {names({"view-pin-symbolic", "view-pin"}), Drawing::None});
-        t.insert(QStringLiteral("trash"),
+        t.insert(QStringLiteral("view-pin"), {names({"view-pin-symbolic", "view-pin"}), Drawing::None});
+        t.insert(QStringLiteral("tolvane-pinned"), {names({"view-pin-symbolic", "view-pin"}), Drawing::None});
+        t.insert(QStringLiteral("user-trash"),
                  {names({"user-trash-symbolic", "edit-delete-symbolic", "user-trash", "edit-delete"}),
                   Drawing::None});
-        t.insert(QStringLiteral("key"),
+        t.insert(QStringLiteral("dialog-password"),
                  {names({"dialog-password-symbolic", "dialog-password"}), Drawing::None});
-        t.insert(QStringLiteral("key.fill"),
+        t.insert(QStringLiteral("tolvane-password-set"),
                  {names({"dialog-password-symbolic", "dialog-password"}), Drawing::None});
-        t.insert(QStringLiteral("lock.fill"),
+        t.insert(QStringLiteral("changes-prevent"),
                  {names({"changes-prevent-symbolic", "system-lock-screen-symbolic", "changes-prevent"}),
                   Drawing::None});
-        t.insert(QStringLiteral("checkmark"),
+        t.insert(QStringLiteral("object-select"),
                  {names({"object-select-symbolic", "emblem-ok-symbolic", "object-select"}), Drawing::None});
-        t.insert(QStringLiteral("chevron.down"),
+        t.insert(QStringLiteral("pan-down"),
                  {names({"pan-down-symbolic", "go-down-symbolic", "go-down"}), Drawing::None});
-        t.insert(QStringLiteral("photo"),
+        t.insert(QStringLiteral("image-x-generic"),
                  {names({"image-x-generic-symbolic", "image-x-generic"}), Drawing::None});
         t.insert(
-            QStringLiteral("photo.badge.plus"),
+            QStringLiteral("insert-image"),
             {names({"insert-image-symbolic", "insert-image", "image-x-generic-symbolic"}), Drawing::None});
         t.insert(
-            QStringLiteral("photo.on.rectangle.angled"),
+            QStringLiteral("tolvane-photo-drop"),
             {names({"insert-image-symbolic", "image-x-generic-symbolic", "insert-image"}), Drawing::None});
-        t.insert(QStringLiteral("star"), {names({"non-starred-symbolic", "non-starred"}), Drawing::None});
-        t.insert(QStringLiteral("star.fill"),
+        t.insert(QStringLiteral("non-starred"), {names({"non-starred-symbolic", "non-starred"}), Drawing::None});
+        t.insert(QStringLiteral("starred"),
                  {names({"starred-symbolic", "starred", "emblem-favorite-symbolic"}), Drawing::None});
-        t.insert(QStringLiteral("doc.on.doc"), {names({"edit-copy-symbolic", "edit-copy"}), Drawing::None});
-        t.insert(QStringLiteral("arrow.clockwise"),
+        t.insert(QStringLiteral("edit-copy"), {names({"edit-copy-symbolic", "edit-copy"}), Drawing::None});
+        t.insert(QStringLiteral("view-refresh"),
                  {names({"view-refresh-symbolic", "view-refresh"}), Drawing::None});
-        t.insert(QStringLiteral("paperplane.fill"),
+        t.insert(QStringLiteral("mail-send"),
                  {names({"mail-send-symbolic", "document-send-symbolic", "mail-send"}), Drawing::None});
         // A filled circle with a cut-out cross is clearer than any theme's close icon at 16 px.
-        t.insert(QStringLiteral("xmark.circle.fill"), {{}, Drawing::XmarkCircle});
-        t.insert(QStringLiteral("sparkles"), {{}, Drawing::Sparkles});
-        t.insert(QStringLiteral("macwindow"), {{}, Drawing::Window});
+        t.insert(QStringLiteral("edit-clear"), {{}, Drawing::XmarkCircle});
+        t.insert(QStringLiteral("tolvane-polish"), {{}, Drawing::Sparkles});
+        t.insert(QStringLiteral("tolvane-window"), {{}, Drawing::Window});
         return t;
     }();
     return entries;

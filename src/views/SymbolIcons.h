@@ -4,9 +4,9 @@
 #include <QIcon>
 #include <QString>
 
-// The composer's symbols by their symbol names ("square.and.pencil", "tray.full.fill", …), drawn
-// from the freedesktop icon theme with Adwaita behind it, or by our own painter where no theme has
-// a fitting icon. Every icon is monochrome and tinted, as symbols are.
+// The composer's symbols by freedesktop icon names ("document-edit", "mail-send", …; ours are
+// "tolvane-…"), drawn from the freedesktop icon theme with Adwaita behind it, or by our own
+// painter where no theme has a fitting icon. Every icon is monochrome and tinted, as symbols are.
 namespace SymbolIcons {
 
 // Tinted with the application palette's text colour at the time it is drawn, so the icon follows

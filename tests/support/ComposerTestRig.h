@@ -4,10 +4,10 @@
 #include "FakeLanguageModel.h"
 #include "FakeMomentSender.h"
 #include "platform/InMemoryCredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
-#include "services/MacMomentPolisher.h"
+#include "services/MomentPolisher.h"
 #include "services/PairingCodeStore.h"
 #include "services/PendingQueueStore.h"
 #include "services/SentHistoryStore.h"
@@ -137,7 +137,7 @@ public:
     QString dir() const { return m_root.path(); }
 
     QTemporaryDir m_root;
-    UserDefaults defaults;
+    Settings defaults;
     InMemoryCredentialStore credentials;
     DraftStore draftStore;
     PendingQueueStore pendingQueueStore;
@@ -146,7 +146,7 @@ public:
     PairingCodeStore pairingCodeStore;
     FakeMomentSender sender;
     FakeLanguageModel model;
-    MacMomentPolisher polisher;
+    MomentPolisher polisher;
     FakeDnsSdBrowser::Factory browsers;
     DeviceDiscoveryService discovery;
     // Follows the model makeModel() made last.

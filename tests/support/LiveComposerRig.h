@@ -2,10 +2,10 @@
 
 #include "FakeLanguageModel.h"
 #include "platform/InMemoryCredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
-#include "services/MacMomentPolisher.h"
+#include "services/MomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "services/PairingCodeStore.h"
 #include "services/PendingQueueStore.h"
@@ -26,7 +26,7 @@ public:
 
     ComposerViewModel &model() { return *m_model; }
 
-    UserDefaults defaults;
+    Settings defaults;
     InMemoryCredentialStore credentials;
     DraftStore draftStore;
     PendingQueueStore queueStore;
@@ -35,7 +35,7 @@ public:
     PairingCodeStore pairingCode;
     MomentSenderService sender;
     FakeLanguageModel languageModel;
-    MacMomentPolisher polisher;
+    MomentPolisher polisher;
     DeviceDiscoveryService discovery;
 
 private:

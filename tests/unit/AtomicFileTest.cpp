@@ -1,6 +1,6 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QDir>
@@ -200,7 +200,7 @@ private Q_SLOTS:
         const auto kept = AtomicFile::keepAside(file);
         const QString ini = path(QStringLiteral("config/Tolvane/TolvaneMac.conf"));
         {
-            UserDefaults defaults(ini);
+            Settings defaults(ini);
             defaults.setString(QStringLiteral("tolvane.mac.clientId"), QStringLiteral("x"));
             defaults.sync();
         }

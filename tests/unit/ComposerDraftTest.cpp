@@ -41,7 +41,7 @@ class ComposerDraftTest : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
-    UserDefaults *m_defaults = nullptr;
+    Settings *m_defaults = nullptr;
     DraftStore *m_store = nullptr;
 
     std::unique_ptr<DraftParts> makeDraft() { return std::make_unique<DraftParts>(*m_store); }

@@ -24,7 +24,7 @@ class ComposerViewModelTest : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
-    UserDefaults *m_defaults = nullptr;
+    Settings *m_defaults = nullptr;
     DraftStore *m_store = nullptr;
 
     std::unique_ptr<ComposerViewModel> makeModel() { return m_rig->makeModel(); }
@@ -76,9 +76,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("style");
         QTest::addColumn<int>("expectedLevel");
         QTest::addColumn<int>("expectedStyle");
-        QTest::newRow("known") << "deep" << "roast" << int(MacPolishLevel::Deep) << int(MacPersonalStyle::Roast);
-        QTest::newRow("case matters") << "Deep" << "ROAST" << int(MacPolishLevel::Moderate)
-                                      << int(MacPersonalStyle::Default);
+        QTest::newRow("known") << "deep" << "roast" << int(PolishLevel::Deep) << int(PersonalStyle::Roast);
+        QTest::newRow("case matters") << "Deep" << "ROAST" << int(PolishLevel::Moderate)
+                                      << int(PersonalStyle::Default);
     }
     void launch_readsSyncedPolishConfig()
     {

@@ -485,14 +485,14 @@ private Q_SLOTS:
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
     }
 
-    void togglePendingCardShowcase_twiceRestores()
+    void togglePendingProfessionalInterest_twiceRestores()
     {
         const auto a = queued(QStringLiteral("A"), 1);
         m_rig->pendingQueueStore.saveAll({a});
         auto model = m_rig->makeModel();
-        model->togglePendingCardShowcase(a);
+        model->togglePendingProfessionalInterest(a);
         QVERIFY(m_rig->pendingQueueStore.loadAll().first().payload.isProfessionalInterest);
-        model->togglePendingCardShowcase(a);
+        model->togglePendingProfessionalInterest(a);
         QVERIFY(!m_rig->pendingQueueStore.loadAll().first().payload.isProfessionalInterest);
         model->removePendingItem(a);
         QVERIFY(model->delivery()->pendingQueue().isEmpty());

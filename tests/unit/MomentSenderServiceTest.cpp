@@ -1,6 +1,6 @@
 #include "services/MomentSenderService.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "support/LinkTesting.h"
 #include "support/ScriptedPeer.h"
 
@@ -52,7 +52,7 @@ class MomentSenderServiceTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Settings> m_defaults;
 
     MomentSenderService service(MomentSenderLimits limits = {2s, 2s}) {
         return MomentSenderService(*m_defaults, limits);
@@ -77,7 +77,7 @@ class MomentSenderServiceTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<UserDefaults>(m_dir->filePath(QStringLiteral("defaults.ini")));
+        m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
         m_defaults->setString(QLatin1String(MomentSenderService::kClientIdKey), kStoredClientId);
     }
 
@@ -324,24 +324,24 @@ private Q_SLOTS:
     void ping_readsTheBody_data() {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<std::optional<SyncedPolishConfig>>("expected");
-        const auto config = [](MacPolishLevel level, MacPersonalStyle style) {
+        const auto config = [](PolishLevel level, PersonalStyle style) {
             return std::optional<SyncedPolishConfig>(SyncedPolishConfig{level, style});
         };
         const auto nothing = std::optional<SyncedPolishConfig>();
         QTest::newRow("both") << reply("HTTP/1.1 200 OK", R"({"polishLevel":"deep","personalStyle":"roast"})")
-                              << config(MacPolishLevel::Deep, MacPersonalStyle::Roast);
+                              << config(PolishLevel::Deep, PersonalStyle::Roast);
         QTest::newRow("404 with a level") << reply("HTTP/1.1 404 Not Found", R"({"polishLevel":"deep"})")
-                                          << config(MacPolishLevel::Deep, MacPersonalStyle::Default);
+                                          << config(PolishLevel::Deep, PersonalStyle::Default);
         QTest::newRow("unknown level")
             << reply("HTTP/1.1 200 OK", R"({"polishLevel":"extreme","personalStyle":"candid"})")
-            << config(MacPolishLevel::Moderate, MacPersonalStyle::Candid);
+            << config(PolishLevel::Moderate, PersonalStyle::Candid);
         QTest::newRow("raw values are case-sensitive")
             << reply("HTTP/1.1 200 OK", R"({"polishLevel":"Deep","personalStyle":"Roast"})")
-            << config(MacPolishLevel::Moderate, MacPersonalStyle::Default);
+            << config(PolishLevel::Moderate, PersonalStyle::Default);
         QTest::newRow("empty object") << reply("HTTP/1.1 500 Oops", "{}")
-                                      << config(MacPolishLevel::Moderate, MacPersonalStyle::Default);
+                                      << config(PolishLevel::Moderate, PersonalStyle::Default);
         QTest::newRow("status line not read") << reply("garbage \xff", R"({"polishLevel":"basic"})")
-                                              << config(MacPolishLevel::Basic, MacPersonalStyle::Default);
+                                              << config(PolishLevel::Basic, PersonalStyle::Default);
         QTest::newRow("wrong type") << reply("HTTP/1.1 200 OK", R"({"polishLevel":3})") << nothing;
         QTest::newRow("not JSON") << reply("HTTP/1.1 200 OK", "<html>") << nothing;
         QTest::newRow("no body") << reply("HTTP/1.1 200 OK") << nothing;

@@ -1,7 +1,7 @@
 #include "services/PairingCodeStore.h"
 
 #include "platform/InMemoryCredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +19,7 @@ class PairingCodeStoreTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Settings> m_defaults;
     InMemoryCredentialStore m_credentials;
 
     std::optional<QString> storedCode() {
@@ -27,15 +27,15 @@ private:
                                   PairingCodeStore::credentialAccount());
     }
 
-    UserDefaults reopenedDefaults() const {
-        return UserDefaults(m_dir.filePath(QStringLiteral("defaults.ini")));
+    Settings reopenedDefaults() const {
+        return Settings(m_dir.filePath(QStringLiteral("defaults.ini")));
     }
 
 private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
-        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        m_defaults = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_credentials = InMemoryCredentialStore();
     }
 

@@ -60,7 +60,7 @@ private Q_SLOTS:
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("2468"));
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("waiting"))});
-        m_rig->sender.polishConfig = SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast};
+        m_rig->sender.polishConfig = SyncedPolishConfig{PolishLevel::Deep, PersonalStyle::Roast};
         auto model = m_rig->makeModel();
         m_rig->showPhones({phone});
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
         QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("2468"));
         QCOMPARE(model->polishing()->syncedPolishConfig(),
-                 (SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast}));
+                 (SyncedPolishConfig{PolishLevel::Deep, PersonalStyle::Roast}));
         QCOMPARE(m_rig->defaults.string(QStringLiteral("tolvane.mac.syncedPolishLevel")),
                  std::optional<QString>(QStringLiteral("deep")));
 

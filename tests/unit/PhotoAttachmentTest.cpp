@@ -215,7 +215,7 @@ private Q_SLOTS:
         model->handleSendTapped();
         QMimeData data;
         data.setData(QStringLiteral("image/png"), pngBytes(8, 8, Qt::yellow));
-        QVERIFY(!model->handleDroppedProviders(&data));
+        QVERIFY(!model->handleDroppedMimeData(&data));
         QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("正在发送，请稍候再添加配图")));
         m_rig->sender.release();

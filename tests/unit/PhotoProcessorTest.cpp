@@ -249,10 +249,10 @@ QDateTime shanghai(int year, int month, int day, int hour, int minute, int secon
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone("Asia/Shanghai"));
 }
 
-// A paste as the composer takes it: what the pasteboard offers, loaded; nothing when it offers none.
-std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadPasted(const QMimeData *pasteboard)
+// A paste as the composer takes it: what the clipboard offers, loaded; nothing when it offers none.
+std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadPasted(const QMimeData *mimeData)
 {
-    const std::optional<PhotoSource> source = PhotoProcessor::imageSourceFromPasteboard(pasteboard);
+    const std::optional<PhotoSource> source = PhotoProcessor::imageSourceFromMimeData(mimeData);
     if (!source)
         return std::optional<ProcessedPhoto>();
     auto result = PhotoProcessor::load(*source);
@@ -702,57 +702,57 @@ private Q_SLOTS:
         QCOMPARE(PhotoProcessor::isSupportedImageURL(QUrl::fromLocalFile(path)), supported);
     }
 
-    void pasteboard_takesFirstImageFileByItsName()
+    void mimeData_takesFirstImageFileByItsName()
     {
         const QString text = m_dir.filePath(QStringLiteral("notes.txt"));
         const QString png = m_dir.filePath(QStringLiteral("截图 1.png"));
         QVERIFY(filled(10, 10).save(text, "PNG")); // an image inside, but the name says text
         QVERIFY(filled(30, 20).save(png, "PNG"));
-        QMimeData pasteboard;
-        pasteboard.setUrls({QUrl(QStringLiteral("https://example.com/a.png")), QUrl::fromLocalFile(text),
+        QMimeData mimeData;
+        mimeData.setUrls({QUrl(QStringLiteral("https://example.com/a.png")), QUrl::fromLocalFile(text),
                             QUrl::fromLocalFile(png)});
-        pasteboard.setData(QStringLiteral("image/png"), encoded(filled(50, 50), "PNG"));
+        mimeData.setData(QStringLiteral("image/png"), encoded(filled(50, 50), "PNG"));
 
-        QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = loadPasted(&pasteboard);
+        QVERIFY(PhotoProcessor::mimeDataContainsImage(&mimeData));
+        const auto photo = loadPasted(&mimeData);
         QVERIFY(photo);
         QVERIFY(photo->has_value());
         QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("截图 1.png"));
         QCOMPARE((*photo)->metadata.pixelWidth, 30);
     }
 
-    void pasteboard_otherFileAndImageData_givesTheData()
+    void mimeData_otherFileAndImageData_givesTheData()
     {
         const QString pdf = m_dir.filePath(QStringLiteral("paper.pdf"));
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4\n");
         file.close();
-        QMimeData pasteboard;
-        pasteboard.setUrls({QUrl::fromLocalFile(pdf)});
+        QMimeData mimeData;
+        mimeData.setUrls({QUrl::fromLocalFile(pdf)});
         // PNG comes before JPEG, whatever order they were put in.
-        pasteboard.setData(QStringLiteral("image/jpeg"), encoded(filled(40, 40), "JPEG"));
-        pasteboard.setData(QStringLiteral("image/png"), encoded(filled(24, 12), "PNG"));
+        mimeData.setData(QStringLiteral("image/jpeg"), encoded(filled(40, 40), "JPEG"));
+        mimeData.setData(QStringLiteral("image/png"), encoded(filled(24, 12), "PNG"));
 
-        QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = loadPasted(&pasteboard);
+        QVERIFY(PhotoProcessor::mimeDataContainsImage(&mimeData));
+        const auto photo = loadPasted(&mimeData);
         QVERIFY(photo && photo->has_value());
         QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("剪贴板图片.jpg"));
         QCOMPARE((*photo)->metadata.pixelWidth, 24);
     }
 
-    void pasteboard_imageObject_isTakenLast()
+    void mimeData_imageObject_isTakenLast()
     {
-        QMimeData pasteboard;
-        pasteboard.setImageData(filled(33, 22));
-        QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = loadPasted(&pasteboard);
+        QMimeData mimeData;
+        mimeData.setImageData(filled(33, 22));
+        QVERIFY(PhotoProcessor::mimeDataContainsImage(&mimeData));
+        const auto photo = loadPasted(&mimeData);
         QVERIFY(photo && photo->has_value());
         QCOMPARE((*photo)->previewImage.size(), QSize(33, 22));
         QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("剪贴板图片.jpg"));
     }
 
-    void pasteboard_withoutImage_givesNothing_data()
+    void mimeData_withoutImage_givesNothing_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<QUrl>>("urls");
@@ -762,43 +762,43 @@ private Q_SLOTS:
         QTest::newRow("a text file") << QString()
                                      << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))};
     }
-    void pasteboard_withoutImage_givesNothing()
+    void mimeData_withoutImage_givesNothing()
     {
         QFETCH(QString, text);
         QFETCH(QList<QUrl>, urls);
-        QMimeData pasteboard;
+        QMimeData mimeData;
         if (!text.isEmpty())
-            pasteboard.setText(text);
+            mimeData.setText(text);
         if (!urls.isEmpty())
-            pasteboard.setUrls(urls);
-        QVERIFY(!PhotoProcessor::pasteboardContainsImage(&pasteboard));
-        const auto photo = loadPasted(&pasteboard);
+            mimeData.setUrls(urls);
+        QVERIFY(!PhotoProcessor::mimeDataContainsImage(&mimeData));
+        const auto photo = loadPasted(&mimeData);
         QVERIFY(photo);
         QVERIFY(!photo->has_value());
     }
 
-    void pasteboard_unreadableFile_failsWithFileError()
+    void mimeData_unreadableFile_failsWithFileError()
     {
-        QMimeData pasteboard;
-        pasteboard.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.png")))});
-        QVERIFY(PhotoProcessor::pasteboardContainsImage(&pasteboard)); // by name, unread
-        const auto photo = loadPasted(&pasteboard);
+        QMimeData mimeData;
+        mimeData.setUrls({QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("gone.png")))});
+        QVERIFY(PhotoProcessor::mimeDataContainsImage(&mimeData)); // by name, unread
+        const auto photo = loadPasted(&mimeData);
         QVERIFY(!photo);
         QVERIFY(!photo.error().processorError());
         QVERIFY2(photo.error().description().contains(QStringLiteral("gone.png")),
                  qPrintable(photo.error().description()));
     }
 
-    void pasteboard_fileThatIsNoImage_failsWithProcessorError()
+    void mimeData_fileThatIsNoImage_failsWithProcessorError()
     {
         const QString fake = m_dir.filePath(QStringLiteral("fake.jpg"));
         QFile file(fake);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not really");
         file.close();
-        QMimeData pasteboard;
-        pasteboard.setUrls({QUrl::fromLocalFile(fake)});
-        const auto photo = loadPasted(&pasteboard);
+        QMimeData mimeData;
+        mimeData.setUrls({QUrl::fromLocalFile(fake)});
+        const auto photo = loadPasted(&mimeData);
         QVERIFY(!photo);
         QCOMPARE(photo.error().processorError(),
                  PhotoProcessorError{PhotoProcessorError::Case::InvalidImageData});

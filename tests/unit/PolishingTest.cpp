@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(parts.toast.message(),
                  std::optional<QString>(
                      QStringLiteral("⚠️ ") +
-                     MacMomentPolisher::unavailableMessage(LanguageModelUnavailableReason::NoServer)));
+                     MomentPolisher::unavailableMessage(LanguageModelUnavailableReason::NoServer)));
         QVERIFY(!parts.draft.polishedText());
     }
 

@@ -1,7 +1,7 @@
 #include "services/TrustedPhoneStore.h"
 
 #include "platform/InMemoryCredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -51,7 +51,7 @@ class TrustedPhoneStoreTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Settings> m_defaults;
     InMemoryCredentialStore m_credentials;
     QDateTime m_now;
 
@@ -62,7 +62,7 @@ private:
     // The value as a fresh reader of the defaults file sees it.
     QJsonObject storedObject() const {
         const std::optional<QByteArray> bytes =
-            UserDefaults(m_dir.filePath(QStringLiteral("defaults.ini"))).data(kKey);
+            Settings(m_dir.filePath(QStringLiteral("defaults.ini"))).data(kKey);
         return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
     }
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void init() {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
-        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        m_defaults = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_credentials = InMemoryCredentialStore();
         m_now = at(9);
     }

@@ -121,7 +121,7 @@ struct Scene
     std::function<QWidget *(ComposerView &, ComposerViewModel &)> open; // what to open, if anything
 };
 
-PendingMomentItem queued(const QString &body, bool photo, bool showcase, std::optional<QString> error,
+PendingMomentItem queued(const QString &body, bool photo, bool professionalInterest, std::optional<QString> error,
                          int minutes)
 {
     MomentTransferPayload payload;
@@ -130,18 +130,18 @@ PendingMomentItem queued(const QString &body, bool photo, bool showcase, std::op
     payload.createdAt = QDateTime::currentDateTimeUtc().addSecs(-60 * minutes);
     if (photo)
         payload.photo = PhotoPayload{QStringLiteral("AAAA"), std::nullopt, std::nullopt, std::nullopt};
-    payload.isProfessionalInterest = showcase;
+    payload.isProfessionalInterest = professionalInterest;
     return PendingMomentItem{payload, payload.createdAt, std::move(error)};
 }
 
-SentMomentRecord sent(const QString &body, const QString &device, bool photo, bool showcase, int minutes)
+SentMomentRecord sent(const QString &body, const QString &device, bool photo, bool professionalInterest, int minutes)
 {
     return SentMomentRecord{QUuid::createUuid(),
                             body,
                             QDateTime::currentDateTimeUtc().addSecs(-60 * minutes),
                             device,
                             photo,
-                            showcase};
+                            professionalInterest};
 }
 
 void connectPhone(ComposerTestRig &rig, ComposerViewModel &model, const DiscoveredDevice &phone)

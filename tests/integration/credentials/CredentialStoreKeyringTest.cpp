@@ -1,5 +1,5 @@
 #include "platform/SecretServiceCredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/PairingCodeStore.h"
 #include "services/TrustedPhoneStore.h"
 #include "support/StdoutCapture.h"
@@ -123,8 +123,8 @@ private:
     }
     QString device(const QString &name) const { return QStringLiteral("%1-%2").arg(name, m_run); }
 
-    std::unique_ptr<UserDefaults> freshDefaults() {
-        return std::make_unique<UserDefaults>(
+    std::unique_ptr<Settings> freshDefaults() {
+        return std::make_unique<Settings>(
             m_dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ini")));
     }
 

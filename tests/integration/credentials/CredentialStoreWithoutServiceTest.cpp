@@ -1,5 +1,5 @@
 #include "platform/SecretServiceCredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/PairingCodeStore.h"
 #include "services/TrustedPhoneStore.h"
 #include "support/StdoutCapture.h"
@@ -61,7 +61,7 @@ private Q_SLOTS:
         const QString composerCode = QStringLiteral("8264");
         {
             SecretServiceCredentialStore credentials;
-            UserDefaults defaults;
+            Settings defaults;
             TrustedPhoneStore phones(defaults, credentials,
                                      [] { return QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC); });
             phones.trust(QStringLiteral("phone-one"), QStringLiteral("Anna"), phoneCode);

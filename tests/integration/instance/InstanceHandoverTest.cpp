@@ -4,7 +4,7 @@
 
 #include "app/ComposerWindow.h"
 #include "app/InstanceHost.h"
-#include "app/TolvaneMacApp.h"
+#include "app/TolvaneApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/InstanceServer.h"
@@ -49,7 +49,7 @@ class InstanceHandoverTest : public QObject
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
     std::unique_ptr<ComposerViewModel> m_model;
-    std::unique_ptr<TolvaneMacApp> m_shell;
+    std::unique_ptr<TolvaneApp> m_shell;
     std::unique_ptr<InstanceLock> m_lock;
     std::unique_ptr<InstanceHost> m_host;
 
@@ -62,7 +62,7 @@ private:
             m_rig->showPhones({kPhone});
             QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
         }
-        m_shell = std::make_unique<TolvaneMacApp>(*m_model);
+        m_shell = std::make_unique<TolvaneApp>(*m_model);
         m_lock = std::make_unique<InstanceLock>(AtomicFile::storageDirectory());
         QVERIFY(m_lock->tryAcquire());
         m_host = std::make_unique<InstanceHost>(*m_shell);

@@ -3,7 +3,7 @@
 // is back, and queued with its error when the phone fails the delivery.
 
 #include "app/InstanceHost.h"
-#include "app/TolvaneMacApp.h"
+#include "app/TolvaneApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/InstanceServer.h"
@@ -39,7 +39,7 @@ private Q_SLOTS:
 
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
-        TolvaneMacApp shell(model);
+        TolvaneApp shell(model);
         InstanceLock lock(AtomicFile::storageDirectory());
         QVERIFY(lock.tryAcquire());
         InstanceHost host(shell);

@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/MomentSenderService.h"
 #include "support/LinkTesting.h"
 #include "support/PhoneSimProcess.h"
@@ -55,7 +55,7 @@ class PhoneSimTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Settings> m_defaults;
 
     QString inboxFolder() const { return m_dir->filePath(QStringLiteral("inbox")); }
     MomentSenderService service(std::chrono::milliseconds limit = 3s) {
@@ -65,7 +65,7 @@ class PhoneSimTest : public QObject {
 private Q_SLOTS:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<UserDefaults>(m_dir->filePath(QStringLiteral("defaults.ini")));
+        m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
     }
 
     void delivery_storesMomentAndPhoto_andKnowsItAgain() {
@@ -138,16 +138,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<std::optional<SyncedPolishConfig>>("expected");
         QTest::newRow("defaults") << QStringList{}
-                                  << std::optional(SyncedPolishConfig{MacPolishLevel::Moderate,
-                                                                      MacPersonalStyle::Default});
+                                  << std::optional(SyncedPolishConfig{PolishLevel::Moderate,
+                                                                      PersonalStyle::Default});
         QTest::newRow("deep roast") << QStringList{QStringLiteral("--polish-level"), QStringLiteral("deep"),
                                                    QStringLiteral("--style"), QStringLiteral("roast")}
                                     << std::optional(
-                                           SyncedPolishConfig{MacPolishLevel::Deep, MacPersonalStyle::Roast});
+                                           SyncedPolishConfig{PolishLevel::Deep, PersonalStyle::Roast});
         QTest::newRow("unknown values")
             << QStringList{QStringLiteral("--polish-level"), QStringLiteral("extreme"),
                            QStringLiteral("--style"), QStringLiteral("friendly")}
-            << std::optional(SyncedPolishConfig{MacPolishLevel::Moderate, MacPersonalStyle::Friendly});
+            << std::optional(SyncedPolishConfig{PolishLevel::Moderate, PersonalStyle::Friendly});
         QTest::newRow("ping never answered")
             << QStringList{QStringLiteral("--only"), QStringLiteral("ping"), QStringLiteral("--never-answer")}
             << std::optional<SyncedPolishConfig>();

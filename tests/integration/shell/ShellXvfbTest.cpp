@@ -2,12 +2,12 @@
 // command from its shortcut in the real composer window, the pinned window level, the tray panel.
 
 #include "app/ComposerWindow.h"
-#include "app/MenuBarExtra.h"
-#include "app/TolvaneMacApp.h"
+#include "app/TrayIcon.h"
+#include "app/TolvaneApp.h"
 #include "support/ComposerTestRig.h"
 #include "support/XvfbTesting.h"
 #include "views/ComposerCommands.h"
-#include "views/MenuBarPopoverView.h"
+#include "views/TrayPanel.h"
 #include "views/SplashView.h"
 
 #include <QAction>
@@ -62,7 +62,7 @@ class ShellXvfbTest : public QObject
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
     std::unique_ptr<ComposerViewModel> m_model;
-    std::unique_ptr<TolvaneMacApp> m_shell;
+    std::unique_ptr<TolvaneApp> m_shell;
 
     ComposerWindow *window() const { return m_shell->composerWindow(); }
 
@@ -70,7 +70,7 @@ private:
     void startAndSettle()
     {
         m_shell->start();
-        QSignalSpy finished(m_shell.get(), &TolvaneMacApp::splashFinished);
+        QSignalSpy finished(m_shell.get(), &TolvaneApp::splashFinished);
         QVERIFY(finished.wait(5000));
         QVERIFY(QTest::qWaitForWindowActive(window()));
         QWidget *editor = editorOf(window());
@@ -93,7 +93,7 @@ private Q_SLOTS:
         draft.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-3600);
         m_rig->draftStore.save(draft, std::nullopt);
         m_model = m_rig->makeModel();
-        m_shell = std::make_unique<TolvaneMacApp>(*m_model);
+        m_shell = std::make_unique<TolvaneApp>(*m_model);
     }
 
     void cleanup()
@@ -107,7 +107,7 @@ private Q_SLOTS:
     {
         QElapsedTimer clock;
         clock.start();
-        QSignalSpy finished(m_shell.get(), &TolvaneMacApp::splashFinished);
+        QSignalSpy finished(m_shell.get(), &TolvaneApp::splashFinished);
         m_shell->start();
 
         ComposerWindow *composer = window();
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(composer->size(), QSize(820, 520));
         QCOMPARE(composer->composerView()->minimumSize(), QSize(780, 460));
         // Where there is no tray, the window is the application.
-        QVERIFY(!m_shell->menuBarExtra());
+        QVERIFY(!m_shell->trayIcon());
         QVERIFY(QApplication::quitOnLastWindowClosed());
 
         SplashView *splash = m_shell->splash();
@@ -252,11 +252,11 @@ private Q_SLOTS:
         ComposerWindow *composer = window();
         composer->hide();
         int quits = 0;
-        MenuBarExtra extra(
+        TrayIcon extra(
             *m_model, [this] { m_shell->showComposer(); }, [&quits] { ++quits; });
-        MenuBarPopoverView *panel = extra.panel();
+        TrayPanel *panel = extra.panel();
 
-        Q_EMIT extra.trayIcon()->activated(QSystemTrayIcon::Trigger);
+        Q_EMIT extra.systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         QVERIFY(panel->isWindow());
         QVERIFY(panel->windowFlags().testFlag(Qt::Popup));

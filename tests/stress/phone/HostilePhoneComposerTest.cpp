@@ -108,7 +108,7 @@ class HostilePhoneComposerTest : public QObject
         m_rig->showPhones({phone()});
         [&] {
             QTRY_VERIFY(model->pairing()->isPhoneOnline());
-            QTRY_COMPARE(model->polishing()->syncedPolishConfig().level, MacPolishLevel::Deep);
+            QTRY_COMPARE(model->polishing()->syncedPolishConfig().level, PolishLevel::Deep);
         }();
         return model;
     }

@@ -1,7 +1,7 @@
 // The phone link against peers that misbehave on purpose: every exchange must end by its time
 // limit with the error that fits, without the reply filling memory, and the link must work again
 // for the next request.
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/MomentSenderService.h"
 #include "support/HostileReplies.h"
 #include "support/LinkTesting.h"
@@ -80,13 +80,13 @@ class HostilePhoneLinkTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<Settings> m_defaults;
 
 private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<UserDefaults>(m_dir->filePath(QStringLiteral("defaults.ini")));
+        m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
     }
 
     void hostilePeer_endsInTime_withBoundedMemory_data()

@@ -4,7 +4,7 @@
 #include "views/DropOverlay.h"
 #include "views/HeaderBarView.h"
 #include "views/PhotoAttachmentView.h"
-#include "views/PhotoPreviewSheet.h"
+#include "views/PhotoPreviewDialog.h"
 #include "views/PinPopover.h"
 #include "views/SymbolButton.h"
 #include "views/ToastBanner.h"
@@ -257,26 +257,26 @@ private Q_SLOTS:
 
         Q_EMIT m_view->photoAttachment()->previewRequested();
         QVERIFY(m_view->isShowingPhotoPreview());
-        QTRY_VERIFY(m_view->photoPreviewSheet()->isVisible());
-        QCOMPARE(m_view->photoPreviewSheet()->titleText(), u"剪贴板图片.jpg"_s);
+        QTRY_VERIFY(m_view->photoPreviewDialog()->isVisible());
+        QCOMPARE(m_view->photoPreviewDialog()->titleText(), u"剪贴板图片.jpg"_s);
 
-        // The photo goes while the sheet is open: it stays, empty.
+        // The photo goes while the dialog is open: it stays, empty.
         ComposerTestAccess::setAttachedImage(*m_model, std::nullopt);
-        QVERIFY(m_view->photoPreviewSheet()->isVisible());
-        QVERIFY(m_view->photoPreviewSheet()->image().isNull());
+        QVERIFY(m_view->photoPreviewDialog()->isVisible());
+        QVERIFY(m_view->photoPreviewDialog()->image().isNull());
         QVERIFY(m_view->photoAttachment()->isHidden());
 
-        QTest::keyClick(m_view->photoPreviewSheet(), Qt::Key_Escape);
-        QTRY_VERIFY(!m_view->photoPreviewSheet()->isVisible());
+        QTest::keyClick(m_view->photoPreviewDialog(), Qt::Key_Escape);
+        QTRY_VERIFY(!m_view->photoPreviewDialog()->isVisible());
         QVERIFY(!m_view->isShowingPhotoPreview());
 
         // Removing the photo closes its preview.
         ComposerTestAccess::setAttachedImage(*m_model, photo());
         Q_EMIT m_view->photoAttachment()->previewRequested();
-        QTRY_VERIFY(m_view->photoPreviewSheet()->isVisible());
+        QTRY_VERIFY(m_view->photoPreviewDialog()->isVisible());
         Q_EMIT m_view->photoAttachment()->removeRequested();
         QVERIFY(!m_view->isShowingPhotoPreview());
-        QTRY_VERIFY(!m_view->photoPreviewSheet()->isVisible());
+        QTRY_VERIFY(!m_view->photoPreviewDialog()->isVisible());
         QVERIFY(!m_model->photo()->hasPhoto());
     }
 

@@ -86,13 +86,13 @@ private Q_SLOTS:
         QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Found);
         ChipButton *button = m_capsule->button();
         QCOMPARE(button->label(), u"发现 iPhone · 点击配对"_s);
-        QCOMPARE(button->leadingSymbol(), u"lock.fill"_s);
+        QCOMPARE(button->leadingSymbol(), u"changes-prevent"_s);
         QCOMPARE(button->leadingColor(), ViewStyle::orange(button->palette()));
         QCOMPARE(button->fillColor(), ViewStyle::orange(button->palette(), 0.14));
-        QCOMPARE(button->trailingSymbol(), u"chevron.down"_s);
+        QCOMPARE(button->trailingSymbol(), u"pan-down"_s);
         QCOMPARE(button->toolTip(), u"为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"_s);
         QCOMPARE(menuEntries(),
-                 (QStringList{u"Alpha|lock.fill|"_s, u"Beta|lock.fill|"_s, u"-"_s, u"重新扫描||"_s}));
+                 (QStringList{u"Alpha|changes-prevent|"_s, u"Beta|changes-prevent|"_s, u"-"_s, u"重新扫描||"_s}));
 
         // Choosing an untrusted phone asks for its code.
         menuAction(u"Beta"_s)->trigger();
@@ -123,7 +123,7 @@ private Q_SLOTS:
         const auto entry = [&](const DiscoveredDevice &device) {
             if (device.id == selected)
                 return device.name + u"||checked"_s;
-            return device.name + (device.id == stranger.id ? u"|lock.fill|"_s : u"||"_s);
+            return device.name + (device.id == stranger.id ? u"|changes-prevent|"_s : u"||"_s);
         };
         QCOMPARE(menuEntries(), (QStringList{entry(chosen), entry(stranger), entry(trusted), u"-"_s,
                                              u"解除当前配对||"_s, u"重新扫描||"_s}));
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(m_capsule->button()->label(), u"已连接 · \u2068Phone\u2069"_s);
         QCOMPARE(menuEntries(),
                  (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s,
-                              u"-"_s, u"\u2068AAA Phone\u2069（未验证）|lock.fill|"_s, u"Phone||checked"_s,
+                              u"-"_s, u"\u2068AAA Phone\u2069（未验证）|changes-prevent|"_s, u"Phone||checked"_s,
                               u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s}));
         QVERIFY(!menuAction(u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"_s)
                      ->isEnabled());
@@ -171,7 +171,7 @@ private Q_SLOTS:
         make();
         m_rig->showPhones({ComposerTestRig::phone(u"x"_s, u"Tom & <b>Jerry</b>"_s)});
         QTRY_COMPARE(m_capsule->state(), DeviceStatusCapsule::State::Found);
-        QCOMPARE(menuEntries().first(), u"Tom && <b>Jerry</b>|lock.fill|"_s);
+        QCOMPARE(menuEntries().first(), u"Tom && <b>Jerry</b>|changes-prevent|"_s);
         QCOMPARE(DeviceStatusCapsule::menuText(u"A&&B"_s), u"A&&&&B"_s);
     }
 };

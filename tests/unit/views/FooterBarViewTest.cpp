@@ -59,14 +59,14 @@ private Q_SLOTS:
         make();
         QPushButton *button = m_footer->photoButton();
         QCOMPARE(button->text(), u"配图"_s);
-        QCOMPARE(button->property("symbolName").toString(), u"photo.badge.plus"_s);
+        QCOMPARE(button->property("symbolName").toString(), u"insert-image"_s);
         QCOMPARE(button->toolTip(), u"选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）"_s);
 
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
         ComposerTestAccess::setAttachedImage(*m_model, image);
         QCOMPARE(button->text(), u"更换配图"_s);
-        QCOMPARE(button->property("symbolName").toString(), u"photo"_s);
+        QCOMPARE(button->property("symbolName").toString(), u"image-x-generic"_s);
     }
 
     void polishedSegment_disabledAndFadedWithoutText_data()
@@ -154,9 +154,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("online") << true << u"发送到Tolvane"_s << u"paperplane.fill"_s
+        QTest::newRow("online") << true << u"发送到Tolvane"_s << u"mail-send"_s
                                 << u"立即局域网直推至身旁 iPhone（⌘↩）"_s;
-        QTest::newRow("offline") << false << u"暂存待发队列"_s << u"tray.and.arrow.down.fill"_s
+        QTest::newRow("offline") << false << u"暂存待发队列"_s << u"document-save"_s
                                  << u"手机暂未在线，先存入待发队列（⌘↩）"_s;
     }
 
@@ -249,20 +249,20 @@ private Q_SLOTS:
         QTRY_VERIFY(footer->isSendShortcutActive());
     }
 
-    void showcaseChip_togglesTheCardFlag()
+    void professionalInterestChip_togglesTheFlag()
     {
         make();
         m_footer->show();
-        ChipButton *chip = m_footer->showcaseChip();
+        ChipButton *chip = m_footer->professionalInterestChip();
         QCOMPARE(chip->label(), u"名片精选"_s);
-        QCOMPARE(chip->leadingSymbol(), u"star"_s);
+        QCOMPARE(chip->leadingSymbol(), u"non-starred"_s);
         QCOMPARE(chip->textColor(), ViewStyle::secondary(pal()));
         QCOMPARE(chip->strokeColor().alpha(), 0);
         QCOMPARE(chip->toolTip(), u"开启后在个人名片下方展示此随笔"_s);
 
         QTest::mouseClick(chip, Qt::LeftButton);
         QVERIFY(m_model->draft()->isProfessionalInterest());
-        QCOMPARE(chip->leadingSymbol(), u"star.fill"_s);
+        QCOMPARE(chip->leadingSymbol(), u"starred"_s);
         QCOMPARE(chip->textColor(), ViewStyle::accent(pal()));
         QCOMPARE(chip->fillColor(), ViewStyle::accent(pal(), 0.14));
         QCOMPARE(chip->strokeColor(), ViewStyle::accent(pal(), 0.35));

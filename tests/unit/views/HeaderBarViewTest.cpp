@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(clear->isEnabled(), false);
         QCOMPARE(clear->contentOpacity(), 0.35);
         QCOMPARE(clear->toolTip(), u"清空当前草稿"_s);
-        QCOMPARE(clear->symbolName(), u"trash"_s);
+        QCOMPARE(clear->symbolName(), u"user-trash"_s);
 
         m_model->setText(u"a"_s);
         QCOMPARE(clear->isEnabled(), true);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!chip->isHidden());
         QCOMPARE(chip->label(), u"3"_s);
         QCOMPARE(chip->textColor(), ViewStyle::orange(chip->palette()));
-        QCOMPARE(chip->leadingSymbol(), u"tray.full.fill"_s);
+        QCOMPARE(chip->leadingSymbol(), u"mail-folder-outbox"_s);
         QCOMPARE(chip->leadingColor(), ViewStyle::orange(chip->palette()));
         QCOMPARE(chip->toolTip(), u"查看待发队列"_s);
 
@@ -114,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(m_header->historyButton()->isHidden());
         ComposerTestAccess::setSentHistory(*m_model, {sent(u"x"_s)});
         QVERIFY(!m_header->historyButton()->isHidden());
-        QCOMPARE(m_header->historyButton()->symbolName(), u"clock.arrow.circlepath"_s);
+        QCOMPARE(m_header->historyButton()->symbolName(), u"document-open-recent"_s);
         QCOMPARE(m_header->historyButton()->toolTip(), u"查看最近已发送记录"_s);
     }
 
@@ -137,13 +137,13 @@ private Q_SLOTS:
         SymbolButton *key = m_header->pairingCodeButton();
         const QPalette &pal = key->palette();
         if (isSet) {
-            QCOMPARE(key->symbolName(), u"key.fill"_s);
+            QCOMPARE(key->symbolName(), u"tolvane-password-set"_s);
             QCOMPARE(key->symbolColor(), ViewStyle::secondary(pal));
             QCOMPARE(key->tileColor().alpha(), 0);
             QCOMPARE(key->showsBadge(), false);
             QCOMPARE(key->toolTip(), u"配对码已配置（点击修改）"_s);
         } else {
-            QCOMPARE(key->symbolName(), u"key"_s);
+            QCOMPARE(key->symbolName(), u"dialog-password"_s);
             QCOMPARE(key->symbolColor(), ViewStyle::orange(pal));
             QCOMPARE(key->tileColor(), ViewStyle::orange(pal, 0.12));
             QCOMPARE(key->showsBadge(), true);
@@ -181,19 +181,19 @@ private Q_SLOTS:
         make();
         showWindow();
         SymbolButton *pin = m_header->pinButton();
-        QCOMPARE(pin->symbolName(), u"pin"_s);
+        QCOMPARE(pin->symbolName(), u"view-pin"_s);
         QCOMPARE(pin->toolTip(), u"窗口置顶"_s);
 
         QTest::mouseClick(pin, Qt::LeftButton);
         QVERIFY(m_model->preferences()->isPinnedOnTop());
-        QCOMPARE(pin->symbolName(), u"pin.fill"_s);
+        QCOMPARE(pin->symbolName(), u"tolvane-pinned"_s);
         QCOMPARE(pin->symbolColor(), ViewStyle::accent(pin->palette()));
         QCOMPARE(pin->tileColor(), ViewStyle::accent(pin->palette(), 0.12));
         QCOMPARE(pin->toolTip(), u"取消窗口置顶"_s);
 
         QTest::mouseClick(pin, Qt::LeftButton);
         QVERIFY(!m_model->preferences()->isPinnedOnTop());
-        QCOMPARE(pin->symbolName(), u"pin"_s);
+        QCOMPARE(pin->symbolName(), u"view-pin"_s);
         QCOMPARE(pin->tileColor().alpha(), 0);
     }
 

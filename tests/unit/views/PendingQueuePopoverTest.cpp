@@ -18,11 +18,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PendingMomentItem queued(const QString &body, bool photo = false, bool showcase = false,
+PendingMomentItem queued(const QString &body, bool photo = false, bool professionalInterest = false,
                          std::optional<QString> error = std::nullopt)
 {
     MomentTransferPayload payload{QUuid::createUuid(), body, QDateTime::currentDateTimeUtc(), std::nullopt,
-                                  showcase};
+                                  professionalInterest};
     if (photo)
         payload.photo = PhotoPayload{u"AAAA"_s, std::nullopt, std::nullopt, std::nullopt};
     return PendingMomentItem{payload, payload.createdAt, std::move(error)};
@@ -71,13 +71,13 @@ private Q_SLOTS:
         QCOMPARE(inRow<LineClampLabel>(0, u"queuePreview"_s)->maximumLines(), 2);
         QVERIFY(inRow<ChipButton>(0, u"queueHasPhoto"_s));
         QCOMPARE(inRow<ChipButton>(0, u"queueHasPhoto"_s)->label(), u"含配图"_s);
-        auto *showcase = inRow<ChipButton>(0, u"queueShowcaseButton"_s);
-        QCOMPARE(showcase->leadingSymbol(), u"star.fill"_s);
-        QCOMPARE(showcase->textColor(), ViewStyle::accent(m_popover->palette()));
+        auto *chip = inRow<ChipButton>(0, u"queueProfessionalInterestButton"_s);
+        QCOMPARE(chip->leadingSymbol(), u"starred"_s);
+        QCOMPARE(chip->textColor(), ViewStyle::accent(m_popover->palette()));
         QVERIFY(!inRow<LineClampLabel>(0, u"queueError"_s));
 
         QVERIFY(!inRow<ChipButton>(1, u"queueHasPhoto"_s));
-        QCOMPARE(inRow<ChipButton>(1, u"queueShowcaseButton"_s)->leadingSymbol(), u"star"_s);
+        QCOMPARE(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s)->leadingSymbol(), u"non-starred"_s);
         auto *error = inRow<LineClampLabel>(1, u"queueError"_s);
         QVERIFY(error);
         QCOMPARE(error->text(), u"连接失败"_s);
@@ -90,9 +90,9 @@ private Q_SLOTS:
         make();
         ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s), queued(u"b"_s)});
         m_popover->show();
-        QTest::mouseClick(inRow<ChipButton>(1, u"queueShowcaseButton"_s), Qt::LeftButton);
+        QTest::mouseClick(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s), Qt::LeftButton);
         QTRY_VERIFY(m_model->delivery()->pendingQueue().at(1).payload.isProfessionalInterest);
-        QTRY_COMPARE(inRow<ChipButton>(1, u"queueShowcaseButton"_s)->leadingSymbol(), u"star.fill"_s);
+        QTRY_COMPARE(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s)->leadingSymbol(), u"starred"_s);
 
         QTest::mouseClick(inRow<SymbolButton>(0, u"queueRemoveButton"_s), Qt::LeftButton);
         QTRY_COMPARE(m_model->delivery()->pendingQueue().size(), 1);

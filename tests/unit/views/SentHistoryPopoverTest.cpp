@@ -20,14 +20,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-SentMomentRecord sent(const QString &body, const QString &device, bool photo, bool showcase)
+SentMomentRecord sent(const QString &body, const QString &device, bool photo, bool professionalInterest)
 {
     return SentMomentRecord{QUuid::createUuid(),
                             body,
                             QDateTime(QDate(2025, 6, 7), QTime(8, 9), Qt::LocalTime).toUTC(),
                             device,
                             photo,
-                            showcase};
+                            professionalInterest};
 }
 
 } // namespace
@@ -64,9 +64,9 @@ private Q_SLOTS:
         QCOMPARE(device->fullText(), u"\u2068<i>Phone</i>\u2069"_s);
         QCOMPARE(device->textFormat(), Qt::PlainText);
         QVERIFY(rows[0]->findChild<QLabel *>(u"historyHasPhoto"_s));
-        QVERIFY(rows[0]->findChild<QLabel *>(u"historyShowcased"_s));
+        QVERIFY(rows[0]->findChild<QLabel *>(u"historyProfessionalInterest"_s));
         QVERIFY(!rows[1]->findChild<QLabel *>(u"historyHasPhoto"_s));
-        QVERIFY(!rows[1]->findChild<QLabel *>(u"historyShowcased"_s));
+        QVERIFY(!rows[1]->findChild<QLabel *>(u"historyProfessionalInterest"_s));
         QCOMPARE(rows[1]->findChild<SymbolButton *>(u"historyCopyButton"_s)->toolTip(), u"复制正文"_s);
     }
 

@@ -29,29 +29,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("symbol");
         // Every symbol the composer's screens name.
-        for (const char *name : {"square.and.pencil",
-                                 "tray.full.fill",
-                                 "tray.and.arrow.down.fill",
-                                 "clock.arrow.circlepath",
-                                 "pin",
-                                 "pin.fill",
-                                 "trash",
-                                 "key",
-                                 "key.fill",
-                                 "lock.fill",
-                                 "checkmark",
-                                 "chevron.down",
-                                 "photo",
-                                 "photo.badge.plus",
-                                 "photo.on.rectangle.angled",
-                                 "star",
-                                 "star.fill",
-                                 "doc.on.doc",
-                                 "arrow.clockwise",
-                                 "paperplane.fill",
-                                 "xmark.circle.fill",
-                                 "sparkles",
-                                 "macwindow"})
+        for (const char *name : {"document-edit",
+                                 "mail-folder-outbox",
+                                 "document-save",
+                                 "document-open-recent",
+                                 "view-pin",
+                                 "tolvane-pinned",
+                                 "user-trash",
+                                 "dialog-password",
+                                 "tolvane-password-set",
+                                 "changes-prevent",
+                                 "object-select",
+                                 "pan-down",
+                                 "image-x-generic",
+                                 "insert-image",
+                                 "tolvane-photo-drop",
+                                 "non-starred",
+                                 "starred",
+                                 "edit-copy",
+                                 "view-refresh",
+                                 "mail-send",
+                                 "edit-clear",
+                                 "tolvane-polish",
+                                 "tolvane-window"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
     void disabledIcon_isFaded()
     {
-        const QIcon icon = SymbolIcons::icon(u"trash"_s, Qt::black);
+        const QIcon icon = SymbolIcons::icon(u"user-trash"_s, Qt::black);
         const QImage normal = icon.pixmap(QSize(16, 16), QIcon::Normal).toImage();
         const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
         QVERIFY(strongestAlpha(disabled) < strongestAlpha(normal) / 2);
@@ -93,10 +93,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("themeName");
-        QTest::newRow("menu bar") << u"square.and.pencil"_s << u"document-edit-symbolic"_s;
-        QTest::newRow("card flag") << u"star.fill"_s << u"starred-symbolic"_s;
-        QTest::newRow("queue send") << u"tray.and.arrow.down.fill"_s << u"document-save-symbolic"_s;
-        QTest::newRow("drawn: no theme has it") << u"sparkles"_s << QString();
+        QTest::newRow("tray icon") << u"document-edit"_s << u"document-edit-symbolic"_s;
+        QTest::newRow("card flag") << u"starred"_s << u"starred-symbolic"_s;
+        QTest::newRow("queue send") << u"document-save"_s << u"document-save-symbolic"_s;
+        QTest::newRow("drawn: no theme has it") << u"tolvane-polish"_s << QString();
     }
 
     void adwaita_suppliesThemeIcons()

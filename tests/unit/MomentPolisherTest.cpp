@@ -1,7 +1,7 @@
-#include "services/MacMomentPolisher.h"
+#include "services/MomentPolisher.h"
 
 #include "platform/LocalModelServerClient.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "support/FakeModelServer.h"
 
 #include <QJsonArray>
@@ -13,8 +13,8 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(MacPersonalStyle)
-Q_DECLARE_METATYPE(MacPolishLevel)
+Q_DECLARE_METATYPE(PersonalStyle)
+Q_DECLARE_METATYPE(PolishLevel)
 Q_DECLARE_METATYPE(PolishOutcome)
 
 namespace {
@@ -47,7 +47,7 @@ template <> char *toString(const PolishOutcome &outcome) {
 }
 } // namespace QTest
 
-class MacMomentPolisherTest : public QObject {
+class MomentPolisherTest : public QObject {
     Q_OBJECT
 
     // One polisher over a client with a defaults file of its own, pointed at the fake server.
@@ -59,27 +59,27 @@ class MacMomentPolisherTest : public QObject {
             defaults.setString(LocalModelServerClient::endpointKey, server.baseUrl().toString());
         }
 
-        PolishOutcome polish(const QString &body, MacPersonalStyle style = MacPersonalStyle::Default,
-                             MacPolishLevel level = MacPolishLevel::Moderate, std::stop_token stop = {}) {
+        PolishOutcome polish(const QString &body, PersonalStyle style = PersonalStyle::Default,
+                             PolishLevel level = PolishLevel::Moderate, std::stop_token stop = {}) {
             return QCoro::waitFor(polisher.polish(body, style, level, stop));
         }
 
         QTemporaryDir dir;
         FakeModelServer server;
-        UserDefaults defaults;
+        Settings defaults;
         LocalModelServerClient client;
         QString langCode = u"zh"_s;
-        MacMomentPolisher polisher;
+        MomentPolisher polisher;
     };
 
 private Q_SLOTS:
     void polish_sendsThePromptInTheSystemLanguage_data() {
         QTest::addColumn<QString>("langCode");
-        QTest::addColumn<MacPersonalStyle>("style");
-        QTest::addColumn<MacPolishLevel>("level");
+        QTest::addColumn<PersonalStyle>("style");
+        QTest::addColumn<PolishLevel>("level");
         QTest::addColumn<QString>("prompt");
         QTest::newRow("zh")
-            << u"zh"_s << MacPersonalStyle::Default << MacPolishLevel::Moderate
+            << u"zh"_s << PersonalStyle::Default << PolishLevel::Moderate
             << QString(
                    u"你是一个精通文字表达修饰与语调风格重构的写作助手。\n"
                    u"请根据以下提示的要求，对给定的日记/动态文本进行润色：\n"
@@ -100,7 +100,7 @@ private Q_SLOTS:
                    u"## 周末\n"
                    u"> 读书 **很好** *慢慢* 100%1"_s);
         QTest::newRow("en")
-            << u"en"_s << MacPersonalStyle::Professional << MacPolishLevel::Basic
+            << u"en"_s << PersonalStyle::Professional << PolishLevel::Basic
             << QString(u"You are a professional writing assistant skilled in tone refinement and text "
                        u"expression.\n"
                        u"Please polish the given journal/moment entry based on the following requirements:\n"
@@ -124,7 +124,7 @@ private Q_SLOTS:
                        u"## 周末\n"
                        u"> 读书 **很好** *慢慢* 100%1"_s);
         QTest::newRow("ja")
-            << u"ja"_s << MacPersonalStyle::Imaginative << MacPolishLevel::Deep
+            << u"ja"_s << PersonalStyle::Imaginative << PolishLevel::Deep
             << QString(
                    u"あなたは文章表現の推敲やトーン・スタイルの再構築に長けたライティングアシスタントです。\n"
                    u"以下の要件に従って、日記・つぶやきテキストを推敲してください：\n"
@@ -148,7 +148,7 @@ private Q_SLOTS:
                    u"## 周末\n"
                    u"> 读书 **很好** *慢慢* 100%1"_s);
         QTest::newRow("ko")
-            << u"ko"_s << MacPersonalStyle::Roast << MacPolishLevel::Deep
+            << u"ko"_s << PersonalStyle::Roast << PolishLevel::Deep
             << QString(u"당신은 문장 표현 다듬기와 어조 스타일 재구성에 능숙한 글쓰기 어시스턴트입니다.\n"
                        u"다음 요구 사항에 따라 일기/기록 텍스트를 다듬어 주세요:\n"
                        u"\n"
@@ -170,7 +170,7 @@ private Q_SLOTS:
                        u"## 周末\n"
                        u"> 读书 **很好** *慢慢* 100%1"_s);
         QTest::newRow("fr reads as Chinese")
-            << u"fr"_s << MacPersonalStyle::Candid << MacPolishLevel::Basic
+            << u"fr"_s << PersonalStyle::Candid << PolishLevel::Basic
             << QString(
                    u"你是一个精通文字表达修饰与语调风格重构的写作助手。\n"
                    u"请根据以下提示的要求，对给定的日记/动态文本进行润色：\n"
@@ -191,7 +191,7 @@ private Q_SLOTS:
                    u"## 周末\n"
                    u"> 读书 **很好** *慢慢* 100%1"_s);
         QTest::newRow("upper-case EN reads as Chinese")
-            << u"EN"_s << MacPersonalStyle::Efficient << MacPolishLevel::Moderate
+            << u"EN"_s << PersonalStyle::Efficient << PolishLevel::Moderate
             << QString(
                    u"你是一个精通文字表达修饰与语调风格重构的写作助手。\n"
                    u"请根据以下提示的要求，对给定的日记/动态文本进行润色：\n"
@@ -214,8 +214,8 @@ private Q_SLOTS:
     }
     void polish_sendsThePromptInTheSystemLanguage() {
         QFETCH(QString, langCode);
-        QFETCH(MacPersonalStyle, style);
-        QFETCH(MacPolishLevel, level);
+        QFETCH(PersonalStyle, style);
+        QFETCH(PolishLevel, level);
         QFETCH(QString, prompt);
         Fixture f;
         f.langCode = langCode;
@@ -260,7 +260,7 @@ private Q_SLOTS:
     void sanitize_stripsKnownPrefixesInOnePass() {
         QFETCH(QString, answer);
         QFETCH(QString, expected);
-        QCOMPARE(MacMomentPolisher::sanitize(answer), expected);
+        QCOMPARE(MomentPolisher::sanitize(answer), expected);
     }
 
     void polish_blankBody_failsBeforeAskingTheModel() {
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("cutOff");
         QTest::addColumn<PolishOutcome>("outcome");
         const qint64 limit = LocalModelServerClient::maxReplyBytes;
-        const qint64 chars = MacMomentPolisher::kMaxPolishedLength;
+        const qint64 chars = MomentPolisher::kMaxPolishedLength;
         QTest::newRow("100 MB") << qint64(100'000'000) << true << PolishOutcome::failure(kTooLong);
         // The server has written it all before the client sees the end: nothing left to cut off.
         QTest::newRow("just past the byte limit") << limit << false << PolishOutcome::failure(kTooLong);
@@ -393,7 +393,7 @@ private Q_SLOTS:
                 stop.request_stop();
         });
         poll.start(10);
-        QCOMPARE(f.polish(u"今天很好"_s, MacPersonalStyle::Default, MacPolishLevel::Moderate, stop.get_token()),
+        QCOMPARE(f.polish(u"今天很好"_s, PersonalStyle::Default, PolishLevel::Moderate, stop.get_token()),
                  PolishOutcome::cancelled());
         QTRY_COMPARE(f.server.chatAbandonedByClient(), 1);
 
@@ -513,5 +513,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MacMomentPolisherTest)
-#include "MacMomentPolisherTest.moc"
+QTEST_GUILESS_MAIN(MomentPolisherTest)
+#include "MomentPolisherTest.moc"

@@ -1,7 +1,7 @@
-#include "app/MenuBarExtra.h"
+#include "app/TrayIcon.h"
 
 #include "services/L10n.h"
-#include "views/MenuBarPopoverView.h"
+#include "views/TrayPanel.h"
 #include "views/SymbolIcons.h"
 
 #include <QCursor>
@@ -22,21 +22,21 @@ constexpr int kPanelGap = 4;
 QIcon trayIconImage()
 {
     // By theme name where there is one, so the panel can draw its own symbolic variant in its colours.
-    const QString themed = SymbolIcons::themeIconName(QStringLiteral("square.and.pencil"));
+    const QString themed = SymbolIcons::themeIconName(QStringLiteral("document-edit"));
     if (!themed.isEmpty())
         return QIcon::fromTheme(themed);
-    return SymbolIcons::icon(QStringLiteral("square.and.pencil"));
+    return SymbolIcons::icon(QStringLiteral("document-edit"));
 }
 
 } // namespace
 
-MenuBarExtra::MenuBarExtra(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
+TrayIcon::TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
                            std::function<void()> onQuit, QObject *parent)
     : QObject(parent)
     , m_onOpenComposer(std::move(onOpenComposer))
     , m_onQuit(std::move(onQuit))
 {
-    m_panel = std::make_unique<MenuBarPopoverView>(
+    m_panel = std::make_unique<TrayPanel>(
         viewModel, [this] { openComposer(); }, m_onQuit);
     // Wayland gives popups only to windows of our own, and the tray icon is not one: there the
     // panel is a small frameless window that goes away when it loses the focus.
@@ -47,7 +47,7 @@ MenuBarExtra::MenuBarExtra(ComposerViewModel &viewModel, std::function<void()> o
 
     m_contextMenu = std::make_unique<QMenu>();
     QAction *open = m_contextMenu->addAction(L10n::tr("打开写作窗口"));
-    connect(open, &QAction::triggered, this, &MenuBarExtra::openComposer);
+    connect(open, &QAction::triggered, this, &TrayIcon::openComposer);
     m_contextMenu->addSeparator();
     QAction *quit = m_contextMenu->addAction(L10n::tr("退出Tolvane·随笔"));
     connect(quit, &QAction::triggered, this, [this] { m_onQuit(); });
@@ -55,20 +55,20 @@ MenuBarExtra::MenuBarExtra(ComposerViewModel &viewModel, std::function<void()> o
     m_tray = new QSystemTrayIcon(trayIconImage(), this);
     m_tray->setToolTip(L10n::tr("Tolvane·随笔"));
     m_tray->setContextMenu(m_contextMenu.get());
-    connect(m_tray, &QSystemTrayIcon::activated, this, &MenuBarExtra::onActivated);
+    connect(m_tray, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
 }
 
-MenuBarExtra::~MenuBarExtra()
+TrayIcon::~TrayIcon()
 {
     m_tray->setContextMenu(nullptr);
 }
 
-void MenuBarExtra::showIcon()
+void TrayIcon::showIcon()
 {
     m_tray->show();
 }
 
-void MenuBarExtra::onActivated(QSystemTrayIcon::ActivationReason reason)
+void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
@@ -84,7 +84,7 @@ void MenuBarExtra::onActivated(QSystemTrayIcon::ActivationReason reason)
     }
 }
 
-void MenuBarExtra::togglePanel()
+void TrayIcon::togglePanel()
 {
     if (m_panel->isVisible()) {
         hidePanel();
@@ -95,7 +95,7 @@ void MenuBarExtra::togglePanel()
     showPanel();
 }
 
-void MenuBarExtra::showPanel()
+void TrayIcon::showPanel()
 {
     m_panel->adjustSize();
     m_panel->move(panelPosition());
@@ -104,29 +104,29 @@ void MenuBarExtra::showPanel()
     m_panel->activateWindow();
 }
 
-void MenuBarExtra::hidePanel()
+void TrayIcon::hidePanel()
 {
     m_panel->hide();
 }
 
-void MenuBarExtra::openComposer()
+void TrayIcon::openComposer()
 {
     hidePanel();
     m_onOpenComposer();
 }
 
-bool MenuBarExtra::eventFilter(QObject *watched, QEvent *event)
+bool TrayIcon::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel.get()) {
         if (event->type() == QEvent::Hide)
             m_sincePanelClosed.start();
         else if (event->type() == QEvent::WindowDeactivate && !m_isPopup)
-            QMetaObject::invokeMethod(this, &MenuBarExtra::hidePanel, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TrayIcon::hidePanel, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }
 
-QPoint MenuBarExtra::panelPosition() const
+QPoint TrayIcon::panelPosition() const
 {
     // Trays that report where the icon is get the panel under it (or above it at the bottom of
     // the screen); others get it at the pointer, which has just clicked the icon.

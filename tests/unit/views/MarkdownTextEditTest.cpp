@@ -1,4 +1,4 @@
-#include "views/ImageAwareTextView.h"
+#include "views/MarkdownTextEdit.h"
 
 #include "services/MarkdownTextHelper.h"
 
@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void load(ImageAwareTextView &view, const QString &markdown, int anchor, int position)
+void load(MarkdownTextEdit &view, const QString &markdown, int anchor, int position)
 {
     MarkdownTextHelper::setMarkdown(view.document(), markdown);
     view.document()->clearUndoRedoStacks();
@@ -31,12 +31,12 @@ void load(ImageAwareTextView &view, const QString &markdown, int anchor, int pos
     view.setTextCursor(cursor);
 }
 
-QString markdownOf(const ImageAwareTextView &view)
+QString markdownOf(const MarkdownTextEdit &view)
 {
     return MarkdownTextHelper::markdown(view.document());
 }
 
-MarkdownBlockStyle styleOfLine(const ImageAwareTextView &view, int line)
+MarkdownBlockStyle styleOfLine(const MarkdownTextEdit &view, int line)
 {
     return MarkdownTextHelper::blockStyle(view.document()->findBlockByNumber(line));
 }
@@ -108,7 +108,7 @@ protected:
     }
 };
 
-QImage grabOnWhite(ImageAwareTextView &view)
+QImage grabOnWhite(MarkdownTextEdit &view)
 {
     QImage image(view.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -162,7 +162,7 @@ std::unique_ptr<QMimeData> mime(const QString &text, const QList<QUrl> &urls, bo
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
-class ImageAwareTextViewTest : public QObject
+class MarkdownTextEditTest : public QObject
 {
     Q_OBJECT
 
@@ -195,7 +195,7 @@ private Q_SLOTS:
         QFETCH(int, caret);
         QFETCH(QString, keys);
         QFETCH(QString, expected);
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, markdown, caret, caret);
         type(&view, keys);
         QCOMPARE(markdownOf(view), expected);
@@ -203,7 +203,7 @@ private Q_SLOTS:
 
     void returnInsideHeading_typesBodyNext()
     {
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, u"## Title"_s, 2, 2);
         QTest::keyClick(&view, Qt::Key_Return);
         QCOMPARE(styleOfLine(view, 0), MarkdownBlockStyle::H2);
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     void emptyQuoteLine_backspaceMakesItBodyWithoutDeleting()
     {
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, u"a\n> q\nb"_s, 3, 3);
         QTest::keyClick(&view, Qt::Key_Backspace);
         QCOMPARE(styleOfLine(view, 1), MarkdownBlockStyle::Quote);
@@ -228,7 +228,7 @@ private Q_SLOTS:
 
     void returnOnEmptyLastQuoteLine_laysTheLineOutAsBody()
     {
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, u"> q"_s, 1, 1);
         type(&view, u"\n\n"_s);
         QCOMPARE(view.document()->blockCount(), 2);
@@ -270,7 +270,7 @@ private Q_SLOTS:
             QTest::keyClick(&plain, key, modifiers);
             expected = MarkdownTextHelper::markdown(plain.document());
         }
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, u"word"_s, 0, 4);
         QTest::keyClick(&view, key, modifiers);
         QCOMPARE(markdownOf(view), expected);
@@ -279,7 +279,7 @@ private Q_SLOTS:
     void shortcut_winsOverAWindowAction()
     {
         QWidget window;
-        auto *view = new ImageAwareTextView(&window);
+        auto *view = new MarkdownTextEdit(&window);
         auto *action = new QAction(&window);
         action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
         window.addAction(action);
@@ -298,10 +298,10 @@ private Q_SLOTS:
     void shortcutWhileComposing_isConsumedAndDoesNothing()
     {
         KeyRecorder parent;
-        auto *view = new ImageAwareTextView(&parent);
+        auto *view = new MarkdownTextEdit(&parent);
         load(*view, u"word"_s, 4, 4);
         compose(view, u"ni"_s);
-        QVERIFY(view->hasMarkedText());
+        QVERIFY(view->hasPreedit());
         const QTextCharFormat before = view->currentCharFormat();
         QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(parent.keys, QList<int>{Qt::Key_F5});
 
         commit(view, u"你"_s);
-        QVERIFY(!view->hasMarkedText());
+        QVERIFY(!view->hasPreedit());
         QTest::keyClick(view, Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(markdownOf(*view), u"## word你"_s);
     }
@@ -365,7 +365,7 @@ private Q_SLOTS:
         if (!url.isEmpty())
             urls.append(QUrl(url));
 
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         int calls = 0;
         view.setOnPasteImage([&](const QMimeData *data) {
             ++calls;
@@ -380,7 +380,7 @@ private Q_SLOTS:
 
     void paste_withoutHandler_goesOnAsText()
     {
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, u"ab"_s, 2, 2);
         QGuiApplication::clipboard()->setMimeData(mime(QString(), {}, true).release());
         view.paste();
@@ -392,7 +392,7 @@ private Q_SLOTS:
 
     void paste_richText_keepsOnlyTheCharacters()
     {
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, u"## Title"_s, 5, 5);
         const QTextCharFormat typing = view.currentCharFormat();
         QGuiApplication::clipboard()->setMimeData(
@@ -415,7 +415,7 @@ private Q_SLOTS:
     {
         DropRecorder parent;
         auto *layout = new QVBoxLayout(&parent);
-        auto *view = new ImageAwareTextView(&parent);
+        auto *view = new MarkdownTextEdit(&parent);
         layout->addWidget(view);
         parent.resize(200, 120);
         load(*view, u"ab"_s, 2, 2);
@@ -447,7 +447,7 @@ private Q_SLOTS:
     void placeholder_showsOnlyWhileEmptyAndNotComposing()
     {
         const auto render = [](const QString &placeholder, const QString &markdown, const QString &preedit) {
-            ImageAwareTextView view;
+            MarkdownTextEdit view;
             view.resize(320, 80);
             view.setPlaceholderString(placeholder);
             load(view, markdown, 0, 0);
@@ -474,7 +474,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, markdown);
         QFETCH(int, bars);
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         QPalette palette = view.palette();
         palette.setColor(QPalette::Highlight, Qt::blue);
         view.setPalette(palette);
@@ -495,7 +495,7 @@ private Q_SLOTS:
 
     void quoteBar_spansAWrappedLine()
     {
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         QPalette palette = view.palette();
         palette.setColor(QPalette::Highlight, Qt::blue);
         view.setPalette(palette);
@@ -513,7 +513,7 @@ private Q_SLOTS:
     {
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
-        auto *view = new ImageAwareTextView(&window);
+        auto *view = new MarkdownTextEdit(&window);
         layout->addWidget(view);
         QPalette palette = view->palette();
         palette.setColor(QPalette::Highlight, Qt::blue);
@@ -535,7 +535,7 @@ private Q_SLOTS:
 
     void readOnly_returnAndBackspaceChangeNothing()
     {
-        ImageAwareTextView view;
+        MarkdownTextEdit view;
         load(view, u"a\n> q\nb"_s, 3, 3);
         view.setReadOnly(true);
         type(&view, u"\b\b\n"_s);
@@ -544,5 +544,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ImageAwareTextViewTest)
-#include "ImageAwareTextViewTest.moc"
+QTEST_MAIN(MarkdownTextEditTest)
+#include "MarkdownTextEditTest.moc"

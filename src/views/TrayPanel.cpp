@@ -1,4 +1,4 @@
-#include "views/MenuBarPopoverView.h"
+#include "views/TrayPanel.h"
 
 #include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
@@ -99,14 +99,14 @@ QFrame *makeDivider(QWidget *parent)
 
 } // namespace
 
-MenuBarPopoverView::MenuBarPopoverView(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
+TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
                                        std::function<void()> onQuit, QWidget *parent)
     : QWidget(parent)
     , m_model(viewModel)
     , m_onOpenComposer(std::move(onOpenComposer))
     , m_onQuit(std::move(onQuit))
 {
-    setObjectName(QStringLiteral("menuBarPopover"));
+    setObjectName(QStringLiteral("trayPanel"));
     setFixedWidth(kWidth);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -188,20 +188,20 @@ MenuBarPopoverView::MenuBarPopoverView(ComposerViewModel &viewModel, std::functi
     });
 
     for (auto signal : {&ComposerDraft::textChanged, &ComposerDraft::contentChanged})
-        connect(m_model.draft(), signal, this, &MenuBarPopoverView::refresh);
-    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &MenuBarPopoverView::refresh);
+        connect(m_model.draft(), signal, this, &TrayPanel::refresh);
+    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &TrayPanel::refresh);
     for (auto signal : {&Pairing::phoneStatusChanged, &Pairing::selectedDeviceIdChanged,
                         &Pairing::discoveredDevicesChanged})
-        connect(m_model.pairing(), signal, this, &MenuBarPopoverView::refresh);
-    connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &MenuBarPopoverView::refresh);
+        connect(m_model.pairing(), signal, this, &TrayPanel::refresh);
+    connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &TrayPanel::refresh);
 
     applyStyle();
     refresh();
 }
 
-MenuBarPopoverView::~MenuBarPopoverView() = default;
+TrayPanel::~TrayPanel() = default;
 
-QString MenuBarPopoverView::statusSummary() const
+QString TrayPanel::statusSummary() const
 {
     if (!m_model.draft()->hasAnyContent())
         return L10n::tr("当前无未发送草稿，随时记录此刻的生活感悟。");
@@ -213,14 +213,14 @@ QString MenuBarPopoverView::statusSummary() const
     return summary;
 }
 
-QString MenuBarPopoverView::phoneStatusText() const
+QString TrayPanel::phoneStatusText() const
 {
     if (const auto device = m_model.pairing()->selectedDevice())
         return L10n::format("已连接 · %@", {DeviceName::forDisplay(device->name, device->id)});
     return L10n::tr("请打开iPhone上的「Tolvane」应用");
 }
 
-QString MenuBarPopoverView::queueStatusText() const
+QString TrayPanel::queueStatusText() const
 {
     const qsizetype count = m_model.delivery()->pendingQueue().size();
     if (count == 0)
@@ -228,7 +228,7 @@ QString MenuBarPopoverView::queueStatusText() const
     return L10n::format("待发队列：%d 条（上线自动同步）", {count});
 }
 
-void MenuBarPopoverView::refresh()
+void TrayPanel::refresh()
 {
     m_summary->setText(statusSummary());
     static_cast<StatusDot *>(m_phoneDot)->setOnline(m_model.pairing()->isPhoneOnline());
@@ -250,7 +250,7 @@ void MenuBarPopoverView::refresh()
         adjustSize();
 }
 
-void MenuBarPopoverView::changeEvent(QEvent *event)
+void TrayPanel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     // The first palette change arrives while the children are still being made.
@@ -258,7 +258,7 @@ void MenuBarPopoverView::changeEvent(QEvent *event)
         applyStyle();
 }
 
-void MenuBarPopoverView::applyStyle()
+void TrayPanel::applyStyle()
 {
     m_applyingStyle = true;
     // 250 wide, unless the fonts in use need more for the fixed one-line hint; a phone's name never
@@ -269,9 +269,9 @@ void MenuBarPopoverView::applyStyle()
 
     const QPalette pal = palette();
     const qreal dpr = devicePixelRatioF();
-    m_titleIcon->setPixmap(SymbolIcons::icon(QStringLiteral("square.and.pencil"), ViewStyle::accent(pal))
+    m_titleIcon->setPixmap(SymbolIcons::icon(QStringLiteral("document-edit"), ViewStyle::accent(pal))
                                .pixmap(QSize(kSymbolPx, kSymbolPx), dpr));
-    m_queueIcon->setPixmap(SymbolIcons::icon(QStringLiteral("tray.full.fill"), ViewStyle::orange(pal))
+    m_queueIcon->setPixmap(SymbolIcons::icon(QStringLiteral("mail-folder-outbox"), ViewStyle::orange(pal))
                                .pixmap(QSize(kSmallSymbolPx, kSmallSymbolPx), dpr));
     setTextColor(m_summary, ViewStyle::secondary(pal));
     setTextColor(m_phoneLine, ViewStyle::secondary(pal));
@@ -280,8 +280,8 @@ void MenuBarPopoverView::applyStyle()
     const QColor accent = ViewStyle::accent(pal);
     const QColor onAccent = pal.color(QPalette::HighlightedText);
     const QColor red = ViewStyle::red(pal);
-    m_openButton->setIcon(SymbolIcons::icon(QStringLiteral("macwindow"), onAccent));
-    m_discardButton->setIcon(SymbolIcons::icon(QStringLiteral("trash"), red));
+    m_openButton->setIcon(SymbolIcons::icon(QStringLiteral("tolvane-window"), onAccent));
+    m_discardButton->setIcon(SymbolIcons::icon(QStringLiteral("user-trash"), red));
 
     m_openButton->setStyleSheet(
         QStringLiteral("QPushButton { text-align: left; padding: 5px 10px; border: none; border-radius: 6px;"

@@ -14,12 +14,12 @@
 // Rewrites a moment with the language model in the style and level the phone chose. It holds no
 // state of its own, so overlapping requests do not disturb each other; the app shell creates the
 // one instance and hands it to the composer.
-class MacMomentPolisher {
+class MomentPolisher {
 public:
     using LanguageCodeSource = std::function<QString()>;
 
     // `languageCode` tells the prompt's language at the time of each request.
-    explicit MacMomentPolisher(LanguageModel &model,
+    explicit MomentPolisher(LanguageModel &model,
                                LanguageCodeSource languageCode = &L10n::currentSystemLanguageCode);
 
     // A rewrite longer than this is no rewrite of a moment of at most 720 characters; it is
@@ -28,10 +28,10 @@ public:
 
     // Never fails: every failure is an outcome with a message for the user. A stop request ends
     // the model's request at once, and the outcome is `Cancelled`.
-    QCoro::Task<PolishOutcome> polish(QString body, MacPersonalStyle style, MacPolishLevel level,
+    QCoro::Task<PolishOutcome> polish(QString body, PersonalStyle style, PolishLevel level,
                                       std::stop_token stop = {});
 
-    static QString buildPrompt(const QString &text, MacPersonalStyle style, MacPolishLevel level,
+    static QString buildPrompt(const QString &text, PersonalStyle style, PolishLevel level,
                                const QString &langCode);
     static QString unavailableMessage(LanguageModelUnavailableReason reason);
     // The text that fills "端侧润色失败：%@".

@@ -6,15 +6,15 @@
 
 #include <optional>
 
-// The user defaults: one INI file under $XDG_CONFIG_HOME/Tolvane/TolvaneMac.conf, readable by the
+// The settings: one INI file under $XDG_CONFIG_HOME/Tolvane/TolvaneMac.conf, readable by the
 // user alone. Keys are the
 // dotted names the app has always used ("tolvane.mac.autoFlushOnConnect"); they are stored verbatim.
-class UserDefaults
+class Settings
 {
 public:
-    UserDefaults();
+    Settings();
     // For tests: a defaults file of its own.
-    explicit UserDefaults(const QString &iniPath);
+    explicit Settings(const QString &iniPath);
 
     // The INI file; created empty (0600) by the constructor when missing.
     QString fileName() const;

@@ -7,22 +7,22 @@
 
 class ComposerViewModel;
 class ComposerWindow;
-class MenuBarExtra;
+class TrayIcon;
 class SplashView;
 
 // The shell: the one composer view model of the process, the composer window with the menus, the
 // splash over it at launch, and the tray icon with its panel where the desktop has a tray.
 // Closing the composer window keeps the application running in the tray; without a tray the
 // window is all there is, and closing it quits.
-class TolvaneMacApp : public QObject
+class TolvaneApp : public QObject
 {
     Q_OBJECT
 public:
     // With the process's shared stores and services.
-    TolvaneMacApp();
+    TolvaneApp();
     // Around a view model made elsewhere, which must outlive the shell.
-    explicit TolvaneMacApp(ComposerViewModel &viewModel);
-    ~TolvaneMacApp() override;
+    explicit TolvaneApp(ComposerViewModel &viewModel);
+    ~TolvaneApp() override;
 
     // Opens the composer under the splash, and puts the icon into the tray when there is one.
     // Without `showWindow` only the tray icon appears; the window comes with showComposer().
@@ -35,7 +35,7 @@ public:
     ComposerViewModel &viewModel() { return *m_viewModel; }
     ComposerWindow *composerWindow() const { return m_composerWindow.get(); }
     // Null where there is no tray.
-    MenuBarExtra *menuBarExtra() const { return m_menuBarExtra.get(); }
+    TrayIcon *trayIcon() const { return m_trayIcon.get(); }
     // The splash while it covers the composer, else null.
     SplashView *splash() const;
     // Whether the splash is still to come or still up; it is shown once per launch.
@@ -50,7 +50,7 @@ private:
     std::unique_ptr<Services> m_services;
     ComposerViewModel *m_viewModel = nullptr;
     std::unique_ptr<ComposerWindow> m_composerWindow;
-    std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    std::unique_ptr<TrayIcon> m_trayIcon;
     QPointer<SplashView> m_splash;
     bool m_showSplash = true;
 };

@@ -1,4 +1,4 @@
-#include "views/PasteableTextEditor.h"
+#include "views/MarkdownEditor.h"
 
 #include "services/MarkdownTextHelper.h"
 #include "support/ComposerTestRig.h"
@@ -23,7 +23,7 @@ struct Binding
     int writes = 0;
     bool isRefusing = false;
 
-    void attach(PasteableTextEditor &editor)
+    void attach(MarkdownEditor &editor)
     {
         editor.setBinding([this] { return text; },
                           [this, &editor](const QString &value) {
@@ -35,19 +35,19 @@ struct Binding
                           });
     }
 
-    void setFromOutside(PasteableTextEditor &editor, const QString &value)
+    void setFromOutside(MarkdownEditor &editor, const QString &value)
     {
         text = value;
         editor.bindingChanged();
     }
 };
 
-QString markdownOf(const PasteableTextEditor &editor)
+QString markdownOf(const MarkdownEditor &editor)
 {
     return MarkdownTextHelper::markdown(editor.textView()->document());
 }
 
-void select(PasteableTextEditor &editor, int anchor, int position)
+void select(MarkdownEditor &editor, int anchor, int position)
 {
     QTextCursor cursor = editor.textView()->textCursor();
     cursor.setPosition(anchor);
@@ -55,13 +55,13 @@ void select(PasteableTextEditor &editor, int anchor, int position)
     editor.textView()->setTextCursor(cursor);
 }
 
-void compose(PasteableTextEditor &editor, const QString &preedit)
+void compose(MarkdownEditor &editor, const QString &preedit)
 {
     QInputMethodEvent event(preedit, {});
     QCoreApplication::sendEvent(editor.textView(), &event);
 }
 
-void commit(PasteableTextEditor &editor, const QString &text)
+void commit(MarkdownEditor &editor, const QString &text)
 {
     QInputMethodEvent event;
     event.setCommitString(text);
@@ -69,7 +69,7 @@ void commit(PasteableTextEditor &editor, const QString &text)
 }
 
 // The caret rectangles of the selection's ends, in the editor's coordinates.
-QRect selectionCaretRect(const PasteableTextEditor &editor)
+QRect selectionCaretRect(const MarkdownEditor &editor)
 {
     const QTextCursor selection = editor.textView()->textCursor();
     QTextCursor start = selection;
@@ -89,7 +89,7 @@ QString lines(int count)
 }
 
 // Where the word of a line "line N word" starts.
-int wordStart(const PasteableTextEditor &editor, int line)
+int wordStart(const MarkdownEditor &editor, int line)
 {
     const QTextBlock block = editor.textView()->document()->findBlockByNumber(line);
     return block.position() + int(block.text().indexOf(u"word"_s));
@@ -97,14 +97,14 @@ int wordStart(const PasteableTextEditor &editor, int line)
 
 } // namespace
 
-class PasteableTextEditorTest : public QObject
+class MarkdownEditorTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void binding_loadsTheTextWithAnEmptyHistory()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         Binding binding{u"## Title\n> **q**"_s};
         binding.attach(editor);
         QCOMPARE(markdownOf(editor), u"## Title\n> **q**"_s);
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
     void typing_writesTheBindingOnceAndKeepsCaretAndHistory()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         Binding binding{u"ab"_s};
         binding.attach(editor);
         select(editor, 1, 1);
@@ -133,7 +133,7 @@ private Q_SLOTS:
 
     void formatChange_isWrittenAsMarkdown()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         Binding binding{u"word"_s};
         binding.attach(editor);
         select(editor, 0, 4);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QFETCH(QString, replacement);
         QFETCH(int, newAnchor);
         QFETCH(int, newPosition);
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         Binding binding{u"hello world"_s};
         binding.attach(editor);
         QTest::keyClicks(editor.textView(), u"!"_s);
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void outsideChange_loadingIsNotWrittenBack()
     {
         // "## " alone is lost on the way into styled text; the composer's text stays as it was.
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         Binding binding{u"a"_s};
         binding.attach(editor);
         binding.setFromOutside(editor, u"## "_s);
@@ -194,7 +194,7 @@ private Q_SLOTS:
 
     void composition_holdsTheBindingUntilCommitted()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.resize(400, 200);
         editor.show();
         Binding binding{u"hello"_s};
@@ -202,25 +202,25 @@ private Q_SLOTS:
         select(editor, 5, 5);
         compose(editor, u"ni"_s);
         compose(editor, u"nih"_s);
-        QVERIFY(editor.textView()->hasMarkedText());
+        QVERIFY(editor.textView()->hasPreedit());
         QCOMPARE(binding.text, u"hello"_s);
         QCOMPARE(binding.writes, 0);
         // An outside change meanwhile does not disturb the composition.
         binding.text = u"other"_s;
         editor.bindingChanged();
         QCOMPARE(markdownOf(editor), u"hello"_s);
-        QVERIFY(editor.textView()->hasMarkedText());
+        QVERIFY(editor.textView()->hasPreedit());
 
         binding.text = u"hello"_s;
         commit(editor, u"你好"_s);
-        QVERIFY(!editor.textView()->hasMarkedText());
+        QVERIFY(!editor.textView()->hasPreedit());
         QCOMPARE(binding.text, u"hello你好"_s);
         QCOMPARE(binding.writes, 1);
     }
 
     void composition_hidesTheBar()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.resize(400, 200);
         editor.show();
         Binding binding{u"hello world"_s};
@@ -236,7 +236,7 @@ private Q_SLOTS:
 
     void refusedWrite_showsTheKeptTextAgain()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         Binding binding{u"kept"_s};
         binding.attach(editor);
         binding.isRefusing = true;
@@ -257,7 +257,7 @@ private Q_SLOTS:
     {
         QFETCH(int, line);
         QFETCH(bool, isBelow);
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.resize(420, 300);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(int, end);
         QFETCH(int, expectedX);
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.resize(width, 300);
         editor.show();
         Binding binding{text};
@@ -311,7 +311,7 @@ private Q_SLOTS:
 
     void bar_hidesWhenScrolledOutAndComesBack()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.resize(400, 160);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -338,7 +338,7 @@ private Q_SLOTS:
 
     void bar_hiddenWithoutSelection()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.resize(400, 200);
         editor.show();
         Binding binding{u"hello world"_s};
@@ -351,7 +351,7 @@ private Q_SLOTS:
 
     void barClick_appliesToTheSelectionAndKeepsFocus()
     {
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.resize(400, 200);
         editor.show();
         editor.activateWindow();
@@ -381,7 +381,7 @@ private Q_SLOTS:
     {
         ComposerTestRig rig;
         auto model = rig.makeModel();
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.bind(*model);
         QTest::keyClicks(editor.textView(), u"ab"_s);
         QCOMPARE(model->draft()->text(), u"ab"_s);
@@ -408,7 +408,7 @@ private Q_SLOTS:
         ComposerTestRig rig;
         rig.model.holdAnswers = true;
         auto model = rig.makeModel();
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.bind(*model);
         editor.show();
         QApplication::setActiveWindow(&editor);
@@ -431,12 +431,12 @@ private Q_SLOTS:
     {
         ComposerTestRig rig;
         auto model = rig.makeModel();
-        PasteableTextEditor editor;
+        MarkdownEditor editor;
         editor.bind(*model);
         model->setText(u"> restored"_s);
         QCOMPARE(markdownOf(editor), u"> restored"_s);
     }
 };
 
-QTEST_MAIN(PasteableTextEditorTest)
-#include "PasteableTextEditorTest.moc"
+QTEST_MAIN(MarkdownEditorTest)
+#include "MarkdownEditorTest.moc"

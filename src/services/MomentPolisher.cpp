@@ -1,4 +1,4 @@
-#include "services/MacMomentPolisher.h"
+#include "services/MomentPolisher.h"
 
 #include "services/L10n.h"
 
@@ -93,12 +93,12 @@ Please polish the given journal/moment entry based on the following requirements
 
 } // namespace
 
-MacMomentPolisher::MacMomentPolisher(LanguageModel &model, LanguageCodeSource languageCode)
+MomentPolisher::MomentPolisher(LanguageModel &model, LanguageCodeSource languageCode)
     : m_model(model)
     , m_languageCode(std::move(languageCode)) {}
 
-QCoro::Task<PolishOutcome> MacMomentPolisher::polish(QString body, MacPersonalStyle style,
-                                                     MacPolishLevel level, std::stop_token stop) {
+QCoro::Task<PolishOutcome> MomentPolisher::polish(QString body, PersonalStyle style,
+                                                     PolishLevel level, std::stop_token stop) {
     // Checked before the model is asked anything, so it holds wherever the model is missing.
     const QString text = body.trimmed();
     if (text.isEmpty())
@@ -129,7 +129,7 @@ QCoro::Task<PolishOutcome> MacMomentPolisher::polish(QString body, MacPersonalSt
     co_return PolishOutcome::success(cleaned);
 }
 
-QString MacMomentPolisher::buildPrompt(const QString &text, MacPersonalStyle style, MacPolishLevel level,
+QString MomentPolisher::buildPrompt(const QString &text, PersonalStyle style, PolishLevel level,
                                        const QString &langCode) {
     const StyleInfo styleInfo = PolishVocabulary::info(style, langCode);
     const StyleInfo levelInfo = PolishVocabulary::info(level, langCode);
@@ -139,7 +139,7 @@ QString MacMomentPolisher::buildPrompt(const QString &text, MacPersonalStyle sty
                                         levelInfo.subtitle, text);
 }
 
-QString MacMomentPolisher::unavailableMessage(LanguageModelUnavailableReason reason) {
+QString MomentPolisher::unavailableMessage(LanguageModelUnavailableReason reason) {
     switch (reason) {
     case LanguageModelUnavailableReason::NoServer:
         return L10n::tr("未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）");
@@ -151,7 +151,7 @@ QString MacMomentPolisher::unavailableMessage(LanguageModelUnavailableReason rea
     return L10n::tr("端侧语言模型暂不可用，已保留原文");
 }
 
-QString MacMomentPolisher::errorDescription(const LanguageModelError &error) {
+QString MomentPolisher::errorDescription(const LanguageModelError &error) {
     switch (error.kind) {
     case LanguageModelError::Kind::Failed:
         return error.detail;
@@ -169,11 +169,11 @@ QString MacMomentPolisher::errorDescription(const LanguageModelError &error) {
     return error.detail;
 }
 
-QString MacMomentPolisher::tooLongMessage() {
+QString MomentPolisher::tooLongMessage() {
     return L10n::tr("端侧模型返回内容过长，已保留原文");
 }
 
-QString MacMomentPolisher::sanitize(const QString &answer) {
+QString MomentPolisher::sanitize(const QString &answer) {
     // One pass in this order; the list is not restarted after a removal, so a prefix that shows up
     // only after a later one was removed stays.
     static const std::array<QString, 11> prefixes = {

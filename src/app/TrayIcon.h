@@ -8,22 +8,22 @@
 #include <memory>
 
 class ComposerViewModel;
-class MenuBarPopoverView;
+class TrayPanel;
 class QMenu;
 
 // The tray icon and the panel that drops down from it with the status card. Activating the icon
 // opens the panel by the icon (or closes it again); its context menu offers the same way into
 // the composer and out of the application, for trays that only show menus.
-class MenuBarExtra : public QObject
+class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
-    MenuBarExtra(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
+    TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
                  std::function<void()> onQuit, QObject *parent = nullptr);
-    ~MenuBarExtra() override;
+    ~TrayIcon() override;
 
-    QSystemTrayIcon *trayIcon() const { return m_tray; }
-    MenuBarPopoverView *panel() const { return m_panel.get(); }
+    QSystemTrayIcon *systemTrayIcon() const { return m_tray; }
+    TrayPanel *panel() const { return m_panel.get(); }
     QMenu *contextMenu() const { return m_contextMenu.get(); }
 
     void showIcon();
@@ -41,7 +41,7 @@ private:
 
     std::function<void()> m_onOpenComposer;
     std::function<void()> m_onQuit;
-    std::unique_ptr<MenuBarPopoverView> m_panel;
+    std::unique_ptr<TrayPanel> m_panel;
     std::unique_ptr<QMenu> m_contextMenu;
     QSystemTrayIcon *m_tray = nullptr;
     QElapsedTimer m_sincePanelClosed;

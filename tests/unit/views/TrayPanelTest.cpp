@@ -1,4 +1,4 @@
-#include "views/MenuBarPopoverView.h"
+#include "views/TrayPanel.h"
 
 #include "support/ComposerTestRig.h"
 
@@ -10,13 +10,13 @@
 
 using namespace Qt::StringLiterals;
 
-class MenuBarPopoverViewTest : public QObject
+class TrayPanelTest : public QObject
 {
     Q_OBJECT
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
     std::unique_ptr<ComposerViewModel> m_model;
-    std::unique_ptr<MenuBarPopoverView> m_view;
+    std::unique_ptr<TrayPanel> m_view;
     int m_openCount = 0;
     int m_quitCount = 0;
 
@@ -55,7 +55,7 @@ private Q_SLOTS:
         m_model = m_rig->makeModel();
         m_openCount = 0;
         m_quitCount = 0;
-        m_view = std::make_unique<MenuBarPopoverView>(
+        m_view = std::make_unique<TrayPanel>(
             *m_model, [this] { ++m_openCount; }, [this] { ++m_quitCount; });
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void phoneRow_cutsALongNameToOneLine()
     {
         const int width = m_view->width();
-        QVERIFY(width >= MenuBarPopoverView::kWidth);
+        QVERIFY(width >= TrayPanel::kWidth);
         // As long as DNS-SD lets a name be.
         const QString name = QString(56, u'W') + u" iPhone"_s;
         const DiscoveredDevice phone = ComposerTestRig::phone(u"p1"_s, name);
@@ -196,5 +196,5 @@ private Q_SLOTS:
     void title_namesTheApplication() { QCOMPARE(label(u"title"_s), u"Tolvane·随笔"_s); }
 };
 
-QTEST_MAIN(MenuBarPopoverViewTest)
-#include "MenuBarPopoverViewTest.moc"
+QTEST_MAIN(TrayPanelTest)
+#include "TrayPanelTest.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/ImageAwareTextView.h"
+#include "views/MarkdownTextEdit.h"
 
 #include <QRectF>
 #include <QString>
@@ -18,7 +18,7 @@ class QTextCursor;
 // composer) replace the view's text. Neither direction runs while an input method composes, and
 // neither echoes back: the view is not reloaded when the markdown is unchanged, so the caret and
 // the undo history survive typing.
-class PasteableTextEditor : public QWidget
+class MarkdownEditor : public QWidget
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ public:
     // The gap between the bar and the selection, and between the bar and the editor's edges.
     static constexpr int kBarMargin = 8;
 
-    explicit PasteableTextEditor(QWidget *parent = nullptr);
+    explicit MarkdownEditor(QWidget *parent = nullptr);
 
     // Binds the editor to a markdown text and loads it. Call bindingChanged() whenever the text
     // may have changed from outside.
@@ -40,11 +40,11 @@ public:
 
     QString placeholder() const;
     void setPlaceholder(const QString &placeholder);
-    void setOnPasteImage(ImageAwareTextView::PasteImageHandler handler);
+    void setOnPasteImage(MarkdownTextEdit::PasteImageHandler handler);
     bool isReadOnly() const;
     void setReadOnly(bool readOnly);
 
-    ImageAwareTextView *textView() const { return m_textView; }
+    MarkdownTextEdit *textView() const { return m_textView; }
     FloatingMarkdownBarView *floatingToolbar() const { return m_floatingToolbar; }
 
 public Q_SLOTS:
@@ -58,12 +58,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void textDidChange();
+    void onTextChanged();
     void loadMarkdown(const QString &markdown);
     // The selected glyphs' bounding rectangle in this widget's coordinates.
     QRectF selectionRect(const QTextCursor &cursor) const;
 
-    ImageAwareTextView *m_textView = nullptr;
+    MarkdownTextEdit *m_textView = nullptr;
     FloatingMarkdownBarView *m_floatingToolbar = nullptr;
     TextGetter m_getText;
     TextSetter m_setText;

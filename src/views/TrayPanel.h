@@ -12,7 +12,7 @@ class QPushButton;
 // The status card that drops down from the tray icon: what the draft holds, whether a phone is
 // connected, how many moments wait, and the open, discard and quit actions. It reads the shared
 // view model live, so a change made in the composer window shows here at once.
-class MenuBarPopoverView : public QWidget
+class TrayPanel : public QWidget
 {
     Q_OBJECT
 public:
@@ -20,9 +20,9 @@ public:
     static constexpr int kWidth = 250;
 
     // onQuit ends the application; without one the button quits the Qt application.
-    MenuBarPopoverView(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
+    TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
                        std::function<void()> onQuit = {}, QWidget *parent = nullptr);
-    ~MenuBarPopoverView() override;
+    ~TrayPanel() override;
 
     // The one-line (at most two) summary of the draft.
     QString statusSummary() const;

@@ -12,17 +12,17 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// The sheet that shows the attached photo large. Its open state belongs to the caller (the
+// The dialog that shows the attached photo large. Its open state belongs to the caller (the
 // composer binds it to its preview flag): setPresented() opens and closes it, dismissed() says the
 // user closed it (the close button, Escape or the window's own close) so the caller can write the
 // flag back.
-class PhotoPreviewSheet : public QDialog {
+class PhotoPreviewDialog : public QDialog {
     Q_OBJECT
     Q_PROPERTY(bool presented READ isPresented WRITE setPresented NOTIFY presentedChanged)
 public:
-    explicit PhotoPreviewSheet(QWidget *parent = nullptr);
+    explicit PhotoPreviewDialog(QWidget *parent = nullptr);
 
-    // A null image shows an empty sheet: the photo may go away while the sheet is open.
+    // A null image shows an empty dialog: the photo may go away while the dialog is open.
     void setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata);
     QImage image() const { return m_image; }
 

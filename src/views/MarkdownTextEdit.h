@@ -18,7 +18,7 @@ class QTextLine;
 // empty quote line), the format shortcuts become format actions, image pastes go to the composer
 // instead of into the text, text pastes lose their foreign formatting, a placeholder shows while
 // the text is empty, and every quote line gets a bar in the accent colour.
-class ImageAwareTextView : public QTextEdit
+class MarkdownTextEdit : public QTextEdit
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ public:
     static constexpr qreal kTextInsetHeight = 10;
     static constexpr qreal kLinePadding = 5;
 
-    explicit ImageAwareTextView(QWidget *parent = nullptr);
+    explicit MarkdownTextEdit(QWidget *parent = nullptr);
 
     PasteImageHandler onPasteImage() const { return m_onPasteImage; }
     void setOnPasteImage(PasteImageHandler handler);
@@ -40,7 +40,7 @@ public:
     void setPlaceholderString(const QString &placeholder);
 
     // True while an input method shows uncommitted (preedit) text in the view.
-    bool hasMarkedText() const;
+    bool hasPreedit() const;
 
     // The block style of the caret's line; where the line has no character of its own (empty
     // text, caret at 0, an empty last line) that of what is typed next.
@@ -58,7 +58,7 @@ public:
 
 Q_SIGNALS:
     // After every input method event: a composition began, changed, or was committed or dropped.
-    void markedTextChanged();
+    void preeditChanged();
 
 protected:
     bool event(QEvent *event) override;

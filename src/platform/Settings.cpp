@@ -1,4 +1,4 @@
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,30 +27,30 @@ void prepareFile(const QString &path)
 
 } // namespace
 
-UserDefaults::UserDefaults()
+Settings::Settings()
     : m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tolvane"),
                  QStringLiteral("TolvaneMac"))
 {
     prepareFile(m_settings.fileName());
 }
 
-UserDefaults::UserDefaults(const QString &iniPath)
+Settings::Settings(const QString &iniPath)
     : m_settings(iniPath, QSettings::IniFormat)
 {
     prepareFile(m_settings.fileName());
 }
 
-QString UserDefaults::fileName() const
+QString Settings::fileName() const
 {
     return m_settings.fileName();
 }
 
-bool UserDefaults::contains(const QString &key) const
+bool Settings::contains(const QString &key) const
 {
     return m_settings.contains(key);
 }
 
-std::optional<QString> UserDefaults::string(const QString &key) const
+std::optional<QString> Settings::string(const QString &key) const
 {
     const QVariant value = m_settings.value(key);
     if (!value.isValid() || value.typeId() != QMetaType::QString)
@@ -58,7 +58,7 @@ std::optional<QString> UserDefaults::string(const QString &key) const
     return value.toString();
 }
 
-std::optional<bool> UserDefaults::boolean(const QString &key) const
+std::optional<bool> Settings::boolean(const QString &key) const
 {
     const QVariant value = m_settings.value(key);
     if (!value.isValid())
@@ -72,7 +72,7 @@ std::optional<bool> UserDefaults::boolean(const QString &key) const
     return std::nullopt;
 }
 
-std::optional<QByteArray> UserDefaults::data(const QString &key) const
+std::optional<QByteArray> Settings::data(const QString &key) const
 {
     const QVariant value = m_settings.value(key);
     if (!value.isValid() || value.typeId() != QMetaType::QByteArray)
@@ -80,27 +80,27 @@ std::optional<QByteArray> UserDefaults::data(const QString &key) const
     return value.toByteArray();
 }
 
-void UserDefaults::setString(const QString &key, const QString &value)
+void Settings::setString(const QString &key, const QString &value)
 {
     m_settings.setValue(key, value);
 }
 
-void UserDefaults::setBoolean(const QString &key, bool value)
+void Settings::setBoolean(const QString &key, bool value)
 {
     m_settings.setValue(key, value);
 }
 
-void UserDefaults::setData(const QString &key, const QByteArray &value)
+void Settings::setData(const QString &key, const QByteArray &value)
 {
     m_settings.setValue(key, value);
 }
 
-void UserDefaults::remove(const QString &key)
+void Settings::remove(const QString &key)
 {
     m_settings.remove(key);
 }
 
-void UserDefaults::sync()
+void Settings::sync()
 {
     m_settings.sync();
 }

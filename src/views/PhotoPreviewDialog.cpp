@@ -1,4 +1,4 @@
-#include "views/PhotoPreviewSheet.h"
+#include "views/PhotoPreviewDialog.h"
 
 #include "services/L10n.h"
 #include "views/ElidedLabel.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr qreal kImageRadius = 10;
 
-// The photo fitted into the space it is given (never beyond the sheet's maximum), aspect kept,
+// The photo fitted into the space it is given (never beyond the dialog's maximum), aspect kept,
 // corners rounded. It asks for the photo's own size up to that maximum.
 class FittedImageView : public QWidget {
 public:
@@ -36,7 +36,7 @@ public:
     QSize sizeHint() const override {
         if (m_image.isNull())
             return {320, 240};
-        return m_image.size().scaled(m_image.size().boundedTo(PhotoPreviewSheet::kMaximumImageSize),
+        return m_image.size().scaled(m_image.size().boundedTo(PhotoPreviewDialog::kMaximumImageSize),
                                      Qt::KeepAspectRatio);
     }
 
@@ -46,7 +46,7 @@ protected:
     void paintEvent(QPaintEvent *) override {
         if (m_image.isNull())
             return;
-        const QSize bounds = size().boundedTo(PhotoPreviewSheet::kMaximumImageSize);
+        const QSize bounds = size().boundedTo(PhotoPreviewDialog::kMaximumImageSize);
         const QSize fitted = m_image.size().scaled(bounds, Qt::KeepAspectRatio);
         const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
         const qreal dpr = devicePixelRatioF();
@@ -71,7 +71,7 @@ private:
 
 } // namespace
 
-PhotoPreviewSheet::PhotoPreviewSheet(QWidget *parent)
+PhotoPreviewDialog::PhotoPreviewDialog(QWidget *parent)
     : QDialog(parent) {
     setModal(true);
     setMinimumSize(480, 380);
@@ -111,7 +111,7 @@ PhotoPreviewSheet::PhotoPreviewSheet(QWidget *parent)
     setPhoto({}, std::nullopt);
 }
 
-void PhotoPreviewSheet::setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata) {
+void PhotoPreviewDialog::setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata) {
     m_image = image;
     m_metadata = metadata;
     const QString title = metadata && metadata->originalFileName && !metadata->originalFileName->isEmpty()
@@ -134,7 +134,7 @@ void PhotoPreviewSheet::setPhoto(const QImage &image, const std::optional<DraftP
         adjustSize();
 }
 
-void PhotoPreviewSheet::setPresented(bool presented) {
+void PhotoPreviewDialog::setPresented(bool presented) {
     if (presented == m_presented)
         return;
     m_presented = presented;
@@ -149,15 +149,15 @@ void PhotoPreviewSheet::setPresented(bool presented) {
     Q_EMIT presentedChanged(presented);
 }
 
-QString PhotoPreviewSheet::titleText() const {
+QString PhotoPreviewDialog::titleText() const {
     return m_title->fullText();
 }
 
-QString PhotoPreviewSheet::captionText() const {
+QString PhotoPreviewDialog::captionText() const {
     return m_caption->text();
 }
 
-void PhotoPreviewSheet::done(int result) {
+void PhotoPreviewDialog::done(int result) {
     QDialog::done(result);
     if (m_closingFromOutside || !m_presented)
         return;
@@ -166,7 +166,7 @@ void PhotoPreviewSheet::done(int result) {
     Q_EMIT dismissed();
 }
 
-void PhotoPreviewSheet::showEvent(QShowEvent *event) {
+void PhotoPreviewDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     // Shown by show() or exec() rather than setPresented(): still report it, so the binding holds.
     if (!m_presented) {
@@ -175,13 +175,13 @@ void PhotoPreviewSheet::showEvent(QShowEvent *event) {
     }
 }
 
-void PhotoPreviewSheet::changeEvent(QEvent *event) {
+void PhotoPreviewDialog::changeEvent(QEvent *event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColours();
 }
 
-void PhotoPreviewSheet::applyColours() {
+void PhotoPreviewDialog::applyColours() {
     QPalette pal = m_caption->palette();
     pal.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
     m_caption->setPalette(pal);

@@ -1,4 +1,4 @@
-#include "views/ImageAwareTextView.h"
+#include "views/MarkdownTextEdit.h"
 
 #include "services/MarkdownTextHelper.h"
 #include "services/PhotoProcessor.h"
@@ -101,7 +101,7 @@ void setBlockToStyle(QTextCursor &cursor, const MarkdownAttributeSet &set)
 
 } // namespace
 
-ImageAwareTextView::ImageAwareTextView(QWidget *parent)
+MarkdownTextEdit::MarkdownTextEdit(QWidget *parent)
     : QTextEdit(parent)
 {
     // Images never enter the text; pastes and drops of text arrive as plain text.
@@ -140,16 +140,16 @@ ImageAwareTextView::ImageAwareTextView(QWidget *parent)
         updateCaret();
     });
     // A moving caret shows at once and starts its blink over, as everywhere else.
-    connect(this, &QTextEdit::cursorPositionChanged, this, &ImageAwareTextView::restartCaretBlink);
-    connect(this, &QTextEdit::selectionChanged, this, &ImageAwareTextView::updateCaret);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownTextEdit::restartCaretBlink);
+    connect(this, &QTextEdit::selectionChanged, this, &MarkdownTextEdit::updateCaret);
 }
 
-void ImageAwareTextView::setOnPasteImage(PasteImageHandler handler)
+void MarkdownTextEdit::setOnPasteImage(PasteImageHandler handler)
 {
     m_onPasteImage = std::move(handler);
 }
 
-void ImageAwareTextView::setPlaceholderString(const QString &placeholder)
+void MarkdownTextEdit::setPlaceholderString(const QString &placeholder)
 {
     if (m_placeholderString == placeholder)
         return;
@@ -157,13 +157,13 @@ void ImageAwareTextView::setPlaceholderString(const QString &placeholder)
     viewport()->update();
 }
 
-bool ImageAwareTextView::hasMarkedText() const
+bool MarkdownTextEdit::hasPreedit() const
 {
     const QTextBlock block = textCursor().block();
     return block.isValid() && block.layout() && !block.layout()->preeditAreaText().isEmpty();
 }
 
-MarkdownBlockStyle ImageAwareTextView::currentParagraphBlockStyle() const
+MarkdownBlockStyle MarkdownTextEdit::currentParagraphBlockStyle() const
 {
     const QTextDocument *doc = document();
     const int length = doc->characterCount() - 1;
@@ -178,7 +178,7 @@ MarkdownBlockStyle ImageAwareTextView::currentParagraphBlockStyle() const
     return MarkdownTextHelper::blockStyle(currentCharFormat());
 }
 
-bool ImageAwareTextView::isCurrentLineEmpty() const
+bool MarkdownTextEdit::isCurrentLineEmpty() const
 {
     const QTextDocument *doc = document();
     const int length = doc->characterCount() - 1;
@@ -186,12 +186,12 @@ bool ImageAwareTextView::isCurrentLineEmpty() const
     return !block.isValid() || block.text().trimmed().isEmpty();
 }
 
-bool ImageAwareTextView::containsImage(const QMimeData *source)
+bool MarkdownTextEdit::containsImage(const QMimeData *source)
 {
-    return PhotoProcessor::pasteboardContainsImage(source);
+    return PhotoProcessor::mimeDataContainsImage(source);
 }
 
-QRectF ImageAwareTextView::lineBand(const QTextBlock &block, const QTextLine &line)
+QRectF MarkdownTextEdit::lineBand(const QTextBlock &block, const QTextLine &line)
 {
     const QTextLayout *layout = block.layout();
     if (!layout || !line.isValid())
@@ -206,7 +206,7 @@ QRectF ImageAwareTextView::lineBand(const QTextBlock &block, const QTextLine &li
     return QRectF(origin.x() + line.x(), origin.y() + top, line.width(), height);
 }
 
-bool ImageAwareTextView::event(QEvent *event)
+bool MarkdownTextEdit::event(QEvent *event)
 {
     // Take the format shortcuts before any window action with the same keys can.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -218,12 +218,12 @@ bool ImageAwareTextView::event(QEvent *event)
     return QTextEdit::event(event);
 }
 
-void ImageAwareTextView::keyPressEvent(QKeyEvent *event)
+void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
 {
     if (const std::optional<MarkdownFormatAction> action = shortcutFor(event)) {
         // Consumed even when nothing is done, so a composition never sees half a shortcut.
         event->accept();
-        if (!hasMarkedText())
+        if (!hasPreedit())
             MarkdownEditorActions::apply(*action, this);
         return;
     }
@@ -238,9 +238,9 @@ void ImageAwareTextView::keyPressEvent(QKeyEvent *event)
     QTextEdit::keyPressEvent(event);
 }
 
-void ImageAwareTextView::insertNewline(QKeyEvent *event)
+void MarkdownTextEdit::insertNewline(QKeyEvent *event)
 {
-    if (hasMarkedText()) {
+    if (hasPreedit()) {
         QTextEdit::keyPressEvent(event);
         return;
     }
@@ -278,9 +278,9 @@ void ImageAwareTextView::insertNewline(QKeyEvent *event)
     viewport()->update();
 }
 
-bool ImageAwareTextView::deleteBackward()
+bool MarkdownTextEdit::deleteBackward()
 {
-    if (hasMarkedText() || textCursor().hasSelection())
+    if (hasPreedit() || textCursor().hasSelection())
         return false;
     if (currentParagraphBlockStyle() != MarkdownBlockStyle::Quote || !isCurrentLineEmpty())
         return false;
@@ -292,7 +292,7 @@ bool ImageAwareTextView::deleteBackward()
     return true;
 }
 
-void ImageAwareTextView::setLinesToBody(int from, int to)
+void MarkdownTextEdit::setLinesToBody(int from, int to)
 {
     QTextDocument *doc = document();
     const MarkdownAttributeSet body = MarkdownTextHelper::attributes(MarkdownBlockStyle::Body, false, false);
@@ -314,15 +314,15 @@ void ImageAwareTextView::setLinesToBody(int from, int to)
     cursor.endEditBlock();
 }
 
-void ImageAwareTextView::inputMethodEvent(QInputMethodEvent *event)
+void MarkdownTextEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     QTextEdit::inputMethodEvent(event);
     // The placeholder goes as soon as a composition starts, before anything is committed.
     viewport()->update();
-    Q_EMIT markedTextChanged();
+    Q_EMIT preeditChanged();
 }
 
-void ImageAwareTextView::paintEvent(QPaintEvent *event)
+void MarkdownTextEdit::paintEvent(QPaintEvent *event)
 {
     {
         QPainter painter(viewport());
@@ -334,7 +334,7 @@ void ImageAwareTextView::paintEvent(QPaintEvent *event)
     drawCaret(painter);
 }
 
-void ImageAwareTextView::drawQuoteBars(QPainter &painter, const QRect &exposed)
+void MarkdownTextEdit::drawQuoteBars(QPainter &painter, const QRect &exposed)
 {
     QTextDocument *doc = document();
     if (doc->characterCount() <= 1 || !doc->documentLayout())
@@ -363,9 +363,9 @@ void ImageAwareTextView::drawQuoteBars(QPainter &painter, const QRect &exposed)
     }
 }
 
-void ImageAwareTextView::drawPlaceholder(QPainter &painter)
+void MarkdownTextEdit::drawPlaceholder(QPainter &painter)
 {
-    if (!document()->isEmpty() || hasMarkedText() || m_placeholderString.isEmpty())
+    if (!document()->isEmpty() || hasPreedit() || m_placeholderString.isEmpty())
         return;
     QFont font = this->font();
     font.setPointSizeF(kPlaceholderPointSize);
@@ -380,13 +380,13 @@ void ImageAwareTextView::drawPlaceholder(QPainter &painter)
     painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_placeholderString);
 }
 
-void ImageAwareTextView::focusInEvent(QFocusEvent *event)
+void MarkdownTextEdit::focusInEvent(QFocusEvent *event)
 {
     QTextEdit::focusInEvent(event);
     restartCaretBlink();
 }
 
-void ImageAwareTextView::focusOutEvent(QFocusEvent *event)
+void MarkdownTextEdit::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
     m_caretTimer->stop();
@@ -394,13 +394,13 @@ void ImageAwareTextView::focusOutEvent(QFocusEvent *event)
     updateCaret();
 }
 
-QRect ImageAwareTextView::caretRect() const
+QRect MarkdownTextEdit::caretRect() const
 {
     const QRect rect = cursorRect();
     return {rect.x(), rect.y(), kCaretWidth, rect.height()};
 }
 
-void ImageAwareTextView::restartCaretBlink()
+void MarkdownTextEdit::restartCaretBlink()
 {
     const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
     m_isCaretOn = hasFocus();
@@ -411,14 +411,14 @@ void ImageAwareTextView::restartCaretBlink()
     updateCaret();
 }
 
-void ImageAwareTextView::updateCaret()
+void MarkdownTextEdit::updateCaret()
 {
     // The place it was drawn at and the place it belongs at now.
     viewport()->update(m_drawnCaret.adjusted(-1, -1, 1, 1));
     viewport()->update(caretRect().adjusted(-1, -1, 1, 1));
 }
 
-void ImageAwareTextView::drawCaret(QPainter &painter)
+void MarkdownTextEdit::drawCaret(QPainter &painter)
 {
     m_drawnCaret = {};
     // Like a read-only or unfocused view, a selection shows no caret.
@@ -428,7 +428,7 @@ void ImageAwareTextView::drawCaret(QPainter &painter)
     painter.fillRect(m_drawnCaret, ViewStyle::accent(palette()));
 }
 
-bool ImageAwareTextView::canInsertFromMimeData(const QMimeData *source) const
+bool MarkdownTextEdit::canInsertFromMimeData(const QMimeData *source) const
 {
     // An image on the clipboard is pasteable too: it goes to the composer.
     if (m_onPasteImage && containsImage(source))
@@ -436,7 +436,7 @@ bool ImageAwareTextView::canInsertFromMimeData(const QMimeData *source) const
     return source && source->hasText() && !source->text().isEmpty();
 }
 
-void ImageAwareTextView::insertFromMimeData(const QMimeData *source)
+void MarkdownTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source)
         return;
@@ -444,7 +444,7 @@ void ImageAwareTextView::insertFromMimeData(const QMimeData *source)
     // A file copied in a file manager also puts its name on the clipboard as text, so an image file
     // goes to the composer even then. The handler is asked at most once.
     const bool offersImage =
-        (PhotoProcessor::pasteboardHasImageData(source) && !hasText) || PhotoProcessor::firstImageFileURL(source);
+        (PhotoProcessor::mimeDataHasImageData(source) && !hasText) || PhotoProcessor::firstImageFileURL(source);
     if (offersImage && m_onPasteImage && m_onPasteImage(source))
         return;
     if (!hasText)
@@ -461,7 +461,7 @@ void ImageAwareTextView::insertFromMimeData(const QMimeData *source)
 // A dragged photo belongs to the composer's drop target, not in the text as a file path. Ignoring
 // the drag makes Qt offer it to the ancestors that take drops, and the drop then goes to the one
 // that accepted it.
-void ImageAwareTextView::dragEnterEvent(QDragEnterEvent *event)
+void MarkdownTextEdit::dragEnterEvent(QDragEnterEvent *event)
 {
     if (containsImage(event->mimeData())) {
         event->ignore();

@@ -1,13 +1,13 @@
-#include "app/TolvaneMacApp.h"
+#include "app/TolvaneApp.h"
 
 #include "app/ComposerWindow.h"
-#include "app/MenuBarExtra.h"
+#include "app/TrayIcon.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/Settings.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
-#include "services/MacMomentPolisher.h"
+#include "services/MomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "services/PairingCodeStore.h"
 #include "services/PendingQueueStore.h"
@@ -22,9 +22,9 @@
 
 // The process's shared instances, in the order they depend on each other; destroyed in reverse,
 // the view model first.
-struct TolvaneMacApp::Services
+struct TolvaneApp::Services
 {
-    UserDefaults defaults;
+    Settings defaults;
     SecretServiceCredentialStore credentials;
     DraftStore draftStore;
     PendingQueueStore pendingQueueStore;
@@ -33,7 +33,7 @@ struct TolvaneMacApp::Services
     PairingCodeStore pairingCodeStore{defaults, credentials};
     MomentSenderService sender{defaults};
     LocalModelServerClient languageModel{defaults};
-    MacMomentPolisher polisher{languageModel};
+    MomentPolisher polisher{languageModel};
     // Browses through avahi-daemon.
     DeviceDiscoveryService discovery;
     std::unique_ptr<ComposerViewModel> viewModel;
@@ -48,41 +48,41 @@ struct TolvaneMacApp::Services
     }
 };
 
-TolvaneMacApp::TolvaneMacApp()
+TolvaneApp::TolvaneApp()
     : m_services(std::make_unique<Services>())
     , m_viewModel(m_services->viewModel.get())
 {}
 
-TolvaneMacApp::TolvaneMacApp(ComposerViewModel &viewModel)
+TolvaneApp::TolvaneApp(ComposerViewModel &viewModel)
     : m_viewModel(&viewModel)
 {}
 
-TolvaneMacApp::~TolvaneMacApp()
+TolvaneApp::~TolvaneApp()
 {
     // Windows first: they hold references to the view model.
-    m_menuBarExtra.reset();
+    m_trayIcon.reset();
     m_composerWindow.reset();
     m_services.reset();
 }
 
-void TolvaneMacApp::start(bool showWindow)
+void TolvaneApp::start(bool showWindow)
 {
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
     QApplication::setQuitOnLastWindowClosed(!hasTray);
-    if (hasTray && !m_menuBarExtra) {
-        m_menuBarExtra = std::make_unique<MenuBarExtra>(
+    if (hasTray && !m_trayIcon) {
+        m_trayIcon = std::make_unique<TrayIcon>(
             *m_viewModel, [this] { showComposer(); }, [this] { quit(); });
-        m_menuBarExtra->showIcon();
+        m_trayIcon->showIcon();
     }
     if (showWindow)
         showComposer();
 }
 
-void TolvaneMacApp::showComposer()
+void TolvaneApp::showComposer()
 {
     if (!m_composerWindow) {
         m_composerWindow = std::make_unique<ComposerWindow>(*m_viewModel);
-        connect(m_composerWindow.get(), &ComposerWindow::quitRequested, this, &TolvaneMacApp::quit);
+        connect(m_composerWindow.get(), &ComposerWindow::quitRequested, this, &TolvaneApp::quit);
     }
     if (m_showSplash && !m_splash) {
         // Made before the window's first show, so the first frame already has the card on top.
@@ -104,12 +104,12 @@ void TolvaneMacApp::showComposer()
     window->activateWindow();
 }
 
-SplashView *TolvaneMacApp::splash() const
+SplashView *TolvaneApp::splash() const
 {
     return m_splash.data();
 }
 
-void TolvaneMacApp::quit()
+void TolvaneApp::quit()
 {
     m_viewModel->saveBeforeQuit();
     QCoreApplication::quit();

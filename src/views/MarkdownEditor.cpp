@@ -1,4 +1,4 @@
-#include "views/PasteableTextEditor.h"
+#include "views/MarkdownEditor.h"
 
 #include "services/MarkdownTextHelper.h"
 #include "viewmodels/ComposerViewModel.h"
@@ -19,23 +19,23 @@
 #include <algorithm>
 #include <cmath>
 
-PasteableTextEditor::PasteableTextEditor(QWidget *parent)
+MarkdownEditor::MarkdownEditor(QWidget *parent)
     : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_textView = new ImageAwareTextView(this);
+    m_textView = new MarkdownTextEdit(this);
     m_textView->setObjectName(QStringLiteral("textView"));
     layout->addWidget(m_textView);
     setFocusProxy(m_textView);
 
     // The bar holds the view weakly: an action that arrives after the view is gone does nothing.
-    QPointer<ImageAwareTextView> view = m_textView;
+    QPointer<MarkdownTextEdit> view = m_textView;
     m_floatingToolbar = new FloatingMarkdownBarView(
         [view](MarkdownFormatAction action) {
-            if (view && !view->hasMarkedText())
+            if (view && !view->hasPreedit())
                 MarkdownEditorActions::apply(action, view);
         },
         this);
@@ -44,20 +44,20 @@ PasteableTextEditor::PasteableTextEditor(QWidget *parent)
     m_floatingToolbar->raise();
     m_floatingToolbar->hide();
 
-    connect(m_textView, &QTextEdit::textChanged, this, &PasteableTextEditor::textDidChange);
-    connect(m_textView, &ImageAwareTextView::markedTextChanged, this, [this] {
+    connect(m_textView, &QTextEdit::textChanged, this, &MarkdownEditor::onTextChanged);
+    connect(m_textView, &MarkdownTextEdit::preeditChanged, this, [this] {
         // A commit, or a dropped composition, writes what the composition held back.
-        if (m_textView->hasMarkedText())
+        if (m_textView->hasPreedit())
             m_floatingToolbar->hide();
         else
-            textDidChange();
+            onTextChanged();
     });
     connect(m_textView, &QTextEdit::selectionChanged, this,
-            &PasteableTextEditor::updateFloatingToolbarPosition);
+            &MarkdownEditor::updateFloatingToolbarPosition);
     connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            &PasteableTextEditor::updateFloatingToolbarPosition);
+            &MarkdownEditor::updateFloatingToolbarPosition);
     connect(m_textView->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
-            &PasteableTextEditor::updateFloatingToolbarPosition);
+            &MarkdownEditor::updateFloatingToolbarPosition);
     m_textView->installEventFilter(this);
 
     // The view is in its window by the next turn of the event loop.
@@ -67,7 +67,7 @@ PasteableTextEditor::PasteableTextEditor(QWidget *parent)
     });
 }
 
-void PasteableTextEditor::setBinding(TextGetter text, TextSetter setText)
+void MarkdownEditor::setBinding(TextGetter text, TextSetter setText)
 {
     m_getText = std::move(text);
     m_setText = std::move(setText);
@@ -81,7 +81,7 @@ void PasteableTextEditor::setBinding(TextGetter text, TextSetter setText)
         MarkdownTextHelper::attributes(MarkdownBlockStyle::Body, false, false).character);
 }
 
-void PasteableTextEditor::bind(ComposerViewModel &model)
+void MarkdownEditor::bind(ComposerViewModel &model)
 {
     QPointer<ComposerViewModel> guarded = &model;
     setBinding([guarded] { return guarded ? guarded->draft()->text() : QString(); },
@@ -89,7 +89,7 @@ void PasteableTextEditor::bind(ComposerViewModel &model)
                    if (guarded)
                        guarded->setText(text);
                });
-    connect(model.draft(), &ComposerDraft::textChanged, this, &PasteableTextEditor::bindingChanged);
+    connect(model.draft(), &ComposerDraft::textChanged, this, &MarkdownEditor::bindingChanged);
     connect(model.draft(), &ComposerDraft::isEditingLockedChanged, this,
             [this, guarded] { setReadOnly(guarded && guarded->draft()->isEditingLocked()); });
     setReadOnly(model.draft()->isEditingLocked());
@@ -109,27 +109,27 @@ void PasteableTextEditor::bind(ComposerViewModel &model)
     });
 }
 
-QString PasteableTextEditor::placeholder() const
+QString MarkdownEditor::placeholder() const
 {
     return m_textView->placeholderString();
 }
 
-void PasteableTextEditor::setPlaceholder(const QString &placeholder)
+void MarkdownEditor::setPlaceholder(const QString &placeholder)
 {
     m_textView->setPlaceholderString(placeholder);
 }
 
-void PasteableTextEditor::setOnPasteImage(ImageAwareTextView::PasteImageHandler handler)
+void MarkdownEditor::setOnPasteImage(MarkdownTextEdit::PasteImageHandler handler)
 {
     m_textView->setOnPasteImage(std::move(handler));
 }
 
-bool PasteableTextEditor::isReadOnly() const
+bool MarkdownEditor::isReadOnly() const
 {
     return m_textView->isReadOnly();
 }
 
-void PasteableTextEditor::setReadOnly(bool readOnly)
+void MarkdownEditor::setReadOnly(bool readOnly)
 {
     if (m_textView->isReadOnly() == readOnly)
         return;
@@ -141,9 +141,9 @@ void PasteableTextEditor::setReadOnly(bool readOnly)
     updateFloatingToolbarPosition();
 }
 
-void PasteableTextEditor::bindingChanged()
+void MarkdownEditor::bindingChanged()
 {
-    if (!m_getText || m_isUpdatingFromTextView || m_textView->hasMarkedText())
+    if (!m_getText || m_isUpdatingFromTextView || m_textView->hasPreedit())
         return;
     const QString wanted = m_getText();
     if (MarkdownTextHelper::markdown(m_textView->document()) == wanted)
@@ -170,7 +170,7 @@ void PasteableTextEditor::bindingChanged()
     updateFloatingToolbarPosition();
 }
 
-void PasteableTextEditor::loadMarkdown(const QString &markdown)
+void MarkdownEditor::loadMarkdown(const QString &markdown)
 {
     // Not an edit of the user's: nothing is written back while it loads.
     m_isLoading = true;
@@ -178,12 +178,12 @@ void PasteableTextEditor::loadMarkdown(const QString &markdown)
     m_isLoading = false;
 }
 
-void PasteableTextEditor::textDidChange()
+void MarkdownEditor::onTextChanged()
 {
     m_textView->viewport()->update();
     if (m_isLoading)
         return;
-    if (m_textView->hasMarkedText()) {
+    if (m_textView->hasPreedit()) {
         // Nothing reaches the text until the composition is committed.
         m_floatingToolbar->hide();
         return;
@@ -197,13 +197,13 @@ void PasteableTextEditor::textDidChange()
             // A refused write (the composer is locked) leaves the kept text, which the view shows
             // again once this edit has finished.
             if (m_getText && m_getText() != markdown)
-                QMetaObject::invokeMethod(this, &PasteableTextEditor::bindingChanged, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(this, &MarkdownEditor::bindingChanged, Qt::QueuedConnection);
         }
     }
     updateFloatingToolbarPosition();
 }
 
-QRectF PasteableTextEditor::selectionRect(const QTextCursor &cursor) const
+QRectF MarkdownEditor::selectionRect(const QTextCursor &cursor) const
 {
     QTextDocument *doc = m_textView->document();
     QAbstractTextDocumentLayout *documentLayout = doc->documentLayout();
@@ -228,7 +228,7 @@ QRectF PasteableTextEditor::selectionRect(const QTextCursor &cursor) const
                 continue;
             const qreal x1 = line.cursorToX(from - block.position());
             const qreal x2 = line.cursorToX(to - block.position());
-            const QRectF band = ImageAwareTextView::lineBand(block, line);
+            const QRectF band = MarkdownTextEdit::lineBand(block, line);
             const QRectF piece(originX + std::min(x1, x2), band.top(), std::abs(x2 - x1), band.height());
             bounds = bounds.isNull() ? piece : bounds.united(piece);
         }
@@ -239,12 +239,12 @@ QRectF PasteableTextEditor::selectionRect(const QTextCursor &cursor) const
     return bounds.translated(offset);
 }
 
-void PasteableTextEditor::updateFloatingToolbarPosition()
+void MarkdownEditor::updateFloatingToolbarPosition()
 {
     if (!m_textView || !m_floatingToolbar)
         return;
     const QTextCursor cursor = m_textView->textCursor();
-    if (!cursor.hasSelection() || m_textView->hasMarkedText() || m_textView->isReadOnly()) {
+    if (!cursor.hasSelection() || m_textView->hasPreedit() || m_textView->isReadOnly()) {
         m_floatingToolbar->hide();
         return;
     }
@@ -273,13 +273,13 @@ void PasteableTextEditor::updateFloatingToolbarPosition()
     m_floatingToolbar->show();
 }
 
-void PasteableTextEditor::resizeEvent(QResizeEvent *event)
+void MarkdownEditor::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateFloatingToolbarPosition();
 }
 
-bool PasteableTextEditor::eventFilter(QObject *watched, QEvent *event)
+bool MarkdownEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_textView && event->type() == QEvent::Resize)
         updateFloatingToolbarPosition();
