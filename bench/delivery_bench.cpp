@@ -176,7 +176,7 @@ void BM_Flush(benchmark::State &state)
     double flushMs = 0;
     for (auto _ : state) {
         const QTemporaryDir scratch;
-    Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
+        Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
         MomentSenderService realSender(defaults);
         InstantPhone instant;
         MomentSender &sender = link == Link::PhoneSim ? static_cast<MomentSender &>(realSender) : instant;

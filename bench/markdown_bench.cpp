@@ -15,7 +15,8 @@ namespace {
 
 // A moment of mixed Chinese, English and emoji with every kind of line and emphasis, repeated until
 // the reader's text has at least `visibleLength` characters.
-QString makeMoment(qsizetype visibleLength) {
+QString makeMoment(qsizetype visibleLength)
+{
     const QStringList lines{
         u"## 周末的小记"_s,
         u"今天下午去了海边，风很大，但是**阳光特别好**。我们在沙滩上走了很久，*聊了很多以前的事*。"_s,
@@ -34,19 +35,22 @@ QString makeMoment(qsizetype visibleLength) {
     return text;
 }
 
-void setUp(benchmark::State &state, QString &text) {
+void setUp(benchmark::State &state, QString &text)
+{
     text = makeMoment(state.range(0));
     if (MarkdownTextHelper::markdown(MarkdownTextHelper::attributedString(text).get()) != text)
         state.SkipWithError("the sample text does not round-trip");
 }
 
-void finish(benchmark::State &state, const QString &text) {
+void finish(benchmark::State &state, const QString &text)
+{
     state.SetComplexityN(state.range(0));
     state.counters["visible"] = double(TextLength::momentLength(text));
     state.counters["utf16"] = double(text.size());
 }
 
-void BM_RoundTrip(benchmark::State &state) {
+void BM_RoundTrip(benchmark::State &state)
+{
     QString text;
     setUp(state, text);
     for (auto _ : state) {
@@ -57,7 +61,8 @@ void BM_RoundTrip(benchmark::State &state) {
     finish(state, text);
 }
 
-void BM_AttributedString(benchmark::State &state) {
+void BM_AttributedString(benchmark::State &state)
+{
     QString text;
     setUp(state, text);
     for (auto _ : state) {
@@ -67,7 +72,8 @@ void BM_AttributedString(benchmark::State &state) {
     finish(state, text);
 }
 
-void BM_MarkdownFromDocument(benchmark::State &state) {
+void BM_MarkdownFromDocument(benchmark::State &state)
+{
     QString text;
     setUp(state, text);
     const auto document = MarkdownTextHelper::attributedString(text);
@@ -78,7 +84,8 @@ void BM_MarkdownFromDocument(benchmark::State &state) {
     finish(state, text);
 }
 
-void BM_StripMarkdown(benchmark::State &state) {
+void BM_StripMarkdown(benchmark::State &state)
+{
     QString text;
     setUp(state, text);
     for (auto _ : state) {
@@ -89,7 +96,8 @@ void BM_StripMarkdown(benchmark::State &state) {
 }
 
 // What the composer runs on every change: strip, then count grapheme clusters.
-void BM_MomentLength(benchmark::State &state) {
+void BM_MomentLength(benchmark::State &state)
+{
     QString text;
     setUp(state, text);
     for (auto _ : state)
@@ -97,7 +105,8 @@ void BM_MomentLength(benchmark::State &state) {
     finish(state, text);
 }
 
-void sizes(benchmark::internal::Benchmark *benchmark) {
+void sizes(benchmark::internal::Benchmark *benchmark)
+{
     benchmark->Arg(720)->Arg(10'000)->Arg(100'000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 
@@ -109,7 +118,8 @@ BENCHMARK(BM_MomentLength)->Apply(sizes);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     // Fonts need a GUI application; no display is needed to measure them.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

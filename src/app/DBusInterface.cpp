@@ -48,7 +48,8 @@ void DBusInterface::SendMoment(const QString &text, const QString &photoPath, bo
     message.clear();
 }
 
-QCoro::Task<> DBusInterface::answerSend(QDBusMessage call, QString text, QString photoPath, bool isProfessionalInterest)
+QCoro::Task<> DBusInterface::answerSend(QDBusMessage call, QString text, QString photoPath,
+                                        bool isProfessionalInterest)
 {
     QPointer<DBusInterface> self(this);
     const auto outcome = co_await m_host.send(std::move(text), std::move(photoPath), isProfessionalInterest);

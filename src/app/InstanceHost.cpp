@@ -95,7 +95,8 @@ void InstanceHost::quitSoon()
 QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString text, QString photoPath,
                                                                        bool isProfessionalInterest)
 {
-    return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest);
+    return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath),
+                                                  isProfessionalInterest);
 }
 
 QCoro::Task<Reply> InstanceHost::handle(Request request)

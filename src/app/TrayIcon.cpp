@@ -1,8 +1,8 @@
 #include "app/TrayIcon.h"
 
 #include "services/L10n.h"
-#include "views/TrayPanel.h"
 #include "views/SymbolIcons.h"
+#include "views/TrayPanel.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -31,7 +31,7 @@ QIcon trayIconImage()
 } // namespace
 
 TrayIcon::TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
-                           std::function<void()> onQuit, QObject *parent)
+                   std::function<void()> onQuit, QObject *parent)
     : QObject(parent)
     , m_onOpenComposer(std::move(onOpenComposer))
     , m_onQuit(std::move(onQuit))

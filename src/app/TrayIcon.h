@@ -18,8 +18,8 @@ class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
-    TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
-                 std::function<void()> onQuit, QObject *parent = nullptr);
+    TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer, std::function<void()> onQuit,
+             QObject *parent = nullptr);
     ~TrayIcon() override;
 
     QSystemTrayIcon *systemTrayIcon() const { return m_tray; }

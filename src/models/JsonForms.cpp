@@ -38,7 +38,8 @@ JsonResult<QDateTime> decodeDate(const QJsonValue &value, const char *key, DateF
             return std::unexpected(wrongType(key, "an ISO date"));
         auto date = parseIsoDate(value.toString());
         if (!date)
-            return std::unexpected(JsonError{QStringLiteral("\"%1\" is not an ISO date").arg(QLatin1String(key))});
+            return std::unexpected(
+                JsonError{QStringLiteral("\"%1\" is not an ISO date").arg(QLatin1String(key))});
         return *date;
     }
     if (!value.isDouble())
@@ -59,8 +60,8 @@ QString uuidText(const QUuid &id)
 
 std::optional<QUuid> parseUuid(const QString &text)
 {
-    static const QRegularExpression canonical(QStringLiteral(
-        "\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    static const QRegularExpression canonical(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
     if (!canonical.match(text).hasMatch())
         return std::nullopt;
     const QUuid id = QUuid::fromString(text);

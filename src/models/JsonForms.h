@@ -24,12 +24,11 @@ struct JsonError
     QString description() const { return message; }
 };
 
-template <typename T>
-using JsonResult = std::expected<T, JsonError>;
+template <typename T> using JsonResult = std::expected<T, JsonError>;
 
 namespace JsonForms {
 
-QString uuidText(const QUuid &id);                  // upper-case 8-4-4-4-12
+QString uuidText(const QUuid &id);                   // upper-case 8-4-4-4-12
 std::optional<QUuid> parseUuid(const QString &text); // case-insensitive, canonical form only
 
 QString isoDateText(const QDateTime &date); // fractional seconds dropped
@@ -75,8 +74,7 @@ JsonResult<QList<T>> decodeArray(const QJsonValue &value, Decode decode)
 
 // Decodes an array element by element: the elements that decode, in order, and how many did not.
 // Only a value that is not an array fails as a whole.
-template <typename T>
-struct SalvagedArray
+template <typename T> struct SalvagedArray
 {
     QList<T> items;
     qsizetype failed = 0;

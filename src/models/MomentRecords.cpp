@@ -5,18 +5,18 @@ using namespace JsonForms;
 namespace {
 
 // Unwraps a JsonResult into `name` or returns its error from the enclosing function.
-#define TOLVANE_TRY(name, expression)                                                                  \
-    auto name##_result = (expression);                                                                 \
-    if (!name##_result)                                                                                \
-        return std::unexpected(name##_result.error());                                                 \
+#define TOLVANE_TRY(name, expression)                                                                        \
+    auto name##_result = (expression);                                                                       \
+    if (!name##_result)                                                                                      \
+        return std::unexpected(name##_result.error());                                                       \
     auto name = std::move(*name##_result) // NOLINT(bugprone-macro-parentheses): declares `name`
 
 // Returns the error of a JsonResult<void> from the enclosing function.
-#define TOLVANE_CHECK(expression)                                                                      \
-    do {                                                                                               \
-        auto check_result = (expression);                                                              \
-        if (!check_result)                                                                             \
-            return std::unexpected(check_result.error());                                              \
+#define TOLVANE_CHECK(expression)                                                                            \
+    do {                                                                                                     \
+        auto check_result = (expression);                                                                    \
+        if (!check_result)                                                                                   \
+            return std::unexpected(check_result.error());                                                    \
     } while (false)
 
 bool isBlank(const QString &text)

@@ -40,7 +40,8 @@ constexpr unsigned MaxReconnectMsec = 15000;
 // is dropped. Long enough for a local publisher to re-register with a fresh daemon.
 constexpr unsigned StaleGraceMsec = 5000;
 
-struct Resolved {
+struct Resolved
+{
     QString hostName;
     QHostAddress address;
     quint16 port = 0;
@@ -51,11 +52,13 @@ struct Resolved {
 
 } // namespace
 
-struct AvahiDnsSdBrowser::Worker {
+struct AvahiDnsSdBrowser::Worker
+{
     struct Instance;
 
     // One instance as seen on one interface over one protocol, with its own resolver.
-    struct Sighting {
+    struct Sighting
+    {
         Worker *worker = nullptr;
         Instance *instance = nullptr;
         AvahiIfIndex interface = AVAHI_IF_UNSPEC;
@@ -68,7 +71,8 @@ struct AvahiDnsSdBrowser::Worker {
         std::optional<Resolved> resolved;
     };
 
-    struct Instance {
+    struct Instance
+    {
         QByteArray name;
         QByteArray type;
         QByteArray domain;
@@ -141,14 +145,16 @@ struct AvahiDnsSdBrowser::Worker {
     void postResults() { post(std::nullopt, snapshot()); }
 };
 
-void AvahiDnsSdBrowser::Worker::clientCallback(AvahiClient *c, AvahiClientState state, void *userdata) {
+void AvahiDnsSdBrowser::Worker::clientCallback(AvahiClient *c, AvahiClientState state, void *userdata)
+{
     static_cast<Worker *>(userdata)->onClientState(c, state);
 }
 
 void AvahiDnsSdBrowser::Worker::browseCallback(AvahiServiceBrowser *, AvahiIfIndex interface,
                                                AvahiProtocol protocol, AvahiBrowserEvent event,
                                                const char *name, const char *type, const char *domain,
-                                               AvahiLookupResultFlags, void *userdata) {
+                                               AvahiLookupResultFlags, void *userdata)
+{
     static_cast<Worker *>(userdata)->onBrowseEvent(interface, protocol, event, name, type, domain);
 }
 
@@ -156,8 +162,8 @@ void AvahiDnsSdBrowser::Worker::resolveCallback(AvahiServiceResolver *, AvahiIfI
                                                 AvahiResolverEvent event, const char *, const char *,
                                                 const char *, const char *hostName,
                                                 const AvahiAddress *address, uint16_t port,
-                                                AvahiStringList *txt, AvahiLookupResultFlags,
-                                                void *userdata) {
+                                                AvahiStringList *txt, AvahiLookupResultFlags, void *userdata)
+{
     auto *sighting = static_cast<Sighting *>(userdata);
     if (event == AVAHI_RESOLVER_FOUND && address)
         sighting->worker->onResolved(sighting, interface, hostName, address, port, txt);
@@ -165,19 +171,22 @@ void AvahiDnsSdBrowser::Worker::resolveCallback(AvahiServiceResolver *, AvahiIfI
         sighting->worker->onResolveFailed(sighting);
 }
 
-void AvahiDnsSdBrowser::Worker::connectCallback(AvahiTimeout *, void *userdata) {
+void AvahiDnsSdBrowser::Worker::connectCallback(AvahiTimeout *, void *userdata)
+{
     thread_local bool named = false;
     if (!std::exchange(named, true))
         pthread_setname_np(pthread_self(), "tolvane-dnssd");
     static_cast<Worker *>(userdata)->connectClient();
 }
 
-void AvahiDnsSdBrowser::Worker::retryResolveCallback(AvahiTimeout *, void *userdata) {
+void AvahiDnsSdBrowser::Worker::retryResolveCallback(AvahiTimeout *, void *userdata)
+{
     auto *sighting = static_cast<Sighting *>(userdata);
     sighting->worker->startResolver(sighting);
 }
 
-void AvahiDnsSdBrowser::Worker::staleGraceCallback(AvahiTimeout *, void *userdata) {
+void AvahiDnsSdBrowser::Worker::staleGraceCallback(AvahiTimeout *, void *userdata)
+{
     auto *worker = static_cast<Worker *>(userdata);
     worker->staleGraceOver = true;
     worker->dropStale();
@@ -185,7 +194,8 @@ void AvahiDnsSdBrowser::Worker::staleGraceCallback(AvahiTimeout *, void *userdat
 
 namespace {
 
-QString interfaceScope(AvahiIfIndex interface) {
+QString interfaceScope(AvahiIfIndex interface)
+{
     char name[IF_NAMESIZE] = {};
     if (interface > 0 && if_indextoname(static_cast<unsigned>(interface), name))
         return QString::fromLocal8Bit(name);
@@ -194,7 +204,8 @@ QString interfaceScope(AvahiIfIndex interface) {
 
 } // namespace
 
-AvahiDnsSdBrowser::Worker::~Worker() {
+AvahiDnsSdBrowser::Worker::~Worker()
+{
     // The poll thread has stopped; freeing the client frees its browser and resolvers too.
     if (client)
         avahi_client_free(client);
@@ -215,7 +226,8 @@ AvahiDnsSdBrowser::Worker::~Worker() {
 }
 
 void AvahiDnsSdBrowser::Worker::arm(AvahiTimeout *&timeout, unsigned msec, AvahiTimeoutCallback callback,
-                                    void *userdata) {
+                                    void *userdata)
+{
     timeval when{};
     avahi_elapse_time(&when, msec, 0);
     if (timeout)
@@ -224,12 +236,14 @@ void AvahiDnsSdBrowser::Worker::arm(AvahiTimeout *&timeout, unsigned msec, Avahi
         timeout = api->timeout_new(api, &when, callback, userdata);
 }
 
-void AvahiDnsSdBrowser::Worker::disarm(AvahiTimeout *timeout) {
+void AvahiDnsSdBrowser::Worker::disarm(AvahiTimeout *timeout)
+{
     if (timeout)
         api->timeout_update(timeout, nullptr);
 }
 
-void AvahiDnsSdBrowser::Worker::connectClient() {
+void AvahiDnsSdBrowser::Worker::connectClient()
+{
     if (finished)
         return;
     if (client) {
@@ -255,7 +269,8 @@ void AvahiDnsSdBrowser::Worker::connectClient() {
     client = made;
 }
 
-void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState state) {
+void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState state)
+{
     if (finished)
         return;
     client = c;
@@ -303,7 +318,8 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
 }
 
 // The browser and resolvers die with the client: forget them, keep what they found as stale.
-void AvahiDnsSdBrowser::Worker::forgetClientObjects() {
+void AvahiDnsSdBrowser::Worker::forgetClientObjects()
+{
     browser = nullptr;
     disarm(staleTimeout);
     for (const auto &instance : instances) {
@@ -318,7 +334,8 @@ void AvahiDnsSdBrowser::Worker::forgetClientObjects() {
 
 void AvahiDnsSdBrowser::Worker::onBrowseEvent(AvahiIfIndex interface, AvahiProtocol protocol,
                                               AvahiBrowserEvent event, const char *name, const char *type,
-                                              const char *domain) {
+                                              const char *domain)
+{
     if (finished)
         return;
     switch (event) {
@@ -392,7 +409,8 @@ void AvahiDnsSdBrowser::Worker::onBrowseEvent(AvahiIfIndex interface, AvahiProto
     }
 }
 
-void AvahiDnsSdBrowser::Worker::startResolver(Sighting *sighting) {
+void AvahiDnsSdBrowser::Worker::startResolver(Sighting *sighting)
+{
     if (finished || !client || !browser || sighting->resolver)
         return;
     // The address family follows the protocol the instance was seen on: A records over IPv4,
@@ -407,7 +425,8 @@ void AvahiDnsSdBrowser::Worker::startResolver(Sighting *sighting) {
 }
 
 void AvahiDnsSdBrowser::Worker::onResolved(Sighting *sighting, AvahiIfIndex interface, const char *hostName,
-                                           const AvahiAddress *address, uint16_t port, AvahiStringList *txt) {
+                                           const AvahiAddress *address, uint16_t port, AvahiStringList *txt)
+{
     if (finished)
         return;
     char text[AVAHI_ADDRESS_STR_MAX] = {};
@@ -434,7 +453,8 @@ void AvahiDnsSdBrowser::Worker::onResolved(Sighting *sighting, AvahiIfIndex inte
     }
 }
 
-void AvahiDnsSdBrowser::Worker::onResolveFailed(Sighting *sighting) {
+void AvahiDnsSdBrowser::Worker::onResolveFailed(Sighting *sighting)
+{
     if (finished)
         return;
     if (sighting->resolver) {
@@ -448,7 +468,8 @@ void AvahiDnsSdBrowser::Worker::onResolveFailed(Sighting *sighting) {
     arm(sighting->retryTimeout, delay, retryResolveCallback, sighting);
 }
 
-void AvahiDnsSdBrowser::Worker::removeSighting(Instance *instance, Sighting *sighting) {
+void AvahiDnsSdBrowser::Worker::removeSighting(Instance *instance, Sighting *sighting)
+{
     if (sighting->resolver)
         avahi_service_resolver_free(sighting->resolver);
     if (sighting->retryTimeout)
@@ -502,7 +523,8 @@ bool AvahiDnsSdBrowser::Worker::makeRoom(bool forKept)
     return true;
 }
 
-void AvahiDnsSdBrowser::Worker::dropStale() {
+void AvahiDnsSdBrowser::Worker::dropStale()
+{
     if (!allForNow || !staleGraceOver)
         return;
     bool removed = false;
@@ -519,14 +541,16 @@ void AvahiDnsSdBrowser::Worker::dropStale() {
         postResults();
 }
 
-void AvahiDnsSdBrowser::Worker::fail() {
+void AvahiDnsSdBrowser::Worker::fail()
+{
     // The client stays until this object goes: freeing it from inside one of its own callbacks
     // is not safe, and nothing it reports is looked at any more.
     finished = true;
     post(State::Failed, std::nullopt);
 }
 
-QList<DnsSdBrowseResult> AvahiDnsSdBrowser::Worker::snapshot() const {
+QList<DnsSdBrowseResult> AvahiDnsSdBrowser::Worker::snapshot() const
+{
     QList<DnsSdBrowseResult> results;
     results.reserve(qsizetype(instances.size()));
     for (const auto &instance : instances) {
@@ -551,7 +575,8 @@ QList<DnsSdBrowseResult> AvahiDnsSdBrowser::Worker::snapshot() const {
 }
 
 void AvahiDnsSdBrowser::Worker::post(std::optional<State> state,
-                                     std::optional<QList<DnsSdBrowseResult>> results) {
+                                     std::optional<QList<DnsSdBrowseResult>> results)
+{
     QMutexLocker locker(&mailboxMutex);
     if (state)
         pendingState = state;
@@ -564,19 +589,22 @@ void AvahiDnsSdBrowser::Worker::post(std::optional<State> state,
 
 AvahiDnsSdBrowser::AvahiDnsSdBrowser(const QString &serviceType, AddressFamily family, QObject *parent)
     : DnsSdBrowser(parent)
-    , m_worker(std::make_unique<Worker>()) {
+    , m_worker(std::make_unique<Worker>())
+{
     m_worker->owner = this;
     m_worker->serviceType = serviceType.toUtf8();
     m_worker->family = family;
 }
 
-AvahiDnsSdBrowser::~AvahiDnsSdBrowser() {
+AvahiDnsSdBrowser::~AvahiDnsSdBrowser()
+{
     // Stop the poll thread before anything it uses goes; events it posted die with this object.
     if (m_worker->poll && m_started)
         avahi_threaded_poll_stop(m_worker->poll);
 }
 
-void AvahiDnsSdBrowser::start() {
+void AvahiDnsSdBrowser::start()
+{
     if (m_started || m_cancelled)
         return;
     m_started = true;
@@ -603,7 +631,8 @@ void AvahiDnsSdBrowser::setKeptInstanceNames(const QStringList &names)
     m_worker->keptNames = std::move(kept);
 }
 
-void AvahiDnsSdBrowser::cancel() {
+void AvahiDnsSdBrowser::cancel()
+{
     if (m_cancelled)
         return;
     m_cancelled = true;
@@ -623,7 +652,8 @@ void AvahiDnsSdBrowser::cancel() {
         this, [this] { Q_EMIT stateChanged(State::Cancelled); }, Qt::QueuedConnection);
 }
 
-void AvahiDnsSdBrowser::deliverPending() {
+void AvahiDnsSdBrowser::deliverPending()
+{
     std::optional<State> state;
     std::optional<QList<DnsSdBrowseResult>> results;
     {

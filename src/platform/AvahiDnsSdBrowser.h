@@ -16,7 +16,8 @@
 // resumes by itself once the daemon is back. What was seen before stays in the results until the
 // new daemon has had time to confirm it, so a restarted daemon does not make every phone vanish
 // and reappear.
-class AvahiDnsSdBrowser final : public DnsSdBrowser {
+class AvahiDnsSdBrowser final : public DnsSdBrowser
+{
     Q_OBJECT
 public:
     // Which addresses to resolve instances to. With Any, an instance seen over IPv4 and IPv6 is

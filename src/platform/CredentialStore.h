@@ -5,7 +5,8 @@
 #include <expected>
 #include <optional>
 
-struct CredentialError {
+struct CredentialError
+{
     QString message;
     QString description() const { return message; }
 };
@@ -13,7 +14,8 @@ struct CredentialError {
 // Where the pairing codes live: small secrets addressed like generic-password items, by a service
 // name the caller fixes and an account within it (a phone's device id, say). Every call is
 // synchronous and bounded; none of them blocks for long or throws.
-class CredentialStore {
+class CredentialStore
+{
 public:
     virtual ~CredentialStore() = default;
 

@@ -3,9 +3,11 @@
 #include <utility>
 
 DnsSdTxtRecord::DnsSdTxtRecord(QList<QByteArray> entries)
-    : m_entries(std::move(entries)) {}
+    : m_entries(std::move(entries))
+{}
 
-std::optional<QByteArray> DnsSdTxtRecord::value(QByteArrayView key) const {
+std::optional<QByteArray> DnsSdTxtRecord::value(QByteArrayView key) const
+{
     if (key.isEmpty())
         return std::nullopt;
     for (const QByteArray &entry : m_entries) {

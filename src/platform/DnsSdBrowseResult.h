@@ -11,7 +11,8 @@
 
 // A DNS-SD TXT record: its "key=value" strings in the order the responder reported them. Keys are
 // compared without regard to ASCII case, and only the first entry of a key counts (RFC 6763 6.4).
-class DnsSdTxtRecord {
+class DnsSdTxtRecord
+{
 public:
     DnsSdTxtRecord() = default;
     explicit DnsSdTxtRecord(QList<QByteArray> entries);
@@ -29,7 +30,8 @@ private:
 
 // One resolved service instance as a browser reports it: what it is called, its TXT record, and
 // where it listens. An IPv6 link-local address carries its interface as scope id.
-struct DnsSdBrowseResult {
+struct DnsSdBrowseResult
+{
     QString name;
     QString type;
     QString domain;

@@ -9,7 +9,8 @@
 // Browses for one DNS-SD service type in the default domain. A browser is started once and
 // cancelled once; the owner makes a new one to browse again. Signals arrive on the thread the
 // browser lives in, never from inside start() or cancel().
-class DnsSdBrowser : public QObject {
+class DnsSdBrowser : public QObject
+{
     Q_OBJECT
 public:
     enum class State {

@@ -8,12 +8,14 @@
 
 namespace {
 
-struct BreakIteratorCloser {
+struct BreakIteratorCloser
+{
     void operator()(UBreakIterator *iterator) const { ubrk_close(iterator); }
 };
 
 // Opening an iterator loads the rules; one per thread is kept and given each new text.
-UBreakIterator *characterIterator() {
+UBreakIterator *characterIterator()
+{
     thread_local std::unique_ptr<UBreakIterator, BreakIteratorCloser> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
         UBreakIterator *opened = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
@@ -27,7 +29,8 @@ UBreakIterator *characterIterator() {
 }
 
 // Only for an ICU without its data or a text beyond ICU's 32-bit lengths.
-qsizetype countWithQt(QStringView text) {
+qsizetype countWithQt(QStringView text)
+{
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
     qsizetype count = 0;
     while (finder.toNextBoundary() != -1)
@@ -35,7 +38,8 @@ qsizetype countWithQt(QStringView text) {
     return count;
 }
 
-qsizetype prefixLengthWithQt(QStringView text, qsizetype clusters) {
+qsizetype prefixLengthWithQt(QStringView text, qsizetype clusters)
+{
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.toString());
     qsizetype position = 0;
     for (qsizetype i = 0; i < clusters; ++i) {
@@ -51,7 +55,8 @@ qsizetype prefixLengthWithQt(QStringView text, qsizetype clusters) {
 
 namespace GraphemeClusters {
 
-qsizetype count(QStringView text) {
+qsizetype count(QStringView text)
+{
     if (text.isEmpty())
         return 0;
     UBreakIterator *iterator = characterIterator();
@@ -70,7 +75,8 @@ qsizetype count(QStringView text) {
     return count;
 }
 
-qsizetype prefixLength(QStringView text, qsizetype clusters) {
+qsizetype prefixLength(QStringView text, qsizetype clusters)
+{
     if (clusters <= 0 || text.isEmpty())
         return 0;
     UBreakIterator *iterator = characterIterator();

@@ -8,7 +8,8 @@
 
 // Secrets kept for the running process only. It is the fallback when no Secret Service answers,
 // and the credential store of tests.
-class InMemoryCredentialStore final : public CredentialStore {
+class InMemoryCredentialStore final : public CredentialStore
+{
 public:
     std::optional<QString> read(const QString &service, const QString &account) override;
     std::expected<void, CredentialError> write(const QString &service, const QString &account,

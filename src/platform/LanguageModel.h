@@ -17,7 +17,8 @@ enum class LanguageModelUnavailableReason {
 };
 
 // A failed request, as facts; the service layer turns it into the user's words.
-struct LanguageModelError {
+struct LanguageModelError
+{
     enum class Kind {
         // The network or the server failed; `detail` says how, in their words.
         Failed,
@@ -47,7 +48,8 @@ using LanguageModelAnswer = std::expected<QString, LanguageModelError>;
 // A text model that answers one prompt at a time. Each request stands alone: nothing said in one
 // carries over to the next. A stop request ends a call soon, with nothing more read from the model:
 // `respond` then fails with `Cancelled`.
-class LanguageModel {
+class LanguageModel
+{
 public:
     virtual ~LanguageModel();
 

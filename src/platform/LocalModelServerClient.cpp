@@ -34,11 +34,13 @@ constexpr std::chrono::milliseconds kModelListLimit = 10s;
 constexpr qsizetype kDetailLimit = 200;
 constexpr qsizetype kReplyLimit = LocalModelServerClient::maxReplyBytes;
 
-struct DeleteLater {
+struct DeleteLater
+{
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-struct HttpResult {
+struct HttpResult
+{
     // Empty when no HTTP answer came back at all (refused, unreachable, timed out, cut off).
     std::optional<int> status;
     QByteArray body;
@@ -53,7 +55,8 @@ struct HttpResult {
 
 // Waits for the reply, reading its body as it arrives. The reply is aborted, and its connection
 // dropped, when the time limit passes, the body grows past maxReplyBytes or `stop` is requested.
-QCoro::Task<HttpResult> finish(QNetworkReply *rawReply, std::chrono::milliseconds limit, std::stop_token stop) {
+QCoro::Task<HttpResult> finish(QNetworkReply *rawReply, std::chrono::milliseconds limit, std::stop_token stop)
+{
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(rawReply);
     QNetworkReply *const r = reply.get();
     HttpResult result;
@@ -118,7 +121,8 @@ QCoro::Task<HttpResult> finish(QNetworkReply *rawReply, std::chrono::millisecond
     co_return result;
 }
 
-std::optional<QUrl> parseEndpoint(const QString &text) {
+std::optional<QUrl> parseEndpoint(const QString &text)
+{
     QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
@@ -131,13 +135,15 @@ std::optional<QUrl> parseEndpoint(const QString &text) {
     return url;
 }
 
-QUrl below(const QUrl &endpoint, const QString &tail) {
+QUrl below(const QUrl &endpoint, const QString &tail)
+{
     QUrl url = endpoint;
     url.setPath(endpoint.path() + tail);
     return url;
 }
 
-QString clipped(QString text) {
+QString clipped(QString text)
+{
     text = text.simplified();
     if (text.size() > kDetailLimit)
         text = text.left(kDetailLimit) + QChar(0x2026);
@@ -145,7 +151,8 @@ QString clipped(QString text) {
 }
 
 // OpenAI-style servers answer {"error": {"message": ...}}; some put a plain text under "error".
-QString errorMessageIn(const QByteArray &body) {
+QString errorMessageIn(const QByteArray &body)
+{
     const QJsonObject object = QJsonDocument::fromJson(body).object();
     const QJsonValue error = object.value(QLatin1String("error"));
     if (error.isString())
@@ -155,7 +162,8 @@ QString errorMessageIn(const QByteArray &body) {
     return clipped(object.value(QLatin1String("message")).toString());
 }
 
-QString describeStatus(const HttpResult &result) {
+QString describeStatus(const HttpResult &result)
+{
     QString text = u"HTTP "_s + QString::number(*result.status);
     const QString message = errorMessageIn(result.body);
     if (!message.isEmpty())
@@ -165,12 +173,14 @@ QString describeStatus(const HttpResult &result) {
     return text;
 }
 
-bool isSuccess(const HttpResult &result) {
+bool isSuccess(const HttpResult &result)
+{
     return result.status && *result.status >= 200 && *result.status < 300 &&
            result.error == QNetworkReply::NoError;
 }
 
-bool isLoopback(const QUrl &url) {
+bool isLoopback(const QUrl &url)
+{
     const QString host = url.host();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
@@ -180,17 +190,20 @@ bool isLoopback(const QUrl &url) {
 
 } // namespace
 
-QList<QUrl> LocalModelServerClient::defaultEndpoints() {
+QList<QUrl> LocalModelServerClient::defaultEndpoints()
+{
     return {QUrl(u"http://127.0.0.1:8080/v1"_s), QUrl(u"http://127.0.0.1:11434/v1"_s)};
 }
 
 LocalModelServerClient::LocalModelServerClient(Settings &defaults, QList<QUrl> fallbackEndpoints)
     : m_defaults(defaults)
-    , m_fallbackEndpoints(std::move(fallbackEndpoints)) {}
+    , m_fallbackEndpoints(std::move(fallbackEndpoints))
+{}
 
 LocalModelServerClient::~LocalModelServerClient() = default;
 
-int LocalModelServerClient::timeoutSeconds() const {
+int LocalModelServerClient::timeoutSeconds() const
+{
     const std::optional<QString> text = m_defaults.string(timeoutSecondsKey);
     if (!text)
         return defaultTimeoutSeconds;
@@ -204,17 +217,20 @@ int LocalModelServerClient::timeoutSeconds() const {
     return seconds;
 }
 
-std::chrono::milliseconds LocalModelServerClient::timeout() const {
+std::chrono::milliseconds LocalModelServerClient::timeout() const
+{
     return std::chrono::seconds(timeoutSeconds());
 }
 
-void LocalModelServerClient::useProxyFor(const QUrl &url) {
+void LocalModelServerClient::useProxyFor(const QUrl &url)
+{
     // A proxy from the environment cannot reach this machine's loopback on our behalf.
     m_network.setProxy(isLoopback(url) ? QNetworkProxy(QNetworkProxy::NoProxy)
                                        : QNetworkProxy(QNetworkProxy::DefaultProxy));
 }
 
-QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std::stop_token stop) {
+QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std::stop_token stop)
+{
     const Resolution resolution = co_await resolveTarget(stop);
     if (stop.stop_requested())
         co_return std::unexpected(LanguageModelUnavailableReason::Other);
@@ -226,7 +242,8 @@ QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std:
     co_return LanguageModelAvailability{};
 }
 
-QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveTarget(std::stop_token stop) {
+QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveTarget(std::stop_token stop)
+{
     QList<QUrl> candidates;
     const std::optional<QString> endpointText = m_defaults.string(endpointKey);
     if (endpointText && !endpointText->trimmed().isEmpty()) {
@@ -262,7 +279,8 @@ QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveT
 }
 
 QCoro::Task<LocalModelServerClient::Resolution>
-LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model, std::stop_token stop) {
+LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model, std::stop_token stop)
+{
     QNetworkRequest request(below(endpoint, u"/models"_s));
     request.setRawHeader("Accept", "application/json");
     useProxyFor(endpoint);
@@ -303,7 +321,8 @@ LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model, std::
     co_return std::unexpected(LanguageModelUnavailableReason::ModelNotReady);
 }
 
-QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt, std::stop_token stop) {
+QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt, std::stop_token stop)
+{
     LanguageModelError error;
     if (!m_target) {
         const Resolution resolution = co_await resolveTarget(stop);
@@ -376,7 +395,8 @@ QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt,
     co_return stripLeadingReasoning(content.toString());
 }
 
-QString LocalModelServerClient::stripLeadingReasoning(const QString &answer) {
+QString LocalModelServerClient::stripLeadingReasoning(const QString &answer)
+{
     qsizetype start = 0;
     while (start < answer.size() && answer.at(start).isSpace())
         ++start;

@@ -16,7 +16,8 @@ class Settings;
 // chat-completions API (llama-server, Ollama, LM Studio, ...). Which server and which model come
 // from the settings; without them the usual local addresses are tried and the server's first
 // model is taken. Everything is asynchronous on the caller's thread: nothing here blocks.
-class LocalModelServerClient final : public LanguageModel {
+class LocalModelServerClient final : public LanguageModel
+{
 public:
     // A base URL such as "http://127.0.0.1:8080/v1"; "/models" and "/chat/completions" go after it.
     static const QString endpointKey;
@@ -34,8 +35,7 @@ public:
     static QList<QUrl> defaultEndpoints();
 
     // `fallbackEndpoints` are tried in order when no endpoint is set; tests pass their own.
-    explicit LocalModelServerClient(Settings &defaults,
-                                    QList<QUrl> fallbackEndpoints = defaultEndpoints());
+    explicit LocalModelServerClient(Settings &defaults, QList<QUrl> fallbackEndpoints = defaultEndpoints());
     ~LocalModelServerClient() override;
 
     QCoro::Task<LanguageModelAvailability> availability(std::stop_token stop) override;
@@ -46,7 +46,8 @@ public:
     static QString stripLeadingReasoning(const QString &answer);
 
 private:
-    struct Target {
+    struct Target
+    {
         QUrl endpoint;
         QString model;
     };

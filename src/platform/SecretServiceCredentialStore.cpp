@@ -20,7 +20,8 @@ const char *const kSchemaName = "app.tolvane.TolvaneMac.PairingCode";
 const char *const kServiceAttribute = "service";
 const char *const kAccountAttribute = "account";
 
-QString takeMessage(GError *error, const QString &fallback) {
+QString takeMessage(GError *error, const QString &fallback)
+{
     if (error == nullptr)
         return fallback;
     QString message = QString::fromUtf8(error->message);
@@ -30,7 +31,8 @@ QString takeMessage(GError *error, const QString &fallback) {
 
 // glib's own rules for finding the session bus, minus its X11 autolaunch: that starts a bus daemon
 // of its own when none is running, and nothing on such a fresh bus holds the user's codes.
-bool hasSessionBus() {
+bool hasSessionBus()
+{
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return true;
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -38,7 +40,8 @@ bool hasSessionBus() {
 }
 
 // The attributes that find one item. The table borrows the bytes, which outlive every call.
-struct Attributes {
+struct Attributes
+{
     QByteArray service;
     QByteArray account;
     GHashTable *table = nullptr;
@@ -46,7 +49,8 @@ struct Attributes {
     Attributes(const QString &serviceName, const QString &accountName)
         : service(serviceName.toUtf8())
         , account(accountName.toUtf8())
-        , table(g_hash_table_new(g_str_hash, g_str_equal)) {
+        , table(g_hash_table_new(g_str_hash, g_str_equal))
+    {
         g_hash_table_insert(table, const_cast<char *>(kServiceAttribute), service.data());
         g_hash_table_insert(table, const_cast<char *>(kAccountAttribute), account.data());
     }
@@ -56,7 +60,8 @@ struct Attributes {
 };
 
 Outcome lookupSecret(SecretService *service, const SecretSchema *schema, const QString &serviceName,
-                     const QString &account, GCancellable *cancellable) {
+                     const QString &account, GCancellable *cancellable)
+{
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
     // Without SECRET_SEARCH_UNLOCK: a locked item is reported, never unlocked through a prompt.
@@ -91,7 +96,8 @@ Outcome lookupSecret(SecretService *service, const SecretSchema *schema, const Q
 }
 
 Outcome storeSecret(SecretService *service, const SecretSchema *schema, const QString &serviceName,
-                    const QString &account, const QString &secret, GCancellable *cancellable) {
+                    const QString &account, const QString &secret, GCancellable *cancellable)
+{
     GError *error = nullptr;
     // Checked first because storing into a locked or missing default collection would ask the
     // keyring to prompt the user.
@@ -124,7 +130,8 @@ Outcome storeSecret(SecretService *service, const SecretSchema *schema, const QS
 }
 
 Outcome deleteSecret(SecretService *service, const SecretSchema *schema, const QString &serviceName,
-                     const QString &account, GCancellable *cancellable) {
+                     const QString &account, GCancellable *cancellable)
+{
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
     GList *items =
@@ -150,35 +157,41 @@ Outcome deleteSecret(SecretService *service, const SecretSchema *schema, const Q
 
 } // namespace
 
-struct SecretServiceCall {
+struct SecretServiceCall
+{
     std::function<Outcome(SecretService *, const SecretSchema *, GCancellable *)> run;
 };
 
 // The thread every libsecret and glib call of the store runs on. Jobs run in order; the first one
 // connects. Its glib objects are touched on that thread only.
-class SecretServiceWorker {
+class SecretServiceWorker
+{
 public:
-    struct Job {
+    struct Job
+    {
         SecretServiceCall call;
         GCancellable *cancellable = g_cancellable_new();
         std::promise<Outcome> promise;
         ~Job() { g_object_unref(cancellable); }
     };
 
-    void post(std::shared_ptr<Job> job) {
+    void post(std::shared_ptr<Job> job)
+    {
         const std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
         m_wake.notify_one();
     }
 
-    void stop() {
+    void stop()
+    {
         const std::lock_guard lock(m_mutex);
         m_stopping = true;
         m_jobs.clear();
         m_wake.notify_one();
     }
 
-    void run() {
+    void run()
+    {
         for (;;) {
             std::shared_ptr<Job> job;
             {
@@ -200,7 +213,8 @@ public:
     }
 
 private:
-    Outcome execute(Job &job) {
+    Outcome execute(Job &job)
+    {
         if (m_service == nullptr) {
             if (auto connected = connect(job.cancellable); !connected)
                 return std::unexpected(connected.error());
@@ -208,7 +222,8 @@ private:
         return job.call.run(m_service, m_schema, job.cancellable);
     }
 
-    std::expected<void, QString> connect(GCancellable *cancellable) {
+    std::expected<void, QString> connect(GCancellable *cancellable)
+    {
         GError *error = nullptr;
         if (m_bus == nullptr) {
             m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
@@ -238,9 +253,11 @@ private:
 };
 
 SecretServiceCredentialStore::SecretServiceCredentialStore(std::chrono::milliseconds callTimeout)
-    : m_callTimeout(callTimeout) {}
+    : m_callTimeout(callTimeout)
+{}
 
-SecretServiceCredentialStore::~SecretServiceCredentialStore() {
+SecretServiceCredentialStore::~SecretServiceCredentialStore()
+{
     if (!m_thread.joinable())
         return;
     m_worker->stop();
@@ -251,7 +268,8 @@ SecretServiceCredentialStore::~SecretServiceCredentialStore() {
         m_thread.join();
 }
 
-std::optional<QString> SecretServiceCredentialStore::read(const QString &service, const QString &account) {
+std::optional<QString> SecretServiceCredentialStore::read(const QString &service, const QString &account)
+{
     if (!ensureConnected())
         return m_memory.read(service, account);
     Outcome outcome =
@@ -266,7 +284,8 @@ std::optional<QString> SecretServiceCredentialStore::read(const QString &service
 }
 
 std::expected<void, CredentialError>
-SecretServiceCredentialStore::write(const QString &service, const QString &account, const QString &secret) {
+SecretServiceCredentialStore::write(const QString &service, const QString &account, const QString &secret)
+{
     (void)m_memory.write(service, account, secret);
     if (!ensureConnected())
         return std::unexpected(CredentialError{m_unavailableReason});
@@ -281,7 +300,8 @@ SecretServiceCredentialStore::write(const QString &service, const QString &accou
     return {};
 }
 
-void SecretServiceCredentialStore::remove(const QString &service, const QString &account) {
+void SecretServiceCredentialStore::remove(const QString &service, const QString &account)
+{
     m_memory.remove(service, account);
     if (!ensureConnected())
         return;
@@ -293,11 +313,13 @@ void SecretServiceCredentialStore::remove(const QString &service, const QString 
         fallBack(outcome.error());
 }
 
-bool SecretServiceCredentialStore::isAvailable() {
+bool SecretServiceCredentialStore::isAvailable()
+{
     return ensureConnected();
 }
 
-bool SecretServiceCredentialStore::ensureConnected() {
+bool SecretServiceCredentialStore::ensureConnected()
+{
     switch (m_connection) {
     case Connection::Connected:
         return true;
@@ -324,7 +346,8 @@ bool SecretServiceCredentialStore::ensureConnected() {
     return true;
 }
 
-std::expected<std::optional<QString>, QString> SecretServiceCredentialStore::perform(SecretServiceCall call) {
+std::expected<std::optional<QString>, QString> SecretServiceCredentialStore::perform(SecretServiceCall call)
+{
     auto job = std::make_shared<SecretServiceWorker::Job>();
     job->call = std::move(call);
     std::future<Outcome> result = job->promise.get_future();
@@ -338,7 +361,8 @@ std::expected<std::optional<QString>, QString> SecretServiceCredentialStore::per
     return result.get();
 }
 
-void SecretServiceCredentialStore::fallBack(const QString &reason) {
+void SecretServiceCredentialStore::fallBack(const QString &reason)
+{
     if (m_connection == Connection::Unavailable)
         return;
     m_connection = Connection::Unavailable;

@@ -19,7 +19,8 @@ struct SecretServiceCall;
 // provides org.freedesktop.secrets, the keyring is locked, no reply in time) the store prints one
 // warning line, keeps the codes it is given in memory for the rest of the run and writes them
 // nowhere else. It never asks the user to unlock a keyring: a prompt would outlast the timeout.
-class SecretServiceCredentialStore final : public CredentialStore {
+class SecretServiceCredentialStore final : public CredentialStore
+{
 public:
     explicit SecretServiceCredentialStore(std::chrono::milliseconds callTimeout = std::chrono::seconds(3));
     ~SecretServiceCredentialStore() override;

@@ -14,7 +14,8 @@ namespace {
 // The TXT entry with the phone's stable id; without a usable one, the instance's full name is.
 constexpr QByteArrayView DeviceIdKey = "deviceId";
 
-QString deviceId(const DnsSdBrowseResult &result) {
+QString deviceId(const DnsSdBrowseResult &result)
+{
     if (const std::optional<QByteArray> value = result.txtRecord.value(DeviceIdKey);
         value && !value->isEmpty()) {
         // Only text counts: bytes that are not UTF-8 fall back like a missing entry.
@@ -28,7 +29,8 @@ QString deviceId(const DnsSdBrowseResult &result) {
 
 // Finder order: case-insensitive, digit runs by value, in the user's language. Qt's collator
 // ignores numeric mode in the C locale, so there it sorts as American English does.
-QCollator nameCollator() {
+QCollator nameCollator()
+{
     QLocale locale;
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
@@ -39,7 +41,8 @@ QCollator nameCollator() {
 }
 
 // Device equality is by id alone; a new name or endpoint is still a change to show.
-bool sameDevices(const QList<DiscoveredDevice> &a, const QList<DiscoveredDevice> &b) {
+bool sameDevices(const QList<DiscoveredDevice> &a, const QList<DiscoveredDevice> &b)
+{
     return std::ranges::equal(a, b, [](const DiscoveredDevice &x, const DiscoveredDevice &y) {
         return x.id == y.id && x.name == y.name && x.endpoint == y.endpoint && x.serviceName == y.serviceName;
     });
@@ -47,13 +50,15 @@ bool sameDevices(const QList<DiscoveredDevice> &a, const QList<DiscoveredDevice>
 
 } // namespace
 
-QString DeviceDiscoveryService::serviceType() {
+QString DeviceDiscoveryService::serviceType()
+{
     return QStringLiteral("_tolvane-inbox._tcp");
 }
 
 DeviceDiscoveryService::DeviceDiscoveryService(BrowserFactory browserFactory, QObject *parent)
     : QObject(parent)
-    , m_browserFactory(std::move(browserFactory)) {
+    , m_browserFactory(std::move(browserFactory))
+{
     if (!m_browserFactory) {
         m_browserFactory = [](const QString &type) -> std::unique_ptr<DnsSdBrowser> {
             return std::make_unique<AvahiDnsSdBrowser>(type);
@@ -63,14 +68,16 @@ DeviceDiscoveryService::DeviceDiscoveryService(BrowserFactory browserFactory, QO
 
 DeviceDiscoveryService::~DeviceDiscoveryService() = default;
 
-void DeviceDiscoveryService::setSelectedDeviceId(const std::optional<QString> &id) {
+void DeviceDiscoveryService::setSelectedDeviceId(const std::optional<QString> &id)
+{
     if (m_selectedDeviceId == id)
         return;
     m_selectedDeviceId = id;
     Q_EMIT selectedDeviceIdChanged();
 }
 
-std::optional<DiscoveredDevice> DeviceDiscoveryService::selectedDevice() const {
+std::optional<DiscoveredDevice> DeviceDiscoveryService::selectedDevice() const
+{
     if (!m_selectedDeviceId)
         return std::nullopt;
     const auto it = std::ranges::find_if(m_devices, [this](const DiscoveredDevice &device) {
@@ -93,7 +100,8 @@ void DeviceDiscoveryService::setKeptInstanceNames(const QStringList &names)
         m_browser->setKeptInstanceNames(names);
 }
 
-void DeviceDiscoveryService::start() {
+void DeviceDiscoveryService::start()
+{
     if (m_browser)
         return;
     std::unique_ptr<DnsSdBrowser> browser = m_browserFactory(serviceType());
@@ -111,7 +119,8 @@ void DeviceDiscoveryService::start() {
     m_browser->start();
 }
 
-void DeviceDiscoveryService::stop() {
+void DeviceDiscoveryService::stop()
+{
     if (DnsSdBrowser *browser = std::exchange(m_browser, nullptr)) {
         browser->cancel();
         // Not deleted here: stop() may run inside one of the browser's own signals.
@@ -122,7 +131,8 @@ void DeviceDiscoveryService::stop() {
     setSelectedDeviceId(std::nullopt);
 }
 
-void DeviceDiscoveryService::onBrowserState(const DnsSdBrowser *source, DnsSdBrowser::State state) {
+void DeviceDiscoveryService::onBrowserState(const DnsSdBrowser *source, DnsSdBrowser::State state)
+{
     // A browser that was stopped or replaced reports its end late; it must not touch the flag of
     // the one running now.
     if (source != m_browser)
@@ -142,7 +152,8 @@ void DeviceDiscoveryService::onBrowserState(const DnsSdBrowser *source, DnsSdBro
 }
 
 void DeviceDiscoveryService::onBrowserResults(const DnsSdBrowser *source,
-                                              const QList<DnsSdBrowseResult> &results) {
+                                              const QList<DnsSdBrowseResult> &results)
+{
     if (source != m_browser)
         return;
     struct Sorted
@@ -173,14 +184,16 @@ void DeviceDiscoveryService::onBrowserResults(const DnsSdBrowser *source,
         setSelectedDeviceId(std::nullopt);
 }
 
-void DeviceDiscoveryService::setDevices(QList<DiscoveredDevice> devices) {
+void DeviceDiscoveryService::setDevices(QList<DiscoveredDevice> devices)
+{
     if (sameDevices(m_devices, devices))
         return;
     m_devices = std::move(devices);
     Q_EMIT devicesChanged();
 }
 
-void DeviceDiscoveryService::setIsBrowsing(bool isBrowsing) {
+void DeviceDiscoveryService::setIsBrowsing(bool isBrowsing)
+{
     if (m_isBrowsing == isBrowsing)
         return;
     m_isBrowsing = isBrowsing;

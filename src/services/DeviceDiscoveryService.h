@@ -17,7 +17,8 @@
 // selectedDeviceId is optional: none means no phone is chosen (an id is never empty). Every
 // property changes on the main thread only, and its signal follows each real change; assigning
 // the value a property already has emits nothing.
-class DeviceDiscoveryService : public QObject {
+class DeviceDiscoveryService : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(QList<DiscoveredDevice> devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(std::optional<QString> selectedDeviceId READ selectedDeviceId WRITE setSelectedDeviceId NOTIFY

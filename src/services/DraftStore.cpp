@@ -14,8 +14,7 @@ const QString kPhotoFile = QStringLiteral("draft_photo.jpg");
 
 DraftStore::DraftStore(DirectoryProvider directory)
     : m_directory(directory ? std::move(directory) : DirectoryProvider(&AtomicFile::storageDirectory))
-{
-}
+{}
 
 QString DraftStore::filePath(const QString &name) const
 {

@@ -18,14 +18,17 @@ using Result = std::expected<HttpReply, MomentSendError>;
 
 // The state of one exchange. It lives in the frame of performHTTPRequest, which stays suspended
 // until finish() has run, so the callbacks below never outlive it.
-class Exchange {
+class Exchange
+{
 public:
     Exchange(QByteArray request, Endpoint endpoint, std::chrono::milliseconds timeLimit)
         : m_request(std::move(request))
         , m_endpoint(std::move(endpoint))
-        , m_timeLimit(timeLimit) {}
+        , m_timeLimit(timeLimit)
+    {}
 
-    ~Exchange() {
+    ~Exchange()
+    {
         // We may be inside a queued call delivered to m_context; deleting it here would pull the
         // object out from under Qt's event dispatch.
         m_context->deleteLater();
@@ -34,13 +37,16 @@ public:
     Exchange(const Exchange &) = delete;
     Exchange &operator=(const Exchange &) = delete;
 
-    auto operator co_await() {
-        struct Awaiter {
+    auto operator co_await()
+    {
+        struct Awaiter
+        {
             Exchange &exchange;
             // Always suspend: the result arrives through a queued call, also when the socket fails
             // before start() returns.
             bool await_ready() const noexcept { return false; }
-            void await_suspend(std::coroutine_handle<> waiter) {
+            void await_suspend(std::coroutine_handle<> waiter)
+            {
                 exchange.m_waiter = waiter;
                 exchange.start();
             }
@@ -50,7 +56,8 @@ public:
     }
 
 private:
-    void start() {
+    void start()
+    {
         m_socket->setProxy(QNetworkProxy::NoProxy);
         // Qt stops reading from the kernel while this much is unread, so memory stays bounded even
         // before drain() has looked at the bytes.
@@ -81,7 +88,8 @@ private:
     }
 
     // Moves what the socket holds into the reply buffer. False when the exchange is over.
-    bool drain() {
+    bool drain()
+    {
         if (m_finished)
             return false;
         while (m_socket->bytesAvailable() > 0) {
@@ -89,7 +97,8 @@ private:
             if (chunk.isEmpty())
                 break;
             // One byte past the limit is enough to know it was passed.
-            m_buffer.append(QByteArrayView(chunk).first(std::min(chunk.size(), m_limit - m_buffer.size() + 1)));
+            m_buffer.append(
+                QByteArrayView(chunk).first(std::min(chunk.size(), m_limit - m_buffer.size() + 1)));
             if (!m_isStatusKnown)
                 lookAtStatusLine();
             if (m_buffer.size() > m_limit) {
@@ -106,7 +115,8 @@ private:
     }
 
     // The code is only glanced at, to choose how much to read; the caller parses the reply.
-    void lookAtStatusLine() {
+    void lookAtStatusLine()
+    {
         const qsizetype lineEnd = m_buffer.indexOf("\r\n");
         if (lineEnd < 0)
             return;
@@ -126,7 +136,8 @@ private:
         }
     }
 
-    void handleError(QAbstractSocket::SocketError error) {
+    void handleError(QAbstractSocket::SocketError error)
+    {
         if (!drain())
             return;
         // The phone frames its reply by closing; Qt reports that close as an error.
@@ -136,7 +147,8 @@ private:
             finish(std::unexpected(MomentSendError::connectionFailed(m_socket->errorString())));
     }
 
-    void finish(Result result) {
+    void finish(Result result)
+    {
         if (m_finished)
             return;
         m_finished = true;
@@ -171,7 +183,8 @@ private:
 } // namespace
 
 QCoro::Task<std::expected<HttpReply, MomentSendError>>
-performHTTPRequest(QByteArray request, Endpoint endpoint, std::chrono::milliseconds timeLimit) {
+performHTTPRequest(QByteArray request, Endpoint endpoint, std::chrono::milliseconds timeLimit)
+{
     Exchange exchange(std::move(request), std::move(endpoint), timeLimit);
     co_return co_await exchange;
 }

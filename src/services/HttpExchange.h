@@ -27,7 +27,8 @@ inline constexpr qsizetype kMaxErrorReplyBytes = qsizetype{16} * 1024;
 
 // Everything the phone sent: status line, headers and body, unparsed. (A struct rather than bare
 // bytes: QCoro's task awaiter does not compile with std::expected<QByteArray, ...> under GCC 12.)
-struct HttpReply {
+struct HttpReply
+{
     QByteArray bytes;
     // An error reply cut at kMaxErrorReplyBytes; the connection was closed on the rest.
     bool truncated = false;

@@ -6,15 +6,18 @@
 namespace L10n {
 
 namespace {
-// lupdate files L10n::tr("…") and L10n::format("…") under this context (see src/resources/translations/README.md).
+// lupdate files L10n::tr("…") and L10n::format("…") under this context (see
+// src/resources/translations/README.md).
 constexpr const char *kContext = "L10n";
-}
+} // namespace
 
-QString tr(const char *sourceText) {
+QString tr(const char *sourceText)
+{
     return QCoreApplication::translate(kContext, sourceText);
 }
 
-QString fill(const QString &format, std::initializer_list<QVariant> arguments) {
+QString fill(const QString &format, std::initializer_list<QVariant> arguments)
+{
     // A printf-style walk: each "%@" or "%d" takes the next argument; "%%" is a literal percent.
     QString result;
     result.reserve(format.size() + 16);
@@ -48,11 +51,13 @@ QString fill(const QString &format, std::initializer_list<QVariant> arguments) {
     return result;
 }
 
-QString format(const char *formatText, std::initializer_list<QVariant> arguments) {
+QString format(const char *formatText, std::initializer_list<QVariant> arguments)
+{
     return fill(tr(formatText), arguments);
 }
 
-QString languageCode(const QStringList &preferredLanguages) {
+QString languageCode(const QStringList &preferredLanguages)
+{
     if (preferredLanguages.isEmpty())
         return QStringLiteral("zh");
     const QString first = preferredLanguages.constFirst().toLower();
@@ -65,7 +70,8 @@ QString languageCode(const QStringList &preferredLanguages) {
     return QStringLiteral("zh");
 }
 
-QString currentSystemLanguageCode() {
+QString currentSystemLanguageCode()
+{
     return languageCode(QLocale::system().uiLanguages());
 }
 

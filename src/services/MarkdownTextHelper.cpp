@@ -20,7 +20,8 @@ namespace {
 // Quotes are secondary text: no palette role fits, so it is the label colour at reduced opacity.
 constexpr qreal secondaryAlpha = 0.55;
 
-struct StyleMetrics {
+struct StyleMetrics
+{
     qreal pointSize;
     QFont::Weight plainWeight;
     QFont::Weight boldWeight;
@@ -32,7 +33,8 @@ struct StyleMetrics {
     qreal extraLineHeight;
 };
 
-StyleMetrics metricsFor(MarkdownBlockStyle style) {
+StyleMetrics metricsFor(MarkdownBlockStyle style)
+{
     switch (style) {
     case MarkdownBlockStyle::Body:
         return {16, QFont::Normal, QFont::Bold, false, Qt::AlignJustify, 0, 0, 0, 7};
@@ -47,7 +49,8 @@ StyleMetrics metricsFor(MarkdownBlockStyle style) {
 }
 
 MarkdownAttributeSet buildAttributes(MarkdownBlockStyle style, bool isBold, bool isItalic, const QFont &base,
-                                     const QColor &label) {
+                                     const QColor &label)
+{
     const StyleMetrics m = metricsFor(style);
     const QFont::Weight weight = isBold ? m.boldWeight : m.plainWeight;
 
@@ -103,9 +106,11 @@ MarkdownAttributeSet buildAttributes(MarkdownBlockStyle style, bool isBold, bool
 
 // All sixteen attribute sets, rebuilt when the application font or text colour changes (a theme
 // switch), so a conversion measures fonts once rather than once per run.
-class AttributeTable {
+class AttributeTable
+{
 public:
-    static const AttributeTable &current() {
+    static const AttributeTable &current()
+    {
         thread_local std::optional<AttributeTable> table;
         const QFont base = QGuiApplication::font();
         const QColor label = QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText);
@@ -117,7 +122,8 @@ public:
 
     AttributeTable(const QFont &base, const QString &fontKey, const QColor &label)
         : m_fontKey(fontKey)
-        , m_label(label) {
+        , m_label(label)
+    {
         for (MarkdownBlockStyle style : MarkdownTypes::allBlockStyles())
             for (bool isBold : {false, true})
                 for (bool isItalic : {false, true})
@@ -125,12 +131,14 @@ public:
                         buildAttributes(style, isBold, isItalic, base, label);
     }
 
-    const MarkdownAttributeSet &get(MarkdownBlockStyle style, bool isBold, bool isItalic) const {
+    const MarkdownAttributeSet &get(MarkdownBlockStyle style, bool isBold, bool isItalic) const
+    {
         return m_sets[index(style, isBold, isItalic)];
     }
 
 private:
-    static std::size_t index(MarkdownBlockStyle style, bool isBold, bool isItalic) {
+    static std::size_t index(MarkdownBlockStyle style, bool isBold, bool isItalic)
+    {
         return static_cast<std::size_t>(style) * 4 + (isBold ? 2 : 0) + (isItalic ? 1 : 0);
     }
 
@@ -139,7 +147,8 @@ private:
     std::array<MarkdownAttributeSet, 16> m_sets;
 };
 
-bool flag(const QTextFormat &format, int key) {
+bool flag(const QTextFormat &format, int key)
+{
     const QVariant value = format.property(key);
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
@@ -148,12 +157,14 @@ bool flag(const QTextFormat &format, int key) {
 // new block at U+2029 and at Qt's frame markers, and markdown() ends a line at U+2028 and U+0085.
 // Read as anything else, "a<U+2028>## b" would show "## b" as body text, be written back as
 // "a\n## b" and come back as a heading, or lose a bare prefix, the next time.
-bool isOtherLineEnd(QChar c) {
+bool isOtherLineEnd(QChar c)
+{
     return c == QChar(0x0085) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
            c == QChar(0xFDD0) || c == QChar(0xFDD1);
 }
 
-QString normalizedLineBreaks(const QString &text) {
+QString normalizedLineBreaks(const QString &text)
+{
     if (!text.contains(u'\r') && std::none_of(text.cbegin(), text.cend(), isOtherLineEnd))
         return text;
     QString result = text;
@@ -163,13 +174,15 @@ QString normalizedLineBreaks(const QString &text) {
     return result;
 }
 
-struct LinePrefix {
+struct LinePrefix
+{
     MarkdownBlockStyle style;
     qsizetype length;
 };
 
 // The order matters: "### " also begins with "#".
-LinePrefix linePrefix(QStringView line) {
+LinePrefix linePrefix(QStringView line)
+{
     if (line.startsWith(u"### "))
         return {MarkdownBlockStyle::H3, 4};
     if (line.startsWith(u"## "))
@@ -180,7 +193,8 @@ LinePrefix linePrefix(QStringView line) {
 }
 
 void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor &cursor,
-                         const AttributeTable &table) {
+                         const AttributeTable &table)
+{
     const auto append = [&](QStringView text, bool isBold, bool isItalic) {
         cursor.insertText(text.toString(), table.get(style, isBold, isItalic).character);
     };
@@ -226,7 +240,8 @@ void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor
 }
 
 // Writes markdown into a document holding one empty block, at that block.
-void writeMarkdown(QTextCursor &cursor, const QString &markdown) {
+void writeMarkdown(QTextCursor &cursor, const QString &markdown)
+{
     const AttributeTable &table = AttributeTable::current();
     const QString text = normalizedLineBreaks(markdown);
     qsizetype start = 0;
@@ -254,12 +269,14 @@ void writeMarkdown(QTextCursor &cursor, const QString &markdown) {
     }
 }
 
-bool isLineTerminator(QChar c) {
+bool isLineTerminator(QChar c)
+{
     return c == u'\n' || c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator ||
            c == QChar::ParagraphSeparator;
 }
 
-QStringView prefixFor(MarkdownBlockStyle style) {
+QStringView prefixFor(MarkdownBlockStyle style)
+{
     switch (style) {
     case MarkdownBlockStyle::Body:
         return {};
@@ -276,9 +293,11 @@ QStringView prefixFor(MarkdownBlockStyle style) {
 // Writes the runs of a document as markdown lines. A run is a maximal stretch of one character
 // format; each is wrapped in its own markers. A soft line break inside a block (Shift+Return)
 // ends a markdown line like a block does.
-class MarkdownWriter {
+class MarkdownWriter
+{
 public:
-    void append(QStringView text, int formatIndex, const QTextCharFormat &format) {
+    void append(QStringView text, int formatIndex, const QTextCharFormat &format)
+    {
         qsizetype i = 0;
         while (i < text.size()) {
             qsizetype end = i;
@@ -296,18 +315,21 @@ public:
         }
     }
 
-    void endLine() {
+    void endLine()
+    {
         finishLine();
         m_out += u'\n';
     }
 
-    QString finish() {
+    QString finish()
+    {
         finishLine();
         return std::move(m_out);
     }
 
 private:
-    void appendContent(QStringView piece, int formatIndex, const QTextCharFormat &format) {
+    void appendContent(QStringView piece, int formatIndex, const QTextCharFormat &format)
+    {
         if (!m_lineHasContent) {
             m_lineStyle = MarkdownTextHelper::blockStyle(format);
             m_lineHasContent = true;
@@ -324,7 +346,8 @@ private:
         m_run = piece.toString();
     }
 
-    void flushRun() {
+    void flushRun()
+    {
         if (!m_hasRun)
             return;
         const QStringView marker = m_runIsBold && m_runIsItalic ? u"***"
@@ -338,7 +361,8 @@ private:
         m_run.clear();
     }
 
-    void finishLine() {
+    void finishLine()
+    {
         flushRun();
         if (!m_line.isEmpty()) {
             m_out += prefixFor(m_lineStyle);
@@ -359,7 +383,8 @@ private:
     bool m_runIsItalic = false;
 };
 
-const QRegularExpression &boldPattern() {
+const QRegularExpression &boldPattern()
+{
     static const QRegularExpression pattern = [] {
         QRegularExpression re(uR"(\*\*([^\*\n]+?)\*\*)"_s);
         if (!re.isValid())
@@ -369,7 +394,8 @@ const QRegularExpression &boldPattern() {
     return pattern;
 }
 
-const QRegularExpression &italicPattern() {
+const QRegularExpression &italicPattern()
+{
     static const QRegularExpression pattern = [] {
         QRegularExpression re(uR"((?<!\*)\*([^\*\n]+?)\*(?!\*))"_s);
         if (!re.isValid())
@@ -379,7 +405,8 @@ const QRegularExpression &italicPattern() {
     return pattern;
 }
 
-struct Run {
+struct Run
+{
     int position;
     int length;
     QTextCharFormat format;
@@ -387,7 +414,8 @@ struct Run {
 
 // The character runs of [start, end), cut to the range. Block separators are not runs: their
 // formats are the blocks' own, which toggleBlock sets separately.
-QList<Run> runsIn(const QTextDocument *document, int start, int end) {
+QList<Run> runsIn(const QTextDocument *document, int start, int end)
+{
     QList<Run> runs;
     for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() < end;
          block = block.next()) {
@@ -404,7 +432,8 @@ QList<Run> runsIn(const QTextDocument *document, int start, int end) {
     return runs;
 }
 
-void setRunFormat(QTextDocument *document, const Run &run, const QTextCharFormat &format) {
+void setRunFormat(QTextDocument *document, const Run &run, const QTextCharFormat &format)
+{
     QTextCursor cursor(document);
     cursor.setPosition(run.position);
     cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
@@ -415,7 +444,8 @@ void setRunFormat(QTextDocument *document, const Run &run, const QTextCharFormat
 
 namespace MarkdownTextHelper {
 
-std::unique_ptr<QTextDocument> attributedString(const QString &fromMarkdown) {
+std::unique_ptr<QTextDocument> attributedString(const QString &fromMarkdown)
+{
     auto document = std::make_unique<QTextDocument>();
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::WordWrap);
@@ -431,7 +461,8 @@ std::unique_ptr<QTextDocument> attributedString(const QString &fromMarkdown) {
     return document;
 }
 
-void setMarkdown(QTextDocument *document, const QString &markdown) {
+void setMarkdown(QTextDocument *document, const QString &markdown)
+{
     if (!document)
         return;
     QTextCursor cursor(document);
@@ -442,7 +473,8 @@ void setMarkdown(QTextDocument *document, const QString &markdown) {
     cursor.endEditBlock();
 }
 
-QString markdown(const QTextDocument *from) {
+QString markdown(const QTextDocument *from)
+{
     if (!from || from->isEmpty())
         return {};
     MarkdownWriter writer;
@@ -458,7 +490,8 @@ QString markdown(const QTextDocument *from) {
     return writer.finish();
 }
 
-QString stripMarkdown(const QString &text) {
+QString stripMarkdown(const QString &text)
+{
     const QString normalized = normalizedLineBreaks(text);
     QString result;
     result.reserve(normalized.size());
@@ -484,18 +517,21 @@ QString stripMarkdown(const QString &text) {
     return result;
 }
 
-MarkdownAttributeSet attributes(MarkdownBlockStyle style, bool isBold, bool isItalic) {
+MarkdownAttributeSet attributes(MarkdownBlockStyle style, bool isBold, bool isItalic)
+{
     return AttributeTable::current().get(style, isBold, isItalic);
 }
 
-MarkdownBlockStyle blockStyle(const QTextFormat &in) {
+MarkdownBlockStyle blockStyle(const QTextFormat &in)
+{
     const QVariant value = in.property(tolvaneBlockStyle);
     if (value.typeId() != QMetaType::QString)
         return MarkdownBlockStyle::Body;
     return MarkdownTypes::blockStyleFromRawValue(value.toString()).value_or(MarkdownBlockStyle::Body);
 }
 
-MarkdownBlockStyle blockStyle(const QTextBlock &line) {
+MarkdownBlockStyle blockStyle(const QTextBlock &line)
+{
     if (!line.isValid())
         return MarkdownBlockStyle::Body;
     for (auto it = line.begin(); !it.atEnd(); ++it) {
@@ -506,7 +542,8 @@ MarkdownBlockStyle blockStyle(const QTextBlock &line) {
     return blockStyle(line.charFormat());
 }
 
-void apply(MarkdownFormatAction action, MarkdownEditTarget &target) {
+void apply(MarkdownFormatAction action, MarkdownEditTarget &target)
+{
     if (target.cursor.isNull())
         return;
     switch (action) {
@@ -528,7 +565,8 @@ void apply(MarkdownFormatAction action, MarkdownEditTarget &target) {
     }
 }
 
-void toggleInline(int flagKey, MarkdownEditTarget &target) {
+void toggleInline(int flagKey, MarkdownEditTarget &target)
+{
     if (target.cursor.isNull() || (flagKey != tolvaneBold && flagKey != tolvaneItalic))
         return;
     const auto toggled = [flagKey](const QTextFormat &format, bool value) {
@@ -561,7 +599,8 @@ void toggleInline(int flagKey, MarkdownEditTarget &target) {
     target.cursor.endEditBlock();
 }
 
-void toggleBlock(MarkdownBlockStyle style, MarkdownEditTarget &target) {
+void toggleBlock(MarkdownBlockStyle style, MarkdownEditTarget &target)
+{
     if (target.cursor.isNull())
         return;
     QTextDocument *document = target.cursor.document();

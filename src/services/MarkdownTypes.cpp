@@ -2,7 +2,8 @@
 
 namespace MarkdownTypes {
 
-QString toRawValue(MarkdownBlockStyle style) {
+QString toRawValue(MarkdownBlockStyle style)
+{
     switch (style) {
     case MarkdownBlockStyle::Body:
         return QStringLiteral("body");
@@ -16,19 +17,22 @@ QString toRawValue(MarkdownBlockStyle style) {
     return {};
 }
 
-std::optional<MarkdownBlockStyle> blockStyleFromRawValue(const QString &raw) {
+std::optional<MarkdownBlockStyle> blockStyleFromRawValue(const QString &raw)
+{
     for (MarkdownBlockStyle style : allBlockStyles())
         if (toRawValue(style) == raw)
             return style;
     return std::nullopt;
 }
 
-QList<MarkdownBlockStyle> allBlockStyles() {
+QList<MarkdownBlockStyle> allBlockStyles()
+{
     return {MarkdownBlockStyle::Body, MarkdownBlockStyle::H2, MarkdownBlockStyle::H3,
             MarkdownBlockStyle::Quote};
 }
 
-QList<MarkdownFormatAction> allFormatActions() {
+QList<MarkdownFormatAction> allFormatActions()
+{
     return {MarkdownFormatAction::Bold, MarkdownFormatAction::Italic, MarkdownFormatAction::H2,
             MarkdownFormatAction::H3, MarkdownFormatAction::Quote};
 }

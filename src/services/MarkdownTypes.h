@@ -24,7 +24,8 @@ inline constexpr int tolvaneBlockStyle = QTextFormat::UserProperty + 3; // QStri
 
 // One display attribute set, split the way Qt lays text out: the paragraph part belongs on the
 // block, the character part on the characters (and on the block's own character format).
-struct MarkdownAttributeSet {
+struct MarkdownAttributeSet
+{
     QTextBlockFormat paragraph;
     QTextCharFormat character;
 };
@@ -32,7 +33,8 @@ struct MarkdownAttributeSet {
 // What a format action works on: a document with its selection, the format of what is typed next
 // (the editor's current character format), and whether the editor accepts changes at all.
 // A cursor without a document makes every action do nothing.
-struct MarkdownEditTarget {
+struct MarkdownEditTarget
+{
     QTextCursor cursor;
     QTextCharFormat typingFormat;
     bool isEditable = true;

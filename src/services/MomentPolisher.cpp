@@ -10,7 +10,8 @@ namespace {
 
 // %1 and %2 are the style's name and subtitle, %3 and %4 the level's, %5 the trimmed body. The texts
 // are exact: no space or line break is added around an insertion, and nothing follows the body.
-const QString &promptTemplate(const QString &langCode) {
+const QString &promptTemplate(const QString &langCode)
+{
     static const QString english =
         uR"prompt(You are a professional writing assistant skilled in tone refinement and text expression.
 Please polish the given journal/moment entry based on the following requirements:
@@ -95,10 +96,12 @@ Please polish the given journal/moment entry based on the following requirements
 
 MomentPolisher::MomentPolisher(LanguageModel &model, LanguageCodeSource languageCode)
     : m_model(model)
-    , m_languageCode(std::move(languageCode)) {}
+    , m_languageCode(std::move(languageCode))
+{}
 
-QCoro::Task<PolishOutcome> MomentPolisher::polish(QString body, PersonalStyle style,
-                                                     PolishLevel level, std::stop_token stop) {
+QCoro::Task<PolishOutcome> MomentPolisher::polish(QString body, PersonalStyle style, PolishLevel level,
+                                                  std::stop_token stop)
+{
     // Checked before the model is asked anything, so it holds wherever the model is missing.
     const QString text = body.trimmed();
     if (text.isEmpty())
@@ -130,7 +133,8 @@ QCoro::Task<PolishOutcome> MomentPolisher::polish(QString body, PersonalStyle st
 }
 
 QString MomentPolisher::buildPrompt(const QString &text, PersonalStyle style, PolishLevel level,
-                                       const QString &langCode) {
+                                    const QString &langCode)
+{
     const StyleInfo styleInfo = PolishVocabulary::info(style, langCode);
     const StyleInfo levelInfo = PolishVocabulary::info(level, langCode);
     // The multi-argument arg() fills every marker in one pass, so a body that itself contains "%1"
@@ -139,7 +143,8 @@ QString MomentPolisher::buildPrompt(const QString &text, PersonalStyle style, Po
                                         levelInfo.subtitle, text);
 }
 
-QString MomentPolisher::unavailableMessage(LanguageModelUnavailableReason reason) {
+QString MomentPolisher::unavailableMessage(LanguageModelUnavailableReason reason)
+{
     switch (reason) {
     case LanguageModelUnavailableReason::NoServer:
         return L10n::tr("未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）");
@@ -151,7 +156,8 @@ QString MomentPolisher::unavailableMessage(LanguageModelUnavailableReason reason
     return L10n::tr("端侧语言模型暂不可用，已保留原文");
 }
 
-QString MomentPolisher::errorDescription(const LanguageModelError &error) {
+QString MomentPolisher::errorDescription(const LanguageModelError &error)
+{
     switch (error.kind) {
     case LanguageModelError::Kind::Failed:
         return error.detail;
@@ -169,11 +175,13 @@ QString MomentPolisher::errorDescription(const LanguageModelError &error) {
     return error.detail;
 }
 
-QString MomentPolisher::tooLongMessage() {
+QString MomentPolisher::tooLongMessage()
+{
     return L10n::tr("端侧模型返回内容过长，已保留原文");
 }
 
-QString MomentPolisher::sanitize(const QString &answer) {
+QString MomentPolisher::sanitize(const QString &answer)
+{
     // One pass in this order; the list is not restarted after a removal, so a prefix that shows up
     // only after a later one was removed stays.
     static const std::array<QString, 11> prefixes = {

@@ -14,13 +14,14 @@
 // Rewrites a moment with the language model in the style and level the phone chose. It holds no
 // state of its own, so overlapping requests do not disturb each other; the app shell creates the
 // one instance and hands it to the composer.
-class MomentPolisher {
+class MomentPolisher
+{
 public:
     using LanguageCodeSource = std::function<QString()>;
 
     // `languageCode` tells the prompt's language at the time of each request.
     explicit MomentPolisher(LanguageModel &model,
-                               LanguageCodeSource languageCode = &L10n::currentSystemLanguageCode);
+                            LanguageCodeSource languageCode = &L10n::currentSystemLanguageCode);
 
     // A rewrite longer than this is no rewrite of a moment of at most 720 characters; it is
     // refused rather than put into the editor.

@@ -3,7 +3,8 @@
 #include "platform/GraphemeClusters.h"
 #include "services/L10n.h"
 
-QString MomentSendError::clippedMessage(const QString &message) {
+QString MomentSendError::clippedMessage(const QString &message)
+{
     // No text has more characters than UTF-16 units: the short ones need no counting.
     if (message.size() <= MomentSendError::kMaxMessageLength)
         return message;
@@ -15,37 +16,46 @@ QString MomentSendError::clippedMessage(const QString &message) {
 
 MomentSendError::MomentSendError(Kind kind, const QString &message)
     : m_kind(kind)
-    , m_message(clippedMessage(message)) {}
+    , m_message(clippedMessage(message))
+{}
 
-MomentSendError MomentSendError::rateLimited(const QString &message) {
+MomentSendError MomentSendError::rateLimited(const QString &message)
+{
     return {Kind::RateLimited, message};
 }
 
-MomentSendError MomentSendError::badRequest(const QString &message) {
+MomentSendError MomentSendError::badRequest(const QString &message)
+{
     return {Kind::BadRequest, message};
 }
 
-MomentSendError MomentSendError::serverError(const QString &message) {
+MomentSendError MomentSendError::serverError(const QString &message)
+{
     return {Kind::ServerError, message};
 }
 
-MomentSendError MomentSendError::connectionFailed(const QString &message) {
+MomentSendError MomentSendError::connectionFailed(const QString &message)
+{
     return {Kind::ConnectionFailed, message};
 }
 
-MomentSendError MomentSendError::invalidPin() {
+MomentSendError MomentSendError::invalidPin()
+{
     return {Kind::InvalidPin, {}};
 }
 
-MomentSendError MomentSendError::timeout() {
+MomentSendError MomentSendError::timeout()
+{
     return {Kind::Timeout, {}};
 }
 
-MomentSendError MomentSendError::invalidResponse() {
+MomentSendError MomentSendError::invalidResponse()
+{
     return {Kind::InvalidResponse, {}};
 }
 
-QString MomentSendError::description() const {
+QString MomentSendError::description() const
+{
     // The phone's own message wins when it sent one; it is shown as it came, never looked up.
     switch (m_kind) {
     case Kind::RateLimited:

@@ -4,7 +4,8 @@
 
 // Why talking to the phone failed. Every case has the text the composer shows; the first four
 // carry a message (the phone's own, or the network's description of what went wrong).
-class MomentSendError {
+class MomentSendError
+{
 public:
     // A message longer than this many characters is cut, with "…" as its last one: it is shown in
     // a toast and kept with a queued moment, and the phone or the network may send anything.

@@ -3,7 +3,8 @@
 #include <QUuid>
 
 // What the phone reports for a delivered moment.
-struct MomentSendResult {
+struct MomentSendResult
+{
     // The id under which the phone keeps the moment.
     QUuid momentId;
     // The phone already had a moment with this id before this delivery.

@@ -20,7 +20,8 @@ using SendFailure = std::variant<MomentSendError, JsonError>;
 
 // The phone's inbox as the composer uses it. MomentSenderService talks to a real phone; tests hand
 // the composer a fake. Arguments are taken by value: they must outlive the caller's statement.
-class MomentSender {
+class MomentSender
+{
 public:
     virtual ~MomentSender() = default;
 

@@ -16,7 +16,8 @@ namespace {
 
 // The JSON object the phone puts in a reply body. Missing and null keys are absent; a value of the
 // wrong JSON type makes the whole body unreadable.
-struct ServerResponse {
+struct ServerResponse
+{
     std::optional<QString> status;
     std::optional<QString> momentId;
     std::optional<bool> duplicate;
@@ -25,7 +26,8 @@ struct ServerResponse {
     std::optional<QString> personalStyle;
 };
 
-std::optional<ServerResponse> decodeServerResponse(const QByteArray &body) {
+std::optional<ServerResponse> decodeServerResponse(const QByteArray &body)
+{
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -61,14 +63,16 @@ std::optional<ServerResponse> decodeServerResponse(const QByteArray &body) {
 }
 
 // A reply cut at its first blank line.
-struct SplitReply {
+struct SplitReply
+{
     // None when the head is not UTF-8 or its status line names no integer code.
     std::optional<qint64> status;
     std::optional<ServerResponse> response;
 };
 
 // An optional sign and decimal digits, nothing else; a value past 64 bits is no integer.
-std::optional<qint64> parseStatusCode(const QString &text) {
+std::optional<qint64> parseStatusCode(const QString &text)
+{
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
@@ -97,7 +101,8 @@ std::optional<qint64> parseStatusCode(const QString &text) {
 }
 
 // None when the reply holds no CR LF CR LF at all.
-std::optional<SplitReply> splitReply(const QByteArray &reply) {
+std::optional<SplitReply> splitReply(const QByteArray &reply)
+{
     const qsizetype headEnd = reply.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return std::nullopt;
@@ -116,24 +121,28 @@ std::optional<SplitReply> splitReply(const QByteArray &reply) {
 }
 
 // A cut-off error reply keeps its head; what came of its body is no JSON to read.
-QByteArray readableReply(const HttpExchange::HttpReply &reply) {
+QByteArray readableReply(const HttpExchange::HttpReply &reply)
+{
     if (!reply.truncated)
         return reply.bytes;
     const qsizetype headEnd = reply.bytes.indexOf("\r\n\r\n");
     return headEnd < 0 ? reply.bytes : reply.bytes.first(headEnd + 4);
 }
 
-QString phoneMessageOr(const SplitReply &split, const QString &fallback) {
+QString phoneMessageOr(const SplitReply &split, const QString &fallback)
+{
     if (split.response && split.response->error)
         return *split.response->error;
     return fallback;
 }
 
-QString httpCodeText(qint64 status) {
+QString httpCodeText(qint64 status)
+{
     return QStringLiteral("HTTP ") + QString::number(status);
 }
 
-bool isFourDigitPin(const QString &pin) {
+bool isFourDigitPin(const QString &pin)
+{
     if (pin.size() != 4)
         return false;
     for (const QChar c : pin)
@@ -142,11 +151,13 @@ bool isFourDigitPin(const QString &pin) {
     return true;
 }
 
-QByteArray hostLine() {
+QByteArray hostLine()
+{
     return QByteArray("Host: ") + MomentSenderService::kHostName + "\r\n";
 }
 
-QByteArray deliveryRequest(const QByteArray &body, const QString &pin, const QString &clientId) {
+QByteArray deliveryRequest(const QByteArray &body, const QString &pin, const QString &clientId)
+{
     QByteArray request;
     request.reserve(body.size() + 320);
     request += "POST /api/v1/moments HTTP/1.1\r\n";
@@ -161,7 +172,8 @@ QByteArray deliveryRequest(const QByteArray &body, const QString &pin, const QSt
     return request;
 }
 
-QByteArray checkRequest(const QString &pin, const QString &clientId) {
+QByteArray checkRequest(const QString &pin, const QString &clientId)
+{
     QByteArray request;
     request += "POST /api/v1/verify HTTP/1.1\r\n";
     request += hostLine();
@@ -173,7 +185,8 @@ QByteArray checkRequest(const QString &pin, const QString &clientId) {
     return request;
 }
 
-QByteArray pingRequest() {
+QByteArray pingRequest()
+{
     QByteArray request;
     request += "GET /api/v1/ping HTTP/1.1\r\n";
     request += hostLine();
@@ -182,7 +195,8 @@ QByteArray pingRequest() {
     return request;
 }
 
-QString rateLimitFallback() {
+QString rateLimitFallback()
+{
     return L10n::tr("配对码错误次数过多，请稍后重试");
 }
 
@@ -190,9 +204,11 @@ QString rateLimitFallback() {
 
 MomentSenderService::MomentSenderService(Settings &defaults, MomentSenderLimits limits)
     : m_defaults(defaults)
-    , m_limits(limits) {}
+    , m_limits(limits)
+{}
 
-QString MomentSenderService::macClientId() {
+QString MomentSenderService::macClientId()
+{
     const QString key = QLatin1String(kClientIdKey);
     // The id goes into a header line as it is; anything but a UUID (an edited file, a line break)
     // is replaced rather than sent.
@@ -205,7 +221,8 @@ QString MomentSenderService::macClientId() {
 }
 
 QCoro::Task<std::expected<MomentSendResult, SendFailure>>
-MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pin) {
+MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pin)
+{
     // The photo's Base64 goes into the body past Qt's JSON writer, which takes a few milliseconds
     // per megabyte over it on the main thread.
     LongStringJson::Writer writer;
@@ -233,7 +250,8 @@ MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pi
 }
 
 std::expected<MomentSendResult, MomentSendError> MomentSenderService::parseResponse(const QByteArray &reply,
-                                                                                    const QUuid &fallbackId) {
+                                                                                    const QUuid &fallbackId)
+{
     const auto split = splitReply(reply);
     if (!split || !split->status)
         return std::unexpected(MomentSendError::invalidResponse());
@@ -259,7 +277,8 @@ std::expected<MomentSendResult, MomentSendError> MomentSenderService::parseRespo
     return std::unexpected(MomentSendError::serverError(phoneMessageOr(*split, httpCodeText(status))));
 }
 
-QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin(Endpoint to, QString pin) {
+QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin(Endpoint to, QString pin)
+{
     if (!isFourDigitPin(pin))
         co_return std::unexpected(MomentSendError::invalidPin());
     QByteArray request = checkRequest(pin, macClientId());
@@ -283,7 +302,8 @@ QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin
     co_return std::unexpected(MomentSendError::serverError(phoneMessageOr(*split, httpCodeText(status))));
 }
 
-QCoro::Task<std::optional<SyncedPolishConfig>> MomentSenderService::fetchPolishConfig(Endpoint from) {
+QCoro::Task<std::optional<SyncedPolishConfig>> MomentSenderService::fetchPolishConfig(Endpoint from)
+{
     const auto reply =
         co_await HttpExchange::performHTTPRequest(pingRequest(), std::move(from), m_limits.check);
     if (!reply)

@@ -10,7 +10,8 @@
 class Settings;
 
 // How long each kind of exchange may take, connection included. Tests shorten them.
-struct MomentSenderLimits {
+struct MomentSenderLimits
+{
     std::chrono::milliseconds delivery{12'000};
     std::chrono::milliseconds check{4'000}; // the pairing check and the ping
 };
@@ -18,7 +19,8 @@ struct MomentSenderLimits {
 // The client of the phone's HTTP inbox: writes each request by hand, runs it over its own
 // connection (HttpExchange) and maps the phone's status and JSON reply to a result or an error.
 // Nothing of the service is used after a call's wait, so it may go away while calls are in flight.
-class MomentSenderService final : public MomentSender {
+class MomentSenderService final : public MomentSender
+{
 public:
     // The Host line names this fixed name; the phone does not look at it.
     static constexpr const char *kHostName = "tolvane-inbox.local";

@@ -11,17 +11,21 @@ const QString kLegacyDefaultsKey = QStringLiteral("tolvane.mac.pairingPin");
 
 PairingCodeStore::PairingCodeStore(Settings &defaults, CredentialStore &credentials)
     : m_defaults(defaults)
-    , m_credentials(credentials) {}
+    , m_credentials(credentials)
+{}
 
-QString PairingCodeStore::credentialService() {
+QString PairingCodeStore::credentialService()
+{
     return QStringLiteral("tolvane.mac.pairingPin");
 }
 
-QString PairingCodeStore::credentialAccount() {
+QString PairingCodeStore::credentialAccount()
+{
     return QStringLiteral("composer");
 }
 
-QString PairingCodeStore::load() {
+QString PairingCodeStore::load()
+{
     if (const std::optional<QString> legacy = m_defaults.string(kLegacyDefaultsKey)) {
         // The defaults keep the code until the credential store has it, so a refused write is
         // retried on the next launch instead of losing the code.
@@ -34,6 +38,7 @@ QString PairingCodeStore::load() {
     return m_credentials.read(credentialService(), credentialAccount()).value_or(QString());
 }
 
-void PairingCodeStore::save(const QString &code) {
+void PairingCodeStore::save(const QString &code)
+{
     (void)m_credentials.write(credentialService(), credentialAccount(), code);
 }

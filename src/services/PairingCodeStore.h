@@ -8,7 +8,8 @@ class Settings;
 // The composer's own pairing code (the code of the selected phone or the one being typed), kept as
 // one item of the credential store. Earlier versions kept it in the settings under
 // "tolvane.mac.pairingPin"; load() moves such a value over once it is safely stored.
-class PairingCodeStore {
+class PairingCodeStore
+{
 public:
     PairingCodeStore(Settings &defaults, CredentialStore &credentials);
 

@@ -76,7 +76,8 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
         // The copy keeps the unreadable moments as they were; the file keeps the readable ones.
         if (report)
             report->unreadableElements = salvaged->failed;
-        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable items").arg(salvaged->failed), report))
+        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable items").arg(salvaged->failed),
+                                       report))
             save(path, items);
     }
     return items;
@@ -112,7 +113,8 @@ QList<PendingMomentItem> PendingQueueStore::loadAll(StoreLoadReport *report) con
     return load(queueFilePath(), report);
 }
 
-QFuture<QList<PendingMomentItem>> PendingQueueStore::loadAllAsync(std::shared_ptr<StoreLoadReport> report) const
+QFuture<QList<PendingMomentItem>>
+PendingQueueStore::loadAllAsync(std::shared_ptr<StoreLoadReport> report) const
 {
     auto promise = std::make_shared<QPromise<QList<PendingMomentItem>>>();
     QFuture<QList<PendingMomentItem>> future = promise->future();
@@ -138,7 +140,8 @@ StoreSaveResult PendingQueueStore::saveAll(const QList<PendingMomentItem> &items
 {
     // Through the writer too, so it cannot overtake a background save still under way. Only a
     // save from another thread in the meantime could replace this one before it runs.
-    auto result = std::make_shared<StoreSaveResult>(std::unexpected(QStringLiteral("replaced by a later save")));
+    auto result =
+        std::make_shared<StoreSaveResult>(std::unexpected(QStringLiteral("replaced by a later save")));
     saveAllInBackground(items, [result](const StoreSaveResult &outcome) { *result = outcome; });
     m_writer->waitForPendingWrites();
     return *result;

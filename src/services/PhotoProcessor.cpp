@@ -101,7 +101,8 @@ std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path)
     limits.stallLimit = PhotoProcessor::kFileStallLimit;
     auto bytes = BoundedFileRead::read(path, limits);
     if (!bytes)
-        return std::unexpected(PhotoLoadError::fileUnreadable(QFileInfo(path).fileName(), unreadableReason(bytes.error())));
+        return std::unexpected(
+            PhotoLoadError::fileUnreadable(QFileInfo(path).fileName(), unreadableReason(bytes.error())));
     return std::move(*bytes);
 }
 
@@ -265,8 +266,9 @@ std::optional<QUrl> firstImageFileURL(const QMimeData *mimeData)
     if (!mimeData || !mimeData->hasUrls())
         return std::nullopt;
     const QList<QUrl> urls = mimeData->urls();
-    const auto file = std::find_if(urls.cbegin(), urls.cend(),
-                                   [](const QUrl &url) { return url.isLocalFile() && isSupportedImageURL(url); });
+    const auto file = std::find_if(urls.cbegin(), urls.cend(), [](const QUrl &url) {
+        return url.isLocalFile() && isSupportedImageURL(url);
+    });
     return file == urls.cend() ? std::nullopt : std::optional<QUrl>(*file);
 }
 

@@ -4,7 +4,8 @@
 
 // What a polish request ended with. The composer treats `Unavailable` and `Failure` alike: it keeps
 // the original text and shows the message.
-struct PolishOutcome {
+struct PolishOutcome
+{
     enum class Kind {
         // `text` is the polished text.
         Success,

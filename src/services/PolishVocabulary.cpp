@@ -4,7 +4,8 @@ using namespace Qt::StringLiterals;
 
 namespace PolishVocabulary {
 
-QString toRawValue(PersonalStyle style) {
+QString toRawValue(PersonalStyle style)
+{
     switch (style) {
     case PersonalStyle::Default:
         return QStringLiteral("default");
@@ -24,7 +25,8 @@ QString toRawValue(PersonalStyle style) {
     return {};
 }
 
-QString toRawValue(PolishLevel level) {
+QString toRawValue(PolishLevel level)
+{
     switch (level) {
     case PolishLevel::Basic:
         return QStringLiteral("basic");
@@ -36,24 +38,28 @@ QString toRawValue(PolishLevel level) {
     return {};
 }
 
-QList<PersonalStyle> allStyles() {
+QList<PersonalStyle> allStyles()
+{
     return {PersonalStyle::Default, PersonalStyle::Professional, PersonalStyle::Friendly,
             PersonalStyle::Candid,  PersonalStyle::Imaginative,  PersonalStyle::Efficient,
             PersonalStyle::Roast};
 }
 
-QList<PolishLevel> allLevels() {
+QList<PolishLevel> allLevels()
+{
     return {PolishLevel::Basic, PolishLevel::Moderate, PolishLevel::Deep};
 }
 
-std::optional<PersonalStyle> personalStyleFromRawValue(const QString &raw) {
+std::optional<PersonalStyle> personalStyleFromRawValue(const QString &raw)
+{
     for (PersonalStyle style : allStyles())
         if (toRawValue(style) == raw)
             return style;
     return std::nullopt;
 }
 
-std::optional<PolishLevel> polishLevelFromRawValue(const QString &raw) {
+std::optional<PolishLevel> polishLevelFromRawValue(const QString &raw)
+{
     for (PolishLevel level : allLevels())
         if (toRawValue(level) == raw)
             return level;
@@ -66,7 +72,8 @@ namespace {
 
 enum class Language { Chinese, English, Japanese, Korean };
 
-Language languageFor(const QString &langCode) {
+Language languageFor(const QString &langCode)
+{
     if (langCode == QLatin1String("en"))
         return Language::English;
     if (langCode == QLatin1String("ja"))
@@ -76,7 +83,8 @@ Language languageFor(const QString &langCode) {
     return Language::Chinese;
 }
 
-StyleInfo pick(Language language, StyleInfo zh, StyleInfo en, StyleInfo ja, StyleInfo ko) {
+StyleInfo pick(Language language, StyleInfo zh, StyleInfo en, StyleInfo ja, StyleInfo ko)
+{
     switch (language) {
     case Language::English:
         return en;
@@ -94,7 +102,8 @@ StyleInfo pick(Language language, StyleInfo zh, StyleInfo en, StyleInfo ja, Styl
 
 namespace PolishVocabulary {
 
-StyleInfo info(PersonalStyle style, const QString &langCode) {
+StyleInfo info(PersonalStyle style, const QString &langCode)
+{
     const Language l = languageFor(langCode);
     switch (style) {
     case PersonalStyle::Default:
@@ -128,7 +137,8 @@ StyleInfo info(PersonalStyle style, const QString &langCode) {
     return {};
 }
 
-StyleInfo info(PolishLevel level, const QString &langCode) {
+StyleInfo info(PolishLevel level, const QString &langCode)
+{
     const Language l = languageFor(langCode);
     switch (level) {
     case PolishLevel::Basic:
@@ -153,12 +163,12 @@ StyleInfo info(PolishLevel level, const QString &langCode) {
 } // namespace PolishVocabulary
 
 SyncedPolishConfig SyncedPolishConfig::fromRawValues(const std::optional<QString> &level,
-                                                     const std::optional<QString> &style) {
+                                                     const std::optional<QString> &style)
+{
     SyncedPolishConfig config;
     if (level)
         config.level = PolishVocabulary::polishLevelFromRawValue(*level).value_or(PolishLevel::Moderate);
     if (style)
-        config.style =
-            PolishVocabulary::personalStyleFromRawValue(*style).value_or(PersonalStyle::Default);
+        config.style = PolishVocabulary::personalStyleFromRawValue(*style).value_or(PersonalStyle::Default);
     return config;
 }

@@ -11,7 +11,8 @@ enum class PersonalStyle { Default, Professional, Friendly, Candid, Imaginative,
 enum class PolishLevel { Basic, Moderate, Deep };
 
 // Display name and subtitle of a style or a level in one language.
-struct StyleInfo {
+struct StyleInfo
+{
     QString name;
     QString subtitle;
 
@@ -36,7 +37,8 @@ StyleInfo info(PolishLevel level, const QString &langCode);
 
 // Level and style last received from the phone. Unknown or missing values read as
 // (moderate, default).
-struct SyncedPolishConfig {
+struct SyncedPolishConfig
+{
     PolishLevel level = PolishLevel::Moderate;
     PersonalStyle style = PersonalStyle::Default;
 

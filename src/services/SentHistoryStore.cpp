@@ -11,12 +11,14 @@ namespace {
 
 const QString kFileName = QStringLiteral("sent_history.json");
 
-StoreSaveResult logSaveFailure(const QString &description) {
+StoreSaveResult logSaveFailure(const QString &description)
+{
     ConsoleLog::line(QStringLiteral("⚠️ 发送记录保存失败：") + description);
     return std::unexpected(description);
 }
 
-StoreSaveResult save(const QString &path, const QList<SentMomentRecord> &kept) {
+StoreSaveResult save(const QString &path, const QList<SentMomentRecord> &kept)
+{
     if (kept.isEmpty()) {
         AtomicFile::remove(path);
         return {};
@@ -33,23 +35,27 @@ StoreSaveResult save(const QString &path, const QList<SentMomentRecord> &kept) {
 } // namespace
 
 SentHistoryStore::SentHistoryStore()
-    : SentHistoryStore(&AtomicFile::storageDirectory) {}
+    : SentHistoryStore(&AtomicFile::storageDirectory)
+{}
 
 SentHistoryStore::SentHistoryStore(StorageDirectory storageDirectory)
     : m_storageDirectory(std::move(storageDirectory))
-    , m_writer(std::make_unique<CoalescingWriter>()) {}
+    , m_writer(std::make_unique<CoalescingWriter>())
+{}
 
 // The writer's destructor waits for the last save.
 SentHistoryStore::~SentHistoryStore() = default;
 
-QString SentHistoryStore::historyFilePath() const {
+QString SentHistoryStore::historyFilePath() const
+{
     const QString directory = m_storageDirectory();
     // A failure to create it shows up as a failed read or write.
     AtomicFile::ensureDirectory(directory);
     return QDir(directory).filePath(kFileName);
 }
 
-QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const {
+QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
+{
     m_writer->waitForPendingWrites();
     const QString path = historyFilePath();
     const AtomicFile::ReadResult read = AtomicFile::read(path, AtomicFile::kListBound);
@@ -66,33 +72,36 @@ QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
     if (!document)
         return giveUp(document.error().description());
     // No cap here: a longer file written by other means loads whole.
-    auto salvaged = JsonForms::decodeEach<SentMomentRecord>(
-        *document, [](const QJsonValue &value) {
-            auto record = SentMomentRecord::fromJson(value, DateForm::Iso);
-            if (record && record->body.size() > StoreFiles::kMaximumTextLength)
-                return JsonResult<SentMomentRecord>(std::unexpected(JsonError{QStringLiteral("body too long")}));
-            return record;
-        });
+    auto salvaged = JsonForms::decodeEach<SentMomentRecord>(*document, [](const QJsonValue &value) {
+        auto record = SentMomentRecord::fromJson(value, DateForm::Iso);
+        if (record && record->body.size() > StoreFiles::kMaximumTextLength)
+            return JsonResult<SentMomentRecord>(std::unexpected(JsonError{QStringLiteral("body too long")}));
+        return record;
+    });
     if (!salvaged)
         return giveUp(salvaged.error().description());
     if (salvaged->failed > 0) {
         if (report)
             report->unreadableElements = salvaged->failed;
-        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable records").arg(salvaged->failed), report))
+        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable records").arg(salvaged->failed),
+                                       report))
             save(path, salvaged->items);
     }
     return salvaged->items;
 }
 
-StoreSaveResult SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const {
+StoreSaveResult SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const
+{
     // Through the writer too, so it cannot overtake a background save still under way.
-    auto result = std::make_shared<StoreSaveResult>(std::unexpected(QStringLiteral("replaced by a later save")));
+    auto result =
+        std::make_shared<StoreSaveResult>(std::unexpected(QStringLiteral("replaced by a later save")));
     saveAllInBackground(records, [result](const StoreSaveResult &outcome) { *result = outcome; });
     m_writer->waitForPendingWrites();
     return *result;
 }
 
-void SentHistoryStore::saveAllInBackground(const QList<SentMomentRecord> &records, SaveCallback done) const {
+void SentHistoryStore::saveAllInBackground(const QList<SentMomentRecord> &records, SaveCallback done) const
+{
     const QList<SentMomentRecord> kept = records.first(std::min(records.size(), kMaximumRecords));
     m_writer->submit([path = historyFilePath(), kept, done = std::move(done)] {
         const StoreSaveResult result = save(path, kept);
@@ -101,6 +110,7 @@ void SentHistoryStore::saveAllInBackground(const QList<SentMomentRecord> &record
     });
 }
 
-void SentHistoryStore::waitForPendingWrites() const {
+void SentHistoryStore::waitForPendingWrites() const
+{
     m_writer->waitForPendingWrites();
 }

@@ -16,7 +16,8 @@ class CoalescingWriter;
 // writes on a thread of its own, so that saveAllInBackground can spare the window a sync to disk
 // (tens of milliseconds on a busy disk); loads and the destructor wait for the saves asked for
 // before them.
-class SentHistoryStore {
+class SentHistoryStore
+{
 public:
     using StorageDirectory = std::function<QString()>;
     // Called on the writer's thread once a background save has run (not for a replaced one).

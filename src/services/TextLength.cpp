@@ -5,11 +5,13 @@
 
 namespace TextLength {
 
-qsizetype visibleCharacterCount(const QString &text) {
+qsizetype visibleCharacterCount(const QString &text)
+{
     return GraphemeClusters::count(text);
 }
 
-qsizetype momentLength(const QString &markdown) {
+qsizetype momentLength(const QString &markdown)
+{
     return visibleCharacterCount(MarkdownTextHelper::stripMarkdown(markdown));
 }
 

@@ -41,7 +41,8 @@ QString hostKey(QString host)
 
 // The stored value: one object whose members are the records by device id. A member whose name is
 // not its record's device id makes the whole value undecodable, like any other bad record.
-std::optional<TrustedPhoneRecordMap> decodeRecords(const QByteArray &bytes, QSet<QString> &carriedPin) {
+std::optional<TrustedPhoneRecordMap> decodeRecords(const QByteArray &bytes, QSet<QString> &carriedPin)
+{
     const auto document = JsonForms::parseDocument(bytes);
     if (!document || !document->isObject())
         return std::nullopt;
@@ -65,15 +66,18 @@ TrustedPhoneStore::TrustedPhoneStore(Settings &defaults, CredentialStore &creden
     : QObject(parent)
     , m_defaults(defaults)
     , m_credentials(credentials)
-    , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc)) {
+    , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
+{
     load();
 }
 
-QString TrustedPhoneStore::credentialService() {
+QString TrustedPhoneStore::credentialService()
+{
     return QStringLiteral("tolvane.mac.trustedPhone");
 }
 
-QList<TrustedPhoneRecord> TrustedPhoneStore::allRecords() const {
+QList<TrustedPhoneRecord> TrustedPhoneStore::allRecords() const
+{
     QList<TrustedPhoneRecord> records = m_recordsById.values();
     std::stable_sort(
         records.begin(), records.end(),
@@ -81,11 +85,13 @@ QList<TrustedPhoneRecord> TrustedPhoneStore::allRecords() const {
     return records;
 }
 
-bool TrustedPhoneStore::isTrusted(const QString &deviceId) const {
+bool TrustedPhoneStore::isTrusted(const QString &deviceId) const
+{
     return m_recordsById.contains(deviceId);
 }
 
-std::optional<QString> TrustedPhoneStore::pin(const QString &deviceId) const {
+std::optional<QString> TrustedPhoneStore::pin(const QString &deviceId) const
+{
     const auto found = m_recordsById.constFind(deviceId);
     if (found == m_recordsById.constEnd())
         return std::nullopt;
@@ -164,7 +170,8 @@ QStringList TrustedPhoneStore::lookAlikeIds(const QList<DiscoveredDevice> &devic
     return twice;
 }
 
-void TrustedPhoneStore::remove(const QString &deviceId) {
+void TrustedPhoneStore::remove(const QString &deviceId)
+{
     const bool removed = m_recordsById.remove(deviceId) > 0;
     m_servicesById.remove(deviceId);
     Q_EMIT recordsByIdChanged();
@@ -175,7 +182,8 @@ void TrustedPhoneStore::remove(const QString &deviceId) {
     persist();
 }
 
-void TrustedPhoneStore::clearAll() {
+void TrustedPhoneStore::clearAll()
+{
     if (m_recordsById.isEmpty())
         return;
     for (auto it = m_recordsById.constBegin(); it != m_recordsById.constEnd(); ++it)
@@ -187,7 +195,8 @@ void TrustedPhoneStore::clearAll() {
     persist();
 }
 
-void TrustedPhoneStore::load() {
+void TrustedPhoneStore::load()
+{
     const std::optional<QByteArray> stored = m_defaults.data(kDefaultsKey);
     if (!stored)
         return;
@@ -217,7 +226,8 @@ void TrustedPhoneStore::load() {
         persist();
 }
 
-void TrustedPhoneStore::persist() {
+void TrustedPhoneStore::persist()
+{
     QJsonObject object;
     for (auto it = m_recordsById.constBegin(); it != m_recordsById.constEnd(); ++it) {
         auto json = it->toJson(DateForm::ReferenceSeconds);

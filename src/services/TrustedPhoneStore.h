@@ -33,7 +33,8 @@ struct TrustedPhoneService
 // Everything runs on the main thread; the operations report nothing, observers read recordsById.
 // Next to the records, "tolvane.mac.trustedPhoneServices.v1" keeps the service each phone was paired
 // through (one object by device id); records from before it have none until one is adopted.
-class TrustedPhoneStore : public QObject {
+class TrustedPhoneStore : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(TrustedPhoneRecordMap recordsById READ recordsById NOTIFY recordsByIdChanged)
     Q_PROPERTY(QList<TrustedPhoneRecord> allRecords READ allRecords NOTIFY recordsByIdChanged)

@@ -133,7 +133,8 @@ public:
     bool handleDroppedMimeData(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
     void removePhoto() { m_photo->remove(); }
 
-    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool isProfessionalInterest)
+    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath,
+                                                        bool isProfessionalInterest)
     {
         return m_delivery->sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest);
     }

@@ -82,7 +82,8 @@ public:
         QString message;
     };
     // `photoPath` empty means no photo; otherwise an absolute path to a regular file.
-    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath, bool isProfessionalInterest);
+    QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath,
+                                                        bool isProfessionalInterest);
     // Waits for the background writes of the queue and the history.
     void waitForPendingWrites();
 

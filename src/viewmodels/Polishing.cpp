@@ -14,8 +14,7 @@
 #include <QPointer>
 
 Polishing::Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
-                     MomentPolisher &polisher, Settings &defaults, ComposerToast &toast,
-                     QObject *parent)
+                     MomentPolisher &polisher, Settings &defaults, ComposerToast &toast, QObject *parent)
     : QObject(parent)
     , m_draft(draft)
     , m_discovery(discovery)

@@ -26,8 +26,7 @@ class Polishing : public QObject
     Q_PROPERTY(QString polishConfigDescription READ polishConfigDescription NOTIFY syncedPolishConfigChanged)
 public:
     Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
-              MomentPolisher &polisher, Settings &defaults, ComposerToast &toast,
-              QObject *parent = nullptr);
+              MomentPolisher &polisher, Settings &defaults, ComposerToast &toast, QObject *parent = nullptr);
     ~Polishing() override;
 
     bool isPolishing() const { return m_isPolishing; }

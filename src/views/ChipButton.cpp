@@ -262,4 +262,3 @@ void ChipButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(ring, radius(ring), radius(ring));
     }
 }
-

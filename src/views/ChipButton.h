@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/PlainButton.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QMargins>

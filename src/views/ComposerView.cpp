@@ -64,7 +64,8 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
         m_model.removePhoto();
         setIsShowingPhotoPreview(false);
     });
-    connect(m_previewDialog, &PhotoPreviewDialog::dismissed, this, [this] { setIsShowingPhotoPreview(false); });
+    connect(m_previewDialog, &PhotoPreviewDialog::dismissed, this,
+            [this] { setIsShowingPhotoPreview(false); });
     // A new draft has no photo to preview.
     connect(m_model.draft(), &ComposerDraft::resetting, this, [this] { setIsShowingPhotoPreview(false); });
 

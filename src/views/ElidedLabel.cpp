@@ -9,13 +9,15 @@ constexpr qsizetype kMaxExtensionLength = 8;
 } // namespace
 
 ElidedLabel::ElidedLabel(QWidget *parent)
-    : QLabel(parent) {
+    : QLabel(parent)
+{
     setTextFormat(Qt::PlainText);
     setWordWrap(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-void ElidedLabel::setFullText(const QString &text) {
+void ElidedLabel::setFullText(const QString &text)
+{
     if (text == m_fullText)
         return;
     m_fullText = text;
@@ -23,19 +25,22 @@ void ElidedLabel::setFullText(const QString &text) {
     updateShownText();
 }
 
-QSize ElidedLabel::minimumSizeHint() const {
+QSize ElidedLabel::minimumSizeHint() const
+{
     const QSize base = QLabel::minimumSizeHint();
     return {std::min(base.width(), fontMetrics().horizontalAdvance(QStringLiteral("…")) * 4), base.height()};
 }
 
-QSize ElidedLabel::sizeHint() const {
+QSize ElidedLabel::sizeHint() const
+{
     const QFontMetrics fm = fontMetrics();
     const QMargins m = contentsMargins();
     return {fm.horizontalAdvance(m_fullText) + m.left() + m.right() + 2 * margin(),
             fm.height() + m.top() + m.bottom() + 2 * margin()};
 }
 
-QString ElidedLabel::elide(const QString &text, const QFontMetrics &fm, int width) {
+QString ElidedLabel::elide(const QString &text, const QFontMetrics &fm, int width)
+{
     if (fm.horizontalAdvance(text) <= width)
         return text;
     const QString middle = fm.elidedText(text, Qt::ElideMiddle, width);
@@ -50,18 +55,21 @@ QString ElidedLabel::elide(const QString &text, const QFontMetrics &fm, int widt
     return stem + extension;
 }
 
-void ElidedLabel::resizeEvent(QResizeEvent *event) {
+void ElidedLabel::resizeEvent(QResizeEvent *event)
+{
     QLabel::resizeEvent(event);
     updateShownText();
 }
 
-void ElidedLabel::changeEvent(QEvent *event) {
+void ElidedLabel::changeEvent(QEvent *event)
+{
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         updateShownText();
 }
 
-void ElidedLabel::updateShownText() {
+void ElidedLabel::updateShownText()
+{
     const QString shown = elide(m_fullText, fontMetrics(), contentsRect().width() - 2 * margin());
     if (shown != QLabel::text())
         QLabel::setText(shown);

@@ -4,7 +4,8 @@
 
 // A one-line plain-text label that shortens its text in the middle to fit, keeping a file name's
 // extension visible. text() is what is shown; fullText() what was given.
-class ElidedLabel : public QLabel {
+class ElidedLabel : public QLabel
+{
     Q_OBJECT
 public:
     explicit ElidedLabel(QWidget *parent = nullptr);

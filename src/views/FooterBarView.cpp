@@ -141,8 +141,10 @@ void FooterBarView::updateProfessionalInterestChip()
     const QPalette &pal = palette();
     const bool set = m_model.draft()->isProfessionalInterest();
     const QColor ink = set ? ViewStyle::accent(pal) : ViewStyle::secondary(pal);
-    m_professionalInterestChip->setLeadingSymbol(set ? QStringLiteral("starred") : QStringLiteral("non-starred"), 11, ink);
-    m_professionalInterestChip->setTextStyle(ViewStyle::font(font(), 12, set ? QFont::DemiBold : QFont::Normal), ink);
+    m_professionalInterestChip->setLeadingSymbol(
+        set ? QStringLiteral("starred") : QStringLiteral("non-starred"), 11, ink);
+    m_professionalInterestChip->setTextStyle(
+        ViewStyle::font(font(), 12, set ? QFont::DemiBold : QFont::Normal), ink);
     m_professionalInterestChip->setFill(set ? ViewStyle::accent(pal, 0.14) : ViewStyle::primary(pal, 0.06));
     m_professionalInterestChip->setStroke(set ? ViewStyle::accent(pal, 0.35) : QColor(Qt::transparent));
 }
@@ -164,8 +166,7 @@ void FooterBarView::updateSendButton()
     const bool sending = m_model.delivery()->isSending();
     const bool online = m_model.pairing()->isPhoneOnline();
     m_sendButton->setShowsProgress(sending);
-    m_sendButton->setSymbol(online ? QStringLiteral("mail-send")
-                                   : QStringLiteral("document-save"));
+    m_sendButton->setSymbol(online ? QStringLiteral("mail-send") : QStringLiteral("document-save"));
     m_sendButton->setText(sending  ? L10n::tr("发送中…")
                           : online ? L10n::tr("发送到Tolvane")
                                    : L10n::tr("暂存待发队列"));

@@ -32,7 +32,8 @@ constexpr int kBlinkIntervalMs = 550;
 constexpr int kCaretFadeMs = 150;
 constexpr int kBoxAnimationMs = 120;
 
-QColor mix(const QColor &a, const QColor &b, qreal t) {
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
     const auto lerp = [t](float x, float y) {
         return x + float(t) * (y - x);
     };
@@ -42,14 +43,16 @@ QColor mix(const QColor &a, const QColor &b, qreal t) {
     return result;
 }
 
-qreal mix(qreal a, qreal b, qreal t) {
+qreal mix(qreal a, qreal b, qreal t)
+{
     return a + t * (b - a);
 }
 
 } // namespace
 
 FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -104,7 +107,8 @@ FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
 
 FourDigitPinInputView::~FourDigitPinInputView() = default;
 
-QString FourDigitPinInputView::filtered(const QString &text) {
+QString FourDigitPinInputView::filtered(const QString &text)
+{
     // By code point, so a number outside the basic plane counts once and is never split.
     QString result;
     int kept = 0;
@@ -119,7 +123,8 @@ QString FourDigitPinInputView::filtered(const QString &text) {
     return result;
 }
 
-void FourDigitPinInputView::setCode(const QString &code) {
+void FourDigitPinInputView::setCode(const QString &code)
+{
     const QString clean = filtered(code);
     if (m_field->text() != clean) {
         const QSignalBlocker blocker(m_field);
@@ -131,7 +136,8 @@ void FourDigitPinInputView::setCode(const QString &code) {
         Q_EMIT codeEdited(clean);
 }
 
-void FourDigitPinInputView::onFieldTextChanged(const QString &text) {
+void FourDigitPinInputView::onFieldTextChanged(const QString &text)
+{
     const QString clean = filtered(text);
     if (clean != text) {
         // Writing back runs this again; that pass finds nothing to change.
@@ -144,7 +150,8 @@ void FourDigitPinInputView::onFieldTextChanged(const QString &text) {
         Q_EMIT codeEdited(clean);
 }
 
-void FourDigitPinInputView::applyCode(const QString &code) {
+void FourDigitPinInputView::applyCode(const QString &code)
+{
     if (code == m_code)
         return;
     m_code = code;
@@ -152,7 +159,8 @@ void FourDigitPinInputView::applyCode(const QString &code) {
     Q_EMIT codeChanged(m_code);
 }
 
-void FourDigitPinInputView::setHasError(bool hasError) {
+void FourDigitPinInputView::setHasError(bool hasError)
+{
     if (hasError == m_hasError)
         return;
     m_hasError = hasError;
@@ -160,7 +168,8 @@ void FourDigitPinInputView::setHasError(bool hasError) {
     Q_EMIT hasErrorChanged(hasError);
 }
 
-QStringList FourDigitPinInputView::digits() const {
+QStringList FourDigitPinInputView::digits() const
+{
     QStringList result;
     for (const char32_t codePoint : m_code.toUcs4()) {
         if (result.size() == kDigitCount)
@@ -170,27 +179,32 @@ QStringList FourDigitPinInputView::digits() const {
     return result;
 }
 
-int FourDigitPinInputView::activeBoxIndex() const {
+int FourDigitPinInputView::activeBoxIndex() const
+{
     if (!m_isFocused)
         return -1;
     const qsizetype count = digits().size();
     return count < kDigitCount ? int(count) : -1;
 }
 
-QString FourDigitPinInputView::digitAt(int index) const {
+QString FourDigitPinInputView::digitAt(int index) const
+{
     const QStringList all = digits();
     return index >= 0 && index < all.size() ? all.at(index) : QString();
 }
 
-QColor FourDigitPinInputView::borderColor(int index) const {
+QColor FourDigitPinInputView::borderColor(int index) const
+{
     return targetLook(index).border;
 }
 
-void FourDigitPinInputView::focusField() {
+void FourDigitPinInputView::focusField()
+{
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
-void FourDigitPinInputView::setFocused(bool focused) {
+void FourDigitPinInputView::setFocused(bool focused)
+{
     if (focused == m_isFocused)
         return;
     m_isFocused = focused;
@@ -199,7 +213,8 @@ void FourDigitPinInputView::setFocused(bool focused) {
     Q_EMIT isFocusedChanged(focused);
 }
 
-void FourDigitPinInputView::restartBlink() {
+void FourDigitPinInputView::restartBlink()
+{
     m_blinkTimer->stop();
     if (!m_isFocused) {
         setCursorVisible(false, false);
@@ -209,7 +224,8 @@ void FourDigitPinInputView::restartBlink() {
     m_blinkTimer->start();
 }
 
-void FourDigitPinInputView::setCursorVisible(bool visible, bool animated) {
+void FourDigitPinInputView::setCursorVisible(bool visible, bool animated)
+{
     const qreal target = visible ? 1.0 : 0.0;
     m_caretAnimation->stop();
     if (animated) {
@@ -226,7 +242,8 @@ void FourDigitPinInputView::setCursorVisible(bool visible, bool animated) {
     Q_EMIT cursorVisibleChanged(visible);
 }
 
-FourDigitPinInputView::BoxLook FourDigitPinInputView::targetLook(int index) const {
+FourDigitPinInputView::BoxLook FourDigitPinInputView::targetLook(int index) const
+{
     const QPalette &pal = palette();
     const QStringList all = digits();
     const bool hasDigit = index < all.size();
@@ -251,7 +268,8 @@ FourDigitPinInputView::BoxLook FourDigitPinInputView::targetLook(int index) cons
     return look;
 }
 
-FourDigitPinInputView::BoxLook FourDigitPinInputView::currentLook(int index) const {
+FourDigitPinInputView::BoxLook FourDigitPinInputView::currentLook(int index) const
+{
     const BoxLook &from = m_from.at(std::size_t(index));
     const BoxLook &to = m_to.at(std::size_t(index));
     const qreal t = m_boxAnimation->state() == QAbstractAnimation::Running
@@ -274,7 +292,8 @@ FourDigitPinInputView::BoxLook FourDigitPinInputView::currentLook(int index) con
     return look;
 }
 
-void FourDigitPinInputView::retargetBoxes() {
+void FourDigitPinInputView::retargetBoxes()
+{
     for (int i = 0; i < kDigitCount; ++i) {
         const std::size_t slot = std::size_t(i);
         m_from[slot] = m_looksReady ? currentLook(i) : targetLook(i);
@@ -287,14 +306,16 @@ void FourDigitPinInputView::retargetBoxes() {
     update();
 }
 
-QRectF FourDigitPinInputView::boxRect(int index) const {
+QRectF FourDigitPinInputView::boxRect(int index) const
+{
     const QRectF area = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
     const qreal width = std::max(0.0, (area.width() - kBoxSpacing * (kDigitCount - 1)) / kDigitCount);
     const qreal top = area.top() + (area.height() - kBoxHeight) / 2.0;
     return {area.left() + index * (width + kBoxSpacing), top, width, kBoxHeight};
 }
 
-const QImage &FourDigitPinInputView::shadowImage(const QSizeF &boxSize) {
+const QImage &FourDigitPinInputView::shadowImage(const QSizeF &boxSize)
+{
     const qreal dpr = devicePixelRatioF();
     if (m_shadow.isNull() || m_shadowBoxSize != boxSize || m_shadowRatio != dpr) {
         // Drawn once in full accent; the paint sets the 16% opacity (and fades it with the box).
@@ -306,7 +327,8 @@ const QImage &FourDigitPinInputView::shadowImage(const QSizeF &boxSize) {
     return m_shadow;
 }
 
-void FourDigitPinInputView::paintEvent(QPaintEvent *) {
+void FourDigitPinInputView::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -376,7 +398,8 @@ void FourDigitPinInputView::paintEvent(QPaintEvent *) {
     }
 }
 
-bool FourDigitPinInputView::eventFilter(QObject *watched, QEvent *event) {
+bool FourDigitPinInputView::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == m_field) {
         switch (event->type()) {
         case QEvent::FocusIn:
@@ -410,30 +433,35 @@ bool FourDigitPinInputView::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void FourDigitPinInputView::mousePressEvent(QMouseEvent *event) {
+void FourDigitPinInputView::mousePressEvent(QMouseEvent *event)
+{
     // The whole row takes the click, gaps between the boxes included.
     focusField();
     event->accept();
 }
 
-void FourDigitPinInputView::contextMenuEvent(QContextMenuEvent *event) {
+void FourDigitPinInputView::contextMenuEvent(QContextMenuEvent *event)
+{
     focusField();
     const std::unique_ptr<QMenu> menu(m_field->createStandardContextMenu());
     menu->exec(event->globalPos());
 }
 
-void FourDigitPinInputView::showEvent(QShowEvent *event) {
+void FourDigitPinInputView::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     if (!event->spontaneous())
         QTimer::singleShot(kFocusDelayMs, this, &FourDigitPinInputView::focusField);
 }
 
-void FourDigitPinInputView::resizeEvent(QResizeEvent *event) {
+void FourDigitPinInputView::resizeEvent(QResizeEvent *event)
+{
     QWidget::resizeEvent(event);
     m_field->setGeometry(width() / 2, height() / 2, 1, 1);
 }
 
-void FourDigitPinInputView::changeEvent(QEvent *event) {
+void FourDigitPinInputView::changeEvent(QEvent *event)
+{
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         // New colours apply at once; only state changes animate.
@@ -443,10 +471,12 @@ void FourDigitPinInputView::changeEvent(QEvent *event) {
     }
 }
 
-QSize FourDigitPinInputView::sizeHint() const {
+QSize FourDigitPinInputView::sizeHint() const
+{
     return {4 * 52 + 3 * int(kBoxSpacing) + 2 * kShadowMargin, int(kBoxHeight) + 2 * kShadowMargin};
 }
 
-QSize FourDigitPinInputView::minimumSizeHint() const {
+QSize FourDigitPinInputView::minimumSizeHint() const
+{
     return {4 * 36 + 3 * int(kBoxSpacing) + 2 * kShadowMargin, int(kBoxHeight) + 2 * kShadowMargin};
 }

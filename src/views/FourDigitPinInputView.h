@@ -20,7 +20,8 @@ class QVariantAnimation;
 // Binding: the caller sets the code with setCode() whenever its value changes and writes back
 // every codeEdited() (the user's edits, and the filtered form of a code it was given that held more
 // than four digits or other characters).
-class FourDigitPinInputView : public QWidget {
+class FourDigitPinInputView : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(bool hasError READ hasError WRITE setHasError NOTIFY hasErrorChanged)
@@ -79,7 +80,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct BoxLook {
+    struct BoxLook
+    {
         QColor fill;
         QColor border;
         qreal borderWidth = 1;

@@ -177,8 +177,8 @@ void HeaderBarView::updateKeyButton()
 {
     const QPalette &pal = palette();
     const bool set = m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength;
-    m_keyButton->setSymbol(set ? QStringLiteral("tolvane-password-set") : QStringLiteral("dialog-password"), 12,
-                           set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
+    m_keyButton->setSymbol(set ? QStringLiteral("tolvane-password-set") : QStringLiteral("dialog-password"),
+                           12, set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
     m_keyButton->setTile(set ? QColor(Qt::transparent) : ViewStyle::orange(pal, 0.12), kTileRadius);
     m_keyButton->setBadge(!set, ViewStyle::orange(pal));
     const QString tip = set ? L10n::tr("配对码已配置（点击修改）") : L10n::tr("设置 4 位配对码");

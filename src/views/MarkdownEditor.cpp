@@ -52,8 +52,7 @@ MarkdownEditor::MarkdownEditor(QWidget *parent)
         else
             onTextChanged();
     });
-    connect(m_textView, &QTextEdit::selectionChanged, this,
-            &MarkdownEditor::updateFloatingToolbarPosition);
+    connect(m_textView, &QTextEdit::selectionChanged, this, &MarkdownEditor::updateFloatingToolbarPosition);
     connect(m_textView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &MarkdownEditor::updateFloatingToolbarPosition);
     connect(m_textView->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,

@@ -6,7 +6,8 @@
 
 namespace MarkdownEditorActions {
 
-void apply(MarkdownFormatAction action, QTextEdit *editor) {
+void apply(MarkdownFormatAction action, QTextEdit *editor)
+{
     if (!editor)
         return;
     MarkdownEditTarget target{editor->textCursor(), editor->currentCharFormat(), !editor->isReadOnly()};

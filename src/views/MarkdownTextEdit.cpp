@@ -443,8 +443,8 @@ void MarkdownTextEdit::insertFromMimeData(const QMimeData *source)
     const bool hasText = source->hasText() && !source->text().isEmpty();
     // A file copied in a file manager also puts its name on the clipboard as text, so an image file
     // goes to the composer even then. The handler is asked at most once.
-    const bool offersImage =
-        (PhotoProcessor::mimeDataHasImageData(source) && !hasText) || PhotoProcessor::firstImageFileURL(source);
+    const bool offersImage = (PhotoProcessor::mimeDataHasImageData(source) && !hasText) ||
+                             PhotoProcessor::firstImageFileURL(source);
     if (offersImage && m_onPasteImage && m_onPasteImage(source))
         return;
     if (!hasText)

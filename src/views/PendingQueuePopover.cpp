@@ -156,11 +156,13 @@ void PendingQueuePopover::rebuildRows()
         professionalInterestChip->setObjectName(QStringLiteral("queueProfessionalInterestButton"));
         professionalInterestChip->setPadding({});
         professionalInterestChip->setSpacing(2);
-        professionalInterestChip->setLeadingSymbol(professionalInterest ? QStringLiteral("starred") : QStringLiteral("non-starred"), 10,
-                                   professionalInterestColour);
+        professionalInterestChip->setLeadingSymbol(professionalInterest ? QStringLiteral("starred")
+                                                                        : QStringLiteral("non-starred"),
+                                                   10, professionalInterestColour);
         professionalInterestChip->setLabel(L10n::tr("名片精选"));
-        professionalInterestChip->setTextStyle(ViewStyle::font(font(), 10, professionalInterest ? QFont::DemiBold : QFont::Normal),
-                               professionalInterestColour);
+        professionalInterestChip->setTextStyle(
+            ViewStyle::font(font(), 10, professionalInterest ? QFont::DemiBold : QFont::Normal),
+            professionalInterestColour);
         professionalInterestChip->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
         connect(professionalInterestChip, &ChipButton::clicked, this,
                 [this, item] { m_model.togglePendingProfessionalInterest(item); });

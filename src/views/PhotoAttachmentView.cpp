@@ -23,23 +23,27 @@ constexpr qreal kStripRadius = 10;
 
 // The thumbnail fills its square (cropping, never letterboxing) and keeps a scaled copy per
 // device pixel ratio so repaints stay cheap with a 2048-pixel photo behind it.
-class ThumbnailButton : public QAbstractButton {
+class ThumbnailButton : public QAbstractButton
+{
 public:
     explicit ThumbnailButton(QWidget *parent)
-        : QAbstractButton(parent) {
+        : QAbstractButton(parent)
+    {
         setFixedSize(kThumbnailSide, kThumbnailSide);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
 
-    void setImage(const QImage &image) {
+    void setImage(const QImage &image)
+    {
         m_image = image;
         m_scaled = {};
         update();
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -80,7 +84,8 @@ private:
     qreal m_scaledRatio = 0;
 };
 
-QLabel *makeFactLabel(QWidget *parent, const QString &text) {
+QLabel *makeFactLabel(QWidget *parent, const QString &text)
+{
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(ViewStyle::font(parent->font(), 11, QFont::Normal));
@@ -90,7 +95,8 @@ QLabel *makeFactLabel(QWidget *parent, const QString &text) {
 } // namespace
 
 PhotoAttachmentView::PhotoAttachmentView(QWidget *parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+{
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto *row = new QHBoxLayout(this);
@@ -138,7 +144,8 @@ PhotoAttachmentView::PhotoAttachmentView(QWidget *parent)
     setPhoto({}, std::nullopt);
 }
 
-void PhotoAttachmentView::setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata) {
+void PhotoAttachmentView::setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata)
+{
     m_image = image;
     m_metadata = metadata;
     static_cast<ThumbnailButton *>(m_thumbnail)->setImage(image);
@@ -147,37 +154,44 @@ void PhotoAttachmentView::setPhoto(const QImage &image, const std::optional<Draf
     rebuildFacts();
 }
 
-QString PhotoAttachmentView::titleText() const {
+QString PhotoAttachmentView::titleText() const
+{
     return m_title->fullText();
 }
 
-QStringList PhotoAttachmentView::factTexts() const {
+QStringList PhotoAttachmentView::factTexts() const
+{
     QStringList texts;
     for (const QLabel *label : m_facts)
         texts.append(label->text());
     return texts;
 }
 
-QString PhotoAttachmentView::title(const std::optional<DraftPhotoMetadata> &metadata) {
+QString PhotoAttachmentView::title(const std::optional<DraftPhotoMetadata> &metadata)
+{
     if (metadata && metadata->originalFileName && !metadata->originalFileName->isEmpty())
         return *metadata->originalFileName;
     return L10n::tr("已添加配图");
 }
 
-QString PhotoAttachmentView::pixelSizeText(const DraftPhotoMetadata &metadata) {
+QString PhotoAttachmentView::pixelSizeText(const DraftPhotoMetadata &metadata)
+{
     return QString::number(metadata.pixelWidth) + QStringLiteral(" \u00D7 ") +
            QString::number(metadata.pixelHeight);
 }
 
-QString PhotoAttachmentView::byteCountText(qint64 byteCount) {
+QString PhotoAttachmentView::byteCountText(qint64 byteCount)
+{
     return QLocale().formattedDataSize(byteCount, 1, QLocale::DataSizeSIFormat);
 }
 
-QString PhotoAttachmentView::captureDateText(const QDateTime &captureDate) {
+QString PhotoAttachmentView::captureDateText(const QDateTime &captureDate)
+{
     return QLocale().toString(captureDate.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-void PhotoAttachmentView::rebuildFacts() {
+void PhotoAttachmentView::rebuildFacts()
+{
     qDeleteAll(m_facts);
     m_facts.clear();
     m_factsRow->setVisible(m_metadata.has_value());
@@ -199,7 +213,8 @@ void PhotoAttachmentView::rebuildFacts() {
     applyColours();
 }
 
-void PhotoAttachmentView::applyColours() {
+void PhotoAttachmentView::applyColours()
+{
     const QColor secondary = ViewStyle::secondary(palette());
     for (QLabel *label : std::as_const(m_facts)) {
         QPalette pal = label->palette();
@@ -209,7 +224,8 @@ void PhotoAttachmentView::applyColours() {
     m_removeButton->setIcon(SymbolIcons::icon(QStringLiteral("edit-clear"), secondary));
 }
 
-void PhotoAttachmentView::paintEvent(QPaintEvent *) {
+void PhotoAttachmentView::paintEvent(QPaintEvent *)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -218,7 +234,8 @@ void PhotoAttachmentView::paintEvent(QPaintEvent *) {
     painter.drawRoundedRect(frame, kStripRadius, kStripRadius);
 }
 
-void PhotoAttachmentView::changeEvent(QEvent *event) {
+void PhotoAttachmentView::changeEvent(QEvent *event)
+{
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColours();

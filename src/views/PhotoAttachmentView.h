@@ -16,7 +16,8 @@ class QWidget;
 // The strip under the editor for the one attached photo: a thumbnail that asks for the preview,
 // the photo's name and facts, and a button that asks to remove it. It only shows what it is given;
 // the composer decides what the requests do.
-class PhotoAttachmentView : public QWidget {
+class PhotoAttachmentView : public QWidget
+{
     Q_OBJECT
 public:
     explicit PhotoAttachmentView(QWidget *parent = nullptr);

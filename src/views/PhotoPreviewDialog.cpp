@@ -19,21 +19,25 @@ constexpr qreal kImageRadius = 10;
 
 // The photo fitted into the space it is given (never beyond the dialog's maximum), aspect kept,
 // corners rounded. It asks for the photo's own size up to that maximum.
-class FittedImageView : public QWidget {
+class FittedImageView : public QWidget
+{
 public:
     explicit FittedImageView(QWidget *parent)
-        : QWidget(parent) {
+        : QWidget(parent)
+    {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    void setImage(const QImage &image) {
+    void setImage(const QImage &image)
+    {
         m_image = image;
         m_scaled = {};
         updateGeometry();
         update();
     }
 
-    QSize sizeHint() const override {
+    QSize sizeHint() const override
+    {
         if (m_image.isNull())
             return {320, 240};
         return m_image.size().scaled(m_image.size().boundedTo(PhotoPreviewDialog::kMaximumImageSize),
@@ -43,7 +47,8 @@ public:
     QSize minimumSizeHint() const override { return {120, 90}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent *) override
+    {
         if (m_image.isNull())
             return;
         const QSize bounds = size().boundedTo(PhotoPreviewDialog::kMaximumImageSize);
@@ -72,7 +77,8 @@ private:
 } // namespace
 
 PhotoPreviewDialog::PhotoPreviewDialog(QWidget *parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+{
     setModal(true);
     setMinimumSize(480, 380);
     setSizeGripEnabled(false);
@@ -111,7 +117,8 @@ PhotoPreviewDialog::PhotoPreviewDialog(QWidget *parent)
     setPhoto({}, std::nullopt);
 }
 
-void PhotoPreviewDialog::setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata) {
+void PhotoPreviewDialog::setPhoto(const QImage &image, const std::optional<DraftPhotoMetadata> &metadata)
+{
     m_image = image;
     m_metadata = metadata;
     const QString title = metadata && metadata->originalFileName && !metadata->originalFileName->isEmpty()
@@ -134,7 +141,8 @@ void PhotoPreviewDialog::setPhoto(const QImage &image, const std::optional<Draft
         adjustSize();
 }
 
-void PhotoPreviewDialog::setPresented(bool presented) {
+void PhotoPreviewDialog::setPresented(bool presented)
+{
     if (presented == m_presented)
         return;
     m_presented = presented;
@@ -149,15 +157,18 @@ void PhotoPreviewDialog::setPresented(bool presented) {
     Q_EMIT presentedChanged(presented);
 }
 
-QString PhotoPreviewDialog::titleText() const {
+QString PhotoPreviewDialog::titleText() const
+{
     return m_title->fullText();
 }
 
-QString PhotoPreviewDialog::captionText() const {
+QString PhotoPreviewDialog::captionText() const
+{
     return m_caption->text();
 }
 
-void PhotoPreviewDialog::done(int result) {
+void PhotoPreviewDialog::done(int result)
+{
     QDialog::done(result);
     if (m_closingFromOutside || !m_presented)
         return;
@@ -166,7 +177,8 @@ void PhotoPreviewDialog::done(int result) {
     Q_EMIT dismissed();
 }
 
-void PhotoPreviewDialog::showEvent(QShowEvent *event) {
+void PhotoPreviewDialog::showEvent(QShowEvent *event)
+{
     QDialog::showEvent(event);
     // Shown by show() or exec() rather than setPresented(): still report it, so the binding holds.
     if (!m_presented) {
@@ -175,13 +187,15 @@ void PhotoPreviewDialog::showEvent(QShowEvent *event) {
     }
 }
 
-void PhotoPreviewDialog::changeEvent(QEvent *event) {
+void PhotoPreviewDialog::changeEvent(QEvent *event)
+{
     QDialog::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyColours();
 }
 
-void PhotoPreviewDialog::applyColours() {
+void PhotoPreviewDialog::applyColours()
+{
     QPalette pal = m_caption->palette();
     pal.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
     m_caption->setPalette(pal);

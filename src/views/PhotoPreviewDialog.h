@@ -16,7 +16,8 @@ class QWidget;
 // composer binds it to its preview flag): setPresented() opens and closes it, dismissed() says the
 // user closed it (the close button, Escape or the window's own close) so the caller can write the
 // flag back.
-class PhotoPreviewDialog : public QDialog {
+class PhotoPreviewDialog : public QDialog
+{
     Q_OBJECT
     Q_PROPERTY(bool presented READ isPresented WRITE setPresented NOTIFY presentedChanged)
 public:

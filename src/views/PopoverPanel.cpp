@@ -4,12 +4,12 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 

@@ -21,7 +21,8 @@ constexpr qreal kIconShadowOffsetY = 6;
 constexpr qreal kStackSpacing = 16;
 constexpr qreal kTitleDrop = 6;
 
-qreal mix(qreal a, qreal b, qreal t) {
+qreal mix(qreal a, qreal b, qreal t)
+{
     return a + t * (b - a);
 }
 
@@ -29,7 +30,8 @@ qreal mix(qreal a, qreal b, qreal t) {
 
 SplashView::SplashView(QWidget *parent)
     : QWidget(parent)
-    , m_renderer(new QSvgRenderer(iconResourcePath(), this)) {
+    , m_renderer(new QSvgRenderer(iconResourcePath(), this))
+{
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAccessibleName(L10n::tr("Tolvane·随笔"));
 
@@ -65,27 +67,32 @@ SplashView::SplashView(QWidget *parent)
 
 SplashView::~SplashView() = default;
 
-QString SplashView::iconResourcePath() {
+QString SplashView::iconResourcePath()
+{
     return QStringLiteral(":/SplashIcon.svg");
 }
 
-bool SplashView::hasIcon() const {
+bool SplashView::hasIcon() const
+{
     return m_renderer->isValid();
 }
 
-qreal SplashView::entranceProgress() const {
+qreal SplashView::entranceProgress() const
+{
     if (!m_isAnimating)
         return 0.0;
     return m_entrance->state() == QAbstractAnimation::Running ? m_entrance->currentValue().toReal() : 1.0;
 }
 
-qreal SplashView::leaveProgress() const {
+qreal SplashView::leaveProgress() const
+{
     if (!m_leaving)
         return 0.0;
     return m_leave->state() == QAbstractAnimation::Running ? m_leave->currentValue().toReal() : 1.0;
 }
 
-void SplashView::showEvent(QShowEvent *event) {
+void SplashView::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     raise();
     if (m_isAnimating)
@@ -98,7 +105,8 @@ void SplashView::showEvent(QShowEvent *event) {
     Q_EMIT isAnimatingChanged(true);
 }
 
-void SplashView::startLeaving() {
+void SplashView::startLeaving()
+{
     if (m_leaving)
         return;
     m_leaving = true;
@@ -107,7 +115,8 @@ void SplashView::startLeaving() {
     m_leave->start();
 }
 
-bool SplashView::eventFilter(QObject *watched, QEvent *event) {
+bool SplashView::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == parentWidget()) {
         if (event->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
@@ -118,7 +127,8 @@ bool SplashView::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SplashView::drawIcon(QPainter &painter, const QRectF &frame) {
+void SplashView::drawIcon(QPainter &painter, const QRectF &frame)
+{
     QPainterPath clip;
     clip.addRoundedRect(frame, kIconRadius, kIconRadius);
     painter.save();
@@ -140,7 +150,8 @@ void SplashView::drawIcon(QPainter &painter, const QRectF &frame) {
     painter.restore();
 }
 
-void SplashView::paintEvent(QPaintEvent *) {
+void SplashView::paintEvent(QPaintEvent *)
+{
     const qreal leave = leaveProgress();
     QPainter painter(this);
     if (leave <= 0.0) {
@@ -166,7 +177,8 @@ void SplashView::paintEvent(QPaintEvent *) {
     painter.drawImage(QPointF(0, 0), layer);
 }
 
-void SplashView::paintCard(QPainter &painter) {
+void SplashView::paintCard(QPainter &painter)
+{
     const qreal e = entranceProgress();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

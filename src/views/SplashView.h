@@ -12,7 +12,8 @@ class QVariantAnimation;
 // halo with the product name under it. Its entrance eases in once, the first time it is shown; it
 // stays up for a moment, then grows slightly while fading out, hides itself and reports finished().
 // Given a parent it covers the parent's whole area and follows its size.
-class SplashView : public QWidget {
+class SplashView : public QWidget
+{
     Q_OBJECT
     Q_PROPERTY(bool isAnimating READ isAnimating NOTIFY isAnimatingChanged)
 public:

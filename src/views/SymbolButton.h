@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/PlainButton.h"
+
 #include <QColor>
 
 // A plain (borderless) button showing one tinted symbol in a fixed square, optionally on a rounded

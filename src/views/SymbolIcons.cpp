@@ -21,12 +21,14 @@ namespace {
 // Shapes for the symbols that no common theme carries, on a 16 × 16 grid like the symbolic icons.
 enum class Drawing { None, TrayFull, XmarkCircle, Sparkles, Window };
 
-struct Entry {
+struct Entry
+{
     QStringList themeNames; // tried in order; the first the theme has wins
     Drawing drawing = Drawing::None;
 };
 
-const QHash<QString, Entry> &table() {
+const QHash<QString, Entry> &table()
+{
     static const QHash<QString, Entry> entries = [] {
         const auto names = [](std::initializer_list<const char *> list) {
             QStringList result;
@@ -68,7 +70,8 @@ const QHash<QString, Entry> &table() {
         t.insert(
             QStringLiteral("tolvane-photo-drop"),
             {names({"insert-image-symbolic", "image-x-generic-symbolic", "insert-image"}), Drawing::None});
-        t.insert(QStringLiteral("non-starred"), {names({"non-starred-symbolic", "non-starred"}), Drawing::None});
+        t.insert(QStringLiteral("non-starred"),
+                 {names({"non-starred-symbolic", "non-starred"}), Drawing::None});
         t.insert(QStringLiteral("starred"),
                  {names({"starred-symbolic", "starred", "emblem-favorite-symbolic"}), Drawing::None});
         t.insert(QStringLiteral("edit-copy"), {names({"edit-copy-symbolic", "edit-copy"}), Drawing::None});
@@ -85,7 +88,8 @@ const QHash<QString, Entry> &table() {
     return entries;
 }
 
-QString resolveThemeName(const Entry &entry) {
+QString resolveThemeName(const Entry &entry)
+{
     for (const QString &name : entry.themeNames) {
         if (QIcon::hasThemeIcon(name))
             return name;
@@ -93,7 +97,8 @@ QString resolveThemeName(const Entry &entry) {
     return {};
 }
 
-QPainterPath fourPointStar(QPointF centre, qreal radius) {
+QPainterPath fourPointStar(QPointF centre, qreal radius)
+{
     // Concave sides: each edge curves through a point close to the centre.
     const qreal pull = radius * 0.18;
     QPainterPath path(centre + QPointF(0, -radius));
@@ -106,7 +111,8 @@ QPainterPath fourPointStar(QPointF centre, qreal radius) {
 }
 
 // Paints the shape in opaque black on the 16 × 16 grid; the caller tints it.
-void paintDrawing(QPainter &painter, Drawing drawing) {
+void paintDrawing(QPainter &painter, Drawing drawing)
+{
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::black);
     switch (drawing) {
@@ -159,7 +165,8 @@ void paintDrawing(QPainter &painter, Drawing drawing) {
 
 // Stretches the alpha so the strongest pixel is opaque: some themes draw outline variants
 // (non-starred) half transparent, which would read as disabled next to their filled siblings.
-void normaliseAlpha(QImage &image) {
+void normaliseAlpha(QImage &image)
+{
     int strongest = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
@@ -178,28 +185,33 @@ void normaliseAlpha(QImage &image) {
     }
 }
 
-class SymbolIconEngine : public QIconEngine {
+class SymbolIconEngine : public QIconEngine
+{
 public:
     SymbolIconEngine(QString symbolName, Entry entry, std::optional<QColor> color)
         : m_symbolName(std::move(symbolName))
         , m_entry(std::move(entry))
-        , m_color(color) {}
+        , m_color(color)
+    {}
 
     QIconEngine *clone() const override { return new SymbolIconEngine(*this); }
     QString key() const override { return QStringLiteral("TolvaneSymbolIconEngine"); }
     QString iconName() override { return m_symbolName; }
     bool isNull() override { return false; }
 
-    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override {
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
         const int side = std::min(size.width(), size.height());
         return {side, side};
     }
 
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
         return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
     }
 
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override {
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
         const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
         const QPixmap pm = scaledPixmap(rect.size(), mode, state, dpr);
         const QSizeF logical = QSizeF(pm.size()) / pm.devicePixelRatio();
@@ -208,11 +220,13 @@ public:
         painter->drawPixmap(topLeft, pm);
     }
 
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
         const int side = std::min(size.width(), size.height());
         const int deviceSide = std::max(1, int(std::lround(side * scale)));
         QColor color = m_color.value_or(QGuiApplication::palette().color(QPalette::WindowText));
@@ -234,7 +248,8 @@ public:
     }
 
 private:
-    QImage render(const QString &themeName, int deviceSide, const QColor &color) const {
+    QImage render(const QString &themeName, int deviceSide, const QColor &color) const
+    {
         QImage mask(deviceSide, deviceSide, QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
         {
@@ -262,7 +277,8 @@ private:
     std::optional<QColor> m_color;
 };
 
-QIcon makeIcon(const QString &symbolName, std::optional<QColor> color) {
+QIcon makeIcon(const QString &symbolName, std::optional<QColor> color)
+{
     installThemeFallback();
     const auto it = table().constFind(symbolName);
     if (it == table().cend())
@@ -272,21 +288,25 @@ QIcon makeIcon(const QString &symbolName, std::optional<QColor> color) {
 
 } // namespace
 
-QIcon icon(const QString &symbolName) {
+QIcon icon(const QString &symbolName)
+{
     return makeIcon(symbolName, std::nullopt);
 }
 
-QIcon icon(const QString &symbolName, const QColor &color) {
+QIcon icon(const QString &symbolName, const QColor &color)
+{
     return makeIcon(symbolName, color);
 }
 
-QString themeIconName(const QString &symbolName) {
+QString themeIconName(const QString &symbolName)
+{
     installThemeFallback();
     const auto it = table().constFind(symbolName);
     return it == table().cend() ? QString() : resolveThemeName(*it);
 }
 
-void installThemeFallback() {
+void installThemeFallback()
+{
     static bool installed = false;
     if (installed)
         return;

@@ -100,7 +100,7 @@ QFrame *makeDivider(QWidget *parent)
 } // namespace
 
 TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
-                                       std::function<void()> onQuit, QWidget *parent)
+                     std::function<void()> onQuit, QWidget *parent)
     : QWidget(parent)
     , m_model(viewModel)
     , m_onOpenComposer(std::move(onOpenComposer))

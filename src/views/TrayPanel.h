@@ -21,7 +21,7 @@ public:
 
     // onQuit ends the application; without one the button quits the Qt application.
     TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
-                       std::function<void()> onQuit = {}, QWidget *parent = nullptr);
+              std::function<void()> onQuit = {}, QWidget *parent = nullptr);
     ~TrayPanel() override;
 
     // The one-line (at most two) summary of the draft.

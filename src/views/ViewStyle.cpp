@@ -12,13 +12,15 @@ namespace ViewStyle {
 
 namespace {
 
-QColor withOpacity(QColor color, qreal opacity) {
+QColor withOpacity(QColor color, qreal opacity)
+{
     color.setAlphaF(float(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
     return color;
 }
 
 // One pass of a running-sum box blur over one row or column of alpha values.
-void boxBlurLine(uchar *data, int count, qsizetype stride, int radius, std::vector<int> &scratch) {
+void boxBlurLine(uchar *data, int count, qsizetype stride, int radius, std::vector<int> &scratch)
+{
     scratch.assign(std::size_t(count), 0);
     for (int i = 0; i < count; ++i)
         scratch[std::size_t(i)] = data[i * stride];
@@ -36,7 +38,8 @@ void boxBlurLine(uchar *data, int count, qsizetype stride, int radius, std::vect
 }
 
 // Three box passes in each direction come close to a Gaussian of the given deviation.
-void gaussianBlurAlpha(QImage &alpha, qreal sigma) {
+void gaussianBlurAlpha(QImage &alpha, qreal sigma)
+{
     const int radius = std::max(1, int(std::lround(std::sqrt(sigma * sigma + 1.0 / 3.0) - 0.5)));
     std::vector<int> scratch;
     const qsizetype stride = alpha.bytesPerLine();
@@ -50,55 +53,67 @@ void gaussianBlurAlpha(QImage &alpha, qreal sigma) {
 
 } // namespace
 
-bool isDark(const QPalette &palette) {
+bool isDark(const QPalette &palette)
+{
     return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
-QColor primary(const QPalette &palette, qreal opacity) {
+QColor primary(const QPalette &palette, qreal opacity)
+{
     return withOpacity(palette.color(QPalette::WindowText), opacity);
 }
 
-QColor secondary(const QPalette &palette, qreal opacity) {
+QColor secondary(const QPalette &palette, qreal opacity)
+{
     return withOpacity(palette.color(QPalette::WindowText), (isDark(palette) ? 0.55 : 0.5) * opacity);
 }
 
-QColor tertiary(const QPalette &palette, qreal opacity) {
+QColor tertiary(const QPalette &palette, qreal opacity)
+{
     return withOpacity(palette.color(QPalette::WindowText), 0.26 * opacity);
 }
 
-QColor accent(const QPalette &palette, qreal opacity) {
+QColor accent(const QPalette &palette, qreal opacity)
+{
     return withOpacity(palette.color(QPalette::Highlight), opacity);
 }
 
-QColor red(const QPalette &palette, qreal opacity) {
+QColor red(const QPalette &palette, qreal opacity)
+{
     return withOpacity(isDark(palette) ? QColor(255, 69, 58) : QColor(224, 43, 35), opacity);
 }
 
-QColor orange(const QPalette &palette, qreal opacity) {
+QColor orange(const QPalette &palette, qreal opacity)
+{
     return withOpacity(isDark(palette) ? QColor(255, 159, 10) : QColor(230, 126, 0), opacity);
 }
 
-QColor green(const QPalette &palette, qreal opacity) {
+QColor green(const QPalette &palette, qreal opacity)
+{
     return withOpacity(isDark(palette) ? QColor(50, 215, 75) : QColor(36, 160, 60), opacity);
 }
 
-QColor controlBackground(const QPalette &palette) {
+QColor controlBackground(const QPalette &palette)
+{
     return palette.color(QPalette::Base);
 }
 
-QEasingCurve easeOut() {
+QEasingCurve easeOut()
+{
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
 
-QEasingCurve easeInOut() {
+QEasingCurve easeInOut()
+{
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
     return curve;
 }
 
-QFont font(const QFont &base, qreal pointSize, int weight) {
+QFont font(const QFont &base, qreal pointSize, int weight)
+{
     QFont result = base;
     result.setPointSizeF(pointSize);
     result.setWeight(QFont::Weight(weight));
@@ -106,7 +121,8 @@ QFont font(const QFont &base, qreal pointSize, int weight) {
 }
 
 QImage roundedRectShadow(const QSizeF &shapeSize, qreal cornerRadius, qreal blurRadius, const QColor &color,
-                         qreal devicePixelRatio) {
+                         qreal devicePixelRatio)
+{
     const qreal dpr = std::max(devicePixelRatio, 1.0);
     const QSizeF logicalSize = shapeSize + QSizeF(2 * blurRadius, 2 * blurRadius);
     QImage alpha((logicalSize * dpr).toSize(), QImage::Format_Alpha8);
@@ -136,7 +152,8 @@ QImage roundedRectShadow(const QSizeF &shapeSize, qreal cornerRadius, qreal blur
     return shadow;
 }
 
-QString plainToolTip(const QString &text) {
+QString plainToolTip(const QString &text)
+{
     return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
 }
 

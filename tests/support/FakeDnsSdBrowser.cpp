@@ -2,7 +2,8 @@
 
 #include <QTimer>
 
-DeviceDiscoveryService::BrowserFactory FakeDnsSdBrowser::Factory::function() {
+DeviceDiscoveryService::BrowserFactory FakeDnsSdBrowser::Factory::function()
+{
     return [this](const QString &serviceType) -> std::unique_ptr<DnsSdBrowser> {
         auto browser = std::make_unique<FakeDnsSdBrowser>();
         browser->m_readyOnStart = readyOnStart;
@@ -13,7 +14,8 @@ DeviceDiscoveryService::BrowserFactory FakeDnsSdBrowser::Factory::function() {
 }
 
 DnsSdBrowseResult FakeDnsSdBrowser::result(const QString &name, const std::optional<QByteArray> &deviceId,
-                                           quint16 port) {
+                                           quint16 port)
+{
     QList<QByteArray> entries{QByteArrayLiteral("v=1")};
     if (deviceId)
         entries.append("deviceId=" + *deviceId);
@@ -26,7 +28,8 @@ DnsSdBrowseResult FakeDnsSdBrowser::result(const QString &name, const std::optio
                              port};
 }
 
-void FakeDnsSdBrowser::start() {
+void FakeDnsSdBrowser::start()
+{
     m_started = true;
     if (m_readyOnStart)
         QTimer::singleShot(0, this, [this] {
@@ -35,6 +38,7 @@ void FakeDnsSdBrowser::start() {
         });
 }
 
-void FakeDnsSdBrowser::cancel() {
+void FakeDnsSdBrowser::cancel()
+{
     m_cancelled = true;
 }

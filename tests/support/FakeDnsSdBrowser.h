@@ -11,12 +11,14 @@
 
 // A browser the test drives by hand: it reports the states and result sets it is told to, when
 // it is told to. It never reports anything by itself unless readyOnStart is set.
-class FakeDnsSdBrowser final : public DnsSdBrowser {
+class FakeDnsSdBrowser final : public DnsSdBrowser
+{
     Q_OBJECT
 public:
     // Makes the fakes for a DeviceDiscoveryService and keeps track of them, so a test can drive
     // every browser the service asked for, also one the service has dropped (until it is deleted).
-    class Factory {
+    class Factory
+    {
     public:
         DeviceDiscoveryService::BrowserFactory function();
 

@@ -8,7 +8,8 @@
 #include <memory>
 
 namespace {
-QByteArray reasonPhrase(int status) {
+QByteArray reasonPhrase(int status)
+{
     switch (status) {
     case 200:
         return "OK";
@@ -30,22 +31,27 @@ FakeModelServer::FakeModelServer(QObject *parent)
     : QObject(parent)
     , m_server([this](QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
         handle(socket, request.method, request.path, request.body);
-    }) {}
+    })
+{}
 
-QUrl FakeModelServer::baseUrl() const {
+QUrl FakeModelServer::baseUrl() const
+{
     return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(m_server.port()));
 }
 
-QUrl FakeModelServer::deadUrl() {
+QUrl FakeModelServer::deadUrl()
+{
     return QUrl(QStringLiteral("http://127.0.0.1:%1/v1").arg(LoopbackHttpServer::unusedPort()));
 }
 
-QJsonObject FakeModelServer::lastChatRequest() const {
+QJsonObject FakeModelServer::lastChatRequest() const
+{
     return QJsonDocument::fromJson(m_lastChatBody).object();
 }
 
 void FakeModelServer::handle(QTcpSocket *socket, const QByteArray &method, const QByteArray &path,
-                             const QByteArray &body) {
+                             const QByteArray &body)
+{
     if (method == "GET" && path == "/v1/models") {
         ++m_modelsRequests;
         if (m_modelsNeverAnswer)
@@ -97,12 +103,14 @@ void FakeModelServer::handle(QTcpSocket *socket, const QByteArray &method, const
     reply(socket, 404, R"({"error":{"message":"not found"}})");
 }
 
-void FakeModelServer::reply(QTcpSocket *socket, int status, const QByteArray &body) {
+void FakeModelServer::reply(QTcpSocket *socket, int status, const QByteArray &body)
+{
     socket->write(LoopbackHttpServer::reply(status, body, reasonPhrase(status)));
     socket->disconnectFromHost();
 }
 
-void FakeModelServer::stream(QTcpSocket *socket) {
+void FakeModelServer::stream(QTcpSocket *socket)
+{
     const QByteArray prefix = R"({"choices":[{"message":{"role":"assistant","content":")";
     const QByteArray suffix = R"("}}]})";
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";

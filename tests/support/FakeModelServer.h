@@ -15,7 +15,8 @@ class QTcpSocket;
 
 // An OpenAI-compatible model server on a random loopback port, in the test's own event loop. It
 // answers GET /v1/models and POST /v1/chat/completions; the switches make it misbehave.
-class FakeModelServer : public QObject {
+class FakeModelServer : public QObject
+{
     Q_OBJECT
 public:
     explicit FakeModelServer(QObject *parent = nullptr);
@@ -36,7 +37,8 @@ public:
     // A whole 200 body instead of a built one.
     void setChatRawBody(const QByteArray &body) { m_chatRawBody = body; }
     // An error status with its body.
-    void setChatError(int status, const QByteArray &body) {
+    void setChatError(int status, const QByteArray &body)
+    {
         m_chatStatus = status;
         m_chatErrorBody = body;
     }
@@ -46,7 +48,8 @@ public:
     void setChatDropConnection(bool on) { m_chatDrop = on; }
     // A 200 answer whose content is `bytes` letters, written only as fast as the client takes
     // them (never held in memory at once); with an `interval`, one letter per interval instead.
-    void setChatStreamedContent(qint64 bytes, std::chrono::milliseconds interval = {}) {
+    void setChatStreamedContent(qint64 bytes, std::chrono::milliseconds interval = {})
+    {
         m_streamBytes = bytes;
         m_streamInterval = interval;
     }

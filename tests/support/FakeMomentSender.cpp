@@ -12,8 +12,8 @@ QCoro::Task<> FakeMomentSender::wait()
         co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
 }
 
-QCoro::Task<std::expected<MomentSendResult, SendFailure>> FakeMomentSender::send(MomentTransferPayload payload,
-                                                                                 Endpoint to, QString pin)
+QCoro::Task<std::expected<MomentSendResult, SendFailure>>
+FakeMomentSender::send(MomentTransferPayload payload, Endpoint to, QString pin)
 {
     const SendCall call{payload, to, pin};
     sendCalls.append(call);

@@ -28,7 +28,7 @@ public:
     using SendScript = std::function<std::expected<MomentSendResult, SendFailure>(const SendCall &)>;
     using VerifyScript = std::function<std::expected<void, MomentSendError>(const VerifyCall &)>;
 
-    SendScript sendScript; // default: success, not a duplicate
+    SendScript sendScript;     // default: success, not a duplicate
     VerifyScript verifyScript; // default: accepted
     std::optional<SyncedPolishConfig> polishConfig;
     int delayMs = 0;

@@ -2,7 +2,8 @@
 
 namespace LinkTesting {
 
-QString outcome(const MomentSendError &error) {
+QString outcome(const MomentSendError &error)
+{
     QString name;
     switch (error.kind()) {
     case MomentSendError::Kind::RateLimited:

@@ -11,7 +11,8 @@ namespace LinkTesting {
 
 QString outcome(const MomentSendError &error);
 
-template <typename T> QString outcome(const std::expected<T, MomentSendError> &result) {
+template <typename T> QString outcome(const std::expected<T, MomentSendError> &result)
+{
     return result ? QStringLiteral("ok") : outcome(result.error());
 }
 

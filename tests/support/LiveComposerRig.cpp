@@ -8,7 +8,9 @@ DraftStore::DirectoryProvider storeFolder(const QString &folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("store"));
     QDir().mkpath(path);
-    return [path] { return path; };
+    return [path] {
+        return path;
+    };
 }
 
 } // namespace
@@ -24,8 +26,7 @@ LiveComposerRig::LiveComposerRig(const QString &folder)
     , polisher(languageModel)
     , m_model(std::make_unique<ComposerViewModel>(ComposerDependencies{
           draftStore, queueStore, historyStore, trusted, pairingCode, sender, polisher, defaults, discovery}))
-{
-}
+{}
 
 LiveComposerRig::~LiveComposerRig()
 {

@@ -12,17 +12,20 @@ constexpr const char *kBufferProperty = "loopbackHttpBuffer";
 LoopbackHttpServer::LoopbackHttpServer(RequestHandler onRequest, QObject *parent)
     : QObject(parent)
     , m_server(new QTcpServer(this))
-    , m_onRequest(std::move(onRequest)) {
+    , m_onRequest(std::move(onRequest))
+{
     connect(m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::accept);
     if (!m_server->listen(QHostAddress::LocalHost, 0))
         qFatal("LoopbackHttpServer: cannot listen on loopback");
 }
 
-quint16 LoopbackHttpServer::port() const {
+quint16 LoopbackHttpServer::port() const
+{
     return m_server->serverPort();
 }
 
-quint16 LoopbackHttpServer::unusedPort() {
+quint16 LoopbackHttpServer::unusedPort()
+{
     // Bind a free port and let it go again: nothing will be listening there a moment later.
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
@@ -31,13 +34,15 @@ quint16 LoopbackHttpServer::unusedPort() {
     return port;
 }
 
-QByteArray LoopbackHttpServer::reply(int status, const QByteArray &body, const QByteArray &reason) {
+QByteArray LoopbackHttpServer::reply(int status, const QByteArray &body, const QByteArray &reason)
+{
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
 }
 
-void LoopbackHttpServer::accept() {
+void LoopbackHttpServer::accept()
+{
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -48,7 +53,8 @@ void LoopbackHttpServer::accept() {
     }
 }
 
-void LoopbackHttpServer::readRequest(QTcpSocket *socket) {
+void LoopbackHttpServer::readRequest(QTcpSocket *socket)
+{
     // Taken out of the property first, so the append grows it in place instead of copying the
     // whole request again for every chunk.
     QByteArray buffer = socket->property(kBufferProperty).toByteArray();
@@ -72,6 +78,6 @@ void LoopbackHttpServer::readRequest(QTcpSocket *socket) {
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     socket->setProperty(kBufferProperty, QByteArray());
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    m_onRequest(socket, Request{buffer.first(bodyStart + bodyLength), requestLine.value(0), requestLine.value(1),
-                                buffer.mid(bodyStart, bodyLength)});
+    m_onRequest(socket, Request{buffer.first(bodyStart + bodyLength), requestLine.value(0),
+                                requestLine.value(1), buffer.mid(bodyStart, bodyLength)});
 }

@@ -11,9 +11,11 @@ class QTcpSocket;
 // The part the test peers share: a server on a random loopback port that reads one HTTP request
 // per connection, whole (head and Content-Length body), and hands it on. What is answered, when
 // and how is the owner's. Runs on the event loop of the thread that made it.
-class LoopbackHttpServer : public QObject {
+class LoopbackHttpServer : public QObject
+{
 public:
-    struct Request {
+    struct Request
+    {
         QByteArray bytes; // head, blank line and body, as received
         QByteArray method;
         QByteArray path;

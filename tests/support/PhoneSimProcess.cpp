@@ -13,7 +13,8 @@ QString program()
     const QString configured = qEnvironmentVariable("TOLVANE_PHONE_SIM");
     if (!configured.isEmpty())
         return configured;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/phone-sim/tolvane-phone-sim"));
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("../tools/phone-sim/tolvane-phone-sim"));
 }
 
 QRegularExpressionMatch readyLine(const QByteArray &output)
@@ -46,9 +47,15 @@ PhoneSimProcess::~PhoneSimProcess()
 
 QStringList PhoneSimProcess::loopbackArguments(const QString &code, const QString &folder)
 {
-    return {QStringLiteral("--no-advertise"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
-            QStringLiteral("--port"),         QStringLiteral("0"),        QStringLiteral("--code"),
-            code,                             QStringLiteral("--folder"), folder};
+    return {QStringLiteral("--no-advertise"),
+            QStringLiteral("--listen"),
+            QStringLiteral("127.0.0.1"),
+            QStringLiteral("--port"),
+            QStringLiteral("0"),
+            QStringLiteral("--code"),
+            code,
+            QStringLiteral("--folder"),
+            folder};
 }
 
 bool PhoneSimProcess::isAvailable()
@@ -70,8 +77,8 @@ bool PhoneSimProcess::start()
         m_error = m_process.errorString();
         return false;
     }
-    const bool ready = QTest::qWaitFor(
-        [this] { return port() != 0 || m_process.state() == QProcess::NotRunning; }, 10000);
+    const bool ready =
+        QTest::qWaitFor([this] { return port() != 0 || m_process.state() == QProcess::NotRunning; }, 10000);
     if (ready && port() != 0)
         return true;
     m_error = QStringLiteral("phone-sim gave no READY line: ") + QString::fromUtf8(output());
@@ -113,7 +120,8 @@ QString PhoneSimProcess::code()
 
 QStringList PhoneSimProcess::storedIds()
 {
-    static const QRegularExpression line(QStringLiteral("POST /api/v1/moments -> 200 stored ([0-9A-Fa-f-]{36})"));
+    static const QRegularExpression line(
+        QStringLiteral("POST /api/v1/moments -> 200 stored ([0-9A-Fa-f-]{36})"));
     QStringList ids;
     auto it = line.globalMatch(QString::fromUtf8(output()));
     while (it.hasNext())

@@ -11,7 +11,8 @@ class PhoneSimProcess
 {
 public:
     // Advertised through the test namespace's avahi-daemon unless `extraArguments` say otherwise.
-    PhoneSimProcess(QString name, QString deviceId, QString code, QString folder, QStringList extraArguments = {});
+    PhoneSimProcess(QString name, QString deviceId, QString code, QString folder,
+                    QStringList extraArguments = {});
     // With exactly these arguments.
     explicit PhoneSimProcess(QStringList arguments);
     ~PhoneSimProcess();

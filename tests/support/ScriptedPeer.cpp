@@ -9,41 +9,48 @@ namespace {
 constexpr const char *kClosingProperty = "scriptedPeerClosing";
 } // namespace
 
-ScriptedPeer::Script ScriptedPeer::Script::answering(const QByteArray &reply) {
+ScriptedPeer::Script ScriptedPeer::Script::answering(const QByteArray &reply)
+{
     Script s;
     s.reply = reply;
     return s;
 }
 
-ScriptedPeer::Script ScriptedPeer::Script::silent() {
+ScriptedPeer::Script ScriptedPeer::Script::silent()
+{
     Script s;
     s.neverAnswer = true;
     return s;
 }
 
-ScriptedPeer::Script ScriptedPeer::Script::closingAtOnce() {
+ScriptedPeer::Script ScriptedPeer::Script::closingAtOnce()
+{
     Script s;
     s.closeAtOnce = true;
     return s;
 }
 
-ScriptedPeer::Script &ScriptedPeer::Script::inSegments(int count, std::chrono::milliseconds pause) {
+ScriptedPeer::Script &ScriptedPeer::Script::inSegments(int count, std::chrono::milliseconds pause)
+{
     segments = count;
     gap = pause;
     return *this;
 }
 
-ScriptedPeer::Script &ScriptedPeer::Script::after(std::chrono::milliseconds wait) {
+ScriptedPeer::Script &ScriptedPeer::Script::after(std::chrono::milliseconds wait)
+{
     delay = wait;
     return *this;
 }
 
-ScriptedPeer::Script &ScriptedPeer::Script::trickling(std::chrono::milliseconds interval) {
+ScriptedPeer::Script &ScriptedPeer::Script::trickling(std::chrono::milliseconds interval)
+{
     trickle = interval;
     return *this;
 }
 
-ScriptedPeer::Script &ScriptedPeer::Script::flooding(qint64 bytes) {
+ScriptedPeer::Script &ScriptedPeer::Script::flooding(qint64 bytes)
+{
     flood = bytes;
     return *this;
 }
@@ -51,32 +58,40 @@ ScriptedPeer::Script &ScriptedPeer::Script::flooding(qint64 bytes) {
 ScriptedPeer::ScriptedPeer(Script script, QObject *parent)
     : QObject(parent)
     , m_script(std::move(script))
-    , m_server(new LoopbackHttpServer([this](QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
-          received(socket, request);
-      }, this)) {
+    , m_server(new LoopbackHttpServer(
+          [this](QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
+              received(socket, request);
+          },
+          this))
+{
     m_server->setOnConnection([this](QTcpSocket *socket) { return accept(socket); });
 }
 
 ScriptedPeer::~ScriptedPeer() = default;
 
-quint16 ScriptedPeer::port() const {
+quint16 ScriptedPeer::port() const
+{
     return m_server->port();
 }
 
-Endpoint ScriptedPeer::endpoint() const {
+Endpoint ScriptedPeer::endpoint() const
+{
     return Endpoint{QStringLiteral("scripted-peer.local"), QHostAddress(QHostAddress::LocalHost), port()};
 }
 
-QByteArray ScriptedPeer::httpReply(int status, const QByteArray &body, const QByteArray &reason) {
+QByteArray ScriptedPeer::httpReply(int status, const QByteArray &body, const QByteArray &reason)
+{
     return LoopbackHttpServer::reply(status, body, reason);
 }
 
-Endpoint ScriptedPeer::refusingEndpoint() {
+Endpoint ScriptedPeer::refusingEndpoint()
+{
     return Endpoint{QStringLiteral("refusing.local"), QHostAddress(QHostAddress::LocalHost),
                     LoopbackHttpServer::unusedPort()};
 }
 
-bool ScriptedPeer::accept(QTcpSocket *socket) {
+bool ScriptedPeer::accept(QTcpSocket *socket)
+{
     ++m_connections;
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         if (!socket->property(kClosingProperty).toBool())
@@ -89,13 +104,15 @@ bool ScriptedPeer::accept(QTcpSocket *socket) {
     return true;
 }
 
-void ScriptedPeer::received(QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
+void ScriptedPeer::received(QTcpSocket *socket, const LoopbackHttpServer::Request &request)
+{
     m_requests.append(request.bytes);
     if (!m_script.neverAnswer)
         QTimer::singleShot(m_script.delay, socket, [this, socket] { answer(socket); });
 }
 
-void ScriptedPeer::answer(QTcpSocket *socket) {
+void ScriptedPeer::answer(QTcpSocket *socket)
+{
     const QByteArray reply = m_script.reply;
     if (m_script.trickle.count() > 0) {
         auto *timer = new QTimer(socket);
@@ -113,7 +130,8 @@ void ScriptedPeer::answer(QTcpSocket *socket) {
     if (m_script.flood > 0) {
         write(socket, reply);
         auto remaining = std::make_shared<qint64>(m_script.flood);
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, remaining] { flood(socket, remaining); });
+        connect(socket, &QTcpSocket::bytesWritten, this,
+                [this, socket, remaining] { flood(socket, remaining); });
         flood(socket, remaining);
         return;
     }
@@ -131,7 +149,8 @@ void ScriptedPeer::answer(QTcpSocket *socket) {
     }
 }
 
-void ScriptedPeer::flood(QTcpSocket *socket, std::shared_ptr<qint64> remaining) {
+void ScriptedPeer::flood(QTcpSocket *socket, std::shared_ptr<qint64> remaining)
+{
     static const QByteArray filler(64 * 1024, 'x');
     // A few chunks queued at a time keep loopback busy while the peer itself stays small.
     while (*remaining > 0 && socket->bytesToWrite() < 4 * filler.size()) {
@@ -143,12 +162,14 @@ void ScriptedPeer::flood(QTcpSocket *socket, std::shared_ptr<qint64> remaining) 
         closeOurselves(socket);
 }
 
-void ScriptedPeer::write(QTcpSocket *socket, const QByteArray &bytes) {
+void ScriptedPeer::write(QTcpSocket *socket, const QByteArray &bytes)
+{
     if (const qint64 written = socket->write(bytes); written > 0)
         m_bytesSent += written;
 }
 
-void ScriptedPeer::closeOurselves(QTcpSocket *socket) {
+void ScriptedPeer::closeOurselves(QTcpSocket *socket)
+{
     socket->setProperty(kClosingProperty, true);
     // Sends what is still buffered, then closes.
     socket->disconnectFromHost();

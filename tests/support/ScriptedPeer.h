@@ -14,9 +14,11 @@ class QTcpSocket;
 
 // A phone stand-in on a random loopback port that answers every connection by a script: the
 // reply in segments, late, trickled, never, or not at all. Runs on the caller's event loop.
-class ScriptedPeer : public QObject {
+class ScriptedPeer : public QObject
+{
 public:
-    struct Script {
+    struct Script
+    {
         // Sent once the whole request is in, then the peer closes.
         QByteArray reply;
         // The reply goes out in this many pieces...

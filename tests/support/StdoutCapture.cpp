@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-StdoutCapture::StdoutCapture() {
+StdoutCapture::StdoutCapture()
+{
     if (!m_file.open())
         return;
     std::fflush(stdout);
@@ -11,7 +12,8 @@ StdoutCapture::StdoutCapture() {
     ::dup2(m_file.handle(), STDOUT_FILENO);
 }
 
-StdoutCapture::~StdoutCapture() {
+StdoutCapture::~StdoutCapture()
+{
     if (m_savedStdout < 0)
         return;
     std::fflush(stdout);
@@ -19,7 +21,8 @@ StdoutCapture::~StdoutCapture() {
     ::close(m_savedStdout);
 }
 
-QStringList StdoutCapture::lines() {
+QStringList StdoutCapture::lines()
+{
     std::fflush(stdout);
     m_file.seek(0);
     const QString text = QString::fromUtf8(m_file.readAll());

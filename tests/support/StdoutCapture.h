@@ -5,7 +5,8 @@
 
 // Collects what the code under test writes to the standard output (its log lines) while it lives.
 // QtTest's own output resumes once it is gone.
-class StdoutCapture {
+class StdoutCapture
+{
 public:
     StdoutCapture();
     ~StdoutCapture();

@@ -39,7 +39,8 @@ private:
         draft.isUsingPolished = usingPolished;
         draft.isProfessionalInterest = true;
         draft.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
-        draft.photoMetadata = DraftPhotoMetadata{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, 2, 10};
+        draft.photoMetadata =
+            DraftPhotoMetadata{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, 2, 10};
         QImage image(2, 2, QImage::Format_RGB32);
         image.fill(Qt::blue);
         QByteArray jpeg;
@@ -66,7 +67,8 @@ private Q_SLOTS:
     {
         auto model = makeModel();
         QVERIFY(model->preferences()->autoFlushOnConnect());
-        QCOMPARE(m_defaults->boolean(QStringLiteral("tolvane.mac.autoFlushOnConnect")), std::optional<bool>(true));
+        QCOMPARE(m_defaults->boolean(QStringLiteral("tolvane.mac.autoFlushOnConnect")),
+                 std::optional<bool>(true));
         QCOMPARE(model->polishing()->syncedPolishConfig(), SyncedPolishConfig{});
     }
 
@@ -76,9 +78,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("style");
         QTest::addColumn<int>("expectedLevel");
         QTest::addColumn<int>("expectedStyle");
-        QTest::newRow("known") << "deep" << "roast" << int(PolishLevel::Deep) << int(PersonalStyle::Roast);
-        QTest::newRow("case matters") << "Deep" << "ROAST" << int(PolishLevel::Moderate)
-                                      << int(PersonalStyle::Default);
+        QTest::newRow("known") << "deep"
+                               << "roast" << int(PolishLevel::Deep) << int(PersonalStyle::Roast);
+        QTest::newRow("case matters") << "Deep"
+                                      << "ROAST" << int(PolishLevel::Moderate) << int(PersonalStyle::Default);
     }
     void launch_readsSyncedPolishConfig()
     {
@@ -95,10 +98,10 @@ private Q_SLOTS:
 
     void launch_damagedFiles_areMentionedInOneToast()
     {
-        const QList<PendingMomentItem> queue{PendingMomentItem{
-            MomentTransferPayload{QUuid::createUuid(), QStringLiteral("q"), QDateTime::currentDateTimeUtc(),
-                                  std::nullopt, false},
-            QDateTime::currentDateTimeUtc(), std::nullopt}};
+        const QList<PendingMomentItem> queue{
+            PendingMomentItem{MomentTransferPayload{QUuid::createUuid(), QStringLiteral("q"),
+                                                    QDateTime::currentDateTimeUtc(), std::nullopt, false},
+                              QDateTime::currentDateTimeUtc(), std::nullopt}};
         QVERIFY(m_rig->pendingQueueStore.saveAll(queue));
         QFile file(QDir(dir()).filePath(QStringLiteral("pending_queue.json")));
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -117,9 +120,12 @@ private Q_SLOTS:
         QCOMPARE(model->delivery()->pendingQueue().first().id(), queue.first().id());
         const QStringList lines = model->toast()->message().value_or(QString()).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines.at(0).startsWith(QStringLiteral("⚠️ 待发队列中有 2 条无法读取，原文件已另存为 pending_queue.json.unreadable-")),
+        QVERIFY2(lines.at(0).startsWith(
+                     QStringLiteral("⚠️ 待发队列中有 2 条无法读取，原文件已另存为 "
+                                    "pending_queue.json.unreadable-")),
                  qPrintable(lines.at(0)));
-        QVERIFY(lines.at(1).startsWith(QStringLiteral("⚠️ 有文件已损坏，已另存为 sent_history.json.unreadable-")));
+        QVERIFY(lines.at(1).startsWith(
+            QStringLiteral("⚠️ 有文件已损坏，已另存为 sent_history.json.unreadable-")));
     }
 
     void clearDraft_resetsEverything()

@@ -10,14 +10,16 @@ using State = DnsSdBrowser::State;
 
 namespace {
 
-QStringList names(const QList<DiscoveredDevice> &devices) {
+QStringList names(const QList<DiscoveredDevice> &devices)
+{
     QStringList result;
     for (const DiscoveredDevice &device : devices)
         result.append(device.name);
     return result;
 }
 
-QList<DnsSdBrowseResult> resultsNamed(const QStringList &names) {
+QList<DnsSdBrowseResult> resultsNamed(const QStringList &names)
+{
     QList<DnsSdBrowseResult> results;
     for (const QString &name : names)
         results.append(FakeDnsSdBrowser::result(name, name.toUtf8().toHex()));
@@ -26,12 +28,14 @@ QList<DnsSdBrowseResult> resultsNamed(const QStringList &names) {
 
 } // namespace
 
-class DeviceDiscoveryServiceTest : public QObject {
+class DeviceDiscoveryServiceTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { QLocale::setDefault(QLocale::system()); }
 
-    void start_twice_makesOneBrowserForTheInboxType() {
+    void start_twice_makesOneBrowserForTheInboxType()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         QVERIFY(!service.isBrowsing());
@@ -43,7 +47,8 @@ private Q_SLOTS:
         QVERIFY(factory.last()->isStarted());
     }
 
-    void isBrowsing_followsBrowserState_data() {
+    void isBrowsing_followsBrowserState_data()
+    {
         QTest::addColumn<QList<State>>("states");
         QTest::addColumn<bool>("expected");
         QTest::newRow("setup") << QList{State::Setup} << false;
@@ -54,7 +59,8 @@ private Q_SLOTS:
         QTest::newRow("failed") << QList{State::Ready, State::Failed} << false;
         QTest::newRow("cancelled") << QList{State::Ready, State::Cancelled} << false;
     }
-    void isBrowsing_followsBrowserState() {
+    void isBrowsing_followsBrowserState()
+    {
         QFETCH(QList<State>, states);
         QFETCH(bool, expected);
         FakeDnsSdBrowser::Factory factory;
@@ -65,7 +71,8 @@ private Q_SLOTS:
         QCOMPARE(service.isBrowsing(), expected);
     }
 
-    void failedBrowser_blocksStartUntilStop() {
+    void failedBrowser_blocksStartUntilStop()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         service.start();
@@ -83,7 +90,8 @@ private Q_SLOTS:
         QVERIFY(service.isBrowsing());
     }
 
-    void deviceId_comesFromTxtOrFullName_data() {
+    void deviceId_comesFromTxtOrFullName_data()
+    {
         QTest::addColumn<QList<QByteArray>>("txt");
         QTest::addColumn<QString>("expected");
         const QString fallback = QStringLiteral("Anna’s iPhone._tolvane-inbox._tcp.local");
@@ -103,7 +111,8 @@ private Q_SLOTS:
         QTest::newRow("not UTF-8") << QList<QByteArray>{"deviceId=\xff\xfe"} << fallback;
         QTest::newRow("entry without key") << QList<QByteArray>{"=deviceId=x"} << fallback;
     }
-    void deviceId_comesFromTxtOrFullName() {
+    void deviceId_comesFromTxtOrFullName()
+    {
         QFETCH(QList<QByteArray>, txt);
         QFETCH(QString, expected);
         FakeDnsSdBrowser::Factory factory;
@@ -120,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(device.endpoint, (Endpoint{result.hostName, result.address, result.port}));
     }
 
-    void devices_sortInFinderOrder_data() {
+    void devices_sortInFinderOrder_data()
+    {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("advertised");
         QTest::addColumn<QStringList>("expected");
@@ -141,7 +151,8 @@ private Q_SLOTS:
             << QStringLiteral("C") << QStringList{QStringLiteral("Phone"), QStringLiteral("phone")}
             << QStringList{QStringLiteral("Phone"), QStringLiteral("phone")};
     }
-    void devices_sortInFinderOrder() {
+    void devices_sortInFinderOrder()
+    {
         QFETCH(QString, locale);
         QFETCH(QStringList, advertised);
         QFETCH(QStringList, expected);
@@ -153,7 +164,8 @@ private Q_SLOTS:
         QCOMPARE(names(service.devices()), expected);
     }
 
-    void sameDeviceIdTwice_bothListed_selectedDeviceIsFirst() {
+    void sameDeviceIdTwice_bothListed_selectedDeviceIsFirst()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         service.start();
@@ -218,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(names(service.devices()), (QStringList{QStringLiteral("Bob"), disguised}));
     }
 
-    void selection_afterNewResults_data() {
+    void selection_afterNewResults_data()
+    {
         QTest::addColumn<QList<DnsSdBrowseResult>>("next");
         QTest::addColumn<std::optional<QString>>("expected");
         const auto phone = [](const char *name, const char *id) {
@@ -230,7 +243,8 @@ private Q_SLOTS:
         QTest::newRow("gone") << QList{phone("Ben", "b")} << std::optional<QString>();
         QTest::newRow("nothing left") << QList<DnsSdBrowseResult>{} << std::optional<QString>();
     }
-    void selection_afterNewResults() {
+    void selection_afterNewResults()
+    {
         QFETCH(QList<DnsSdBrowseResult>, next);
         QFETCH(std::optional<QString>, expected);
         FakeDnsSdBrowser::Factory factory;
@@ -248,7 +262,8 @@ private Q_SLOTS:
         QCOMPARE(service.devices().size(), next.size());
     }
 
-    void selectedDevice_noneForUnknownId() {
+    void selectedDevice_noneForUnknownId()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         service.start();
@@ -263,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(service.selectedDevice()->name, QStringLiteral("Anna"));
     }
 
-    void devicesChanged_onlyWhenSomethingShownChanges() {
+    void devicesChanged_onlyWhenSomethingShownChanges()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         service.start();
@@ -282,7 +298,8 @@ private Q_SLOTS:
         QCOMPARE(service.devices().first().endpoint.port, quint16(9000));
     }
 
-    void stop_clearsBrowsingDevicesSelection_inThatOrder() {
+    void stop_clearsBrowsingDevicesSelection_inThatOrder()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         service.start();
@@ -308,7 +325,8 @@ private Q_SLOTS:
         QTRY_VERIFY(browser.isNull());
     }
 
-    void stoppedBrowser_lateReports_areIgnored() {
+    void stoppedBrowser_lateReports_areIgnored()
+    {
         FakeDnsSdBrowser::Factory factory;
         DeviceDiscoveryService service(factory.function());
         service.start();

@@ -67,7 +67,8 @@ private Q_SLOTS:
     void init()
     {
         // A folder that does not exist yet: the first save must create it with its parents.
-        m_dir = m_root.filePath(QStringLiteral("share/TolvaneMac-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        m_dir = m_root.filePath(
+            QStringLiteral("share/TolvaneMac-%1").arg(QUuid::createUuid().toString(QUuid::Id128)));
         m_store = std::make_unique<DraftStore>([this] {
             QDir().mkpath(m_dir);
             return m_dir;
@@ -77,7 +78,8 @@ private Q_SLOTS:
     void save_writesPrettySortedLayout()
     {
         MomentDraft draft = sampleDraft();
-        draft.photoMetadata = DraftPhotoMetadata{std::nullopt, 31.5, std::nullopt, QStringLiteral("a.jpg"), 4, 3, 9};
+        draft.photoMetadata =
+            DraftPhotoMetadata{std::nullopt, 31.5, std::nullopt, QStringLiteral("a.jpg"), 4, 3, 9};
         m_store->save(draft, tinyJpeg());
         QFile file(path("draft.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -138,8 +140,8 @@ private Q_SLOTS:
         QTest::newRow("not json") << QByteArray("hello");
         QTest::newRow("truncated") << QByteArray("{\"id\" : \"6F1C2B4A-0D3E");
         QTest::newRow("wrong shape") << QByteArray("[1, 2, 3]");
-        QTest::newRow("no originalText")
-            << QByteArray("{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\"}");
+        QTest::newRow("no originalText") << QByteArray(
+            "{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\"}");
         QTest::newRow("empty file") << QByteArray();
     }
     void load_badFile_givesNothingAndKeepsIt()
@@ -184,7 +186,7 @@ private Q_SLOTS:
             QFile big(target);
             QVERIFY(big.open(QIODevice::WriteOnly));
             QVERIFY(big.resize(file == QLatin1String("draft.json") ? AtomicFile::kDraftBound + 1
-                                                                  : AtomicFile::kDraftPhotoBound + 1));
+                                                                   : AtomicFile::kDraftPhotoBound + 1));
         }
         StoreLoadReport report;
         const auto loaded = m_store->load(&report);
@@ -231,8 +233,9 @@ private Q_SLOTS:
         {
             QFile file(path("draft.json"));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
-                       "\"originalText\":\"");
+            file.write(
+                "{\"id\":\"6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C\",\"updatedAt\":\"2025-03-01T08:15:30Z\","
+                "\"originalText\":\"");
             const QByteArray chunk(1 << 20, 'a');
             for (int i = 0; i < 190; ++i)
                 file.write(chunk);

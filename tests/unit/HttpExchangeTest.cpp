@@ -20,11 +20,13 @@ const QByteArray kRequest = "GET /api/v1/ping HTTP/1.1\r\nHost: x.local\r\nConne
 const QString kTimeout = outcome(MomentSendError::timeout());
 
 std::expected<HttpReply, MomentSendError> exchange(const Endpoint &endpoint,
-                                                   std::chrono::milliseconds limit = 5s) {
+                                                   std::chrono::milliseconds limit = 5s)
+{
     return QCoro::waitFor(performHTTPRequest(kRequest, endpoint, limit));
 }
 
-QByteArray pattern(qsizetype size) {
+QByteArray pattern(qsizetype size)
+{
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char('a' + i % 23);
@@ -33,10 +35,12 @@ QByteArray pattern(qsizetype size) {
 
 } // namespace
 
-class HttpExchangeTest : public QObject {
+class HttpExchangeTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void reply_isReturnedWhole_data() {
+    void reply_isReturnedWhole_data()
+    {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("segments");
         QTest::addColumn<int>("gapMs");
@@ -48,7 +52,8 @@ private Q_SLOTS:
         QTest::newRow("over one chunk, in pieces") << pattern(200'000) << 4 << 20;
         QTest::newRow("exactly the cap") << pattern(HttpExchange::kMaxReplyBytes) << 3 << 10;
     }
-    void reply_isReturnedWhole() {
+    void reply_isReturnedWhole()
+    {
         QFETCH(QByteArray, reply);
         QFETCH(int, segments);
         QFETCH(int, gapMs);
@@ -60,21 +65,24 @@ private Q_SLOTS:
         QCOMPARE(peer.requests(), QList<QByteArray>{kRequest});
     }
 
-    void replyPastTheCap_isInvalidResponse() {
+    void replyPastTheCap_isInvalidResponse()
+    {
         ScriptedPeer peer(Script::answering(pattern(HttpExchange::kMaxReplyBytes + 1)).inSegments(2, 20ms));
         QCOMPARE(outcome(exchange(peer.endpoint())), outcome(MomentSendError::invalidResponse()));
     }
 
     // An error's body only has to carry a short message: past the first few kilobytes the
     // connection is dropped, however much the phone still has to send.
-    void errorReply_isCutAtItsLimit_data() {
+    void errorReply_isCutAtItsLimit_data()
+    {
         QTest::addColumn<QByteArray>("statusLine");
         QTest::addColumn<bool>("cut");
         QTest::newRow("500") << QByteArray("HTTP/1.1 500 Oops") << true;
         QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found") << true;
         QTest::newRow("200 keeps the whole cap") << QByteArray("HTTP/1.1 200 OK") << false;
     }
-    void errorReply_isCutAtItsLimit() {
+    void errorReply_isCutAtItsLimit()
+    {
         QFETCH(QByteArray, statusLine);
         QFETCH(bool, cut);
         const QByteArray head = statusLine + "\r\nContent-Type: application/json\r\n\r\n{\"error\":\"";
@@ -92,7 +100,8 @@ private Q_SLOTS:
         QVERIFY(peer.bytesSent() < 100'000'000);
     }
 
-    void smallErrorReply_isReturnedWhole() {
+    void smallErrorReply_isReturnedWhole()
+    {
         const QByteArray reply = ScriptedPeer::httpReply(503, R"({"error":"busy"})", "Busy");
         ScriptedPeer peer(Script::answering(reply));
         const auto result = exchange(peer.endpoint());
@@ -101,14 +110,16 @@ private Q_SLOTS:
         QVERIFY(result->bytes == reply);
     }
 
-    void peerClosingAtOnce_givesNoBytes() {
+    void peerClosingAtOnce_givesNoBytes()
+    {
         ScriptedPeer peer(Script::closingAtOnce());
         const auto result = exchange(peer.endpoint());
         QCOMPARE(outcome(result), QStringLiteral("ok"));
         QVERIFY(result->bytes.isEmpty());
     }
 
-    void refusedPort_failsWithoutWaitingForTheLimit() {
+    void refusedPort_failsWithoutWaitingForTheLimit()
+    {
         // A long limit: a timeout here would mean the refusal went unnoticed.
         const auto result = exchange(ScriptedPeer::refusingEndpoint(), 30s);
         QVERIFY(!result);
@@ -116,26 +127,30 @@ private Q_SLOTS:
         QVERIFY(!result.error().message().isEmpty());
     }
 
-    void endpointWithoutAddress_failsToConnect() {
+    void endpointWithoutAddress_failsToConnect()
+    {
         const auto result = exchange(Endpoint{}, 30s);
         QVERIFY(!result);
         QCOMPARE(result.error().kind(), MomentSendError::Kind::ConnectionFailed);
     }
 
-    void silentPeer_timesOut_andIsHungUpOn() {
+    void silentPeer_timesOut_andIsHungUpOn()
+    {
         ScriptedPeer peer(Script::silent());
         QCOMPARE(outcome(exchange(peer.endpoint(), 300ms)), kTimeout);
         QTRY_COMPARE(peer.closedByClient(), 1);
     }
 
-    void tricklingPeer_endsAtTheLimit() {
+    void tricklingPeer_endsAtTheLimit()
+    {
         // Bytes keep coming, so only a deadline for the whole exchange can end it.
         ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")).trickling(20ms));
         QCOMPARE(outcome(exchange(peer.endpoint(), 400ms)), kTimeout);
         QTRY_COMPARE(peer.closedByClient(), 1);
     }
 
-    void latePeer_withinOrPastTheLimit() {
+    void latePeer_withinOrPastTheLimit()
+    {
         const QByteArray reply = ScriptedPeer::httpReply(200, "{}");
         ScriptedPeer peer(Script::answering(reply).after(200ms));
         QCOMPARE(outcome(exchange(peer.endpoint(), 100ms)), kTimeout);
@@ -144,7 +159,8 @@ private Q_SLOTS:
         QCOMPARE(inTime->bytes, reply);
     }
 
-    void closeRacingTheLimit_givesOneResultEach() {
+    void closeRacingTheLimit_givesOneResultEach()
+    {
         // The reply's close and the deadline land together; each exchange still ends once.
         ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")).after(100ms));
         std::vector<QCoro::Task<std::expected<HttpReply, MomentSendError>>> tasks;
@@ -156,7 +172,8 @@ private Q_SLOTS:
         }
     }
 
-    void exchanges_runIndependently() {
+    void exchanges_runIndependently()
+    {
         ScriptedPeer silent(Script::silent());
         ScriptedPeer answering(Script::answering(ScriptedPeer::httpReply(200, "{}")).after(50ms));
         auto slow = performHTTPRequest(kRequest, silent.endpoint(), 1500ms);

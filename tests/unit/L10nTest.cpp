@@ -7,10 +7,12 @@
 
 using namespace Qt::StringLiterals;
 
-class L10nTest : public QObject {
+class L10nTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void format_fillsPlaceholders_data() {
+    void format_fillsPlaceholders_data()
+    {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QVariantList>("arguments");
         QTest::addColumn<QString>("expected");
@@ -25,7 +27,8 @@ private Q_SLOTS:
         QTest::newRow("missing argument")
             << QStringLiteral("x %@ y") << QVariantList{} << QStringLiteral("x  y");
     }
-    void format_fillsPlaceholders() {
+    void format_fillsPlaceholders()
+    {
         QFETCH(QString, format);
         QFETCH(QVariantList, arguments);
         QFETCH(QString, expected);
@@ -44,11 +47,13 @@ private Q_SLOTS:
         QCOMPARE(result, expected);
     }
 
-    void format_withoutTableEntry_usesSourceText() {
+    void format_withoutTableEntry_usesSourceText()
+    {
         QCOMPARE(L10n::format("待发队列（%d）", {3}), QStringLiteral("待发队列（3）"));
     }
 
-    void languageCode_takesFirstPreferredLanguage_data() {
+    void languageCode_takesFirstPreferredLanguage_data()
+    {
         QTest::addColumn<QStringList>("preferred");
         QTest::addColumn<QString>("code");
         QTest::newRow("empty list") << QStringList{} << u"zh"_s;
@@ -61,7 +66,8 @@ private Q_SLOTS:
         QTest::newRow("Korean") << QStringList{u"ko-KR"_s, u"en"_s} << u"ko"_s;
         QTest::newRow("C locale") << QStringList{u"C"_s} << u"zh"_s;
     }
-    void languageCode_takesFirstPreferredLanguage() {
+    void languageCode_takesFirstPreferredLanguage()
+    {
         QFETCH(QStringList, preferred);
         QFETCH(QString, code);
         QCOMPARE(L10n::languageCode(preferred), code);
@@ -69,7 +75,8 @@ private Q_SLOTS:
 
     // Qt reads the locale environment once per process, so each case runs in a child process that
     // only prints the code (printSystemLanguageCode below).
-    void currentSystemLanguageCode_followsTheEnvironment_data() {
+    void currentSystemLanguageCode_followsTheEnvironment_data()
+    {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("code");
         QTest::newRow("Korean") << u"ko_KR.UTF-8"_s << u"ko"_s;
@@ -79,7 +86,8 @@ private Q_SLOTS:
         QTest::newRow("French") << u"fr_FR.UTF-8"_s << u"zh"_s;
         QTest::newRow("C") << u"C"_s << u"zh"_s;
     }
-    void currentSystemLanguageCode_followsTheEnvironment() {
+    void currentSystemLanguageCode_followsTheEnvironment()
+    {
         QFETCH(QString, locale);
         QFETCH(QString, code);
         QProcess child;
@@ -93,7 +101,8 @@ private Q_SLOTS:
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
         QVERIFY2(output.contains(u"code=%1;"_s.arg(code)), qPrintable(output));
     }
-    void printSystemLanguageCode() {
+    void printSystemLanguageCode()
+    {
         if (qEnvironmentVariableIsSet("TOLVANE_PRINT_LANGUAGE_CODE"))
             std::printf("code=%s;\n", qPrintable(L10n::currentSystemLanguageCode()));
     }

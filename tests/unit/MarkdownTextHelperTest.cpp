@@ -21,12 +21,14 @@ Q_DECLARE_METATYPE(MarkdownFormatAction)
 
 namespace {
 
-QString roundTrip(const QString &markdown) {
+QString roundTrip(const QString &markdown)
+{
     return MarkdownTextHelper::markdown(MarkdownTextHelper::attributedString(markdown).get());
 }
 
 // One block's runs as "P:", "I:", "B:" or "BI:" plus the run's text.
-QStringList runsOf(const QTextBlock &block) {
+QStringList runsOf(const QTextBlock &block)
+{
     QStringList runs;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
@@ -38,23 +40,27 @@ QStringList runsOf(const QTextBlock &block) {
     return runs;
 }
 
-bool isBarePrefix(const QString &line) {
+bool isBarePrefix(const QString &line)
+{
     return line == u"### " || line == u"## " || line == u"> ";
 }
 
-QString normalized(QString text) {
+QString normalized(QString text)
+{
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
     return text;
 }
 
 // A document and a selection on it, as an editor would hand them to a format action.
-struct Editing {
+struct Editing
+{
     std::unique_ptr<QTextDocument> document;
     MarkdownEditTarget target;
 
     Editing(const QString &markdown, int anchor, int position)
-        : document(MarkdownTextHelper::attributedString(markdown)) {
+        : document(MarkdownTextHelper::attributedString(markdown))
+    {
         target.cursor = QTextCursor(document.get());
         target.cursor.setPosition(anchor);
         target.cursor.setPosition(position, QTextCursor::KeepAnchor);
@@ -66,10 +72,12 @@ struct Editing {
 
 } // namespace
 
-class MarkdownTextHelperTest : public QObject {
+class MarkdownTextHelperTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void roundTrip_givesTheMarkdownBack_data() {
+    void roundTrip_givesTheMarkdownBack_data()
+    {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QString>("expected");
         const QString three = u"## Title\n> quoted **bold** end\nplain *it* text"_s;
@@ -96,7 +104,8 @@ private Q_SLOTS:
         QTest::newRow("neighbouring italics merge") << u"*a**b*"_s << u"*ab*"_s;
         QTest::newRow("neighbouring bolds merge") << u"**a****b**"_s << u"**ab**"_s;
     }
-    void roundTrip_givesTheMarkdownBack() {
+    void roundTrip_givesTheMarkdownBack()
+    {
         QFETCH(QString, markdown);
         QFETCH(QString, expected);
         QCOMPARE(roundTrip(markdown), expected);
@@ -108,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::markdown(&document), expected);
     }
 
-    void attributedString_stylesLinesAndRuns_data() {
+    void attributedString_stylesLinesAndRuns_data()
+    {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QList<MarkdownBlockStyle>>("styles");
         QTest::addColumn<QStringList>("lastLineRuns");
@@ -137,7 +147,8 @@ private Q_SLOTS:
                                        MarkdownBlockStyle::Body}
                               << QStringList{u"P:c"_s};
     }
-    void attributedString_stylesLinesAndRuns() {
+    void attributedString_stylesLinesAndRuns()
+    {
         QFETCH(QString, markdown);
         QFETCH(QList<MarkdownBlockStyle>, styles);
         QFETCH(QStringList, lastLineRuns);
@@ -158,7 +169,8 @@ private Q_SLOTS:
         QCOMPARE(runsOf(document->lastBlock()), lastLineRuns);
     }
 
-    void markdown_wrapsEachRunOnItsOwn() {
+    void markdown_wrapsEachRunOnItsOwn()
+    {
         QTextDocument document;
         QTextCursor cursor(&document);
         QTextCharFormat bold =
@@ -169,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::markdown(&document), u"**a****b**"_s);
     }
 
-    void markdown_readsMalformedAttributesAsPlainBody() {
+    void markdown_readsMalformedAttributesAsPlainBody()
+    {
         QTextDocument document;
         QTextCursor cursor(&document);
         QTextCharFormat odd;
@@ -182,7 +195,8 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::markdown(&document), u"x\ny"_s);
     }
 
-    void markdown_takesTheLineStyleFromItsFirstCharacter() {
+    void markdown_takesTheLineStyleFromItsFirstCharacter()
+    {
         QTextDocument document;
         QTextCursor cursor(&document);
         cursor.insertText(u"a"_s,
@@ -192,7 +206,8 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::markdown(&document), u"ab"_s);
     }
 
-    void markdown_endsALineAtASoftLineBreak() {
+    void markdown_endsALineAtASoftLineBreak()
+    {
         // Shift+Return in a QTextEdit puts U+2028 inside the block.
         const auto document = MarkdownTextHelper::attributedString(u"## a"_s);
         QTextCursor cursor(document.get());
@@ -201,13 +216,15 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::markdown(document.get()), u"## a\n## b"_s);
     }
 
-    void markdown_ofNullOrEmptyDocument_isEmpty() {
+    void markdown_ofNullOrEmptyDocument_isEmpty()
+    {
         QCOMPARE(MarkdownTextHelper::markdown(nullptr), QString());
         QTextDocument document;
         QCOMPARE(MarkdownTextHelper::markdown(&document), QString());
     }
 
-    void stripMarkdown_removesMarkers_data() {
+    void stripMarkdown_removesMarkers_data()
+    {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QString>("expected");
         QTest::newRow("quote with emphasis") << u"> **a** and *b*"_s << u"a and b"_s;
@@ -224,13 +241,15 @@ private Q_SLOTS:
         QTest::newRow("lines kept") << u"a\n\n"_s << u"a\n\n"_s;
         QTest::newRow("empty") << QString() << QString();
     }
-    void stripMarkdown_removesMarkers() {
+    void stripMarkdown_removesMarkers()
+    {
         QFETCH(QString, markdown);
         QFETCH(QString, expected);
         QCOMPARE(MarkdownTextHelper::stripMarkdown(markdown), expected);
     }
 
-    void attributes_followTheTable_data() {
+    void attributes_followTheTable_data()
+    {
         QTest::addColumn<MarkdownBlockStyle>("style");
         QTest::addColumn<qreal>("pointSize");
         QTest::addColumn<int>("plainWeight");
@@ -250,7 +269,8 @@ private Q_SLOTS:
         QTest::newRow("quote") << MarkdownBlockStyle::Quote << 15.5 << int(QFont::Normal) << int(QFont::Bold)
                                << true << int(Qt::AlignJustify) << 16.0 << 4.0 << 4.0 << 7.0;
     }
-    void attributes_followTheTable() {
+    void attributes_followTheTable()
+    {
         QFETCH(MarkdownBlockStyle, style);
         QFETCH(qreal, pointSize);
         QFETCH(int, plainWeight);
@@ -312,14 +332,16 @@ private Q_SLOTS:
         }
     }
 
-    void attributes_centreTheGlyphsInTheTallerLine_data() {
+    void attributes_centreTheGlyphsInTheTallerLine_data()
+    {
         QTest::addColumn<MarkdownBlockStyle>("style");
         QTest::addColumn<qreal>("extra");
         QTest::newRow("body") << MarkdownBlockStyle::Body << 7.0;
         QTest::newRow("h2") << MarkdownBlockStyle::H2 << 5.0;
         QTest::newRow("quote") << MarkdownBlockStyle::Quote << 7.0;
     }
-    void attributes_centreTheGlyphsInTheTallerLine() {
+    void attributes_centreTheGlyphsInTheTallerLine()
+    {
         QFETCH(MarkdownBlockStyle, style);
         QFETCH(qreal, extra);
         const MarkdownAttributeSet set = MarkdownTextHelper::attributes(style, false, false);
@@ -355,7 +377,8 @@ private Q_SLOTS:
                  qPrintable(u"ink ends at %1, baseline wanted at %2"_s.arg(inkBottom + 1).arg(baseline)));
     }
 
-    void blockStyle_readsTheRawValue_data() {
+    void blockStyle_readsTheRawValue_data()
+    {
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<MarkdownBlockStyle>("expected");
         QTest::newRow("h2") << QVariant(u"h2"_s) << MarkdownBlockStyle::H2;
@@ -366,7 +389,8 @@ private Q_SLOTS:
         QTest::newRow("not text") << QVariant(2) << MarkdownBlockStyle::Body;
         QTest::newRow("unknown") << QVariant(u"H2"_s) << MarkdownBlockStyle::Body;
     }
-    void blockStyle_readsTheRawValue() {
+    void blockStyle_readsTheRawValue()
+    {
         QFETCH(QVariant, value);
         QFETCH(MarkdownBlockStyle, expected);
         QTextCharFormat format;
@@ -375,7 +399,8 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::blockStyle(format), expected);
     }
 
-    void apply_togglesTheSelection_data() {
+    void apply_togglesTheSelection_data()
+    {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<int>("anchor");
         QTest::addColumn<int>("position");
@@ -404,7 +429,8 @@ private Q_SLOTS:
         QTest::newRow("block keeps emphasis")
             << u"**b** *i*"_s << 0 << 0 << MarkdownFormatAction::Quote << u"> **b** *i*"_s << u"**b** *i*"_s;
     }
-    void apply_togglesTheSelection() {
+    void apply_togglesTheSelection()
+    {
         QFETCH(QString, markdown);
         QFETCH(int, anchor);
         QFETCH(int, position);
@@ -420,12 +446,14 @@ private Q_SLOTS:
         QCOMPARE(editing.markdown(), twice);
     }
 
-    void apply_isOneUndoStep_data() {
+    void apply_isOneUndoStep_data()
+    {
         QTest::addColumn<MarkdownFormatAction>("action");
         QTest::newRow("bold") << MarkdownFormatAction::Bold;
         QTest::newRow("quote") << MarkdownFormatAction::Quote;
     }
-    void apply_isOneUndoStep() {
+    void apply_isOneUndoStep()
+    {
         QFETCH(MarkdownFormatAction, action);
         const QString markdown = u"## a *b*\nc **d**\ne"_s;
         Editing editing(markdown, 1, 7);
@@ -436,7 +464,8 @@ private Q_SLOTS:
         QVERIFY(!editing.document->isUndoAvailable());
     }
 
-    void apply_withEmptySelection_changesOnlyTheTypingFormat() {
+    void apply_withEmptySelection_changesOnlyTheTypingFormat()
+    {
         Editing editing(u"a **b**"_s, 3, 3);
         MarkdownTextHelper::apply(MarkdownFormatAction::Italic, editing.target);
         QCOMPARE(editing.markdown(), u"a **b**"_s);
@@ -448,7 +477,8 @@ private Q_SLOTS:
         QCOMPARE(editing.markdown(), u"a **b*****c***"_s);
     }
 
-    void apply_blockOnEmptyText_setsTheTypingFormat() {
+    void apply_blockOnEmptyText_setsTheTypingFormat()
+    {
         Editing editing(QString(), 0, 0);
         MarkdownTextHelper::apply(MarkdownFormatAction::H2, editing.target);
         QCOMPARE(editing.target.typingFormat,
@@ -465,7 +495,8 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::blockStyle(again.target.typingFormat), MarkdownBlockStyle::Body);
     }
 
-    void apply_blockOnTheEmptyLastLine_startsThatStyle() {
+    void apply_blockOnTheEmptyLastLine_startsThatStyle()
+    {
         Editing editing(u"a\n"_s, 2, 2);
         MarkdownTextHelper::apply(MarkdownFormatAction::H2, editing.target);
         QCOMPARE(MarkdownTextHelper::blockStyle(editing.document->lastBlock()), MarkdownBlockStyle::H2);
@@ -473,12 +504,14 @@ private Q_SLOTS:
         QCOMPARE(editing.markdown(), u"a\n## T"_s);
     }
 
-    void apply_onAnEditorThatRefuses_changesNothing_data() {
+    void apply_onAnEditorThatRefuses_changesNothing_data()
+    {
         QTest::addColumn<MarkdownFormatAction>("action");
         QTest::newRow("bold") << MarkdownFormatAction::Bold;
         QTest::newRow("h3") << MarkdownFormatAction::H3;
     }
-    void apply_onAnEditorThatRefuses_changesNothing() {
+    void apply_onAnEditorThatRefuses_changesNothing()
+    {
         QFETCH(MarkdownFormatAction, action);
         Editing editing(u"a *b*\nc"_s, 0, 4);
         editing.target.isEditable = false;
@@ -490,7 +523,8 @@ private Q_SLOTS:
         QVERIFY(!editing.document->isUndoAvailable());
     }
 
-    void apply_withoutDocument_doesNothing() {
+    void apply_withoutDocument_doesNothing()
+    {
         MarkdownEditTarget target;
         for (MarkdownFormatAction action : MarkdownTypes::allFormatActions())
             MarkdownTextHelper::apply(action, target);
@@ -500,7 +534,8 @@ private Q_SLOTS:
     // Random texts over the dialect's alphabet: nothing crashes, the line structure survives, the
     // result is stable, and a line comes back exactly unless it is a bare prefix (lost) or holds
     // "**", the only place where two spans of one emphasis can meet and merge.
-    void roundTrip_ofGeneratedTexts_keepsWhatItMust() {
+    void roundTrip_ofGeneratedTexts_keepsWhatItMust()
+    {
         const QStringList alphabet{u"a"_s,   u"b"_s,    u"*"_s, u"*"_s,       u"**"_s, u"#"_s,
                                    u"## "_s, u"### "_s, u">"_s, u"> "_s,      u" "_s,  u" "_s,
                                    u"\n"_s,  u"\r\n"_s, u"😀"_s, u"👍🏽"_s};
@@ -541,7 +576,8 @@ private Q_SLOTS:
 
     // Texts built from the dialect's own pieces (spans never touching each other) come back
     // exactly, line breaks normalised and bare prefixes dropped.
-    void roundTrip_ofGeneratedDialectTexts_isExact() {
+    void roundTrip_ofGeneratedDialectTexts_isExact()
+    {
         const QStringList plain{u"a"_s, u"bc"_s, u" "_s, u"#"_s,       u"## "_s,
                                 u">"_s, u"> "_s, u"😀"_s, u"👍🏽"_s};
         const QStringList markers{u"*"_s, u"**"_s, u"***"_s};

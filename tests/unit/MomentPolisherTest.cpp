@@ -25,7 +25,8 @@ const QString kUnavailable = u"端侧语言模型暂不可用，已保留原文"
 const QString kEmpty = u"端侧模型返回为空，已保留原文"_s;
 const QString kTooLong = u"端侧模型返回内容过长，已保留原文"_s;
 
-const char *kindName(PolishOutcome::Kind kind) {
+const char *kindName(PolishOutcome::Kind kind)
+{
     switch (kind) {
     case PolishOutcome::Kind::Success:
         return "success";
@@ -42,25 +43,30 @@ const char *kindName(PolishOutcome::Kind kind) {
 } // namespace
 
 namespace QTest {
-template <> char *toString(const PolishOutcome &outcome) {
+template <> char *toString(const PolishOutcome &outcome)
+{
     return qstrdup(qPrintable(u"%1(%2)"_s.arg(QLatin1String(kindName(outcome.kind)), outcome.text)));
 }
 } // namespace QTest
 
-class MomentPolisherTest : public QObject {
+class MomentPolisherTest : public QObject
+{
     Q_OBJECT
 
     // One polisher over a client with a defaults file of its own, pointed at the fake server.
-    struct Fixture {
+    struct Fixture
+    {
         explicit Fixture(QList<QUrl> fallbacks = LocalModelServerClient::defaultEndpoints())
             : defaults(dir.filePath(u"defaults.conf"_s))
             , client(defaults, std::move(fallbacks))
-            , polisher(client, [this] { return langCode; }) {
+            , polisher(client, [this] { return langCode; })
+        {
             defaults.setString(LocalModelServerClient::endpointKey, server.baseUrl().toString());
         }
 
         PolishOutcome polish(const QString &body, PersonalStyle style = PersonalStyle::Default,
-                             PolishLevel level = PolishLevel::Moderate, std::stop_token stop = {}) {
+                             PolishLevel level = PolishLevel::Moderate, std::stop_token stop = {})
+        {
             return QCoro::waitFor(polisher.polish(body, style, level, stop));
         }
 
@@ -73,7 +79,8 @@ class MomentPolisherTest : public QObject {
     };
 
 private Q_SLOTS:
-    void polish_sendsThePromptInTheSystemLanguage_data() {
+    void polish_sendsThePromptInTheSystemLanguage_data()
+    {
         QTest::addColumn<QString>("langCode");
         QTest::addColumn<PersonalStyle>("style");
         QTest::addColumn<PolishLevel>("level");
@@ -212,7 +219,8 @@ private Q_SLOTS:
                    u"## 周末\n"
                    u"> 读书 **很好** *慢慢* 100%1"_s);
     }
-    void polish_sendsThePromptInTheSystemLanguage() {
+    void polish_sendsThePromptInTheSystemLanguage()
+    {
         QFETCH(QString, langCode);
         QFETCH(PersonalStyle, style);
         QFETCH(PolishLevel, level);
@@ -235,7 +243,8 @@ private Q_SLOTS:
         QCOMPARE(request.keys(), (QStringList{u"messages"_s, u"model"_s, u"stream"_s}));
     }
 
-    void sanitize_stripsKnownPrefixesInOnePass_data() {
+    void sanitize_stripsKnownPrefixesInOnePass_data()
+    {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expected");
         QTest::newRow("trimmed") << u" \n 今天很好 \n"_s << u"今天很好"_s;
@@ -257,20 +266,23 @@ private Q_SLOTS:
         QTest::newRow("prefix only at the start") << u"今天很好 润色后："_s << u"今天很好 润色后："_s;
         QTest::newRow("only a prefix") << u"润色后：  \n"_s << QString();
     }
-    void sanitize_stripsKnownPrefixesInOnePass() {
+    void sanitize_stripsKnownPrefixesInOnePass()
+    {
         QFETCH(QString, answer);
         QFETCH(QString, expected);
         QCOMPARE(MomentPolisher::sanitize(answer), expected);
     }
 
-    void polish_blankBody_failsBeforeAskingTheModel() {
+    void polish_blankBody_failsBeforeAskingTheModel()
+    {
         Fixture f;
         QCOMPARE(f.polish(u"  \n\t \u3000\n"_s), PolishOutcome::failure(u"请先输入生活感悟内容"_s));
         QCOMPARE(f.server.modelsRequestCount(), 0);
         QCOMPARE(f.server.chatRequestCount(), 0);
     }
 
-    void polish_whenNoModelCanServe_isUnavailable_data() {
+    void polish_whenNoModelCanServe_isUnavailable_data()
+    {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
         QTest::newRow("nothing listening") << u"dead"_s << kNoServer;
@@ -282,7 +294,8 @@ private Q_SLOTS:
         QTest::newRow("not a model server") << u"not json"_s << kUnavailable;
         QTest::newRow("endpoint is not a URL") << u"bad endpoint"_s << kUnavailable;
     }
-    void polish_whenNoModelCanServe_isUnavailable() {
+    void polish_whenNoModelCanServe_isUnavailable()
+    {
         QFETCH(QString, situation);
         QFETCH(QString, message);
         Fixture f;
@@ -309,7 +322,8 @@ private Q_SLOTS:
         QCOMPARE(f.server.chatRequestCount(), 0);
     }
 
-    void polish_whenTheRequestFails_reportsTheError_data() {
+    void polish_whenTheRequestFails_reportsTheError_data()
+    {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
@@ -320,7 +334,8 @@ private Q_SLOTS:
                                           << u"端侧润色失败：HTTP 400: prompt too long"_s;
         QTest::newRow("no body") << 404 << QByteArray() << u"端侧润色失败：HTTP 404 Not Found"_s;
     }
-    void polish_whenTheRequestFails_reportsTheError() {
+    void polish_whenTheRequestFails_reportsTheError()
+    {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
@@ -329,7 +344,8 @@ private Q_SLOTS:
         QCOMPARE(f.polish(u"今天很好"_s), PolishOutcome::failure(message));
     }
 
-    void polish_whenTheConnectionDrops_fails() {
+    void polish_whenTheConnectionDrops_fails()
+    {
         Fixture f;
         f.server.setChatDropConnection(true);
         const PolishOutcome outcome = f.polish(u"今天很好"_s);
@@ -338,7 +354,8 @@ private Q_SLOTS:
         QVERIFY(outcome.text.size() > u"端侧润色失败："_s.size());
     }
 
-    void polish_unreadableAnswer_fails() {
+    void polish_unreadableAnswer_fails()
+    {
         Fixture f;
         f.server.setChatRawBody(R"({"object":"list","data":[]})");
         QCOMPARE(f.polish(u"今天很好"_s),
@@ -346,7 +363,8 @@ private Q_SLOTS:
     }
 
     // A server that never answers must not keep the composer polishing for ever.
-    void polish_serverNeverAnswers_failsAfterTheTimeLimit() {
+    void polish_serverNeverAnswers_failsAfterTheTimeLimit()
+    {
         Fixture f;
         f.defaults.setString(LocalModelServerClient::timeoutSecondsKey, u"1"_s);
         f.server.setChatNeverAnswer(true);
@@ -357,7 +375,8 @@ private Q_SLOTS:
 
     // The answer is read only as far as the limit: past it the connection is dropped, whatever
     // the server still has to send, and the original text stays.
-    void polish_answerLength_isBounded_data() {
+    void polish_answerLength_isBounded_data()
+    {
         QTest::addColumn<qint64>("contentBytes");
         QTest::addColumn<bool>("cutOff");
         QTest::addColumn<PolishOutcome>("outcome");
@@ -366,12 +385,12 @@ private Q_SLOTS:
         QTest::newRow("100 MB") << qint64(100'000'000) << true << PolishOutcome::failure(kTooLong);
         // The server has written it all before the client sees the end: nothing left to cut off.
         QTest::newRow("just past the byte limit") << limit << false << PolishOutcome::failure(kTooLong);
-        QTest::newRow("past the character limit")
-            << chars + 1 << false << PolishOutcome::failure(kTooLong);
+        QTest::newRow("past the character limit") << chars + 1 << false << PolishOutcome::failure(kTooLong);
         QTest::newRow("at the character limit")
             << chars << false << PolishOutcome::success(QString(chars, u'a'));
     }
-    void polish_answerLength_isBounded() {
+    void polish_answerLength_isBounded()
+    {
         QFETCH(qint64, contentBytes);
         QFETCH(bool, cutOff);
         QFETCH(PolishOutcome, outcome);
@@ -383,7 +402,8 @@ private Q_SLOTS:
 
     // A model that trickles its answer would hold the composer until the time limit; a stop
     // request drops the connection at once.
-    void polish_stopRequest_dropsTheRequest() {
+    void polish_stopRequest_dropsTheRequest()
+    {
         Fixture f;
         f.server.setChatStreamedContent(1'000'000, std::chrono::milliseconds(20));
         std::stop_source stop;
@@ -402,7 +422,8 @@ private Q_SLOTS:
         QVERIFY(f.polish(u"今天很好"_s).isSuccess());
     }
 
-    void polish_emptyAnswer_fails_data() {
+    void polish_emptyAnswer_fails_data()
+    {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("empty content")
             << QByteArray(R"({"choices":[{"message":{"role":"assistant","content":""}}]})");
@@ -415,14 +436,16 @@ private Q_SLOTS:
         QTest::newRow("reasoning never closed")
             << QByteArray(R"({"choices":[{"message":{"content":"<think>hmm, the user"}}]})");
     }
-    void polish_emptyAnswer_fails() {
+    void polish_emptyAnswer_fails()
+    {
         QFETCH(QByteArray, body);
         Fixture f;
         f.server.setChatRawBody(body);
         QCOMPARE(f.polish(u"今天很好"_s), PolishOutcome::failure(kEmpty));
     }
 
-    void polish_dropsOneLeadingReasoningBlock_data() {
+    void polish_dropsOneLeadingReasoningBlock_data()
+    {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("expected");
         QTest::newRow("think then prefix")
@@ -432,7 +455,8 @@ private Q_SLOTS:
             << u"<think>a</think><think>b</think>今天真好"_s << u"<think>b</think>今天真好"_s;
         QTest::newRow("not leading") << u"今天真好 <think>x</think>"_s << u"今天真好 <think>x</think>"_s;
     }
-    void polish_dropsOneLeadingReasoningBlock() {
+    void polish_dropsOneLeadingReasoningBlock()
+    {
         QFETCH(QString, content);
         QFETCH(QString, expected);
         Fixture f;
@@ -440,7 +464,8 @@ private Q_SLOTS:
         QCOMPARE(f.polish(u"今天很好"_s), PolishOutcome::success(expected));
     }
 
-    void polish_usesTheChosenModelOrTheFirstListed_data() {
+    void polish_usesTheChosenModelOrTheFirstListed_data()
+    {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("model");
         QTest::newRow("none set") << QString() << u"llama3.2:3b"_s;
@@ -448,7 +473,8 @@ private Q_SLOTS:
         QTest::newRow("chosen") << u"qwen3:8b"_s << u"qwen3:8b"_s;
         QTest::newRow("chosen without its default tag") << u"gemma3"_s << u"gemma3:latest"_s;
     }
-    void polish_usesTheChosenModelOrTheFirstListed() {
+    void polish_usesTheChosenModelOrTheFirstListed()
+    {
         QFETCH(QString, setting);
         QFETCH(QString, model);
         Fixture f;
@@ -459,12 +485,14 @@ private Q_SLOTS:
         QCOMPARE(f.server.lastChatRequest().value(u"model"_s).toString(), model);
     }
 
-    void polish_acceptsEndpointSpellings_data() {
+    void polish_acceptsEndpointSpellings_data()
+    {
         QTest::addColumn<QString>("suffix");
         QTest::newRow("as listed") << QString();
         QTest::newRow("trailing slash") << u"/"_s;
     }
-    void polish_acceptsEndpointSpellings() {
+    void polish_acceptsEndpointSpellings()
+    {
         QFETCH(QString, suffix);
         Fixture f;
         f.defaults.setString(LocalModelServerClient::endpointKey,
@@ -474,7 +502,8 @@ private Q_SLOTS:
 
     // With no endpoint set, the usual addresses are tried in order; the first server that answers
     // explains why it cannot serve unless a later one can.
-    void polish_withoutEndpoint_triesTheUsualAddresses_data() {
+    void polish_withoutEndpoint_triesTheUsualAddresses_data()
+    {
         QTest::addColumn<QStringList>("servers");
         QTest::addColumn<PolishOutcome>("outcome");
         QTest::newRow("second is ready")
@@ -487,7 +516,8 @@ private Q_SLOTS:
             << QStringList{u"broken"_s, u"loading"_s} << PolishOutcome::unavailable(kUnavailable);
         QTest::newRow("none") << QStringList{u"dead"_s, u"dead"_s} << PolishOutcome::unavailable(kNoServer);
     }
-    void polish_withoutEndpoint_triesTheUsualAddresses() {
+    void polish_withoutEndpoint_triesTheUsualAddresses()
+    {
         QFETCH(QStringList, servers);
         QFETCH(PolishOutcome, outcome);
         FakeModelServer ready;

@@ -32,12 +32,13 @@ private Q_SLOTS:
                           "\"updatedAt\":\"2025-03-01T08:15:30Z\"}")
             << true;
         QTest::newRow("missing updatedAt") << "{" + id + ",\"originalText\":\"hi\"}" << false;
-        QTest::newRow("missing originalText") << "{" + id + ",\"updatedAt\":\"2025-03-01T08:15:30Z\"}" << false;
-        QTest::newRow("null required") << "{" + id + ",\"originalText\":null,\"updatedAt\":\"2025-03-01T08:15:30Z\"}"
-                                       << false;
+        QTest::newRow("missing originalText")
+            << "{" + id + ",\"updatedAt\":\"2025-03-01T08:15:30Z\"}" << false;
+        QTest::newRow("null required")
+            << "{" + id + ",\"originalText\":null,\"updatedAt\":\"2025-03-01T08:15:30Z\"}" << false;
         QTest::newRow("flag as string") << base + ",\"isUsingPolished\":\"true\"}" << false;
-        QTest::newRow("text as number") << "{" + id + ",\"originalText\":5,\"updatedAt\":\"2025-03-01T08:15:30Z\"}"
-                                        << false;
+        QTest::newRow("text as number")
+            << "{" + id + ",\"originalText\":5,\"updatedAt\":\"2025-03-01T08:15:30Z\"}" << false;
         QTest::newRow("braced uuid")
             << QByteArray("{\"id\":\"{6F1C2B4A-0D3E-4F5A-9B8C-7D6E5F4A3B2C}\",\"originalText\":\"\","
                           "\"updatedAt\":\"2025-03-01T08:15:30Z\"}")
@@ -45,15 +46,15 @@ private Q_SLOTS:
         QTest::newRow("bad uuid") << QByteArray("{\"id\":\"nope\",\"originalText\":\"\","
                                                 "\"updatedAt\":\"2025-03-01T08:15:30Z\"}")
                                   << false;
-        QTest::newRow("date with offset") << "{" + id + ",\"originalText\":\"\",\"updatedAt\":\"2025-03-01T08:15:30+01:00\"}"
-                                          << false;
+        QTest::newRow("date with offset")
+            << "{" + id + ",\"originalText\":\"\",\"updatedAt\":\"2025-03-01T08:15:30+01:00\"}" << false;
         QTest::newRow("date with fraction")
             << "{" + id + ",\"originalText\":\"\",\"updatedAt\":\"2025-03-01T08:15:30.5Z\"}" << false;
-        QTest::newRow("impossible date") << "{" + id + ",\"originalText\":\"\",\"updatedAt\":\"2025-02-30T08:15:30Z\"}"
-                                         << false;
+        QTest::newRow("impossible date")
+            << "{" + id + ",\"originalText\":\"\",\"updatedAt\":\"2025-02-30T08:15:30Z\"}" << false;
         QTest::newRow("date as number") << "{" + id + ",\"originalText\":\"\",\"updatedAt\":12}" << false;
-        QTest::newRow("photo without byteCount") << base + ",\"photoMetadata\":{\"pixelWidth\":1,\"pixelHeight\":1}}"
-                                                 << false;
+        QTest::newRow("photo without byteCount")
+            << base + ",\"photoMetadata\":{\"pixelWidth\":1,\"pixelHeight\":1}}" << false;
         QTest::newRow("photo with fractional width")
             << base + ",\"photoMetadata\":{\"pixelWidth\":1.5,\"pixelHeight\":1,\"byteCount\":3}}" << false;
         QTest::newRow("not an object") << QByteArray("[1,2]") << false;
@@ -74,14 +75,20 @@ private Q_SLOTS:
 
     void draftEncode_leavesOutAbsentOptionals()
     {
-        MomentDraft draft{QUuid::createUuid(), QStringLiteral("x"), std::nullopt, false, false,
-                          QDateTime::currentDateTimeUtc(), std::nullopt};
+        MomentDraft draft{QUuid::createUuid(),
+                          QStringLiteral("x"),
+                          std::nullopt,
+                          false,
+                          false,
+                          QDateTime::currentDateTimeUtc(),
+                          std::nullopt};
         const QJsonObject object = *draft.toJson(DateForm::Iso);
         QVERIFY(!object.contains(QLatin1String("polishedText")));
         QVERIFY(!object.contains(QLatin1String("photoMetadata")));
         QCOMPARE(object.value(QLatin1String("isUsingPolished")), QJsonValue(false));
         QCOMPARE(object.value(QLatin1String("id")).toString(), JsonForms::uuidText(draft.id));
-        QCOMPARE(object.value(QLatin1String("id")).toString(), object.value(QLatin1String("id")).toString().toUpper());
+        QCOMPARE(object.value(QLatin1String("id")).toString(),
+                 object.value(QLatin1String("id")).toString().toUpper());
     }
 
     void dates_dropFractionalSeconds_data()
@@ -94,7 +101,8 @@ private Q_SLOTS:
     {
         QFETCH(int, form);
         const QDateTime written(QDate(2025, 3, 1), QTime(12, 0, 0, 750), Qt::UTC);
-        SentMomentRecord record{QUuid::createUuid(), QStringLiteral("b"), written, QStringLiteral("P"), false, true};
+        SentMomentRecord record{
+            QUuid::createUuid(), QStringLiteral("b"), written, QStringLiteral("P"), false, true};
         const auto back = SentMomentRecord::fromJson(*record.toJson(DateForm(form)), DateForm(form));
         QVERIFY(back);
         if (DateForm(form) == DateForm::Iso) {
@@ -117,18 +125,20 @@ private Q_SLOTS:
     void trustedPhone_acceptsLegacyPin()
     {
         const auto with = TrustedPhoneRecord::fromJson(
-            parse("{\"deviceId\":\"d\",\"name\":\"n\",\"pairedAt\":1.5,\"pin\":\"4321\"}"), DateForm::ReferenceSeconds);
+            parse("{\"deviceId\":\"d\",\"name\":\"n\",\"pairedAt\":1.5,\"pin\":\"4321\"}"),
+            DateForm::ReferenceSeconds);
         QVERIFY(with);
         QCOMPARE(with->pin, QStringLiteral("4321"));
-        const auto without = TrustedPhoneRecord::fromJson(parse("{\"deviceId\":\"d\",\"name\":\"n\",\"pairedAt\":1.5}"),
-                                                          DateForm::ReferenceSeconds);
+        const auto without = TrustedPhoneRecord::fromJson(
+            parse("{\"deviceId\":\"d\",\"name\":\"n\",\"pairedAt\":1.5}"), DateForm::ReferenceSeconds);
         QVERIFY(without);
         QVERIFY(without->pin.isEmpty());
     }
 
     void payload_decodeCases()
     {
-        const QByteArray head = QByteArray("{") + kId + ",\"body\":\"b\",\"createdAt\":\"2025-03-01T08:15:30Z\"";
+        const QByteArray head =
+            QByteArray("{") + kId + ",\"body\":\"b\",\"createdAt\":\"2025-03-01T08:15:30Z\"";
         auto decode = [](const QByteArray &json) {
             return MomentTransferPayload::fromJson(*JsonForms::parseDocument(json), DateForm::Iso);
         };
@@ -139,13 +149,14 @@ private Q_SLOTS:
         QVERIFY(nullPhoto);
         QVERIFY(!nullPhoto->photo);
         QVERIFY(!decode(head + ",\"photo\":{\"latitude\":1}}"));
-        QVERIFY(decode(head + ",\"photo\":{\"jpegBase64\":\"AA==\",\"latitude\":1}}")->photo->latitude == 1.0);
+        QVERIFY(decode(head + ",\"photo\":{\"jpegBase64\":\"AA==\",\"latitude\":1}}")->photo->latitude ==
+                1.0);
     }
 
     void payloadEquality_includesFlag()
     {
-        MomentTransferPayload a{QUuid::createUuid(), QStringLiteral("b"), QDateTime::currentDateTimeUtc(), std::nullopt,
-                                false};
+        MomentTransferPayload a{QUuid::createUuid(), QStringLiteral("b"), QDateTime::currentDateTimeUtc(),
+                                std::nullopt, false};
         MomentTransferPayload b = a;
         QCOMPARE(a, b);
         b.isProfessionalInterest = true;
@@ -154,10 +165,11 @@ private Q_SLOTS:
 
     void nonFiniteNumber_failsEncoding()
     {
-        PhotoPayload photo{QStringLiteral("AA=="), std::nullopt, std::numeric_limits<double>::infinity(), 1.0};
+        PhotoPayload photo{QStringLiteral("AA=="), std::nullopt, std::numeric_limits<double>::infinity(),
+                           1.0};
         QVERIFY(!photo.toJson(DateForm::Iso));
-        MomentTransferPayload payload{QUuid::createUuid(), QStringLiteral("b"), QDateTime::currentDateTimeUtc(), photo,
-                                      false};
+        MomentTransferPayload payload{QUuid::createUuid(), QStringLiteral("b"),
+                                      QDateTime::currentDateTimeUtc(), photo, false};
         QVERIFY(!payload.toJson(DateForm::Iso));
     }
 
@@ -177,9 +189,9 @@ private Q_SLOTS:
                                ",\"body\":\"b\",\"sentAt\":\"2025-03-01T08:15:30Z\",\"deviceName\":\"P\","
                                "\"isProfessionalInterest\":false}";
         auto decode = [](const QByteArray &json) {
-            return JsonForms::decodeArray<SentMomentRecord>(*JsonForms::parseDocument(json), [](const QJsonValue &v) {
-                return SentMomentRecord::fromJson(v, DateForm::Iso);
-            });
+            return JsonForms::decodeArray<SentMomentRecord>(
+                *JsonForms::parseDocument(json),
+                [](const QJsonValue &v) { return SentMomentRecord::fromJson(v, DateForm::Iso); });
         };
         QCOMPARE(decode("[" + good + "," + good + "]")->size(), 2);
         QVERIFY(!decode("[" + good + "," + bad + "]"));
@@ -195,7 +207,8 @@ private Q_SLOTS:
         QTest::newRow("blank with photo") << QStringLiteral("  \n ") << QStringLiteral("-") << true << false;
         QTest::newRow("polished only") << QString() << QStringLiteral("text") << false << false;
         QTest::newRow("blank polished") << QString() << QStringLiteral("\u2028 ") << false << true;
-        QTest::newRow("ideographic space") << QStringLiteral("\u3000") << QStringLiteral("-") << false << true;
+        QTest::newRow("ideographic space")
+            << QStringLiteral("\u3000") << QStringLiteral("-") << false << true;
     }
     void isEmpty()
     {

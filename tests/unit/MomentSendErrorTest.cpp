@@ -2,10 +2,12 @@
 
 #include <QTest>
 
-class MomentSendErrorTest : public QObject {
+class MomentSendErrorTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void description_data() {
+    void description_data()
+    {
         QTest::addColumn<MomentSendError>("error");
         QTest::addColumn<QString>("expected");
         const QString phone = QStringLiteral("手机说：<b>不行</b>");
@@ -31,14 +33,16 @@ private Q_SLOTS:
         QTest::newRow("invalid response")
             << MomentSendError::invalidResponse() << QStringLiteral("收到无法解析的手机端响应");
     }
-    void description() {
+    void description()
+    {
         QFETCH(MomentSendError, error);
         QFETCH(QString, expected);
         QCOMPARE(error.description(), expected);
     }
 
     // What the phone or the network says is shown in a toast and kept with a queued moment.
-    void longMessage_isCutWithAnEllipsis_data() {
+    void longMessage_isCutWithAnEllipsis_data()
+    {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("expected");
         const QString atLimit(MomentSendError::kMaxMessageLength, u'字');
@@ -53,9 +57,11 @@ private Q_SLOTS:
         for (int i = 0; i < MomentSendError::kMaxMessageLength; ++i)
             flags += flag;
         QTest::newRow("flags at the limit") << flags << flags;
-        QTest::newRow("flags past it") << flags + flag << flags.first((MomentSendError::kMaxMessageLength - 1) * 4) + u'…';
+        QTest::newRow("flags past it")
+            << flags + flag << flags.first((MomentSendError::kMaxMessageLength - 1) * 4) + u'…';
     }
-    void longMessage_isCutWithAnEllipsis() {
+    void longMessage_isCutWithAnEllipsis()
+    {
         QFETCH(QString, message);
         QFETCH(QString, expected);
         QCOMPARE(MomentSendError::serverError(message).description(), expected);
@@ -64,7 +70,8 @@ private Q_SLOTS:
         QCOMPARE(MomentSendError::connectionFailed(message).message(), expected);
     }
 
-    void equality_comparesCaseAndMessage() {
+    void equality_comparesCaseAndMessage()
+    {
         QCOMPARE(MomentSendError::badRequest(QStringLiteral("a")),
                  MomentSendError::badRequest(QStringLiteral("a")));
         QVERIFY(MomentSendError::badRequest(QStringLiteral("a")) !=

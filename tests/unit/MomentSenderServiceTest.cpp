@@ -21,7 +21,8 @@ const QString kStoredClientId = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC9
 const QUuid kPayloadId = QUuid(QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301"));
 const QUuid kPhoneId = QUuid(QStringLiteral("9B2C1E7A-0D4F-4C3B-8E55-1A2B3C4D5E6F"));
 
-MomentTransferPayload samplePayload() {
+MomentTransferPayload samplePayload()
+{
     MomentTransferPayload payload;
     payload.id = kPayloadId;
     payload.body = QStringLiteral("你好 ✨ **hi**");
@@ -34,7 +35,8 @@ MomentTransferPayload samplePayload() {
     return payload;
 }
 
-QString sendOutcome(const std::expected<MomentSendResult, SendFailure> &result) {
+QString sendOutcome(const std::expected<MomentSendResult, SendFailure> &result)
+{
     if (result)
         return QStringLiteral("ok");
     if (const auto *error = std::get_if<MomentSendError>(&result.error()))
@@ -42,46 +44,54 @@ QString sendOutcome(const std::expected<MomentSendResult, SendFailure> &result) 
     return QStringLiteral("encoding: ") + std::get<JsonError>(result.error()).description();
 }
 
-QByteArray reply(const char *statusLine, const QByteArray &body = {}) {
+QByteArray reply(const char *statusLine, const QByteArray &body = {})
+{
     return QByteArray(statusLine) + "\r\nContent-Type: application/json\r\n\r\n" + body;
 }
 
 } // namespace
 
-class MomentSenderServiceTest : public QObject {
+class MomentSenderServiceTest : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Settings> m_defaults;
 
-    MomentSenderService service(MomentSenderLimits limits = {2s, 2s}) {
+    MomentSenderService service(MomentSenderLimits limits = {2s, 2s})
+    {
         return MomentSenderService(*m_defaults, limits);
     }
 
-    std::expected<MomentSendResult, SendFailure>
-    send(const Endpoint &to, const QString &pin = QStringLiteral("0427"),
-         const MomentTransferPayload &payload = samplePayload()) {
+    std::expected<MomentSendResult, SendFailure> send(const Endpoint &to,
+                                                      const QString &pin = QStringLiteral("0427"),
+                                                      const MomentTransferPayload &payload = samplePayload())
+    {
         auto sender = service();
         return QCoro::waitFor(sender.send(payload, to, pin));
     }
     std::expected<void, MomentSendError> verify(const Endpoint &to,
-                                                const QString &pin = QStringLiteral("0427")) {
+                                                const QString &pin = QStringLiteral("0427"))
+    {
         auto sender = service();
         return QCoro::waitFor(sender.verifyPin(to, pin));
     }
-    std::optional<SyncedPolishConfig> ping(const Endpoint &from) {
+    std::optional<SyncedPolishConfig> ping(const Endpoint &from)
+    {
         auto sender = service();
         return QCoro::waitFor(sender.fetchPolishConfig(from));
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_dir = std::make_unique<QTemporaryDir>();
         m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
         m_defaults->setString(QLatin1String(MomentSenderService::kClientIdKey), kStoredClientId);
     }
 
-    void requests_areWrittenExactly_data() {
+    void requests_areWrittenExactly_data()
+    {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("expected");
         // The body's Content-Length counts UTF-8 bytes: 183 bytes, 177 characters.
@@ -113,7 +123,8 @@ private Q_SLOTS:
                                             "Connection: close\r\n"
                                             "\r\n");
     }
-    void requests_areWrittenExactly() {
+    void requests_areWrittenExactly()
+    {
         QFETCH(QString, operation);
         QFETCH(QByteArray, expected);
         ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")));
@@ -127,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(peer.requests().first()), QString::fromUtf8(expected));
     }
 
-    void clientId_isKeptOrReplaced_data() {
+    void clientId_isKeptOrReplaced_data()
+    {
         QTest::addColumn<std::optional<QString>>("stored");
         QTest::addColumn<bool>("kept");
         QTest::newRow("none") << std::optional<QString>() << false;
@@ -138,7 +150,8 @@ private Q_SLOTS:
         QTest::newRow("upper-case UUID") << std::optional<QString>(kStoredClientId) << true;
         QTest::newRow("lower-case UUID") << std::optional<QString>(kStoredClientId.toLower()) << true;
     }
-    void clientId_isKeptOrReplaced() {
+    void clientId_isKeptOrReplaced()
+    {
         QFETCH(std::optional<QString>, stored);
         QFETCH(bool, kept);
         const QString key = QLatin1String(MomentSenderService::kClientIdKey);
@@ -166,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(peer.requests().at(1).contains(line));
     }
 
-    void malformedPin_isRefusedWithoutContactingThePhone_data() {
+    void malformedPin_isRefusedWithoutContactingThePhone_data()
+    {
         QTest::addColumn<QString>("pin");
         QTest::newRow("empty") << QString();
         QTest::newRow("three digits") << QStringLiteral("042");
@@ -176,7 +190,8 @@ private Q_SLOTS:
         QTest::newRow("nul") << QString(QStringLiteral("042") + QChar(u'\0'));
         QTest::newRow("other digits") << QStringLiteral("٠٤٢٧");
     }
-    void malformedPin_isRefusedWithoutContactingThePhone() {
+    void malformedPin_isRefusedWithoutContactingThePhone()
+    {
         QFETCH(QString, pin);
         ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")));
         QCOMPARE(sendOutcome(send(peer.endpoint(), pin)), outcome(MomentSendError::invalidPin()));
@@ -184,7 +199,8 @@ private Q_SLOTS:
         QCOMPARE(peer.connectionCount(), 0);
     }
 
-    void unencodablePayload_failsBeforeConnecting() {
+    void unencodablePayload_failsBeforeConnecting()
+    {
         ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")));
         MomentTransferPayload payload = samplePayload();
         payload.photo->longitude = qInf();
@@ -194,7 +210,8 @@ private Q_SLOTS:
         QCOMPARE(peer.connectionCount(), 0);
     }
 
-    void send_mapsTheReply_data() {
+    void send_mapsTheReply_data()
+    {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QUuid>("momentId");
@@ -260,7 +277,8 @@ private Q_SLOTS:
         failure("garbage", "\x16\x03\x01\x02\x00garbage without a blank line",
                 MomentSendError::invalidResponse());
     }
-    void send_mapsTheReply() {
+    void send_mapsTheReply()
+    {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
         QFETCH(QUuid, momentId);
@@ -274,17 +292,21 @@ private Q_SLOTS:
 
     // A phone that answers an error with an endless "message" is cut off after its first few
     // kilobytes; what is left of the body is not read, and the status decides.
-    void errorWithAnEndlessBody_failsByItsStatus() {
+    void errorWithAnEndlessBody_failsByItsStatus()
+    {
         const QByteArray head = reply("HTTP/1.1 500 Oops", "{\"error\":\"");
         ScriptedPeer peer(Script::answering(head).flooding(100'000'000));
-        QCOMPARE(sendOutcome(send(peer.endpoint())), outcome(MomentSendError::serverError(QStringLiteral("HTTP 500"))));
-        peer.setScript(Script::answering(reply("HTTP/1.1 429 Slow down", "{\"error\":\"")).flooding(100'000'000));
+        QCOMPARE(sendOutcome(send(peer.endpoint())),
+                 outcome(MomentSendError::serverError(QStringLiteral("HTTP 500"))));
+        peer.setScript(
+            Script::answering(reply("HTTP/1.1 429 Slow down", "{\"error\":\"")).flooding(100'000'000));
         QCOMPARE(outcome(verify(peer.endpoint())),
                  outcome(MomentSendError::rateLimited(QStringLiteral("配对码错误次数过多，请稍后重试"))));
         QVERIFY(peer.bytesSent() < 10'000'000);
     }
 
-    void verify_mapsTheReply_data() {
+    void verify_mapsTheReply_data()
+    {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("expected");
         const QString ok = QStringLiteral("ok");
@@ -314,14 +336,16 @@ private Q_SLOTS:
         QTest::newRow("head not UTF-8")
             << reply("HTTP/1.1 200 \xc3") << outcome(MomentSendError::invalidResponse());
     }
-    void verify_mapsTheReply() {
+    void verify_mapsTheReply()
+    {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
         ScriptedPeer peer(Script::answering(reply));
         QCOMPARE(outcome(verify(peer.endpoint())), expected);
     }
 
-    void ping_readsTheBody_data() {
+    void ping_readsTheBody_data()
+    {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<std::optional<SyncedPolishConfig>>("expected");
         const auto config = [](PolishLevel level, PersonalStyle style) {
@@ -338,8 +362,8 @@ private Q_SLOTS:
         QTest::newRow("raw values are case-sensitive")
             << reply("HTTP/1.1 200 OK", R"({"polishLevel":"Deep","personalStyle":"Roast"})")
             << config(PolishLevel::Moderate, PersonalStyle::Default);
-        QTest::newRow("empty object") << reply("HTTP/1.1 500 Oops", "{}")
-                                      << config(PolishLevel::Moderate, PersonalStyle::Default);
+        QTest::newRow("empty object")
+            << reply("HTTP/1.1 500 Oops", "{}") << config(PolishLevel::Moderate, PersonalStyle::Default);
         QTest::newRow("status line not read") << reply("garbage \xff", R"({"polishLevel":"basic"})")
                                               << config(PolishLevel::Basic, PersonalStyle::Default);
         QTest::newRow("wrong type") << reply("HTTP/1.1 200 OK", R"({"polishLevel":3})") << nothing;
@@ -348,7 +372,8 @@ private Q_SLOTS:
         QTest::newRow("LF-only line ends") << QByteArray("HTTP/1.1 200 OK\n\n{}") << nothing;
         QTest::newRow("empty reply") << QByteArray() << nothing;
     }
-    void ping_readsTheBody() {
+    void ping_readsTheBody()
+    {
         QFETCH(QByteArray, reply);
         QFETCH(std::optional<SyncedPolishConfig>, expected);
         ScriptedPeer peer(Script::answering(reply));
@@ -356,7 +381,8 @@ private Q_SLOTS:
         QCOMPARE(peer.requests().size(), 1);
     }
 
-    void transportFailures_passThrough() {
+    void transportFailures_passThrough()
+    {
         const Endpoint refusing = ScriptedPeer::refusingEndpoint();
         QVERIFY(sendOutcome(send(refusing)).startsWith(QLatin1String("connectionFailed(")));
         QVERIFY(outcome(verify(refusing)).startsWith(QLatin1String("connectionFailed(")));
@@ -372,7 +398,8 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(sender.fetchPolishConfig(silent.endpoint())), std::nullopt);
     }
 
-    void checkAndPing_allowFourSecondsByDefault() {
+    void checkAndPing_allowFourSecondsByDefault()
+    {
         // The one test on the real limits: the check and the ping give up after 4 s, well before
         // the 12 s a delivery gets. Both run at once to keep the wait short.
         ScriptedPeer silent(Script::silent());
@@ -387,7 +414,8 @@ private Q_SLOTS:
         QVERIFY2(elapsed >= 3900 && elapsed < 11000, qPrintable(QString::number(elapsed)));
     }
 
-    void serviceMayGoAwayWhileACallRuns() {
+    void serviceMayGoAwayWhileACallRuns()
+    {
         ScriptedPeer peer(
             Script::answering(ScriptedPeer::httpReply(200, R"({"duplicate":true})")).after(100ms));
         auto sender = std::make_unique<MomentSenderService>(*m_defaults, MomentSenderLimits{2s, 2s});

@@ -14,7 +14,8 @@ const QString kLegacyKey = QStringLiteral("tolvane.mac.pairingPin");
 
 } // namespace
 
-class PairingCodeStoreTest : public QObject {
+class PairingCodeStoreTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -22,35 +23,38 @@ private:
     std::unique_ptr<Settings> m_defaults;
     InMemoryCredentialStore m_credentials;
 
-    std::optional<QString> storedCode() {
+    std::optional<QString> storedCode()
+    {
         return m_credentials.read(PairingCodeStore::credentialService(),
                                   PairingCodeStore::credentialAccount());
     }
 
-    Settings reopenedDefaults() const {
-        return Settings(m_dir.filePath(QStringLiteral("defaults.ini")));
-    }
+    Settings reopenedDefaults() const { return Settings(m_dir.filePath(QStringLiteral("defaults.ini"))); }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_defaults = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_credentials = InMemoryCredentialStore();
     }
 
-    void nothingStored_loadsEmpty() {
+    void nothingStored_loadsEmpty()
+    {
         QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QString());
     }
 
-    void save_thenLoad_givesTheCode() {
+    void save_thenLoad_givesTheCode()
+    {
         PairingCodeStore(*m_defaults, m_credentials).save(QStringLiteral("0427"));
         QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("0427"));
         QCOMPARE(storedCode(), QStringLiteral("0427"));
         QVERIFY(!reopenedDefaults().contains(kLegacyKey));
     }
 
-    void saveEmpty_storesEmpty() {
+    void saveEmpty_storesEmpty()
+    {
         PairingCodeStore store(*m_defaults, m_credentials);
         store.save(QStringLiteral("0427"));
         store.save(QString());
@@ -58,7 +62,8 @@ private Q_SLOTS:
         QCOMPARE(store.load(), QString());
     }
 
-    void earlierVersionsCode_movesOnceIntoCredentialStore() {
+    void earlierVersionsCode_movesOnceIntoCredentialStore()
+    {
         m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
         m_defaults->sync();
         QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
@@ -69,7 +74,8 @@ private Q_SLOTS:
         QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("1111"));
     }
 
-    void earlierVersionsCode_staysWhenCredentialStoreRefusesIt() {
+    void earlierVersionsCode_staysWhenCredentialStoreRefusesIt()
+    {
         m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
         m_defaults->sync();
         m_credentials.setRefusesWrites(true);

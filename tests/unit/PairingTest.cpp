@@ -39,7 +39,9 @@ struct PairingParts
         QCoreApplication::processEvents();
     }
     ComposerToast toast;
-    PhotoAttachment photo{toast, [] { return false; }};
+    PhotoAttachment photo{toast, [] {
+                              return false;
+                          }};
     ComposerDraft draft;
     Polishing polishing;
     Pairing pairing;

@@ -1,6 +1,6 @@
 #include "services/PendingQueueStore.h"
-#include "services/MomentSendError.h"
 
+#include "services/MomentSendError.h"
 #include "support/StdoutCapture.h"
 
 #include <QDir>
@@ -11,12 +11,12 @@
 #include <QTest>
 
 #include <limits>
-
 #include <sys/stat.h>
 
 namespace {
 
-PendingMomentItem makeItem(int n, bool withPhoto = false) {
+PendingMomentItem makeItem(int n, bool withPhoto = false)
+{
     PendingMomentItem item;
     item.payload.id = QUuid::createUuid();
     item.payload.body = QStringLiteral("第 %1 条 **随笔** / \"quoted\"").arg(n);
@@ -31,7 +31,8 @@ PendingMomentItem makeItem(int n, bool withPhoto = false) {
 }
 
 // Moments with photos long enough to be written past Qt's JSON writer.
-QList<PendingMomentItem> makePhotoItems(int count) {
+QList<PendingMomentItem> makePhotoItems(int count)
+{
     QList<PendingMomentItem> items;
     for (int n = 0; n < count; ++n) {
         PendingMomentItem item = makeItem(n, true);
@@ -44,19 +45,22 @@ QList<PendingMomentItem> makePhotoItems(int count) {
     return items;
 }
 
-QList<PendingMomentItem> makeItems(int count) {
+QList<PendingMomentItem> makeItems(int count)
+{
     QList<PendingMomentItem> items;
     for (int n = 0; n < count; ++n)
         items.append(makeItem(n, n == 1));
     return items;
 }
 
-QByteArray readFile(const QString &path) {
+QByteArray readFile(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes) {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -64,25 +68,29 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-class PendingQueueStoreTest : public QObject {
+class PendingQueueStoreTest : public QObject
+{
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
     QString m_folder;
 
-    PendingQueueStore store() const {
+    PendingQueueStore store() const
+    {
         return PendingQueueStore([folder = m_folder] { return folder; });
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         QVERIFY(m_dir.isValid());
         m_folder = m_dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
         QVERIFY(QDir().mkpath(m_folder));
     }
 
-    void saveThenLoad_keepsEveryItemInOrder() {
+    void saveThenLoad_keepsEveryItemInOrder()
+    {
         const QList<PendingMomentItem> items = makeItems(30); // no cap on the queue
         StdoutCapture output;
         store().saveAll(items);
@@ -90,7 +98,8 @@ private Q_SLOTS:
         QVERIFY(output.lines().isEmpty());
     }
 
-    void loadOldLongError_isCutLikeANewOne() {
+    void loadOldLongError_isCutLikeANewOne()
+    {
         // Queues written before phone error texts were cut may hold a whole reply.
         QList<PendingMomentItem> items = makeItems(1);
         items[0].lastError = QString(100'000, QLatin1Char('x'));
@@ -101,7 +110,8 @@ private Q_SLOTS:
         QVERIFY(loaded.at(0).lastError->endsWith(QChar(0x2026)));
     }
 
-    void save_writesCompactJsonWithIsoDates() {
+    void save_writesCompactJsonWithIsoDates()
+    {
         const QList<PendingMomentItem> items = makeItems(2);
         store().saveAll(items);
         const QByteArray bytes = readFile(QDir(m_folder).filePath(QStringLiteral("pending_queue.json")));
@@ -116,7 +126,8 @@ private Q_SLOTS:
                  items.at(1).payload.id.toString(QUuid::WithoutBraces).toUpper());
     }
 
-    void photoQueue_isWrittenAsQtWritesItAndLoadsBack() {
+    void photoQueue_isWrittenAsQtWritesItAndLoadsBack()
+    {
         const QList<PendingMomentItem> items = makePhotoItems(3);
         store().saveAll(items);
         const auto array = JsonForms::encodeArray(
@@ -125,7 +136,8 @@ private Q_SLOTS:
         QCOMPARE(store().loadAll(), items);
     }
 
-    void photoWithEscapedSlashes_loads() {
+    void photoWithEscapedSlashes_loads()
+    {
         // Apple's JSON encoder writes every "/" of the Base64 as "\/".
         const QList<PendingMomentItem> items = makePhotoItems(1);
         const auto array = JsonForms::encodeArray(
@@ -134,7 +146,8 @@ private Q_SLOTS:
         QCOMPARE(store().loadAll(), items);
     }
 
-    void backgroundBurst_leavesTheLast() {
+    void backgroundBurst_leavesTheLast()
+    {
         const QList<PendingMomentItem> last = makePhotoItems(2);
         {
             const PendingQueueStore burst([folder = m_folder] { return folder; });
@@ -149,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(store().loadAll(), last);
     }
 
-    void saveAll_waitsForEarlierBackgroundSaves() {
+    void saveAll_waitsForEarlierBackgroundSaves()
+    {
         const PendingQueueStore queue([folder = m_folder] { return folder; });
         queue.saveAllInBackground(makePhotoItems(8));
         const QList<PendingMomentItem> items = makePhotoItems(1);
@@ -158,13 +172,15 @@ private Q_SLOTS:
         QCOMPARE(store().loadAll(), items);
     }
 
-    void loadAllAsync_seesEarlierSaves_data() {
+    void loadAllAsync_seesEarlierSaves_data()
+    {
         QTest::addColumn<int>("photoBytes");
         QTest::addColumn<bool>("readAtOnce");
         QTest::newRow("small file, read at once") << 9000 << true;
         QTest::newRow("large file, read on a worker") << int(PendingQueueStore::kReadInPlaceBytes) << false;
     }
-    void loadAllAsync_seesEarlierSaves() {
+    void loadAllAsync_seesEarlierSaves()
+    {
         QFETCH(int, photoBytes);
         QFETCH(bool, readAtOnce);
         const PendingQueueStore queue([folder = m_folder] { return folder; });
@@ -179,7 +195,8 @@ private Q_SLOTS:
         QCOMPARE(loaded.result(), items);
     }
 
-    void saveEmpty_deletesFile() {
+    void saveEmpty_deletesFile()
+    {
         const QString path = store().queueFilePath();
         store().saveAll(makeItems(3));
         QVERIFY(QFile::exists(path));
@@ -192,14 +209,16 @@ private Q_SLOTS:
 
     void loadWithoutFile_isEmpty() { QVERIFY(store().loadAll().isEmpty()); }
 
-    void loadBadFile_keepsItAsideAndStartsEmpty_data() {
+    void loadBadFile_keepsItAsideAndStartsEmpty_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("not JSON") << QByteArray("[{\"payload\":");
         QTest::newRow("empty file") << QByteArray();
         QTest::newRow("object, not array") << QByteArray("{}");
         QTest::newRow("not UTF-8 JSON") << QByteArray("\xff\xfe[]");
     }
-    void loadBadFile_keepsItAsideAndStartsEmpty() {
+    void loadBadFile_keepsItAsideAndStartsEmpty()
+    {
         QFETCH(QByteArray, bytes);
         const QString path = store().queueFilePath();
         writeFile(path, bytes);
@@ -218,24 +237,30 @@ private Q_SLOTS:
 
     // One bad element among many: every good one loads, in order, and the copy kept aside holds
     // the file as it was, the bad element verbatim.
-    void loadOneBadItem_keepsEveryGoodOne_data() {
+    void loadOneBadItem_keepsEveryGoodOne_data()
+    {
         QTest::addColumn<QByteArray>("element");
         QTest::addColumn<bool>("isBad");
         QByteArray good = JsonForms::compact(makeItem(7).toJson(DateForm::Iso).value());
         QTest::newRow("enqueuedAt as a number")
-            << QByteArray(good).replace("\"enqueuedAt\":\"2025-03-01T08:16:07Z\"", "\"enqueuedAt\":762510960") << true;
-        QTest::newRow("without enqueuedAt") << QByteArray(good).replace("\"enqueuedAt\"", "\"queuedAt\"") << true;
-        QTest::newRow("body nested in an object")
-            << QByteArray(good).replace("\"body\":\"", "\"body\":{\"text\":\"").replace("\",\"createdAt\"", "\"},\"createdAt\"")
+            << QByteArray(good).replace("\"enqueuedAt\":\"2025-03-01T08:16:07Z\"", "\"enqueuedAt\":762510960")
             << true;
+        QTest::newRow("without enqueuedAt")
+            << QByteArray(good).replace("\"enqueuedAt\"", "\"queuedAt\"") << true;
+        QTest::newRow("body nested in an object") << QByteArray(good)
+                                                         .replace("\"body\":\"", "\"body\":{\"text\":\"")
+                                                         .replace("\",\"createdAt\"", "\"},\"createdAt\"")
+                                                  << true;
         QTest::newRow("not an object") << QByteArray("[1,[2]]") << true;
         QTest::newRow("body of a million characters")
             << QByteArray(good).replace("\"body\":\"", "\"body\":\"" + QByteArray(1000000, 'x')) << true;
         // A field this version does not know (written by a newer one) is ignored, not fatal.
-        QTest::newRow("unknown field") << QByteArray(good).replace("{\"enqueuedAt\"", "{\"priority\":{\"x\":[1]},\"enqueuedAt\"")
-                                        << false;
+        QTest::newRow("unknown field")
+            << QByteArray(good).replace("{\"enqueuedAt\"", "{\"priority\":{\"x\":[1]},\"enqueuedAt\"")
+            << false;
     }
-    void loadOneBadItem_keepsEveryGoodOne() {
+    void loadOneBadItem_keepsEveryGoodOne()
+    {
         QFETCH(QByteArray, element);
         QFETCH(bool, isBad);
         const QList<PendingMomentItem> items = makePhotoItems(6) + makeItems(4);
@@ -272,12 +297,14 @@ private Q_SLOTS:
         QVERIFY(!again.hasNotice());
     }
 
-    void unreadableFile_isEmptyWithoutBlocking_data() {
+    void unreadableFile_isEmptyWithoutBlocking_data()
+    {
         QTest::addColumn<QString>("kind");
         QTest::newRow("FIFO") << QStringLiteral("fifo");
         QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
     }
-    void unreadableFile_isEmptyWithoutBlocking() {
+    void unreadableFile_isEmptyWithoutBlocking()
+    {
         QFETCH(QString, kind);
         const QString path = store().queueFilePath();
         if (kind == QLatin1String("fifo"))
@@ -287,19 +314,22 @@ private Q_SLOTS:
         const auto report = std::make_shared<StoreLoadReport>();
         QVERIFY(store().loadAllAsync(report).result().isEmpty());
         QVERIFY(report->keptAs);
-        QCOMPARE(QFileInfo(QDir(m_folder).filePath(*report->keptAs)).isSymLink(), kind == QLatin1String("zero"));
+        QCOMPARE(QFileInfo(QDir(m_folder).filePath(*report->keptAs)).isSymLink(),
+                 kind == QLatin1String("zero"));
         const QList<PendingMomentItem> items = makeItems(2);
         QVERIFY(store().saveAll(items));
         QCOMPARE(store().loadAll(), items);
     }
 
-    void unreadableFile_isEmpty() {
+    void unreadableFile_isEmpty()
+    {
         // A folder where the file should be cannot be read as one.
         QVERIFY(QDir().mkpath(store().queueFilePath()));
         QVERIFY(store().loadAll().isEmpty());
     }
 
-    void save_createsMissingFolder() {
+    void save_createsMissingFolder()
+    {
         const QString nested = m_dir.filePath(QStringLiteral("gone/with/parents"));
         const PendingQueueStore nestedStore([nested] { return nested; });
         const QList<PendingMomentItem> items = makeItems(1);
@@ -308,7 +338,8 @@ private Q_SLOTS:
         QCOMPARE(nestedStore.loadAll(), items);
     }
 
-    void defaultStore_usesDataFolder() {
+    void defaultStore_usesDataFolder()
+    {
         const QByteArray saved = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", m_folder.toLocal8Bit());
         const QList<PendingMomentItem> items = makeItems(1);
@@ -321,7 +352,8 @@ private Q_SLOTS:
         QCOMPARE(loaded, items);
     }
 
-    void failedWrite_logsOneLine() {
+    void failedWrite_logsOneLine()
+    {
         // A regular file where the folder should be: neither mkpath nor the write can succeed.
         const QString blocker = QDir(m_folder).filePath(QStringLiteral("blocker"));
         writeFile(blocker, "x");
@@ -335,7 +367,8 @@ private Q_SLOTS:
         QVERIFY(lines.first().size() > QStringLiteral("⚠️ 待发队列保存失败：").size());
     }
 
-    void failedEncoding_logsOneLineAndKeepsOldFile() {
+    void failedEncoding_logsOneLineAndKeepsOldFile()
+    {
         const QList<PendingMomentItem> items = makeItems(2);
         store().saveAll(items);
         QList<PendingMomentItem> bad = makeItems(1);

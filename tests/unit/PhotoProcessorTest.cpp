@@ -710,7 +710,7 @@ private Q_SLOTS:
         QVERIFY(filled(30, 20).save(png, "PNG"));
         QMimeData mimeData;
         mimeData.setUrls({QUrl(QStringLiteral("https://example.com/a.png")), QUrl::fromLocalFile(text),
-                            QUrl::fromLocalFile(png)});
+                          QUrl::fromLocalFile(png)});
         mimeData.setData(QStringLiteral("image/png"), encoded(filled(50, 50), "PNG"));
 
         QVERIFY(PhotoProcessor::mimeDataContainsImage(&mimeData));

@@ -8,10 +8,12 @@ Q_DECLARE_METATYPE(PersonalStyle)
 Q_DECLARE_METATYPE(PolishLevel)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class PolishVocabularyTest : public QObject {
+class PolishVocabularyTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void rawValues_roundTripInDeclarationOrder() {
+    void rawValues_roundTripInDeclarationOrder()
+    {
         const QStringList styleRaws{u"default"_s,     u"professional"_s, u"friendly"_s, u"candid"_s,
                                     u"imaginative"_s, u"efficient"_s,    u"roast"_s};
         QStringList seen;
@@ -29,7 +31,8 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{u"basic"_s, u"moderate"_s, u"deep"_s}));
     }
 
-    void fromRawValue_isExactAndCaseSensitive_data() {
+    void fromRawValue_isExactAndCaseSensitive_data()
+    {
         QTest::addColumn<QString>("raw");
         QTest::newRow("capitalised") << u"Deep"_s;
         QTest::newRow("upper case") << u"ROAST"_s;
@@ -37,31 +40,32 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString();
         QTest::newRow("display name") << u"深度润色"_s;
     }
-    void fromRawValue_isExactAndCaseSensitive() {
+    void fromRawValue_isExactAndCaseSensitive()
+    {
         QFETCH(QString, raw);
         QCOMPARE(PolishVocabulary::polishLevelFromRawValue(raw), std::nullopt);
         QCOMPARE(PolishVocabulary::personalStyleFromRawValue(raw), std::nullopt);
     }
 
-    void syncedConfig_fallsBackPerField_data() {
+    void syncedConfig_fallsBackPerField_data()
+    {
         QTest::addColumn<std::optional<QString>>("level");
         QTest::addColumn<std::optional<QString>>("style");
         QTest::addColumn<PolishLevel>("expectedLevel");
         QTest::addColumn<PersonalStyle>("expectedStyle");
         const std::optional<QString> none;
-        QTest::newRow("nothing stored")
-            << none << none << PolishLevel::Moderate << PersonalStyle::Default;
+        QTest::newRow("nothing stored") << none << none << PolishLevel::Moderate << PersonalStyle::Default;
         QTest::newRow("both known") << std::optional(u"deep"_s) << std::optional(u"roast"_s)
                                     << PolishLevel::Deep << PersonalStyle::Roast;
-        QTest::newRow("wrong case reads as fallback")
-            << std::optional(u"Deep"_s) << std::optional(u"Roast"_s) << PolishLevel::Moderate
-            << PersonalStyle::Default;
+        QTest::newRow("wrong case reads as fallback") << std::optional(u"Deep"_s) << std::optional(u"Roast"_s)
+                                                      << PolishLevel::Moderate << PersonalStyle::Default;
         QTest::newRow("level only") << std::optional(u"basic"_s) << none << PolishLevel::Basic
                                     << PersonalStyle::Default;
         QTest::newRow("unknown level, known style") << std::optional(QString()) << std::optional(u"candid"_s)
                                                     << PolishLevel::Moderate << PersonalStyle::Candid;
     }
-    void syncedConfig_fallsBackPerField() {
+    void syncedConfig_fallsBackPerField()
+    {
         QFETCH(std::optional<QString>, level);
         QFETCH(std::optional<QString>, style);
         QFETCH(PolishLevel, expectedLevel);
@@ -70,7 +74,8 @@ private Q_SLOTS:
         QVERIFY(SyncedPolishConfig::fromRawValues(level, style) == expected);
     }
 
-    void styleInfo_givesFixedTexts_data() {
+    void styleInfo_givesFixedTexts_data()
+    {
         QTest::addColumn<QString>("langCode");
         QTest::addColumn<PersonalStyle>("style");
         QTest::addColumn<QString>("name");
@@ -78,8 +83,7 @@ private Q_SLOTS:
         QTest::newRow("zh default") << u"zh"_s << PersonalStyle::Default << u"默认"_s << u"保持原有风格"_s;
         QTest::newRow("zh professional")
             << u"zh"_s << PersonalStyle::Professional << u"专业可靠"_s << u"精雕细琢"_s;
-        QTest::newRow("zh friendly") << u"zh"_s << PersonalStyle::Friendly << u"亲和友善"_s
-                                     << u"温和健谈"_s;
+        QTest::newRow("zh friendly") << u"zh"_s << PersonalStyle::Friendly << u"亲和友善"_s << u"温和健谈"_s;
         QTest::newRow("zh candid") << u"zh"_s << PersonalStyle::Candid << u"直言不讳"_s << u"直率乐观"_s;
         QTest::newRow("zh imaginative")
             << u"zh"_s << PersonalStyle::Imaginative << u"天马行空"_s << u"趣味幻想"_s;
@@ -103,8 +107,8 @@ private Q_SLOTS:
                                   << u"Sharp and humorous"_s;
         QTest::newRow("ja default") << u"ja"_s << PersonalStyle::Default << u"デフォルト"_s
                                     << u"元のスタイルを維持"_s;
-        QTest::newRow("ja professional") << u"ja"_s << PersonalStyle::Professional
-                                         << u"プロフェッショナル"_s << u"洗練された正確な表現"_s;
+        QTest::newRow("ja professional")
+            << u"ja"_s << PersonalStyle::Professional << u"プロフェッショナル"_s << u"洗練された正確な表現"_s;
         QTest::newRow("ja friendly") << u"ja"_s << PersonalStyle::Friendly << u"親しみやすい"_s
                                      << u"温和で話しやすいトーン"_s;
         QTest::newRow("ja candid") << u"ja"_s << PersonalStyle::Candid << u"率直"_s
@@ -130,7 +134,8 @@ private Q_SLOTS:
         QTest::newRow("ko roast") << u"ko"_s << PersonalStyle::Roast << u"위트 있는 풍자"_s
                                   << u"날카롭고 유머러스한"_s;
     }
-    void styleInfo_givesFixedTexts() {
+    void styleInfo_givesFixedTexts()
+    {
         QFETCH(QString, langCode);
         QFETCH(PersonalStyle, style);
         QFETCH(QString, name);
@@ -140,7 +145,8 @@ private Q_SLOTS:
         QCOMPARE(info.subtitle, subtitle);
     }
 
-    void levelInfo_givesFixedTexts_data() {
+    void levelInfo_givesFixedTexts_data()
+    {
         QTest::addColumn<QString>("langCode");
         QTest::addColumn<PolishLevel>("level");
         QTest::addColumn<QString>("name");
@@ -170,7 +176,8 @@ private Q_SLOTS:
         QTest::newRow("ko deep") << u"ko"_s << PolishLevel::Deep << u"심층 다듬기"_s
                                  << u"전체적인 스타일 및 구조 완전 재구성"_s;
     }
-    void levelInfo_givesFixedTexts() {
+    void levelInfo_givesFixedTexts()
+    {
         QFETCH(QString, langCode);
         QFETCH(PolishLevel, level);
         QFETCH(QString, name);
@@ -181,7 +188,8 @@ private Q_SLOTS:
     }
 
     // The code is compared exactly: anything but the three other codes reads as Chinese.
-    void info_otherCodes_giveChinese_data() {
+    void info_otherCodes_giveChinese_data()
+    {
         QTest::addColumn<QString>("langCode");
         QTest::newRow("zh-Hans") << u"zh-Hans"_s;
         QTest::newRow("fr") << u"fr"_s;
@@ -189,7 +197,8 @@ private Q_SLOTS:
         QTest::newRow("en-gb") << u"en-gb"_s;
         QTest::newRow("empty") << QString();
     }
-    void info_otherCodes_giveChinese() {
+    void info_otherCodes_giveChinese()
+    {
         QFETCH(QString, langCode);
         for (PersonalStyle style : PolishVocabulary::allStyles())
             QVERIFY(PolishVocabulary::info(style, langCode) == PolishVocabulary::info(style, u"zh"_s));

@@ -11,7 +11,8 @@
 
 namespace {
 
-QList<SentMomentRecord> makeRecords(int count) {
+QList<SentMomentRecord> makeRecords(int count)
+{
     QList<SentMomentRecord> records;
     // Newest first, as the composer keeps them.
     for (int n = 0; n < count; ++n) {
@@ -22,19 +23,22 @@ QList<SentMomentRecord> makeRecords(int count) {
     return records;
 }
 
-QByteArray encode(const QList<SentMomentRecord> &records) {
+QByteArray encode(const QList<SentMomentRecord> &records)
+{
     QJsonArray array;
     for (const SentMomentRecord &record : records)
         array.append(record.toJson(DateForm::Iso).value());
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-QByteArray readFile(const QString &path) {
+QByteArray readFile(const QString &path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString &path, const QByteArray &bytes) {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -42,25 +46,29 @@ void writeFile(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-class SentHistoryStoreTest : public QObject {
+class SentHistoryStoreTest : public QObject
+{
     Q_OBJECT
 
 private:
     QTemporaryDir m_dir;
     QString m_folder;
 
-    SentHistoryStore store() const {
+    SentHistoryStore store() const
+    {
         return SentHistoryStore([folder = m_folder] { return folder; });
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         QVERIFY(m_dir.isValid());
         m_folder = m_dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
         QVERIFY(QDir().mkpath(m_folder));
     }
 
-    void save_keepsTheFirstTwentyInOrder_data() {
+    void save_keepsTheFirstTwentyInOrder_data()
+    {
         QTest::addColumn<int>("given");
         QTest::addColumn<int>("kept");
         QTest::newRow("1") << 1 << 1;
@@ -69,7 +77,8 @@ private Q_SLOTS:
         QTest::newRow("21") << 21 << 20;
         QTest::newRow("25") << 25 << 20;
     }
-    void save_keepsTheFirstTwentyInOrder() {
+    void save_keepsTheFirstTwentyInOrder()
+    {
         QFETCH(int, given);
         QFETCH(int, kept);
         const QList<SentMomentRecord> records = makeRecords(given);
@@ -77,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(store().loadAll(), records.first(kept));
     }
 
-    void save_writesCompactJsonWithIsoDates() {
+    void save_writesCompactJsonWithIsoDates()
+    {
         const QList<SentMomentRecord> records = makeRecords(2);
         store().saveAll(records);
         const QByteArray bytes = readFile(store().historyFilePath());
@@ -89,13 +99,15 @@ private Q_SLOTS:
         QCOMPARE(array.at(0)[QLatin1String("hasPhoto")].toBool(), true);
     }
 
-    void load_longerFileLoadsWhole() {
+    void load_longerFileLoadsWhole()
+    {
         const QList<SentMomentRecord> records = makeRecords(30);
         writeFile(store().historyFilePath(), encode(records));
         QCOMPARE(store().loadAll(), records);
     }
 
-    void saveEmpty_deletesFile() {
+    void saveEmpty_deletesFile()
+    {
         const QString path = store().historyFilePath();
         store().saveAll(makeRecords(3));
         QVERIFY(QFile::exists(path));
@@ -104,7 +116,8 @@ private Q_SLOTS:
         QVERIFY(store().loadAll().isEmpty());
     }
 
-    void loadBadFile_keepsItAsideAndLoadsTheGoodRecords_data() {
+    void loadBadFile_keepsItAsideAndLoadsTheGoodRecords_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("good");
         QByteArray withoutPhotoFlag = encode(makeRecords(3));
@@ -120,7 +133,8 @@ private Q_SLOTS:
         QTest::newRow("bad UUIDs") << badUuid << 0;
         QTest::newRow("an element that is not an object") << QByteArray("[1]") << 0;
     }
-    void loadBadFile_keepsItAsideAndLoadsTheGoodRecords() {
+    void loadBadFile_keepsItAsideAndLoadsTheGoodRecords()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(int, good);
         const QString path = store().historyFilePath();
@@ -136,7 +150,8 @@ private Q_SLOTS:
         QVERIFY(!again.hasNotice());
     }
 
-    void save_createsMissingFolder() {
+    void save_createsMissingFolder()
+    {
         const QString nested = m_dir.filePath(QStringLiteral("gone/with/parents"));
         const SentHistoryStore nestedStore([nested] { return nested; });
         const QList<SentMomentRecord> records = makeRecords(1);
@@ -145,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(nestedStore.loadAll(), records);
     }
 
-    void failedWrite_logsOneLine() {
+    void failedWrite_logsOneLine()
+    {
         const QString blocker = QDir(m_folder).filePath(QStringLiteral("blocker"));
         writeFile(blocker, "x");
         const SentHistoryStore blocked([blocker] { return blocker; });

@@ -1,5 +1,6 @@
-#include "platform/AtomicFile.h"
 #include "services/StoreFiles.h"
+
+#include "platform/AtomicFile.h"
 #include "support/StdoutCapture.h"
 
 #include <QDir>
@@ -13,7 +14,9 @@ namespace {
 
 mode_t modeOf(const QString &path)
 {
-    struct stat status{};
+    struct stat status
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
@@ -44,7 +47,8 @@ private Q_SLOTS:
         StoreFiles::tightenPrivateFiles({settings});
         const QStringList lines = output.lines();
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().contains(QStringLiteral("pending_queue.json")) && lines.first().contains(settings),
+        QVERIFY2(lines.first().contains(QStringLiteral("pending_queue.json")) &&
+                     lines.first().contains(settings),
                  qPrintable(lines.first()));
         QCOMPARE(modeOf(folder), mode_t(0700));
         QCOMPARE(modeOf(queue), mode_t(0600));

@@ -4,10 +4,12 @@
 
 using namespace Qt::StringLiterals;
 
-class TextLengthTest : public QObject {
+class TextLengthTest : public QObject
+{
     Q_OBJECT
 private Q_SLOTS:
-    void visibleCharacterCount_countsWhatTheUserSees_data() {
+    void visibleCharacterCount_countsWhatTheUserSees_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qsizetype>("expected");
         QTest::newRow("empty") << QString() << qsizetype(0);
@@ -25,13 +27,15 @@ private Q_SLOTS:
         QTest::newRow("emoji after thai") << u"ก👍"_s << qsizetype(2);
         QTest::newRow("thai") << u"สวัสดี 👍🏽"_s << qsizetype(6);
     }
-    void visibleCharacterCount_countsWhatTheUserSees() {
+    void visibleCharacterCount_countsWhatTheUserSees()
+    {
         QFETCH(QString, text);
         QFETCH(qsizetype, expected);
         QCOMPARE(TextLength::visibleCharacterCount(text), expected);
     }
 
-    void momentLength_countsTheStrippedText_data() {
+    void momentLength_countsTheStrippedText_data()
+    {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<qsizetype>("expected");
         QTest::newRow("markers not counted") << u"**粗体** 和 *斜体*"_s << qsizetype(7);
@@ -42,7 +46,8 @@ private Q_SLOTS:
         QTest::newRow("721 with markers")
             << u"*"_s + QString(11, u'a') + u"* "_s + QString(709, u'b') << qsizetype(721);
     }
-    void momentLength_countsTheStrippedText() {
+    void momentLength_countsTheStrippedText()
+    {
         QFETCH(QString, markdown);
         QFETCH(qsizetype, expected);
         QCOMPARE(TextLength::momentLength(markdown), expected);

@@ -14,17 +14,20 @@ namespace {
 
 const QString kKey = QStringLiteral("tolvane.mac.trustedPhones.v1");
 
-QDateTime at(int hour, int minute = 0, int msec = 0) {
+QDateTime at(int hour, int minute = 0, int msec = 0)
+{
     return QDateTime(QDate(2025, 3, 1), QTime(hour, minute, 0, msec), Qt::UTC);
 }
 
 // Seconds since 2001-01-01T00:00:00Z, the stored form of pairedAt.
-double referenceSeconds(const QDateTime &date) {
+double referenceSeconds(const QDateTime &date)
+{
     return double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(date)) / 1000.0;
 }
 
 QJsonObject legacyRecord(const QString &deviceId, const QString &name, const QDateTime &pairedAt,
-                         std::optional<QString> pin) {
+                         std::optional<QString> pin)
+{
     QJsonObject record{{QStringLiteral("deviceId"), deviceId},
                        {QStringLiteral("name"), name},
                        {QStringLiteral("pairedAt"), referenceSeconds(pairedAt)}};
@@ -33,11 +36,13 @@ QJsonObject legacyRecord(const QString &deviceId, const QString &name, const QDa
     return record;
 }
 
-QByteArray compact(const QJsonObject &object) {
+QByteArray compact(const QJsonObject &object)
+{
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QStringList ids(const QList<TrustedPhoneRecord> &records) {
+QStringList ids(const QList<TrustedPhoneRecord> &records)
+{
     QStringList result;
     for (const TrustedPhoneRecord &record : records)
         result.append(record.deviceId);
@@ -46,7 +51,8 @@ QStringList ids(const QList<TrustedPhoneRecord> &records) {
 
 } // namespace
 
-class TrustedPhoneStoreTest : public QObject {
+class TrustedPhoneStoreTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -55,23 +61,27 @@ private:
     InMemoryCredentialStore m_credentials;
     QDateTime m_now;
 
-    std::unique_ptr<TrustedPhoneStore> makeStore() {
+    std::unique_ptr<TrustedPhoneStore> makeStore()
+    {
         return std::make_unique<TrustedPhoneStore>(*m_defaults, m_credentials, [this] { return m_now; });
     }
 
     // The value as a fresh reader of the defaults file sees it.
-    QJsonObject storedObject() const {
+    QJsonObject storedObject() const
+    {
         const std::optional<QByteArray> bytes =
             Settings(m_dir.filePath(QStringLiteral("defaults.ini"))).data(kKey);
         return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
     }
 
-    std::optional<QString> storedCode(const QString &deviceId) {
+    std::optional<QString> storedCode(const QString &deviceId)
+    {
         return m_credentials.read(TrustedPhoneStore::credentialService(), deviceId);
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_defaults = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
@@ -79,7 +89,8 @@ private Q_SLOTS:
         m_now = at(9);
     }
 
-    void nothingStored_startsEmpty() {
+    void nothingStored_startsEmpty()
+    {
         const auto store = makeStore();
         QVERIFY(store->recordsById().isEmpty());
         QVERIFY(store->allRecords().isEmpty());
@@ -88,7 +99,8 @@ private Q_SLOTS:
         QVERIFY(!m_defaults->contains(kKey));
     }
 
-    void trust_keepsCodeInCredentialStoreAndRecordWithoutIt() {
+    void trust_keepsCodeInCredentialStoreAndRecordWithoutIt()
+    {
         const auto store = makeStore();
         QSignalSpy changed(store.get(), &TrustedPhoneStore::recordsByIdChanged);
         m_now = at(10, 30, 250);
@@ -112,7 +124,8 @@ private Q_SLOTS:
         QVERIFY(!record.contains(QStringLiteral("pin")));
     }
 
-    void trustSameDeviceTwice_keepsOneRecordWithTheSecondValues() {
+    void trustSameDeviceTwice_keepsOneRecordWithTheSecondValues()
+    {
         const auto store = makeStore();
         m_now = at(10);
         store->trust(QStringLiteral("A"), QStringLiteral("old name"), QStringLiteral("1111"));
@@ -130,7 +143,8 @@ private Q_SLOTS:
         QCOMPARE(storedCode(QStringLiteral("A")), QStringLiteral("3333"));
     }
 
-    void allRecords_newestPairingFirst() {
+    void allRecords_newestPairingFirst()
+    {
         const auto store = makeStore();
         const QList<std::pair<QString, int>> pairings{
             {QStringLiteral("eleven"), 11}, {QStringLiteral("ten"), 10}, {QStringLiteral("twelve"), 12}};
@@ -142,7 +156,8 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("twelve"), QStringLiteral("eleven"), QStringLiteral("ten")}));
     }
 
-    void storedPhones_loadWithTheirCodes() {
+    void storedPhones_loadWithTheirCodes()
+    {
         {
             const auto store = makeStore();
             m_now = at(10, 0, 125);
@@ -225,7 +240,8 @@ private Q_SLOTS:
         QCOMPARE(makeStore()->rememberedService(QStringLiteral("A")), std::nullopt);
     }
 
-    void codeFoundNowhere_keepsPhoneWithEmptyCode() {
+    void codeFoundNowhere_keepsPhoneWithEmptyCode()
+    {
         m_defaults->setData(
             kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
                                                               at(10), std::nullopt)}}));
@@ -234,7 +250,8 @@ private Q_SLOTS:
         QCOMPARE(store->pin(QStringLiteral("A")), QString());
     }
 
-    void remove_forgetsPhoneAndItsCode() {
+    void remove_forgetsPhoneAndItsCode()
+    {
         const auto store = makeStore();
         store->trust(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("1234"));
         store->trust(QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("5678"));
@@ -247,7 +264,8 @@ private Q_SLOTS:
         QCOMPARE(storedObject().keys(), QStringList{QStringLiteral("B")});
     }
 
-    void removeUnknown_changesNothingStored() {
+    void removeUnknown_changesNothingStored()
+    {
         const auto store = makeStore();
         store->trust(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("1234"));
         const QByteArray before = m_defaults->data(kKey).value();
@@ -259,7 +277,8 @@ private Q_SLOTS:
         QCOMPARE(m_credentials.count(), 1);
     }
 
-    void clearAllOnEmptyStore_writesNothing() {
+    void clearAllOnEmptyStore_writesNothing()
+    {
         const auto store = makeStore();
         QSignalSpy changed(store.get(), &TrustedPhoneStore::recordsByIdChanged);
         store->clearAll();
@@ -267,7 +286,8 @@ private Q_SLOTS:
         QVERIFY(!m_defaults->contains(kKey));
     }
 
-    void clearAll_leavesEmptyObjectAndNoCodes() {
+    void clearAll_leavesEmptyObjectAndNoCodes()
+    {
         const auto store = makeStore();
         store->trust(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("1234"));
         store->trust(QStringLiteral("B"), QStringLiteral("B"), QStringLiteral("5678"));
@@ -279,7 +299,8 @@ private Q_SLOTS:
         QCOMPARE(m_defaults->data(kKey).value(), QByteArray("{}"));
     }
 
-    void earlierVersionsCodes_moveIntoCredentialStore() {
+    void earlierVersionsCodes_moveIntoCredentialStore()
+    {
         (void)m_credentials.write(TrustedPhoneStore::credentialService(), QStringLiteral("C"),
                                   QStringLiteral("9012"));
         m_defaults->setData(
@@ -304,7 +325,8 @@ private Q_SLOTS:
                  referenceSeconds(at(10)));
     }
 
-    void earlierVersionsCodes_stayUntilCredentialStoreTakesThem() {
+    void earlierVersionsCodes_stayUntilCredentialStoreTakesThem()
+    {
         m_credentials.setRefusesWrites(true);
         m_defaults->setData(
             kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
@@ -334,7 +356,8 @@ private Q_SLOTS:
         QVERIFY(!storedObject().value(QStringLiteral("A")).toObject().contains(QStringLiteral("pin")));
     }
 
-    void badStoredValue_givesEmptyStoreUntilNextTrust_data() {
+    void badStoredValue_givesEmptyStoreUntilNextTrust_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         const QJsonObject good =
             legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"), at(10), std::nullopt);
@@ -352,7 +375,8 @@ private Q_SLOTS:
             << compact({{QStringLiteral("A"), good}, {QStringLiteral("B"), numericName}});
         QTest::newRow("member name is not the device id") << compact({{QStringLiteral("Z"), good}});
     }
-    void badStoredValue_givesEmptyStoreUntilNextTrust() {
+    void badStoredValue_givesEmptyStoreUntilNextTrust()
+    {
         QFETCH(QByteArray, bytes);
         m_defaults->setData(kKey, bytes);
         const auto store = makeStore();
@@ -363,7 +387,8 @@ private Q_SLOTS:
         QCOMPARE(storedObject().keys(), QStringList{QStringLiteral("N")});
     }
 
-    void storedValueOfWrongKind_givesEmptyStore() {
+    void storedValueOfWrongKind_givesEmptyStore()
+    {
         m_defaults->setString(
             kKey, QString::fromUtf8(
                       compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),

@@ -14,7 +14,8 @@
 namespace {
 constexpr const char *kServiceType = "_tolvane-inbox._tcp";
 
-QString avahiError(int error) {
+QString avahiError(int error)
+{
     return QString::fromUtf8(avahi_strerror(error));
 }
 } // namespace
@@ -24,9 +25,11 @@ AvahiAdvertiser::AvahiAdvertiser(const QString &name, quint16 port, const QStrin
     : m_name(name.toUtf8())
     , m_port(port)
     , m_deviceId(deviceId.toUtf8())
-    , m_log(std::move(log)) {}
+    , m_log(std::move(log))
+{}
 
-AvahiAdvertiser::~AvahiAdvertiser() {
+AvahiAdvertiser::~AvahiAdvertiser()
+{
     if (m_poll)
         avahi_threaded_poll_stop(m_poll);
     // Freeing the client frees its entry groups, which withdraws the service.
@@ -36,7 +39,8 @@ AvahiAdvertiser::~AvahiAdvertiser() {
         avahi_threaded_poll_free(m_poll);
 }
 
-bool AvahiAdvertiser::start() {
+bool AvahiAdvertiser::start()
+{
     m_poll = avahi_threaded_poll_new();
     if (!m_poll) {
         log(QStringLiteral("not advertised: Avahi could not start its thread"));
@@ -60,7 +64,8 @@ bool AvahiAdvertiser::start() {
 }
 
 // Runs on Avahi's thread (or inside avahi_client_new during start()).
-void AvahiAdvertiser::onClientState(AvahiClient *client, int state, void *self) {
+void AvahiAdvertiser::onClientState(AvahiClient *client, int state, void *self)
+{
     auto *advertiser = static_cast<AvahiAdvertiser *>(self);
     switch (state) {
     case AVAHI_CLIENT_S_RUNNING:
@@ -83,7 +88,8 @@ void AvahiAdvertiser::onClientState(AvahiClient *client, int state, void *self) 
     }
 }
 
-void AvahiAdvertiser::onGroupState(AvahiEntryGroup *group, int state, void *self) {
+void AvahiAdvertiser::onGroupState(AvahiEntryGroup *group, int state, void *self)
+{
     auto *advertiser = static_cast<AvahiAdvertiser *>(self);
     switch (state) {
     case AVAHI_ENTRY_GROUP_ESTABLISHED:
@@ -105,7 +111,8 @@ void AvahiAdvertiser::onGroupState(AvahiEntryGroup *group, int state, void *self
     }
 }
 
-void AvahiAdvertiser::renameAfterCollision() {
+void AvahiAdvertiser::renameAfterCollision()
+{
     char *alternative = avahi_alternative_service_name(m_name.constData());
     const QByteArray old = m_name;
     m_name = QByteArray(alternative);
@@ -114,7 +121,8 @@ void AvahiAdvertiser::renameAfterCollision() {
             .arg(QString::fromUtf8(old), QString::fromUtf8(m_name)));
 }
 
-void AvahiAdvertiser::publish(AvahiClient *client) {
+void AvahiAdvertiser::publish(AvahiClient *client)
+{
     if (!m_group) {
         m_group = avahi_entry_group_new(
             client,
@@ -150,7 +158,8 @@ void AvahiAdvertiser::publish(AvahiClient *client) {
         log(QStringLiteral("not advertised: ") + avahiError(error));
 }
 
-void AvahiAdvertiser::log(const QString &line) const {
+void AvahiAdvertiser::log(const QString &line) const
+{
     // Called from Avahi's thread: hand the line to the main thread.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [log = m_log, line] { log(line); }, Qt::QueuedConnection);

@@ -12,7 +12,8 @@ struct AvahiThreadedPoll;
 // Publishes the inbox as "_tolvane-inbox._tcp" with a TXT "deviceId" through avahi-daemon, the
 // way the phone app advertises itself. Avahi runs its own thread; `log` is called on the main
 // thread with one line per state change worth telling the user about.
-class AvahiAdvertiser {
+class AvahiAdvertiser
+{
 public:
     AvahiAdvertiser(const QString &name, quint16 port, const QString &deviceId,
                     std::function<void(QString)> log);

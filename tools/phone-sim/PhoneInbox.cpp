@@ -25,7 +25,8 @@ constexpr std::chrono::seconds kIdleLimit{30};
 
 constexpr const char *kBufferProperty = "inboxBuffer";
 
-QByteArray reasonPhrase(int status) {
+QByteArray reasonPhrase(int status)
+{
     switch (status) {
     case 200:
         return "OK";
@@ -56,29 +57,34 @@ QByteArray reasonPhrase(int status) {
     }
 }
 
-QByteArray json(const QJsonObject &object) {
+QByteArray json(const QJsonObject &object)
+{
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QByteArray errorBody(const QString &message) {
+QByteArray errorBody(const QString &message)
+{
     return json({{QStringLiteral("status"), QStringLiteral("error")}, {QStringLiteral("error"), message}});
 }
 
-QByteArray httpReply(int status, const QByteArray &body) {
+QByteArray httpReply(int status, const QByteArray &body)
+{
     return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
            "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
 // Header text for the log, without anything a terminal would act on.
-QString printable(const QByteArray &text) {
+QString printable(const QByteArray &text)
+{
     QString result;
     for (const char c : text.left(64))
         result += (c >= 0x21 && c <= 0x7e) ? QLatin1Char(c) : QLatin1Char('?');
     return result.isEmpty() ? QStringLiteral("(none)") : result;
 }
 
-QString endpointName(const QByteArray &path) {
+QString endpointName(const QByteArray &path)
+{
     return QString::fromLatin1(path.mid(path.lastIndexOf('/') + 1));
 }
 
@@ -88,11 +94,13 @@ PhoneInbox::PhoneInbox(PhoneInboxOptions options, std::function<void(QString)> l
     : QObject(parent)
     , m_options(std::move(options))
     , m_log(std::move(log))
-    , m_server(new QTcpServer(this)) {
+    , m_server(new QTcpServer(this))
+{
     connect(m_server, &QTcpServer::newConnection, this, &PhoneInbox::accept);
 }
 
-bool PhoneInbox::listen(const QHostAddress &address, quint16 port, QString *error) {
+bool PhoneInbox::listen(const QHostAddress &address, quint16 port, QString *error)
+{
     QDir folder(m_options.folder);
     if (!folder.mkpath(QStringLiteral("."))) {
         *error = QStringLiteral("cannot create the folder %1").arg(m_options.folder);
@@ -110,11 +118,13 @@ bool PhoneInbox::listen(const QHostAddress &address, quint16 port, QString *erro
     return true;
 }
 
-quint16 PhoneInbox::port() const {
+quint16 PhoneInbox::port() const
+{
     return m_server->serverPort();
 }
 
-void PhoneInbox::accept() {
+void PhoneInbox::accept()
+{
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -129,7 +139,8 @@ void PhoneInbox::accept() {
     }
 }
 
-void PhoneInbox::readFrom(QTcpSocket *socket) {
+void PhoneInbox::readFrom(QTcpSocket *socket)
+{
     // Taken out of the property first, so the append grows it in place instead of copying the
     // whole request again for every chunk.
     QByteArray buffer = socket->property(kBufferProperty).toByteArray();
@@ -178,11 +189,13 @@ void PhoneInbox::readFrom(QTcpSocket *socket) {
     respond(socket, request);
 }
 
-bool PhoneInbox::misbehavesOn(const QByteArray &path) const {
+bool PhoneInbox::misbehavesOn(const QByteArray &path) const
+{
     return !m_options.only || endpointName(path) == *m_options.only;
 }
 
-void PhoneInbox::respond(QTcpSocket *socket, const Request &request) {
+void PhoneInbox::respond(QTcpSocket *socket, const Request &request)
+{
     const QString line = QString::fromLatin1(request.method + ' ' + request.path);
     const bool misbehave = misbehavesOn(request.path);
 
@@ -251,13 +264,15 @@ void PhoneInbox::respond(QTcpSocket *socket, const Request &request) {
         go();
 }
 
-void PhoneInbox::send(QTcpSocket *socket, const QByteArray &bytes) {
+void PhoneInbox::send(QTcpSocket *socket, const QByteArray &bytes)
+{
     socket->write(bytes);
     // Flushes what is buffered, then closes: the close is what ends the reply.
     socket->disconnectFromHost();
 }
 
-PhoneInbox::Reply PhoneInbox::handle(const Request &request) {
+PhoneInbox::Reply PhoneInbox::handle(const Request &request)
+{
     const bool isMoments = request.path == "/api/v1/moments";
     const bool isVerify = request.path == "/api/v1/verify";
     const bool isPing = request.path == "/api/v1/ping";
@@ -274,7 +289,8 @@ PhoneInbox::Reply PhoneInbox::handle(const Request &request) {
     return handlePing();
 }
 
-std::optional<PhoneInbox::Reply> PhoneInbox::checkCode(const Request &request) {
+std::optional<PhoneInbox::Reply> PhoneInbox::checkCode(const Request &request)
+{
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (m_lockedUntil.isValid() && now < m_lockedUntil) {
         const qint64 seconds = std::max<qint64>(1, now.secsTo(m_lockedUntil));
@@ -298,7 +314,8 @@ std::optional<PhoneInbox::Reply> PhoneInbox::checkCode(const Request &request) {
     return Reply{401, errorBody(QStringLiteral("配对码不正确")), note};
 }
 
-PhoneInbox::Reply PhoneInbox::handleVerify(const Request &request) {
+PhoneInbox::Reply PhoneInbox::handleVerify(const Request &request)
+{
     if (auto refusal = checkCode(request))
         return *refusal;
     return {200, json({{QStringLiteral("status"), QStringLiteral("ok")}}),
@@ -306,7 +323,8 @@ PhoneInbox::Reply PhoneInbox::handleVerify(const Request &request) {
                 .arg(printable(request.headers.value("x-tolvane-client")))};
 }
 
-PhoneInbox::Reply PhoneInbox::handlePing() const {
+PhoneInbox::Reply PhoneInbox::handlePing() const
+{
     return {200,
             json({{QStringLiteral("status"), QStringLiteral("ok")},
                   {QStringLiteral("polishLevel"), m_options.polishLevel},
@@ -316,7 +334,8 @@ PhoneInbox::Reply PhoneInbox::handlePing() const {
             QStringLiteral("polish %1 / %2").arg(m_options.polishLevel, m_options.personalStyle)};
 }
 
-PhoneInbox::Reply PhoneInbox::handleMoment(const Request &request) {
+PhoneInbox::Reply PhoneInbox::handleMoment(const Request &request)
+{
     if (auto refusal = checkCode(request))
         return *refusal;
     // The photo's Base64 stays out of Qt's parser, which is slow on long strings.

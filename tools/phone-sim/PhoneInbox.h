@@ -17,7 +17,8 @@ class QTcpServer;
 class QTcpSocket;
 
 // What the simulated phone does, and how it misbehaves when asked to.
-struct PhoneInboxOptions {
+struct PhoneInboxOptions
+{
     QString code;   // the four-digit pairing code it expects
     QString folder; // where moments and photos go
     QString polishLevel = QStringLiteral("moderate");
@@ -40,7 +41,8 @@ struct PhoneInboxOptions {
 };
 
 // A phone's inbox: one HTTP request per connection, closed after the reply.
-class PhoneInbox : public QObject {
+class PhoneInbox : public QObject
+{
 public:
     PhoneInbox(PhoneInboxOptions options, std::function<void(QString)> log, QObject *parent = nullptr);
 
@@ -49,13 +51,15 @@ public:
     quint16 port() const;
 
 private:
-    struct Request {
+    struct Request
+    {
         QByteArray method;
         QByteArray path;
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
     };
-    struct Reply {
+    struct Reply
+    {
         int status = 200;
         QByteArray body;
         QString note; // what the log line says about it

@@ -14,19 +14,22 @@
 
 namespace {
 
-void printLine(FILE *stream, const QString &line) {
+void printLine(FILE *stream, const QString &line)
+{
     // Tests read stdout through a pipe: flush every line.
     std::fputs(line.toUtf8().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-[[noreturn]] void fail(const QString &message) {
+[[noreturn]] void fail(const QString &message)
+{
     printLine(stderr, QStringLiteral("tolvane-phone-sim: ") + message);
     std::exit(2);
 }
 
-std::chrono::milliseconds milliseconds(const QCommandLineParser &parser, const QString &option) {
+std::chrono::milliseconds milliseconds(const QCommandLineParser &parser, const QString &option)
+{
     bool ok = false;
     const int value = parser.value(option).toInt(&ok);
     if (!ok || value < 0)
@@ -36,7 +39,8 @@ std::chrono::milliseconds milliseconds(const QCommandLineParser &parser, const Q
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char *argv[])
+{
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tolvane-phone-sim"));
 

@@ -121,8 +121,8 @@ struct Scene
     std::function<QWidget *(ComposerView &, ComposerViewModel &)> open; // what to open, if anything
 };
 
-PendingMomentItem queued(const QString &body, bool photo, bool professionalInterest, std::optional<QString> error,
-                         int minutes)
+PendingMomentItem queued(const QString &body, bool photo, bool professionalInterest,
+                         std::optional<QString> error, int minutes)
 {
     MomentTransferPayload payload;
     payload.id = QUuid::createUuid();
@@ -134,14 +134,12 @@ PendingMomentItem queued(const QString &body, bool photo, bool professionalInter
     return PendingMomentItem{payload, payload.createdAt, std::move(error)};
 }
 
-SentMomentRecord sent(const QString &body, const QString &device, bool photo, bool professionalInterest, int minutes)
+SentMomentRecord sent(const QString &body, const QString &device, bool photo, bool professionalInterest,
+                      int minutes)
 {
-    return SentMomentRecord{QUuid::createUuid(),
-                            body,
-                            QDateTime::currentDateTimeUtc().addSecs(-60 * minutes),
-                            device,
-                            photo,
-                            professionalInterest};
+    return SentMomentRecord{
+        QUuid::createUuid(), body, QDateTime::currentDateTimeUtc().addSecs(-60 * minutes), device, photo,
+        professionalInterest};
 }
 
 void connectPhone(ComposerTestRig &rig, ComposerViewModel &model, const DiscoveredDevice &phone)

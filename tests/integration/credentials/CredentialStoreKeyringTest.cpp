@@ -26,13 +26,15 @@ const QString kSecretsName = QStringLiteral("org.freedesktop.secrets");
 const QString kSecretsPath = QStringLiteral("/org/freedesktop/secrets");
 const QString kServiceInterface = QStringLiteral("org.freedesktop.Secret.Service");
 
-struct SecretTool {
+struct SecretTool
+{
     int exitCode = -1;
     QByteArray output;
 };
 
 // Another client of the same Secret Service: what it finds is really in the keyring.
-SecretTool secretTool(const QStringList &arguments) {
+SecretTool secretTool(const QStringList &arguments)
+{
     QProcess process;
     process.start(QStringLiteral("secret-tool"), arguments);
     if (!process.waitForFinished(10000))
@@ -41,26 +43,30 @@ SecretTool secretTool(const QStringList &arguments) {
             process.readAllStandardOutput()};
 }
 
-SecretTool lookup(const QString &service, const QString &account) {
+SecretTool lookup(const QString &service, const QString &account)
+{
     return secretTool(
         {QStringLiteral("lookup"), QStringLiteral("service"), service, QStringLiteral("account"), account});
 }
 
-int itemCount(const QString &service, const QString &account) {
+int itemCount(const QString &service, const QString &account)
+{
     const SecretTool found =
         secretTool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
                     QStringLiteral("account"), account});
     return found.output.count("\nlabel = ") + (found.output.startsWith("label = ") ? 1 : 0);
 }
 
-QDBusMessage callService(const QString &method, const QVariantList &arguments) {
+QDBusMessage callService(const QString &method, const QVariantList &arguments)
+{
     QDBusMessage message =
         QDBusMessage::createMethodCall(kSecretsName, kSecretsPath, kServiceInterface, method);
     message.setArguments(arguments);
     return QDBusConnection::sessionBus().call(message, QDBus::Block, 10000);
 }
 
-QString defaultCollection() {
+QString defaultCollection()
+{
     const QDBusMessage reply = callService(QStringLiteral("ReadAlias"), {QStringLiteral("default")});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
@@ -68,7 +74,8 @@ QString defaultCollection() {
 }
 
 // The test keyring's password, which scripts/test-services/keyring left beside the bus address.
-QByteArray keyringPassword() {
+QByteArray keyringPassword()
+{
     QFile file(qEnvironmentVariable("TOLVANE_BINARY_DIR") + QStringLiteral("/test-services/keyring.env"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -80,7 +87,8 @@ QByteArray keyringPassword() {
     return {};
 }
 
-bool setLocked(const QString &collection, bool locked) {
+bool setLocked(const QString &collection, bool locked)
+{
     if (locked) {
         const QDBusMessage reply =
             callService(QStringLiteral("Lock"),
@@ -110,7 +118,8 @@ bool setLocked(const QString &collection, bool locked) {
 
 } // namespace
 
-class CredentialStoreKeyringTest : public QObject {
+class CredentialStoreKeyringTest : public QObject
+{
     Q_OBJECT
 
 private:
@@ -118,18 +127,21 @@ private:
     const QString m_run = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QTemporaryDir m_dir;
 
-    QString service(const QString &name) const {
+    QString service(const QString &name) const
+    {
         return QStringLiteral("tolvane.test.%1.%2").arg(m_run, name);
     }
     QString device(const QString &name) const { return QStringLiteral("%1-%2").arg(name, m_run); }
 
-    std::unique_ptr<Settings> freshDefaults() {
+    std::unique_ptr<Settings> freshDefaults()
+    {
         return std::make_unique<Settings>(
             m_dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ini")));
     }
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(m_dir.isValid());
         // Never the host's bus: only the one scripts/test-services/keyring made.
         QVERIFY2(
@@ -140,7 +152,8 @@ private Q_SLOTS:
         QVERIFY(!defaultCollection().isEmpty());
     }
 
-    void writeReadReplaceRemove() {
+    void writeReadReplaceRemove()
+    {
         SecretServiceCredentialStore store;
         StdoutCapture output;
         const QString s = service(QStringLiteral("roundTrip"));
@@ -164,14 +177,16 @@ private Q_SLOTS:
         QVERIFY(output.lines().isEmpty());
     }
 
-    void itemsAreFoundByServiceAndAccount_data() {
+    void itemsAreFoundByServiceAndAccount_data()
+    {
         QTest::addColumn<QString>("account");
         QTest::newRow("plain") << QStringLiteral("A1B2");
         QTest::newRow("spaces and punctuation") << QStringLiteral("Anna's iPhone (2)");
         QTest::newRow("non-Latin") << QStringLiteral("小明的手机");
         QTest::newRow("empty") << QString();
     }
-    void itemsAreFoundByServiceAndAccount() {
+    void itemsAreFoundByServiceAndAccount()
+    {
         QFETCH(QString, account);
         SecretServiceCredentialStore store;
         const QString first = service(QStringLiteral("first"));
@@ -192,7 +207,8 @@ private Q_SLOTS:
         later.remove(first, account + QStringLiteral("x"));
     }
 
-    void secretThatIsNotText_readsAsNothingUntilReplaced() {
+    void secretThatIsNotText_readsAsNothingUntilReplaced()
+    {
         const QString s = service(QStringLiteral("binary"));
         QProcess store;
         // Another program's item under the app's own schema, holding bytes that are not text.
@@ -215,7 +231,8 @@ private Q_SLOTS:
         credentials.remove(s, QStringLiteral("phone"));
     }
 
-    void trustedPhones_earlierVersionsCodesMoveIntoKeyring() {
+    void trustedPhones_earlierVersionsCodesMoveIntoKeyring()
+    {
         const QString a = device(QStringLiteral("anna"));
         const QString b = device(QStringLiteral("ben"));
         const auto defaults = freshDefaults();
@@ -248,7 +265,8 @@ private Q_SLOTS:
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), b).exitCode, 1);
     }
 
-    void pairingCode_earlierVersionsCodeMovesIntoKeyring() {
+    void pairingCode_earlierVersionsCodeMovesIntoKeyring()
+    {
         const auto defaults = freshDefaults();
         defaults->setString(QStringLiteral("tolvane.mac.pairingPin"), QStringLiteral("3071"));
         SecretServiceCredentialStore credentials;
@@ -259,7 +277,8 @@ private Q_SLOTS:
         QCOMPARE(PairingCodeStore(*defaults, credentials).load(), QStringLiteral("3071"));
     }
 
-    void lockedKeyring_keepsCodesInMemoryWithoutPrompting() {
+    void lockedKeyring_keepsCodesInMemoryWithoutPrompting()
+    {
         const QString collection = defaultCollection();
         const QString s = service(QStringLiteral("locked"));
         const auto defaults = freshDefaults();

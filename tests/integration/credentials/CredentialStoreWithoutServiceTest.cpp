@@ -15,14 +15,16 @@ using namespace std::chrono_literals;
 
 // No Secret Service answers: the codes stay in memory for the run, one warning line says so, and
 // none of them reaches a file.
-class CredentialStoreWithoutServiceTest : public QObject {
+class CredentialStoreWithoutServiceTest : public QObject
+{
     Q_OBJECT
 
 private:
     QTemporaryDir m_home;
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         // A HOME of its own even when run by hand, since the scan below reads all of it.
         QVERIFY(m_home.isValid());
         const QDir home(m_home.path());
@@ -36,7 +38,8 @@ private Q_SLOTS:
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
 
-    void noSessionBus_keepsCodesForThisRunOnly() {
+    void noSessionBus_keepsCodesForThisRunOnly()
+    {
         StdoutCapture output;
         SecretServiceCredentialStore store;
         QVERIFY(!store.isAvailable());
@@ -56,7 +59,8 @@ private Q_SLOTS:
         QVERIFY(!lines.first().contains(QStringLiteral("1234")));
     }
 
-    void noCodeReachesAnyFile() {
+    void noCodeReachesAnyFile()
+    {
         const QString phoneCode = QStringLiteral("7391");
         const QString composerCode = QStringLiteral("8264");
         {
@@ -92,7 +96,8 @@ private Q_SLOTS:
         QVERIFY(sawPhone);
     }
 
-    void serviceThatNeverAnswers_isGivenUpQuickly() {
+    void serviceThatNeverAnswers_isGivenUpQuickly()
+    {
         // A bus socket that accepts connections and never says a word.
         QLocalServer silent;
         QVERIFY(silent.listen(QDir(m_home.path()).filePath(QStringLiteral("runtime/silent-bus"))));

@@ -1,18 +1,18 @@
 // Runs inside the test network namespace (run-isolated --netns): avahi-daemon there sees only
 // the veth interface "va", and avahi-publish advertises the phones.
-#include "support/PhoneSimProcess.h"
 #include "platform/AvahiDnsSdBrowser.h"
 #include "services/DeviceDiscoveryService.h"
+#include "support/PhoneSimProcess.h"
 
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
-#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -22,7 +22,8 @@ namespace {
 constexpr int DiscoveryTimeout = 20000;
 const QString InboxType = QStringLiteral("_tolvane-inbox._tcp");
 
-QStringList names(const QList<DiscoveredDevice> &devices) {
+QStringList names(const QList<DiscoveredDevice> &devices)
+{
     QStringList result;
     for (const DiscoveredDevice &device : devices)
         result.append(device.name);
@@ -30,14 +31,16 @@ QStringList names(const QList<DiscoveredDevice> &devices) {
 }
 
 // A shell word that prints exactly these bytes, whatever they are (also bytes that are not UTF-8).
-QString shellBytes(const QByteArray &bytes) {
+QString shellBytes(const QByteArray &bytes)
+{
     QString escaped;
     for (char c : bytes)
         escaped += QStringLiteral("\\%1").arg(uint(uchar(c)), 3, 8, QLatin1Char('0'));
     return QStringLiteral("\"$(printf '%1')\"").arg(escaped);
 }
 
-QHostAddress vaAddress(QAbstractSocket::NetworkLayerProtocol protocol) {
+QHostAddress vaAddress(QAbstractSocket::NetworkLayerProtocol protocol)
+{
     const QNetworkInterface va = QNetworkInterface::interfaceFromName(QStringLiteral("va"));
     for (const QNetworkAddressEntry &entry : va.addressEntries()) {
         if (entry.ip().protocol() == protocol)
@@ -48,12 +51,14 @@ QHostAddress vaAddress(QAbstractSocket::NetworkLayerProtocol protocol) {
 
 } // namespace
 
-class DeviceDiscoveryIntegrationTest : public QObject {
+class DeviceDiscoveryIntegrationTest : public QObject
+{
     Q_OBJECT
 private:
     // Advertises one instance until the test ends or withdraw() is called; -f keeps it alive
     // across a daemon restart, so it registers again with the new daemon.
-    QProcess *publish(const QByteArray &name, quint16 port, const QList<QByteArray> &txt = {}) {
+    QProcess *publish(const QByteArray &name, quint16 port, const QList<QByteArray> &txt = {})
+    {
         QString command =
             QStringLiteral("exec avahi-publish -f -s %1 %2 %3").arg(shellBytes(name), InboxType).arg(port);
         for (const QByteArray &entry : txt)
@@ -66,7 +71,8 @@ private:
         return started;
     }
 
-    static bool waitUntilEstablished(QProcess *publisher) {
+    static bool waitUntilEstablished(QProcess *publisher)
+    {
         QByteArray output;
         return QTest::qWaitFor(
             [&] {
@@ -76,12 +82,14 @@ private:
             DiscoveryTimeout);
     }
 
-    static void withdraw(QProcess *publisher) {
+    static void withdraw(QProcess *publisher)
+    {
         publisher->terminate();
         publisher->waitForFinished(5000);
     }
 
-    static bool runNetns(const char *command) {
+    static bool runNetns(const char *command)
+    {
         QProcess script;
         script.setProcessChannelMode(QProcess::ForwardedChannels);
         script.start(qEnvironmentVariable("TOLVANE_SOURCE_DIR") +
@@ -93,7 +101,8 @@ private:
 
     // A withdrawn instance lingers a moment in the daemon's cache (a goodbye expires after one
     // second); the next test must not see it.
-    static bool waitUntilNothingAdvertised() {
+    static bool waitUntilNothingAdvertised()
+    {
         return QTest::qWaitFor(
             [] {
                 QProcess browse;
@@ -108,7 +117,8 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_publishers;
 
 private Q_SLOTS:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("avahi-publish")).isEmpty(),
                  "avahi-publish (Debian package avahi-utils) is needed as the advertising peer");
         QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"),
@@ -118,7 +128,8 @@ private Q_SLOTS:
                  "no interface va: not inside the test namespace");
     }
 
-    void cleanup() {
+    void cleanup()
+    {
         for (const auto &publisher : m_publishers)
             withdraw(publisher.get());
         m_publishers.clear();
@@ -127,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(waitUntilNothingAdvertised());
     }
 
-    void advertisedInstances_becomeDevicesWithTheirIdsAndEndpoints() {
+    void advertisedInstances_becomeDevicesWithTheirIdsAndEndpoints()
+    {
         QTcpServer inbox;
         QVERIFY(inbox.listen(QHostAddress::AnyIPv4));
         const quint16 port = inbox.serverPort();
@@ -170,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(socket.waitForConnected(5000));
     }
 
-    void names_sortNumericallyAndWithoutCase() {
+    void names_sortNumericallyAndWithoutCase()
+    {
         // run-isolated runs the tests in the C locale, where Qt's collator alone would put
         // "iPhone 10" first.
         for (const char *name : {"iPhone 10", "Bob", "iPhone 9", "alice"})
@@ -184,7 +197,8 @@ private Q_SLOTS:
                                   DiscoveryTimeout);
     }
 
-    void withdrawnInstance_disappears_andTakesTheSelection() {
+    void withdrawnInstance_disappears_andTakesTheSelection()
+    {
         QProcess *anna = publish("Anna", 8421, {"deviceId=anna"});
         QVERIFY(waitUntilEstablished(anna));
         QVERIFY(waitUntilEstablished(publish("Ben", 8421, {"deviceId=ben"})));
@@ -200,7 +214,8 @@ private Q_SLOTS:
         QVERIFY(!service.selectedDeviceId());
     }
 
-    void daemonRestart_pausesBrowsing_keepsWhatIsStillThere() {
+    void daemonRestart_pausesBrowsing_keepsWhatIsStillThere()
+    {
         QVERIFY(waitUntilEstablished(publish("Anna", 8421, {"deviceId=anna"})));
         QProcess *ben = publish("Ben", 8421, {"deviceId=ben"});
         QVERIFY(waitUntilEstablished(ben));
@@ -231,7 +246,8 @@ private Q_SLOTS:
                                   DiscoveryTimeout);
     }
 
-    void startWithoutDaemon_waitsForIt() {
+    void startWithoutDaemon_waitsForIt()
+    {
         QVERIFY(runNetns("avahi-stop"));
         DeviceDiscoveryService service;
         service.start();
@@ -244,7 +260,8 @@ private Q_SLOTS:
                                   DiscoveryTimeout);
     }
 
-    void ipv6LinkLocalEndpoint_carriesItsInterface() {
+    void ipv6LinkLocalEndpoint_carriesItsInterface()
+    {
         const QHostAddress linkLocal = vaAddress(QAbstractSocket::IPv6Protocol);
         if (linkLocal.isNull() || !linkLocal.isLinkLocal())
             QSKIP("va has no IPv6 link-local address (IPv6 is off in this kernel)");
@@ -268,7 +285,8 @@ private Q_SLOTS:
         QVERIFY2(socket.waitForConnected(5000), qPrintable(socket.errorString()));
     }
 
-    void manyInstances_areCappedNotFatal() {
+    void manyInstances_areCappedNotFatal()
+    {
         // More instances than the browser keeps: it lists a bounded number and stays responsive.
         constexpr int Advertised = 140;
         QList<QProcess *> publishers;
@@ -315,7 +333,8 @@ private Q_SLOTS:
         QCOMPARE(service.devices().size(), Cap);
     }
 
-    void phoneSim_isFoundWithItsIdAndPort() {
+    void phoneSim_isFoundWithItsIdAndPort()
+    {
         if (!PhoneSimProcess::isAvailable())
             QSKIP("the simulated phone was not built");
         QTemporaryDir folder;

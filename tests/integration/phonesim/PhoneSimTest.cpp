@@ -19,15 +19,21 @@ namespace {
 const QString kCode = QStringLiteral("2468");
 
 // The simulated phone on a free loopback port.
-class PhoneSim : public PhoneSimProcess {
+class PhoneSim : public PhoneSimProcess
+{
 public:
     PhoneSim(const QString &folder, const QStringList &extraArguments)
-        : PhoneSimProcess(loopbackArguments(kCode, folder) + extraArguments) {}
+        : PhoneSimProcess(loopbackArguments(kCode, folder) + extraArguments)
+    {}
 
-    Endpoint endpoint() { return Endpoint{QStringLiteral("phone-sim.local"), QHostAddress(QHostAddress::LocalHost), port()}; }
+    Endpoint endpoint()
+    {
+        return Endpoint{QStringLiteral("phone-sim.local"), QHostAddress(QHostAddress::LocalHost), port()};
+    }
 };
 
-MomentTransferPayload payloadWithPhoto(const QByteArray &jpeg) {
+MomentTransferPayload payloadWithPhoto(const QByteArray &jpeg)
+{
     MomentTransferPayload payload;
     payload.id = QUuid::createUuid();
     payload.body = QStringLiteral("# 今天\n> 一句 **很长** 的话");
@@ -41,7 +47,8 @@ MomentTransferPayload payloadWithPhoto(const QByteArray &jpeg) {
     return payload;
 }
 
-QString sendOutcome(const std::expected<MomentSendResult, SendFailure> &result) {
+QString sendOutcome(const std::expected<MomentSendResult, SendFailure> &result)
+{
     if (result)
         return QStringLiteral("ok");
     if (const auto *error = std::get_if<MomentSendError>(&result.error()))
@@ -51,24 +58,28 @@ QString sendOutcome(const std::expected<MomentSendResult, SendFailure> &result) 
 
 } // namespace
 
-class PhoneSimTest : public QObject {
+class PhoneSimTest : public QObject
+{
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Settings> m_defaults;
 
     QString inboxFolder() const { return m_dir->filePath(QStringLiteral("inbox")); }
-    MomentSenderService service(std::chrono::milliseconds limit = 3s) {
+    MomentSenderService service(std::chrono::milliseconds limit = 3s)
+    {
         return MomentSenderService(*m_defaults, MomentSenderLimits{limit, limit});
     }
 
 private Q_SLOTS:
-    void init() {
+    void init()
+    {
         m_dir = std::make_unique<QTemporaryDir>();
         m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
     }
 
-    void delivery_storesMomentAndPhoto_andKnowsItAgain() {
+    void delivery_storesMomentAndPhoto_andKnowsItAgain()
+    {
         const QByteArray jpeg = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(70'000, 'j') + "\xff\xd9";
         const MomentTransferPayload payload = payloadWithPhoto(jpeg);
         {
@@ -104,7 +115,8 @@ private Q_SLOTS:
         QVERIFY(afterRestart->duplicate);
     }
 
-    void wrongCodes_areRefused_thenRateLimited() {
+    void wrongCodes_areRefused_thenRateLimited()
+    {
         PhoneSim sim(inboxFolder(), {});
         QVERIFY(sim.start());
         auto sender = service();
@@ -122,7 +134,8 @@ private Q_SLOTS:
         QVERIFY(!locked.error().message().isEmpty());
     }
 
-    void rightCode_resetsTheCount() {
+    void rightCode_resetsTheCount()
+    {
         PhoneSim sim(inboxFolder(), {});
         QVERIFY(sim.start());
         auto sender = service();
@@ -134,12 +147,13 @@ private Q_SLOTS:
         }
     }
 
-    void ping_reportsTheSettingsItWasGiven_data() {
+    void ping_reportsTheSettingsItWasGiven_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<std::optional<SyncedPolishConfig>>("expected");
         QTest::newRow("defaults") << QStringList{}
-                                  << std::optional(SyncedPolishConfig{PolishLevel::Moderate,
-                                                                      PersonalStyle::Default});
+                                  << std::optional(
+                                         SyncedPolishConfig{PolishLevel::Moderate, PersonalStyle::Default});
         QTest::newRow("deep roast") << QStringList{QStringLiteral("--polish-level"), QStringLiteral("deep"),
                                                    QStringLiteral("--style"), QStringLiteral("roast")}
                                     << std::optional(
@@ -152,7 +166,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--only"), QStringLiteral("ping"), QStringLiteral("--never-answer")}
             << std::optional<SyncedPolishConfig>();
     }
-    void ping_reportsTheSettingsItWasGiven() {
+    void ping_reportsTheSettingsItWasGiven()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(std::optional<SyncedPolishConfig>, expected);
         PhoneSim sim(inboxFolder(), arguments);
@@ -161,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(QCoro::waitFor(sender.fetchPolishConfig(sim.endpoint())), expected);
     }
 
-    void misbehaviour_reachesTheSender_data() {
+    void misbehaviour_reachesTheSender_data()
+    {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
         const QString timeout = outcome(MomentSendError::timeout());
@@ -190,7 +206,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--only"), QStringLiteral("verify"), QStringLiteral("--garbage")}
             << QStringLiteral("ok");
     }
-    void misbehaviour_reachesTheSender() {
+    void misbehaviour_reachesTheSender()
+    {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         PhoneSim sim(inboxFolder(), arguments);

@@ -2,13 +2,13 @@
 // command from its shortcut in the real composer window, the pinned window level, the tray panel.
 
 #include "app/ComposerWindow.h"
-#include "app/TrayIcon.h"
 #include "app/TolvaneApp.h"
+#include "app/TrayIcon.h"
 #include "support/ComposerTestRig.h"
 #include "support/XvfbTesting.h"
 #include "views/ComposerCommands.h"
-#include "views/TrayPanel.h"
 #include "views/SplashView.h"
+#include "views/TrayPanel.h"
 
 #include <QAction>
 #include <QApplication>

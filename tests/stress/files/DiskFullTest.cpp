@@ -358,7 +358,9 @@ private Q_SLOTS:
 
         // Room again: the first save of each list writes the whole list the composer kept.
         folder->giveRoomBack();
-        QCOMPARE(linesOf([&] { model.togglePendingProfessionalInterest(model.delivery()->pendingQueue().first()); }),
+        QCOMPARE(linesOf([&] {
+                     model.togglePendingProfessionalInterest(model.delivery()->pendingQueue().first());
+                 }),
                  QStringList());
         QCOMPARE(asStored(queueStore.loadAll()), asStored(model.delivery()->pendingQueue()));
         model.setText(QStringLiteral("有空间后发送"));

@@ -1,8 +1,8 @@
 // Runs inside the test network namespace (run-isolated --netns): the real composer, the simulated
 // phone advertised through the namespace's avahi-daemon, and that daemon stopped and started again
 // while the composer runs.
-#include "services/L10n.h"
 #include "services/DeviceName.h"
+#include "services/L10n.h"
 #include "support/LiveComposerRig.h"
 #include "support/PhoneSimProcess.h"
 
@@ -111,8 +111,8 @@ private Q_SLOTS:
         QVERIFY(queueStore.loadAll().isEmpty());
         QCOMPARE(JsonForms::uuidText(model.delivery()->sentHistory().first().id), queuedId);
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), QStringList{queuedId}, 5000);
-        QVERIFY(
-            toasts.contains(L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {qsizetype(1), DeviceName::isolated(kSimName)})));
+        QVERIFY(toasts.contains(L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」",
+                                             {qsizetype(1), DeviceName::isolated(kSimName)})));
 
         // The daemon restarts under a phone that stays: it is there again afterwards, still the
         // chosen one, and takes the next moment.

@@ -1,8 +1,8 @@
 // The composer with its real phone link against a phone that misbehaves: whatever the phone does,
 // the moment stays in the composer or in the queue, the composer is not left busy, and the next
 // exchange with a phone that behaves goes through.
-#include "services/L10n.h"
 #include "services/DeviceName.h"
+#include "services/L10n.h"
 #include "services/MomentSenderService.h"
 #include "support/ComposerTestRig.h"
 #include "support/HostileReplies.h"

@@ -91,8 +91,8 @@ private Q_SLOTS:
         QCOMPARE(button->fillColor(), ViewStyle::orange(button->palette(), 0.14));
         QCOMPARE(button->trailingSymbol(), u"pan-down"_s);
         QCOMPARE(button->toolTip(), u"为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"_s);
-        QCOMPARE(menuEntries(),
-                 (QStringList{u"Alpha|changes-prevent|"_s, u"Beta|changes-prevent|"_s, u"-"_s, u"重新扫描||"_s}));
+        QCOMPARE(menuEntries(), (QStringList{u"Alpha|changes-prevent|"_s, u"Beta|changes-prevent|"_s, u"-"_s,
+                                             u"重新扫描||"_s}));
 
         // Choosing an untrusted phone asks for its code.
         menuAction(u"Beta"_s)->trigger();
@@ -149,8 +149,8 @@ private Q_SLOTS:
         QCOMPARE(m_capsule->button()->label(), u"已连接 · \u2068Phone\u2069"_s);
         QCOMPARE(menuEntries(),
                  (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s,
-                              u"-"_s, u"\u2068AAA Phone\u2069（未验证）|changes-prevent|"_s, u"Phone||checked"_s,
-                              u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s}));
+                              u"-"_s, u"\u2068AAA Phone\u2069（未验证）|changes-prevent|"_s,
+                              u"Phone||checked"_s, u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s}));
         QVERIFY(!menuAction(u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"_s)
                      ->isEnabled());
     }

@@ -77,7 +77,8 @@ private Q_SLOTS:
         QVERIFY(!inRow<LineClampLabel>(0, u"queueError"_s));
 
         QVERIFY(!inRow<ChipButton>(1, u"queueHasPhoto"_s));
-        QCOMPARE(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s)->leadingSymbol(), u"non-starred"_s);
+        QCOMPARE(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s)->leadingSymbol(),
+                 u"non-starred"_s);
         auto *error = inRow<LineClampLabel>(1, u"queueError"_s);
         QVERIFY(error);
         QCOMPARE(error->text(), u"连接失败"_s);
@@ -92,7 +93,8 @@ private Q_SLOTS:
         m_popover->show();
         QTest::mouseClick(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s), Qt::LeftButton);
         QTRY_VERIFY(m_model->delivery()->pendingQueue().at(1).payload.isProfessionalInterest);
-        QTRY_COMPARE(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s)->leadingSymbol(), u"starred"_s);
+        QTRY_COMPARE(inRow<ChipButton>(1, u"queueProfessionalInterestButton"_s)->leadingSymbol(),
+                     u"starred"_s);
 
         QTest::mouseClick(inRow<SymbolButton>(0, u"queueRemoveButton"_s), Qt::LeftButton);
         QTRY_COMPARE(m_model->delivery()->pendingQueue().size(), 1);

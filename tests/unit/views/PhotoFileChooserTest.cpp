@@ -29,7 +29,8 @@ private:
             // machine the dialog may be up before the window system has activated it.
             QFileDialog *dialog = nullptr;
             for (QWidget *widget : QApplication::topLevelWidgets())
-                if (auto *candidate = qobject_cast<QFileDialog *>(widget); candidate && candidate->isVisible())
+                if (auto *candidate = qobject_cast<QFileDialog *>(widget);
+                    candidate && candidate->isVisible())
                     dialog = candidate;
             if (!dialog || seen)
                 return;
