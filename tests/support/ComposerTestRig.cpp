@@ -1,6 +1,7 @@
 #include "ComposerTestRig.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 ComposerTestRig::ComposerTestRig()
     : defaults(m_root.filePath(QStringLiteral("defaults.ini")))
@@ -40,6 +41,17 @@ DiscoveredDevice ComposerTestRig::phone(const QString &id, const QString &name, 
     device.endpoint.address = QHostAddress::LocalHost;
     device.endpoint.port = port;
     return device;
+}
+
+std::unique_ptr<ComposerViewModel> ComposerTestRig::makeConnectedModel(const DiscoveredDevice &phone)
+{
+    trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
+    auto model = makeModel();
+    showPhones({phone});
+    [&] {
+        QTRY_VERIFY(model->pairing()->isPhoneOnline());
+    }();
+    return model;
 }
 
 void ComposerTestRig::showPhones(const QList<DiscoveredDevice> &devices)

@@ -129,6 +129,9 @@ public:
     ~ComposerTestRig();
 
     std::unique_ptr<ComposerViewModel> makeModel();
+    // A model whose trusted phone (code "1234") is on the network and online; a phone that never
+    // comes online fails the running test.
+    std::unique_ptr<ComposerViewModel> makeConnectedModel(const DiscoveredDevice &phone);
 
     // Reports these phones on the network (through the fake browser), each with its device id.
     void showPhones(const QList<DiscoveredDevice> &devices);

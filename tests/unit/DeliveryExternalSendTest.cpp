@@ -83,17 +83,6 @@ class DeliveryExternalSendTest : public QObject
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
 
-    std::unique_ptr<ComposerViewModel> connectedModel()
-    {
-        m_rig->trustedPhoneStore.trust(kPhone.id, kPhone.name, QStringLiteral("1234"));
-        auto model = m_rig->makeModel();
-        m_rig->showPhones({kPhone});
-        [&] {
-            QTRY_VERIFY(model->pairing()->isPhoneOnline());
-        }();
-        return model;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -105,7 +94,7 @@ private Q_SLOTS:
 
     void phoneOnline_deliversAndRecordsWithoutTouchingTheDraft()
     {
-        auto model = connectedModel();
+        auto model = m_rig->makeConnectedModel(kPhone);
         model->setText(QStringLiteral("my own draft"));
         const QUuid draftId = model->draft()->draftId();
 
@@ -152,7 +141,7 @@ private Q_SLOTS:
 
     void failedDelivery_staysQueuedWithItsError()
     {
-        auto model = connectedModel();
+        auto model = m_rig->makeConnectedModel(kPhone);
         m_rig->sender.sendScript =
             [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
             return std::unexpected(SendFailure(MomentSendError::serverError(QStringLiteral("busy"))));
@@ -173,7 +162,7 @@ private Q_SLOTS:
 
     void photo_isProcessedLikeAPickedFile()
     {
-        auto model = connectedModel();
+        auto model = m_rig->makeConnectedModel(kPhone);
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
         const QString path = m_rig->m_root.filePath(QStringLiteral("shot.png"));
@@ -222,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(::mkfifo(QFile::encodeName(dir + QStringLiteral("/fifo")).constData(), 0600), 0);
         writeFile(dir + QStringLiteral("/notes.jpg"), "just some words");
         writeFile(dir + QStringLiteral("/huge.png"), hugePng());
-        auto model = connectedModel();
+        auto model = m_rig->makeConnectedModel(kPhone);
 
         const Outcome outcome = sendAndWait(*model, text, photo);
 

@@ -46,18 +46,6 @@ class DeliveryTest : public QObject
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
 
-    // A model with one trusted phone selected and its code in place.
-    std::unique_ptr<ComposerViewModel> connectedModel(const DiscoveredDevice &phone)
-    {
-        m_rig->trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
-        auto model = m_rig->makeModel();
-        m_rig->showPhones({phone});
-        [&] {
-            QTRY_VERIFY(model->pairing()->isPhoneOnline());
-        }();
-        return model;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -107,7 +95,8 @@ private Q_SLOTS:
         const auto a = queued(QStringLiteral("A"), 1);
         QVERIFY(m_rig->pendingQueueStore.saveAll({a}));
         m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
-        auto model = connectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
+        auto model =
+            m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
         ReadOnlyFolder folder(m_rig->dir());
         QString whyNot;
         if (!folder.makeReadOnly(&whyNot))
@@ -129,7 +118,7 @@ private Q_SLOTS:
     void send_whenHistoryCannotBeSaved_stillCountsAsDelivered()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         model->setText(QStringLiteral("hi"));
         ReadOnlyFolder folder(m_rig->dir());
         QString whyNot;
@@ -255,7 +244,7 @@ private Q_SLOTS:
     void send_success_recordsHistoryAndResets()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         model->setText(QStringLiteral("  **hi**\n"));
         model->setIsProfessionalInterest(true);
         const QUuid id = model->draft()->draftId();
@@ -285,7 +274,7 @@ private Q_SLOTS:
     void send_duplicateTwice_keepsOneHistoryRecord()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &call) {
             return std::expected<MomentSendResult, SendFailure>(MomentSendResult{call.payload.id, true});
         };
@@ -313,7 +302,7 @@ private Q_SLOTS:
                                             false});
         m_rig->sentHistoryStore.saveAll(history);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         model->setText(QStringLiteral("new"));
         model->handleSendTapped();
         QTRY_VERIFY(!model->delivery()->isSending());
@@ -325,7 +314,7 @@ private Q_SLOTS:
     void send_invalidPin_forgetsPhoneAndOpensDialog()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
             return std::expected<MomentSendResult, SendFailure>(
                 std::unexpected(MomentSendError::invalidPin()));
@@ -350,7 +339,7 @@ private Q_SLOTS:
     void send_otherFailure_keepsContent()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
             return std::expected<MomentSendResult, SendFailure>(
                 std::unexpected(JsonError{QStringLiteral("boom")}));
@@ -367,7 +356,7 @@ private Q_SLOTS:
     void typingDuringSend_isRefusedSoNothingIsLost()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         model->setText(QStringLiteral("first"));
         m_rig->sender.holdReplies = true;
         model->handleSendTapped();
@@ -404,7 +393,7 @@ private Q_SLOTS:
         m_rig->pendingQueueStore.saveAll({a, b, c});
         m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
             if (call.payload.id == b.id())
                 return std::expected<MomentSendResult, SendFailure>(
@@ -439,7 +428,7 @@ private Q_SLOTS:
         m_rig->pendingQueueStore.saveAll({a});
         m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.holdReplies = true;
         model->sendAllPending(false);
         QVERIFY(model->delivery()->isFlushingQueue());
@@ -470,7 +459,7 @@ private Q_SLOTS:
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});
         m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
-        auto model = connectedModel(phone);
+        auto model = m_rig->makeConnectedModel(phone);
         QTest::qWait(50);
         model->setAutoFlushOnConnect(true);
         model->setAutoFlushOnConnect(false);
