@@ -37,9 +37,10 @@ void installTranslators(QCoreApplication &app)
     auto *qt = new QTranslator(&app);
     const QString qtPath = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     // Chinese picks its script from the system locale (qtbase_zh_CN, qtbase_zh_TW).
-    const bool loaded = language == QLatin1String("zh")
-                            ? qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), qtPath)
-                            : qt->load(QStringLiteral("qtbase_") + language, qtPath);
+    const bool loaded =
+        language == QLatin1String("zh")
+            ? qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), qtPath)
+            : qt->load(QStringLiteral("qtbase_") + language, qtPath);
     if (loaded)
         QCoreApplication::installTranslator(qt);
 }

@@ -104,8 +104,10 @@ private Q_SLOTS:
         const auto native = [](QKeyCombination keys) {
             return QKeySequence(keys).toString(QKeySequence::NativeText);
         };
-        QTest::newRow("paste") << u"拖入或 ⌘V 粘贴"_s << u"拖入或 "_s + native(Qt::CTRL | Qt::Key_V) + u" 粘贴"_s;
-        QTest::newRow("return") << u"待发队列（⌘↩）"_s << u"待发队列（"_s + native(Qt::CTRL | Qt::Key_Return) + u"）"_s;
+        QTest::newRow("paste") << u"拖入或 ⌘V 粘贴"_s
+                               << u"拖入或 "_s + native(Qt::CTRL | Qt::Key_V) + u" 粘贴"_s;
+        QTest::newRow("return") << u"待发队列（⌘↩）"_s
+                                << u"待发队列（"_s + native(Qt::CTRL | Qt::Key_Return) + u"）"_s;
         QTest::newRow("shift") << u"(⌘⇧P)"_s << u"("_s + native(Qt::CTRL | Qt::SHIFT | Qt::Key_P) + u")"_s;
         QTest::newRow("no shortcut") << u"发送中…"_s << u"发送中…"_s;
     }
