@@ -249,7 +249,7 @@
     </message>
     <message>
         <source>记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）</source>
-        <translation>Write down this moment… (drop or paste one image with Ctrl+V)</translation>
+        <translation>Write down this moment… (drop or paste one image with ⌘V)</translation>
     </message>
     <message>
         <source>已连接 · %@</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）</source>
-        <translation>Choose an image (or drop it here, or paste with Ctrl+V)</translation>
+        <translation>Choose an image (or drop it here, or paste with ⌘V)</translation>
     </message>
     <message>
         <source>基于原文重新润色</source>
@@ -317,11 +317,11 @@
     </message>
     <message>
         <source>立即局域网直推至身旁 iPhone（⌘↩）</source>
-        <translation>Send to your nearby iPhone over the local network now (Ctrl+Enter)</translation>
+        <translation>Send to your nearby iPhone over the local network now (⌘↩)</translation>
     </message>
     <message>
         <source>手机暂未在线，先存入待发队列（⌘↩）</source>
-        <translation>Phone is offline; add to the queue for now (Ctrl+Enter)</translation>
+        <translation>Phone is offline; add to the queue for now (⌘↩)</translation>
     </message>
     <message>
         <source>配对码</source>
@@ -469,7 +469,7 @@
     </message>
     <message>
         <source>使用端侧大模型润色并切换对比（⌘⇧P）</source>
-        <translation>Polish with the local language model and switch to compare (Ctrl+Shift+P)</translation>
+        <translation>Polish with the local language model and switch to compare (⌘⇧P)</translation>
     </message>
     <message>
         <source>清空</source>
@@ -658,7 +658,7 @@
     </message>
     <message>
         <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation>Quote (Ctrl+Shift+')</translation>
+        <translation>Quote (Ctrl+Shift+&apos;)</translation>
     </message>
 </context>
 </TS>
