@@ -81,7 +81,7 @@ QString interfaceLanguage(const QStringList &uiLanguages)
     if (uiLanguages.isEmpty())
         return QString();
     for (const QString &entry : uiLanguages) {
-        const QString language =
+        QString language =
             entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
         if (language == QLatin1String("c") || language == QLatin1String("posix"))
             return QString();
