@@ -81,8 +81,7 @@ QString interfaceLanguage(const QStringList &uiLanguages)
     if (uiLanguages.isEmpty())
         return QString();
     for (const QString &entry : uiLanguages) {
-        QString language =
-            entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+        QString language = entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
         if (language == QLatin1String("c") || language == QLatin1String("posix"))
             return QString();
         if (language == QLatin1String("zh") || language == QLatin1String("en") ||
