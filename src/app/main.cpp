@@ -21,16 +21,27 @@ namespace {
 
 constexpr int kBackgroundLockWaitMs = 300;
 
-// The Chinese texts are the keys and the fallback, so a missing translation leaves them standing.
+// The interface follows the system's language: Chinese, English, Japanese or Korean, English for
+// every other language, and the Chinese source texts (the keys and the fallback) for the C locale.
 void installTranslators(QCoreApplication &app)
 {
-    auto *own = new QTranslator(&app);
-    if (own->load(QLocale(), QStringLiteral("tolvane"), QStringLiteral("_"), QStringLiteral(":/i18n")))
-        QCoreApplication::installTranslator(own);
+    const QString language = L10n::currentInterfaceLanguage();
+    if (language.isEmpty())
+        return;
+    if (language != QLatin1String("zh")) {
+        auto *own = new QTranslator(&app);
+        if (own->load(QStringLiteral(":/i18n/tolvane_") + language))
+            QCoreApplication::installTranslator(own);
+    }
     // The standard dialogs (the file chooser) in the same language.
     auto *qt = new QTranslator(&app);
-    if (qt->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    const QString qtPath = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Chinese picks its script from the system locale (qtbase_zh_CN, qtbase_zh_TW).
+    const bool loaded =
+        language == QLatin1String("zh")
+            ? qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), qtPath)
+            : qt->load(QStringLiteral("qtbase_") + language, qtPath);
+    if (loaded)
         QCoreApplication::installTranslator(qt);
 }
 

@@ -1,6 +1,7 @@
 #include "services/L10n.h"
 
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLocale>
 
 namespace L10n {
@@ -73,6 +74,86 @@ QString languageCode(const QStringList &preferredLanguages)
 QString currentSystemLanguageCode()
 {
     return languageCode(QLocale::system().uiLanguages());
+}
+
+QString interfaceLanguage(const QStringList &uiLanguages)
+{
+    if (uiLanguages.isEmpty())
+        return QString();
+    for (const QString &entry : uiLanguages) {
+        QString language = entry.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+        if (language == QLatin1String("c") || language == QLatin1String("posix"))
+            return QString();
+        if (language == QLatin1String("zh") || language == QLatin1String("en") ||
+            language == QLatin1String("ja") || language == QLatin1String("ko"))
+            return language;
+    }
+    return QStringLiteral("en");
+}
+
+QString currentInterfaceLanguage()
+{
+    const QLocale system = QLocale::system();
+    // Qt names the C/POSIX locale "en-US" in uiLanguages(); its language() tells them apart.
+    if (system.language() == QLocale::C)
+        return QString();
+    return interfaceLanguage(system.uiLanguages());
+}
+
+QString nativeShortcuts(const QString &text)
+{
+    static const QChar command(0x2318); // ⌘
+    if (!text.contains(command))
+        return text;
+    QString result;
+    result.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != command) {
+            result.append(text.at(i));
+            continue;
+        }
+        // ⌘ then any modifier signs, then one key.
+        Qt::KeyboardModifiers modifiers = Qt::ControlModifier;
+        qsizetype j = i + 1;
+        for (; j < text.size(); ++j) {
+            const char16_t c = text.at(j).unicode();
+            if (c == u'⇧')
+                modifiers |= Qt::ShiftModifier;
+            else if (c == u'⌥')
+                modifiers |= Qt::AltModifier;
+            else if (c == u'⌃')
+                modifiers |= Qt::MetaModifier;
+            else
+                break;
+        }
+        if (j >= text.size()) {
+            result.append(text.mid(i));
+            break;
+        }
+        const char16_t keyChar = text.at(j).unicode();
+        Qt::Key key = Qt::Key_unknown;
+        if (keyChar == u'↩' || keyChar == u'⏎')
+            key = Qt::Key_Return;
+        else if (keyChar == u'⌫')
+            key = Qt::Key_Backspace;
+        else if (keyChar == u'⎋')
+            key = Qt::Key_Escape;
+        else if (QChar(keyChar).isLetterOrNumber() && keyChar < 0x80)
+            key = Qt::Key(QChar(keyChar).toUpper().unicode());
+        if (key == Qt::Key_unknown) {
+            result.append(text.mid(i, j - i + 1));
+            i = j;
+            continue;
+        }
+        result.append(QKeySequence(QKeyCombination(modifiers, key)).toString(QKeySequence::NativeText));
+        i = j;
+    }
+    return result;
+}
+
+QString trShortcuts(const char *sourceText)
+{
+    return nativeShortcuts(tr(sourceText));
 }
 
 } // namespace L10n

@@ -26,4 +26,19 @@ QString currentSystemLanguageCode();
 // lower-cased entry; an empty list and every other language give "zh").
 QString languageCode(const QStringList &preferredLanguages);
 
+// The interface language for a list of preferred languages (Qt's QLocale::uiLanguages() order):
+// "" keeps the Chinese source texts (the C/POSIX locale); otherwise the first of "zh", "en", "ja"
+// or "ko" the list names, and "en" when it names none of them.
+QString interfaceLanguage(const QStringList &uiLanguages);
+
+// The same for the system's language settings (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+QString currentInterfaceLanguage();
+
+// A shown text with each "⌘…" shortcut written as this platform writes it ("⌘V" → "Ctrl+V",
+// "⌘↩" → "Ctrl+Return", "⌘⇧P" → "Ctrl+Shift+P"). The table keeps the "⌘" form as its key.
+QString nativeShortcuts(const QString &text);
+
+// tr() followed by nativeShortcuts(), for texts that name a shortcut.
+QString trShortcuts(const char *sourceText);
+
 } // namespace L10n

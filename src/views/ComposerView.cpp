@@ -119,9 +119,8 @@ void ComposerView::installEditor(QWidget *parent, QVBoxLayout *section)
     auto *editor = new MarkdownEditor(parent);
     editor->setObjectName(QStringLiteral("editor"));
     editor->bind(m_model);
-    // The other platform's Command key is Ctrl here; the text stays as written so the string
-    // table can carry it.
-    editor->setPlaceholder(L10n::tr("记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"));
+    // The table's key names the Command key; the shown text names this platform's keys.
+    editor->setPlaceholder(L10n::trShortcuts("记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）"));
     // The composer takes the clipboard's image, whatever the editor was offered along.
     editor->setOnPasteImage([this](const QMimeData *) {
         const QClipboard *clipboard = QGuiApplication::clipboard();

@@ -34,7 +34,7 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     m_photoButton->setObjectName(QStringLiteral("photoButton"));
     m_photoButton->setFont(ViewStyle::font(font(), 13, QFont::Normal));
     m_photoButton->setIconSize(QSize(SymbolButton::symbolPixels(13), SymbolButton::symbolPixels(13)));
-    m_photoButton->setToolTip(L10n::tr("选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）"));
+    m_photoButton->setToolTip(L10n::trShortcuts("选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）"));
     m_photoButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_photoButton->setAutoDefault(false);
     m_photoButton->setCursor(Qt::PointingHandCursor);
@@ -170,8 +170,8 @@ void FooterBarView::updateSendButton()
     m_sendButton->setText(sending  ? L10n::tr("发送中…")
                           : online ? L10n::tr("发送到Tolvane")
                                    : L10n::tr("暂存待发队列"));
-    m_sendButton->setToolTip(online ? L10n::tr("立即局域网直推至身旁 iPhone（⌘↩）")
-                                    : L10n::tr("手机暂未在线，先存入待发队列（⌘↩）"));
+    m_sendButton->setToolTip(online ? L10n::trShortcuts("立即局域网直推至身旁 iPhone（⌘↩）")
+                                    : L10n::trShortcuts("手机暂未在线，先存入待发队列（⌘↩）"));
     const bool enabled = m_model.delivery()->canSend();
     m_sendButton->setEnabled(enabled);
     const bool keys = enabled && m_sendShortcutWanted && !windowCarriesSendKeys();

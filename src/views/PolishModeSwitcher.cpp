@@ -225,7 +225,7 @@ void PolishModeSwitcher::refresh()
                   polishing ? QString() : QStringLiteral("tolvane-polish"), polishing, polishedSelected,
                   polishedInk);
     m_polished->setEnabled(!polishing && !noOriginal);
-    m_polished->setToolTip(L10n::tr("使用端侧大模型润色并切换对比（⌘⇧P）") + QStringLiteral(" · ") +
+    m_polished->setToolTip(L10n::trShortcuts("使用端侧大模型润色并切换对比（⌘⇧P）") + QStringLiteral(" · ") +
                            m_model.polishing()->polishConfigDescription());
     updateGeometry();
 }

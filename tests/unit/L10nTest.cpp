@@ -1,5 +1,6 @@
 #include "services/L10n.h"
 
+#include <QKeySequence>
 #include <QProcess>
 #include <QTest>
 
@@ -73,38 +74,93 @@ private Q_SLOTS:
         QCOMPARE(L10n::languageCode(preferred), code);
     }
 
+    void interfaceLanguage_picksASpokenLanguage_data()
+    {
+        QTest::addColumn<QStringList>("uiLanguages");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("C locale") << QStringList{u"C"_s} << QString();
+        QTest::newRow("POSIX locale") << QStringList{u"POSIX"_s} << QString();
+        QTest::newRow("nothing known") << QStringList{} << QString();
+        QTest::newRow("American English") << QStringList{u"en-US"_s} << u"en"_s;
+        QTest::newRow("Japanese") << QStringList{u"ja-JP"_s, u"ja"_s} << u"ja"_s;
+        QTest::newRow("Korean") << QStringList{u"ko_KR"_s} << u"ko"_s;
+        QTest::newRow("Chinese") << QStringList{u"zh-Hans-CN"_s} << u"zh"_s;
+        QTest::newRow("Taiwanese Chinese") << QStringList{u"zh-Hant-TW"_s} << u"zh"_s;
+        QTest::newRow("French") << QStringList{u"fr-FR"_s, u"fr"_s} << u"en"_s;
+        QTest::newRow("French, then Japanese") << QStringList{u"fr-FR"_s, u"ja-JP"_s} << u"ja"_s;
+        QTest::newRow("Kosraean is not Korean") << QStringList{u"kos"_s} << u"en"_s;
+    }
+    void interfaceLanguage_picksASpokenLanguage()
+    {
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QString, language);
+        QCOMPARE(L10n::interfaceLanguage(uiLanguages), language);
+    }
+
+    void nativeShortcuts_writesThePlatformsKeyNames_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("expected");
+        const auto native = [](QKeyCombination keys) {
+            return QKeySequence(keys).toString(QKeySequence::NativeText);
+        };
+        QTest::newRow("paste") << u"拖入或 ⌘V 粘贴"_s
+                               << u"拖入或 "_s + native(Qt::CTRL | Qt::Key_V) + u" 粘贴"_s;
+        QTest::newRow("return") << u"待发队列（⌘↩）"_s
+                                << u"待发队列（"_s + native(Qt::CTRL | Qt::Key_Return) + u"）"_s;
+        QTest::newRow("shift") << u"(⌘⇧P)"_s << u"("_s + native(Qt::CTRL | Qt::SHIFT | Qt::Key_P) + u")"_s;
+        QTest::newRow("no shortcut") << u"发送中…"_s << u"发送中…"_s;
+    }
+    void nativeShortcuts_writesThePlatformsKeyNames()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, expected);
+        const QString result = L10n::nativeShortcuts(shown);
+        QCOMPARE(result, expected);
+        QVERIFY(!result.contains(QChar(0x2318)));
+    }
+
     // Qt reads the locale environment once per process, so each case runs in a child process that
     // only prints the code (printSystemLanguageCode below).
     void currentSystemLanguageCode_followsTheEnvironment_data()
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("code");
-        QTest::newRow("Korean") << u"ko_KR.UTF-8"_s << u"ko"_s;
-        QTest::newRow("British English") << u"en_GB.UTF-8"_s << u"en"_s;
-        QTest::newRow("Japanese") << u"ja_JP.UTF-8"_s << u"ja"_s;
-        QTest::newRow("Taiwanese Chinese") << u"zh_TW.UTF-8"_s << u"zh"_s;
-        QTest::newRow("French") << u"fr_FR.UTF-8"_s << u"zh"_s;
-        QTest::newRow("C") << u"C"_s << u"zh"_s;
+        QTest::addColumn<QString>("interface");
+        QTest::newRow("Korean") << u"ko_KR.UTF-8"_s << u"ko"_s << u"ko"_s;
+        QTest::newRow("British English") << u"en_GB.UTF-8"_s << u"en"_s << u"en"_s;
+        QTest::newRow("Japanese") << u"ja_JP.UTF-8"_s << u"ja"_s << u"ja"_s;
+        QTest::newRow("Chinese") << u"zh_CN.UTF-8"_s << u"zh"_s << u"zh"_s;
+        QTest::newRow("Taiwanese Chinese") << u"zh_TW.UTF-8"_s << u"zh"_s << u"zh"_s;
+        QTest::newRow("French") << u"fr_FR.UTF-8"_s << u"zh"_s << u"en"_s;
+        QTest::newRow("C") << u"C"_s << u"zh"_s << QString();
+        QTest::newRow("C.UTF-8") << u"C.UTF-8"_s << u"zh"_s << QString();
     }
     void currentSystemLanguageCode_followsTheEnvironment()
     {
         QFETCH(QString, locale);
         QFETCH(QString, code);
+        QFETCH(QString, interface);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"LC_ALL"_s, locale);
-        environment.insert(u"LANGUAGE"_s, locale.section(QLatin1Char('.'), 0, 0));
+        if (locale.startsWith(u'C'))
+            environment.remove(u"LANGUAGE"_s);
+        else
+            environment.insert(u"LANGUAGE"_s, locale.section(QLatin1Char('.'), 0, 0));
         environment.insert(u"TOLVANE_PRINT_LANGUAGE_CODE"_s, u"1"_s);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {u"printSystemLanguageCode"_s});
         QVERIFY(child.waitForFinished(20000));
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
         QVERIFY2(output.contains(u"code=%1;"_s.arg(code)), qPrintable(output));
+        QVERIFY2(output.contains(u"interface=%1;"_s.arg(interface)), qPrintable(output));
     }
     void printSystemLanguageCode()
     {
         if (qEnvironmentVariableIsSet("TOLVANE_PRINT_LANGUAGE_CODE"))
-            std::printf("code=%s;\n", qPrintable(L10n::currentSystemLanguageCode()));
+            std::printf("code=%s; interface=%s;\n", qPrintable(L10n::currentSystemLanguageCode()),
+                        qPrintable(L10n::currentInterfaceLanguage()));
     }
 };
 

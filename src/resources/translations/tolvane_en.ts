@@ -5,659 +5,660 @@
     <name>L10n</name>
     <message>
         <source>Tolvane·随笔</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolvane Moments</translation>
     </message>
     <message>
         <source>关闭窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>Close Window</translation>
     </message>
     <message>
         <source>退出Tolvane·随笔</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit Tolvane Moments</translation>
     </message>
     <message>
         <source>打开写作窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Writing Window</translation>
     </message>
     <message>
         <source>请先输入生活感悟内容</source>
-        <translation type="unfinished"></translation>
+        <translation>Write something first</translation>
     </message>
     <message>
         <source>端侧润色失败：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>Polishing failed: %@</translation>
     </message>
     <message>
         <source>端侧模型返回为空，已保留原文</source>
-        <translation type="unfinished"></translation>
+        <translation>The local model returned nothing; your original text was kept</translation>
     </message>
     <message>
         <source>未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）</source>
-        <translation type="unfinished"></translation>
+        <translation>No local language model service found. Start one first (for example llama-server or Ollama)</translation>
     </message>
     <message>
         <source>端侧语言模型正在准备或下载中，请稍后再试</source>
-        <translation type="unfinished"></translation>
+        <translation>The local language model is still loading or downloading. Try again later</translation>
     </message>
     <message>
         <source>端侧语言模型暂不可用，已保留原文</source>
-        <translation type="unfinished"></translation>
+        <translation>The local language model is unavailable; your original text was kept</translation>
     </message>
     <message>
         <source>本机语言模型在 %d 秒内没有回应</source>
-        <translation type="unfinished"></translation>
+        <translation>The local language model didn’t respond within %d seconds</translation>
     </message>
     <message>
         <source>本机语言模型的回答无法识别</source>
-        <translation type="unfinished"></translation>
+        <translation>The local language model’s reply couldn’t be understood</translation>
     </message>
     <message>
         <source>配对码错误次数过多，请稍后重试</source>
-        <translation type="unfinished"></translation>
+        <translation>Too many wrong pairing codes. Try again later</translation>
     </message>
     <message>
         <source>请求内容无效</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid request</translation>
     </message>
     <message>
         <source>手机端写入失败，请重试</source>
-        <translation type="unfinished"></translation>
+        <translation>The phone couldn’t save the moment. Try again</translation>
     </message>
     <message>
         <source>连接手机失败：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t connect to the phone: %@</translation>
     </message>
     <message>
         <source>配对码不正确，请核对手机上的 4 位配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrong pairing code. Check the 4-digit code on your phone</translation>
     </message>
     <message>
         <source>发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台</source>
-        <translation type="unfinished"></translation>
+        <translation>Sending timed out. Make sure your iPhone is nearby and unlocked, with “Tolvane” open</translation>
     </message>
     <message>
         <source>收到无法解析的手机端响应</source>
-        <translation type="unfinished"></translation>
+        <translation>The phone sent a reply that couldn’t be read</translation>
     </message>
     <message>
         <source>剪贴板图片.jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>Clipboard image.jpg</translation>
     </message>
     <message>
         <source>无法识别所选图片格式</source>
-        <translation type="unfinished"></translation>
+        <translation>Unrecognized image format</translation>
     </message>
     <message>
         <source>图片压缩编码失败</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t compress the image</translation>
     </message>
     <message>
         <source>无法读取文件“%@”：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t read file “%@”: %@</translation>
     </message>
     <message>
         <source>已清空当前草稿</source>
-        <translation type="unfinished"></translation>
+        <translation>Draft cleared</translation>
     </message>
     <message>
         <source>请输入手机上显示的 4 位数字配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the 4-digit pairing code shown on your phone</translation>
     </message>
     <message>
         <source>✅ 已配对并连接到「%@」</source>
-        <translation type="unfinished"></translation>
+        <translation>✅ Paired and connected to “%@”</translation>
     </message>
     <message>
         <source>已解除与「%@」的配对</source>
-        <translation type="unfinished"></translation>
+        <translation>Unpaired from “%@”</translation>
     </message>
     <message>
         <source>已清除所有已配对设备</source>
-        <translation type="unfinished"></translation>
+        <translation>All paired devices removed</translation>
     </message>
     <message>
         <source>正在重新扫描身旁的「Tolvane」…</source>
-        <translation type="unfinished"></translation>
+        <translation>Scanning again for “Tolvane” nearby…</translation>
     </message>
     <message>
         <source>已添加配图（%@）</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo added (%@)</translation>
     </message>
     <message>
         <source>已从剪贴板粘贴配图（%@）</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo pasted from clipboard (%@)</translation>
     </message>
     <message>
         <source>正在发送，请稍候再添加配图</source>
-        <translation type="unfinished"></translation>
+        <translation>Sending. Add the photo when it’s done</translation>
     </message>
     <message>
         <source>拖入图片.jpg</source>
-        <translation type="unfinished"></translation>
+        <translation>Dropped image.jpg</translation>
     </message>
     <message>
         <source>✨ 端侧 AI 润色完成</source>
-        <translation type="unfinished"></translation>
+        <translation>✨ AI polish done</translation>
     </message>
     <message>
         <source>请先写点什么再发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Write something before sending</translation>
     </message>
     <message>
         <source>内容已超出 720 字上限，请精简后再发</source>
-        <translation type="unfinished"></translation>
+        <translation>Text exceeds the 720-character limit. Shorten it before sending</translation>
     </message>
     <message>
         <source>请先点击顶部状态栏选择并配对你的 iPhone</source>
-        <translation type="unfinished"></translation>
+        <translation>Click the status bar at the top to choose and pair your iPhone first</translation>
     </message>
     <message>
         <source>请先输入手机上显示的 4 位配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the 4-digit pairing code shown on your phone first</translation>
     </message>
     <message>
         <source>✅ 该感悟已在「%@」中存在</source>
-        <translation type="unfinished"></translation>
+        <translation>✅ This moment is already on “%@”</translation>
     </message>
     <message>
         <source>✅ 已同步到「%@」</source>
-        <translation type="unfinished"></translation>
+        <translation>✅ Sent to “%@”</translation>
     </message>
     <message>
         <source>⚠️ 发送失败：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Sending failed: %@</translation>
     </message>
     <message>
         <source>📥 已暂存待发队列（共 %d 条），手机上线后自动发送</source>
-        <translation type="unfinished"></translation>
+        <translation>📥 Added to the queue (%d in total); it will be sent when the phone comes online</translation>
     </message>
     <message>
         <source>📥 手机暂未在线，已暂存待发队列（共 %d 条）</source>
-        <translation type="unfinished"></translation>
+        <translation>📥 Phone is offline; added to the queue (%d in total)</translation>
     </message>
     <message>
         <source>请先在身旁 iPhone 上打开「Tolvane」</source>
-        <translation type="unfinished"></translation>
+        <translation>Open “Tolvane” on your iPhone first</translation>
     </message>
     <message>
         <source>请先输入 4 位配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the 4-digit pairing code first</translation>
     </message>
     <message>
         <source>⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Automatic sending failed: wrong pairing code. Click the key icon to check it</translation>
     </message>
     <message>
         <source>⚠️ 自动补发中断：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Automatic sending stopped: %@</translation>
     </message>
     <message>
         <source>⚠️ 部分发送失败：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Some moments weren’t sent: %@</translation>
     </message>
     <message>
         <source>⚠️ 发送中断：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Sending stopped: %@</translation>
     </message>
     <message>
         <source>🚀 已自动将 %d 条待发感悟同步到「%@」</source>
-        <translation type="unfinished"></translation>
+        <translation>🚀 Automatically sent %d from the queue to “%@”</translation>
     </message>
     <message>
         <source>✅ 已将 %d 条待发感悟同步到「%@」</source>
-        <translation type="unfinished"></translation>
+        <translation>✅ Sent %d from the queue to “%@”</translation>
     </message>
     <message>
         <source>已复制正文到剪贴板</source>
-        <translation type="unfinished"></translation>
+        <translation>Text copied to clipboard</translation>
     </message>
     <message>
         <source>清空并新建随笔</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear and Start New Moment</translation>
     </message>
     <message>
         <source>选择配图…</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose Photo…</translation>
     </message>
     <message>
         <source>从剪贴板粘贴配图</source>
-        <translation type="unfinished"></translation>
+        <translation>Paste Photo from Clipboard</translation>
     </message>
     <message>
         <source>切换 原文 / AI 润色</source>
-        <translation type="unfinished"></translation>
+        <translation>Toggle Original / AI Polish</translation>
     </message>
     <message>
         <source>重新润色</source>
-        <translation type="unfinished"></translation>
+        <translation>Polish Again</translation>
     </message>
     <message>
         <source>发送到Tolvane</source>
-        <translation type="unfinished"></translation>
+        <translation>Send to Tolvane</translation>
     </message>
     <message>
         <source>文件</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
     <message>
         <source>随笔</source>
-        <translation type="unfinished"></translation>
+        <translation>Moment</translation>
     </message>
     <message>
         <source>剪贴板中未检测到图片</source>
-        <translation type="unfinished"></translation>
+        <translation>No image on the clipboard</translation>
     </message>
     <message>
         <source>记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）</source>
-        <translation type="unfinished"></translation>
+        <translation>Write down this moment… (drop or paste one image with ⌘V)</translation>
     </message>
     <message>
         <source>已连接 · %@</source>
-        <translation type="unfinished"></translation>
+        <translation>Connected · %@</translation>
     </message>
     <message>
         <source>发现 iPhone · 点击配对</source>
-        <translation type="unfinished"></translation>
+        <translation>iPhone found · Click to pair</translation>
     </message>
     <message>
         <source>为防止误传，请手动选择你的 iPhone 并输入 4 位配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>To avoid sending to the wrong phone, choose your iPhone and enter its 4-digit pairing code</translation>
     </message>
     <message>
         <source>请打开iPhone上的「Tolvane」应用</source>
-        <translation type="unfinished"></translation>
+        <translation>Open the “Tolvane” app on your iPhone</translation>
     </message>
     <message>
         <source>请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep your iPhone nearby and unlocked, with “Tolvane” open (click to scan again)</translation>
     </message>
     <message>
         <source>解除当前配对</source>
-        <translation type="unfinished"></translation>
+        <translation>Unpair Phone</translation>
     </message>
     <message>
         <source>重新扫描</source>
-        <translation type="unfinished"></translation>
+        <translation>Scan Again</translation>
     </message>
     <message>
         <source>松开以添加配图（最多 1 张）</source>
-        <translation type="unfinished"></translation>
+        <translation>Drop to add a photo (one at most)</translation>
     </message>
     <message>
         <source>选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose an image (or drop it here, or paste with ⌘V)</translation>
     </message>
     <message>
         <source>基于原文重新润色</source>
-        <translation type="unfinished"></translation>
+        <translation>Polish the original text again</translation>
     </message>
     <message>
         <source>名片精选</source>
-        <translation type="unfinished"></translation>
+        <translation>Show on Card</translation>
     </message>
     <message>
         <source>开启后在个人名片下方展示此随笔</source>
-        <translation type="unfinished"></translation>
+        <translation>When on, this moment is shown below your personal card</translation>
     </message>
     <message>
         <source>更换配图</source>
-        <translation type="unfinished"></translation>
+        <translation>Change Photo</translation>
     </message>
     <message>
         <source>配图</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo</translation>
     </message>
     <message>
         <source>发送中…</source>
-        <translation type="unfinished"></translation>
+        <translation>Sending…</translation>
     </message>
     <message>
         <source>暂存待发队列</source>
-        <translation type="unfinished"></translation>
+        <translation>Add to Queue</translation>
     </message>
     <message>
         <source>立即局域网直推至身旁 iPhone（⌘↩）</source>
-        <translation type="unfinished"></translation>
+        <translation>Send to your nearby iPhone over the local network now (⌘↩)</translation>
     </message>
     <message>
         <source>手机暂未在线，先存入待发队列（⌘↩）</source>
-        <translation type="unfinished"></translation>
+        <translation>Phone is offline; add to the queue for now (⌘↩)</translation>
     </message>
     <message>
         <source>配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>Pairing code</translation>
     </message>
     <message>
         <source>查看待发队列</source>
-        <translation type="unfinished"></translation>
+        <translation>Show queue</translation>
     </message>
     <message>
         <source>查看最近已发送记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Show recently sent</translation>
     </message>
     <message>
         <source>清空当前草稿</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear draft</translation>
     </message>
     <message>
         <source>已存 %@</source>
-        <translation type="unfinished"></translation>
+        <translation>Saved at %@</translation>
     </message>
     <message>
         <source>配对码已配置（点击修改）</source>
-        <translation type="unfinished"></translation>
+        <translation>Pairing code set (click to change)</translation>
     </message>
     <message>
         <source>设置 4 位配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>Set 4-digit pairing code</translation>
     </message>
     <message>
         <source>取消窗口置顶</source>
-        <translation type="unfinished"></translation>
+        <translation>Don’t keep on top</translation>
     </message>
     <message>
         <source>窗口置顶</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep on top</translation>
     </message>
     <message>
         <source>清空未发送草稿</source>
-        <translation type="unfinished"></translation>
+        <translation>Discard Unsent Draft</translation>
     </message>
     <message>
         <source>当前无未发送草稿，随时记录此刻的生活感悟。</source>
-        <translation type="unfinished"></translation>
+        <translation>No unsent draft. Write down a moment whenever you like.</translation>
     </message>
     <message>
         <source>草稿进行中：%d / %d 字</source>
-        <translation type="unfinished"></translation>
+        <translation>Draft in progress: %d / %d characters</translation>
     </message>
     <message>
         <source> · 已附 1 张配图</source>
-        <translation type="unfinished"></translation>
+        <translation> · 1 photo attached</translation>
     </message>
     <message>
         <source>待发队列：%d 条（上线自动同步）</source>
-        <translation type="unfinished"></translation>
+        <translation>Queue: %d (sent when the phone comes online)</translation>
     </message>
     <message>
         <source>全部发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Send All</translation>
     </message>
     <message>
         <source>手机上线时自动静默发送</source>
-        <translation type="unfinished"></translation>
+        <translation>Send automatically when the phone comes online</translation>
     </message>
     <message>
         <source>待发队列（%d）</source>
-        <translation type="unfinished"></translation>
+        <translation>Queue (%d)</translation>
     </message>
     <message>
         <source>当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。</source>
-        <translation type="unfinished"></translation>
+        <translation>No phone online. The queue will be sent the next time you open “Tolvane” on your phone.</translation>
     </message>
     <message>
         <source>当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。</source>
-        <translation type="unfinished"></translation>
+        <translation>No phone online. Open “Tolvane” on your phone, then click the button above to send.</translation>
     </message>
     <message>
         <source>含配图</source>
-        <translation type="unfinished"></translation>
+        <translation>With photo</translation>
     </message>
     <message>
         <source>点击查看大图</source>
-        <translation type="unfinished"></translation>
+        <translation>Click to view full size</translation>
     </message>
     <message>
         <source>移除配图</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove photo</translation>
     </message>
     <message>
         <source>已添加配图</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo added</translation>
     </message>
     <message>
         <source>拍摄于 %@</source>
-        <translation type="unfinished"></translation>
+        <translation>Taken %@</translation>
     </message>
     <message>
         <source>图片</source>
-        <translation type="unfinished"></translation>
+        <translation>Images</translation>
     </message>
     <message>
         <source>选择 1 张配图</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a Photo</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>配图预览</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo Preview</translation>
     </message>
     <message>
         <source>请在 iPhone「Tolvane -&gt; 随笔 -&gt; Mac 桌面投递」查看 4 位数字配对码。验证后将自动记住该设备。</source>
-        <translation type="unfinished"></translation>
+        <translation>Find the 4-digit pairing code on your iPhone under “Tolvane -&gt; Moments -&gt; Mac Desktop Delivery”. Once verified, this device is remembered.</translation>
     </message>
     <message>
         <source>清除配对</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove Pairing</translation>
     </message>
     <message>
         <source>验证并配对</source>
-        <translation type="unfinished"></translation>
+        <translation>Verify and Pair</translation>
     </message>
     <message>
         <source>配对「%@」</source>
-        <translation type="unfinished"></translation>
+        <translation>Pair “%@”</translation>
     </message>
     <message>
         <source>局域网配对码</source>
-        <translation type="unfinished"></translation>
+        <translation>Local network pairing code</translation>
     </message>
     <message>
         <source>原文</source>
-        <translation type="unfinished"></translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>润色中</source>
-        <translation type="unfinished"></translation>
+        <translation>Polishing</translation>
     </message>
     <message>
         <source>AI 润色</source>
-        <translation type="unfinished"></translation>
+        <translation>AI Polish</translation>
     </message>
     <message>
         <source>使用端侧大模型润色并切换对比（⌘⇧P）</source>
-        <translation type="unfinished"></translation>
+        <translation>Polish with the local language model and switch to compare (⌘⇧P)</translation>
     </message>
     <message>
         <source>清空</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>最近已发送（%d）</source>
-        <translation type="unfinished"></translation>
+        <translation>Recently sent (%d)</translation>
     </message>
     <message>
         <source>复制正文</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy text</translation>
     </message>
     <message>
         <source>⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Another device is using your paired iPhone’s identity. Check the name carefully</translation>
     </message>
     <message>
         <source>%@（未验证）</source>
-        <translation type="unfinished"></translation>
+        <translation>%@ (unverified)</translation>
     </message>
     <message>
         <source>与手机之间的连接没有加密，请只在你信任的网络中发送随笔。</source>
-        <translation type="unfinished"></translation>
+        <translation>The connection to your phone isn’t encrypted. Only send moments on networks you trust.</translation>
     </message>
     <message>
         <source>端侧模型返回内容过长，已保留原文</source>
-        <translation type="unfinished"></translation>
+        <translation>The local model’s reply was too long; your original text was kept</translation>
     </message>
     <message>
         <source>不是普通文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Not a regular file</translation>
     </message>
     <message>
         <source>文件超过 200 MB</source>
-        <translation type="unfinished"></translation>
+        <translation>File is larger than 200 MB</translation>
     </message>
     <message>
         <source>读取超时</source>
-        <translation type="unfinished"></translation>
+        <translation>Reading timed out</translation>
     </message>
     <message>
         <source>⚠️ 草稿超过 10 万字，未载入</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ The draft is over 100,000 characters and wasn’t loaded</translation>
     </message>
     <message>
         <source>⚠️ 草稿超过 10 万字，未载入，已另存为 %@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ The draft is over 100,000 characters and wasn’t loaded; it was saved as %@</translation>
     </message>
     <message>
         <source>⚠️ 有文件已损坏，已另存为 %@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ A file was damaged; it was saved as %@</translation>
     </message>
     <message>
         <source>⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Unreadable entries in the sent history: %d. The original file was saved as %@</translation>
     </message>
     <message>
         <source>⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Unreadable entries in the queue: %d. The original file was saved as %@</translation>
     </message>
     <message>
         <source>照片路径须为绝对路径：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo path must be absolute: %@</translation>
     </message>
     <message>
         <source>⚠️ 待发队列未能保存：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Couldn’t save the queue: %@</translation>
     </message>
     <message>
         <source>已暂存待发队列</source>
-        <translation type="unfinished"></translation>
+        <translation>Added to the queue</translation>
     </message>
     <message>
         <source>⚠️ 已同步到「%@」，但发送记录未能保存</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Sent to “%@”, but the sent history couldn’t be saved</translation>
     </message>
     <message>
         <source>已送达「%@」</source>
-        <translation type="unfinished"></translation>
+        <translation>Delivered to “%@”</translation>
     </message>
     <message>
         <source>⚠️ 未能存入待发队列：%@（内容仍在编辑器中）</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Couldn’t add to the queue: %@ (your text is still in the editor)</translation>
     </message>
     <message>
         <source>⚠️ 发送记录未能保存：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Couldn’t save the sent history: %@</translation>
     </message>
     <message>
         <source>⚠️ 未能保存：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>⚠️ Couldn’t save: %@</translation>
     </message>
     <message>
         <source>Tolvane·随笔：写下此刻，发送到身旁的手机。
   tolvane send [--photo 文件] [--card] [文字]</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolvane Moments: write down this moment and send it to your phone nearby.
+  tolvane send [--photo FILE] [--card] [TEXT]</translation>
     </message>
     <message>
         <source>在托盘中启动，不打开窗口；已在运行时什么也不做。</source>
-        <translation type="unfinished"></translation>
+        <translation>Start in the tray without opening a window; do nothing if already running.</translation>
     </message>
     <message>
         <source>让正在运行的 Tolvane 保存并退出。</source>
-        <translation type="unfinished"></translation>
+        <translation>Make the running Tolvane save and quit.</translation>
     </message>
     <message>
         <source>send：附上这张照片。</source>
-        <translation type="unfinished"></translation>
+        <translation>send: attach this photo.</translation>
     </message>
     <message>
         <source>send：在手机的名片下展示。</source>
-        <translation type="unfinished"></translation>
+        <translation>send: show it below the card on the phone.</translation>
     </message>
     <message>
         <source>发送一条随笔；文字缺省或为 - 时从标准输入读取。</source>
-        <translation type="unfinished"></translation>
+        <translation>Send a moment; reads standard input when the text is missing or is -.</translation>
     </message>
     <message>
         <source>未知的命令：%@</source>
-        <translation type="unfinished"></translation>
+        <translation>Unknown command: %@</translation>
     </message>
     <message>
         <source>send 只接受一段文字（含空格时请加引号）</source>
-        <translation type="unfinished"></translation>
+        <translation>send takes a single text (quote it if it contains spaces)</translation>
     </message>
     <message>
         <source>send、--background 与 --quit 只能选一个</source>
-        <translation type="unfinished"></translation>
+        <translation>Use only one of send, --background and --quit</translation>
     </message>
     <message>
         <source>--photo 与 --card 只用于 send</source>
-        <translation type="unfinished"></translation>
+        <translation>--photo and --card only work with send</translation>
     </message>
     <message>
         <source>文字不是有效的 UTF-8 编码</source>
-        <translation type="unfinished"></translation>
+        <translation>The text isn’t valid UTF-8</translation>
     </message>
     <message>
         <source>--photo 需要一个文件</source>
-        <translation type="unfinished"></translation>
+        <translation>--photo needs a file</translation>
     </message>
     <message>
         <source>照片路径不是有效的 UTF-8 编码</source>
-        <translation type="unfinished"></translation>
+        <translation>The photo path isn’t valid UTF-8</translation>
     </message>
     <message>
         <source>正在运行的 Tolvane 没有响应，请稍后再试</source>
-        <translation type="unfinished"></translation>
+        <translation>The running Tolvane isn’t responding. Try again later</translation>
     </message>
     <message>
         <source>无法读取标准输入</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t read standard input</translation>
     </message>
     <message>
         <source>Tolvane 在完成之前退出了</source>
-        <translation type="unfinished"></translation>
+        <translation>Tolvane quit before finishing</translation>
     </message>
     <message>
         <source>无法启动 Tolvane</source>
-        <translation type="unfinished"></translation>
+        <translation>Couldn’t start Tolvane</translation>
     </message>
     <message>
         <source>用 tolvane --help 查看用法。</source>
-        <translation type="unfinished"></translation>
+        <translation>Run tolvane --help for usage.</translation>
     </message>
 </context>
 <context>
     <name>Tolvane</name>
     <message>
         <source>加粗 (Ctrl+B)</source>
-        <translation type="unfinished"></translation>
+        <translation>Bold (Ctrl+B)</translation>
     </message>
     <message>
         <source>倾斜 (Ctrl+I)</source>
-        <translation type="unfinished"></translation>
+        <translation>Italic (Ctrl+I)</translation>
     </message>
     <message>
         <source>大标题 H2 (Ctrl+Shift+2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Heading H2 (Ctrl+Shift+2)</translation>
     </message>
     <message>
         <source>小标题 H3 (Ctrl+Shift+3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Subheading H3 (Ctrl+Shift+3)</translation>
     </message>
     <message>
         <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation type="unfinished"></translation>
+        <translation>Quote (Ctrl+Shift+&apos;)</translation>
     </message>
 </context>
 </TS>

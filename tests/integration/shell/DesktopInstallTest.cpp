@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 class DesktopInstallTest : public QObject
@@ -43,9 +45,23 @@ private Q_SLOTS:
         QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
         const QStringList lines = QString::fromUtf8(entry.readAll()).split(u'\n');
         QCOMPARE(lines.value(0), u"[Desktop Entry]"_s);
-        for (const QString &expected : {u"Type=Application"_s, u"Name=Tolvane·随笔"_s, u"Exec=tolvane"_s,
-                                        u"Icon=tolvane"_s, u"Terminal=false"_s})
+        for (const QString &expected :
+             {u"Type=Application"_s, u"Name=Tolvane Moments"_s, u"Name[zh_CN]=Tolvane·随笔"_s,
+              u"Exec=tolvane"_s, u"Icon=tolvane"_s, u"Terminal=false"_s})
             QVERIFY2(lines.contains(expected), qPrintable(expected));
+        // The launcher shows the entry in each language the app speaks (English is the default).
+        const auto carries = [](const QStringList &section, const QString &prefix) {
+            return std::any_of(section.begin(), section.end(), [&](const QString &line) {
+                return line.startsWith(prefix) && line.size() > prefix.size();
+            });
+        };
+        const qsizetype actionStart = lines.indexOf(u"[Desktop Action new-moment]"_s);
+        for (const QString &language : {QString(), u"[zh_CN]"_s, u"[ja]"_s, u"[ko]"_s}) {
+            for (const QString &key : {u"Name"_s, u"GenericName"_s, u"Comment"_s})
+                QVERIFY2(carries(lines.mid(0, actionStart), key + language + u'='),
+                         qPrintable(key + language));
+            QVERIFY2(carries(lines.mid(actionStart), u"Name"_s + language + u'='), qPrintable(language));
+        }
         // The launcher's "new moment" action shows the composer, the running one if there is one.
         const qsizetype action = lines.indexOf(u"[Desktop Action new-moment]"_s);
         QVERIFY(lines.contains(u"Actions=new-moment;"_s));

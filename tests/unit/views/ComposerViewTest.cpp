@@ -3,6 +3,7 @@
 #include "support/ComposerTestRig.h"
 #include "views/DropOverlay.h"
 #include "views/HeaderBarView.h"
+#include "views/MarkdownEditor.h"
 #include "views/PhotoAttachmentView.h"
 #include "views/PhotoPreviewDialog.h"
 #include "views/PinPopover.h"
@@ -125,6 +126,14 @@ private Q_SLOTS:
 
         m_model->clearDraft();
         QCOMPARE(editorText(), QString());
+    }
+
+    void editor_placeholderNamesThePasteKeysAsThisPlatformDoes()
+    {
+        make();
+        auto *editor = qobject_cast<MarkdownEditor *>(m_view->editor());
+        QVERIFY(editor);
+        QCOMPARE(editor->placeholder(), u"记录此刻的生活感悟…（支持拖入或 Ctrl+V 粘贴 1 张图片）"_s);
     }
 
     void editor_readOnlyWhileEditingIsLocked()

@@ -60,7 +60,7 @@ private Q_SLOTS:
         QPushButton *button = m_footer->photoButton();
         QCOMPARE(button->text(), u"配图"_s);
         QCOMPARE(button->property("symbolName").toString(), u"insert-image"_s);
-        QCOMPARE(button->toolTip(), u"选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）"_s);
+        QCOMPARE(button->toolTip(), u"选择 1 张图片（也支持直接拖放或 Ctrl+V 粘贴）"_s);
 
         QImage image(4, 4, QImage::Format_RGB32);
         image.fill(Qt::red);
@@ -90,7 +90,7 @@ private Q_SLOTS:
                  enabled ? ViewStyle::secondary(pal()) : ViewStyle::secondary(pal(), 0.45));
         QCOMPARE(switcher->segmentText(PolishMode::Polished), u"AI 润色"_s);
         QCOMPARE(switcher->segment(PolishMode::Polished)->toolTip(),
-                 u"使用端侧大模型润色并切换对比（⌘⇧P） · "_s +
+                 u"使用端侧大模型润色并切换对比（Ctrl+Shift+P） · "_s +
                      m_model->polishing()->polishConfigDescription());
         QVERIFY(switcher->isSegmentSelected(PolishMode::Original));
         QCOMPARE(switcher->segmentTextColor(PolishMode::Original), ViewStyle::primary(pal()));
@@ -155,9 +155,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("tip");
         QTest::newRow("online") << true << u"发送到Tolvane"_s << u"mail-send"_s
-                                << u"立即局域网直推至身旁 iPhone（⌘↩）"_s;
+                                << u"立即局域网直推至身旁 iPhone（Ctrl+Return）"_s;
         QTest::newRow("offline") << false << u"暂存待发队列"_s << u"document-save"_s
-                                 << u"手机暂未在线，先存入待发队列（⌘↩）"_s;
+                                 << u"手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
     }
 
     void sendButton_speaksOfThePhoneOrTheQueue()

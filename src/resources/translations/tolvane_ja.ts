@@ -1,0 +1,664 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="zh_CN">
+<context>
+    <name>L10n</name>
+    <message>
+        <source>Tolvane·随笔</source>
+        <translation>Tolvane·メモ</translation>
+    </message>
+    <message>
+        <source>关闭窗口</source>
+        <translation>ウィンドウを閉じる</translation>
+    </message>
+    <message>
+        <source>退出Tolvane·随笔</source>
+        <translation>Tolvane·メモを終了</translation>
+    </message>
+    <message>
+        <source>打开写作窗口</source>
+        <translation>メモ作成ウィンドウを開く</translation>
+    </message>
+    <message>
+        <source>请先输入生活感悟内容</source>
+        <translation>先にメモの内容を入力してください</translation>
+    </message>
+    <message>
+        <source>端侧润色失败：%@</source>
+        <translation>ローカルでの推敲に失敗しました：%@</translation>
+    </message>
+    <message>
+        <source>端侧模型返回为空，已保留原文</source>
+        <translation>ローカルモデルの応答が空だったため、原文をそのまま残しました</translation>
+    </message>
+    <message>
+        <source>未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）</source>
+        <translation>このコンピューターで言語モデルサービスが見つかりません。先にローカルのモデルサービス（llama-server や Ollama など）を起動してください</translation>
+    </message>
+    <message>
+        <source>端侧语言模型正在准备或下载中，请稍后再试</source>
+        <translation>ローカル言語モデルを準備中またはダウンロード中です。しばらくしてからもう一度お試しください</translation>
+    </message>
+    <message>
+        <source>端侧语言模型暂不可用，已保留原文</source>
+        <translation>ローカル言語モデルは現在利用できません。原文はそのまま残しました</translation>
+    </message>
+    <message>
+        <source>本机语言模型在 %d 秒内没有回应</source>
+        <translation>ローカル言語モデルから %d 秒以内に応答がありませんでした</translation>
+    </message>
+    <message>
+        <source>本机语言模型的回答无法识别</source>
+        <translation>ローカル言語モデルの応答を解釈できませんでした</translation>
+    </message>
+    <message>
+        <source>配对码错误次数过多，请稍后重试</source>
+        <translation>ペアリングコードの誤入力が多すぎます。しばらくしてからもう一度お試しください</translation>
+    </message>
+    <message>
+        <source>请求内容无效</source>
+        <translation>リクエストの内容が無効です</translation>
+    </message>
+    <message>
+        <source>手机端写入失败，请重试</source>
+        <translation>スマートフォン側で保存できませんでした。もう一度お試しください</translation>
+    </message>
+    <message>
+        <source>连接手机失败：%@</source>
+        <translation>スマートフォンに接続できませんでした：%@</translation>
+    </message>
+    <message>
+        <source>配对码不正确，请核对手机上的 4 位配对码</source>
+        <translation>ペアリングコードが正しくありません。スマートフォンに表示されている 4 桁のコードを確認してください</translation>
+    </message>
+    <message>
+        <source>发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台</source>
+        <translation>送信がタイムアウトしました。近くの iPhone の画面がオンになっていて、「Tolvane」が前面に表示されていることを確認してください</translation>
+    </message>
+    <message>
+        <source>收到无法解析的手机端响应</source>
+        <translation>スマートフォンから解析できない応答を受信しました</translation>
+    </message>
+    <message>
+        <source>剪贴板图片.jpg</source>
+        <translation>クリップボードの画像.jpg</translation>
+    </message>
+    <message>
+        <source>无法识别所选图片格式</source>
+        <translation>選択した画像の形式を認識できません</translation>
+    </message>
+    <message>
+        <source>图片压缩编码失败</source>
+        <translation>画像の圧縮に失敗しました</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%@”：%@</source>
+        <translation>ファイル「%@」を読み込めません：%@</translation>
+    </message>
+    <message>
+        <source>已清空当前草稿</source>
+        <translation>現在の下書きを消去しました</translation>
+    </message>
+    <message>
+        <source>请输入手机上显示的 4 位数字配对码</source>
+        <translation>スマートフォンに表示されている 4 桁の数字のペアリングコードを入力してください</translation>
+    </message>
+    <message>
+        <source>✅ 已配对并连接到「%@」</source>
+        <translation>✅ 「%@」とペアリングして接続しました</translation>
+    </message>
+    <message>
+        <source>已解除与「%@」的配对</source>
+        <translation>「%@」とのペアリングを解除しました</translation>
+    </message>
+    <message>
+        <source>已清除所有已配对设备</source>
+        <translation>ペアリング済みのデバイスをすべて削除しました</translation>
+    </message>
+    <message>
+        <source>正在重新扫描身旁的「Tolvane」…</source>
+        <translation>近くの「Tolvane」を再スキャンしています…</translation>
+    </message>
+    <message>
+        <source>已添加配图（%@）</source>
+        <translation>画像を添付しました（%@）</translation>
+    </message>
+    <message>
+        <source>已从剪贴板粘贴配图（%@）</source>
+        <translation>クリップボードから画像を貼り付けました（%@）</translation>
+    </message>
+    <message>
+        <source>正在发送，请稍候再添加配图</source>
+        <translation>送信中です。画像は送信が終わってから添付してください</translation>
+    </message>
+    <message>
+        <source>拖入图片.jpg</source>
+        <translation>ドロップした画像.jpg</translation>
+    </message>
+    <message>
+        <source>✨ 端侧 AI 润色完成</source>
+        <translation>✨ ローカル AI による推敲が完了しました</translation>
+    </message>
+    <message>
+        <source>请先写点什么再发送</source>
+        <translation>送信する前に何か書いてください</translation>
+    </message>
+    <message>
+        <source>内容已超出 720 字上限，请精简后再发</source>
+        <translation>内容が上限の 720 文字を超えています。短くしてから送信してください</translation>
+    </message>
+    <message>
+        <source>请先点击顶部状态栏选择并配对你的 iPhone</source>
+        <translation>上部のステータスバーをクリックして、お使いの iPhone を選択し、ペアリングしてください</translation>
+    </message>
+    <message>
+        <source>请先输入手机上显示的 4 位配对码</source>
+        <translation>先にスマートフォンに表示されている 4 桁のペアリングコードを入力してください</translation>
+    </message>
+    <message>
+        <source>✅ 该感悟已在「%@」中存在</source>
+        <translation>✅ このメモはすでに「%@」にあります</translation>
+    </message>
+    <message>
+        <source>✅ 已同步到「%@」</source>
+        <translation>✅ 「%@」に同期しました</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送失败：%@</source>
+        <translation>⚠️ 送信に失敗しました：%@</translation>
+    </message>
+    <message>
+        <source>📥 已暂存待发队列（共 %d 条），手机上线后自动发送</source>
+        <translation>📥 送信待ちキューに保存しました（計 %d 件）。スマートフォンがオンラインになると自動で送信します</translation>
+    </message>
+    <message>
+        <source>📥 手机暂未在线，已暂存待发队列（共 %d 条）</source>
+        <translation>📥 スマートフォンがオフラインのため、送信待ちキューに保存しました（計 %d 件）</translation>
+    </message>
+    <message>
+        <source>请先在身旁 iPhone 上打开「Tolvane」</source>
+        <translation>先に近くの iPhone で「Tolvane」を開いてください</translation>
+    </message>
+    <message>
+        <source>请先输入 4 位配对码</source>
+        <translation>先に 4 桁のペアリングコードを入力してください</translation>
+    </message>
+    <message>
+        <source>⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对</source>
+        <translation>⚠️ 自動再送信に失敗しました：ペアリングコードが正しくありません。鍵アイコンをクリックして確認してください</translation>
+    </message>
+    <message>
+        <source>⚠️ 自动补发中断：%@</source>
+        <translation>⚠️ 自動再送信が中断されました：%@</translation>
+    </message>
+    <message>
+        <source>⚠️ 部分发送失败：%@</source>
+        <translation>⚠️ 一部の送信に失敗しました：%@</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送中断：%@</source>
+        <translation>⚠️ 送信が中断されました：%@</translation>
+    </message>
+    <message>
+        <source>🚀 已自动将 %d 条待发感悟同步到「%@」</source>
+        <translation>🚀 送信待ちのメモ %d 件を「%@」に自動で同期しました</translation>
+    </message>
+    <message>
+        <source>✅ 已将 %d 条待发感悟同步到「%@」</source>
+        <translation>✅ 送信待ちのメモ %d 件を「%@」に同期しました</translation>
+    </message>
+    <message>
+        <source>已复制正文到剪贴板</source>
+        <translation>本文をクリップボードにコピーしました</translation>
+    </message>
+    <message>
+        <source>清空并新建随笔</source>
+        <translation>消去して新しいメモを作成</translation>
+    </message>
+    <message>
+        <source>选择配图…</source>
+        <translation>画像を選択…</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴配图</source>
+        <translation>クリップボードから画像を貼り付け</translation>
+    </message>
+    <message>
+        <source>切换 原文 / AI 润色</source>
+        <translation>原文 / AI 推敲を切り替え</translation>
+    </message>
+    <message>
+        <source>重新润色</source>
+        <translation>再推敲</translation>
+    </message>
+    <message>
+        <source>发送到Tolvane</source>
+        <translation>Tolvane に送信</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>随笔</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>剪贴板中未检测到图片</source>
+        <translation>クリップボードに画像がありません</translation>
+    </message>
+    <message>
+        <source>记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）</source>
+        <translation>今の気持ちを書き留めましょう…（画像 1 枚をドラッグ＆ドロップまたは ⌘V で貼り付けできます）</translation>
+    </message>
+    <message>
+        <source>已连接 · %@</source>
+        <translation>接続済み · %@</translation>
+    </message>
+    <message>
+        <source>发现 iPhone · 点击配对</source>
+        <translation>iPhone が見つかりました · クリックしてペアリング</translation>
+    </message>
+    <message>
+        <source>为防止误传，请手动选择你的 iPhone 并输入 4 位配对码</source>
+        <translation>誤送信を防ぐため、お使いの iPhone を手動で選択し、4 桁のペアリングコードを入力してください</translation>
+    </message>
+    <message>
+        <source>请打开iPhone上的「Tolvane」应用</source>
+        <translation>iPhone で「Tolvane」アプリを開いてください</translation>
+    </message>
+    <message>
+        <source>请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）</source>
+        <translation>近くの iPhone の画面をオンにして、「Tolvane」を前面に表示したままにしてください（クリックで再スキャン）</translation>
+    </message>
+    <message>
+        <source>解除当前配对</source>
+        <translation>現在のペアリングを解除</translation>
+    </message>
+    <message>
+        <source>重新扫描</source>
+        <translation>再スキャン</translation>
+    </message>
+    <message>
+        <source>松开以添加配图（最多 1 张）</source>
+        <translation>ドロップして画像を添付（1 枚まで）</translation>
+    </message>
+    <message>
+        <source>选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）</source>
+        <translation>画像を 1 枚選択（ドラッグ＆ドロップや ⌘V での貼り付けもできます）</translation>
+    </message>
+    <message>
+        <source>基于原文重新润色</source>
+        <translation>原文をもとに再推敲</translation>
+    </message>
+    <message>
+        <source>名片精选</source>
+        <translation>カードに掲載</translation>
+    </message>
+    <message>
+        <source>开启后在个人名片下方展示此随笔</source>
+        <translation>オンにすると、このメモをプロフィールカードの下に表示します</translation>
+    </message>
+    <message>
+        <source>更换配图</source>
+        <translation>画像を変更</translation>
+    </message>
+    <message>
+        <source>配图</source>
+        <translation>画像</translation>
+    </message>
+    <message>
+        <source>发送中…</source>
+        <translation>送信中…</translation>
+    </message>
+    <message>
+        <source>暂存待发队列</source>
+        <translation>送信待ちに保存</translation>
+    </message>
+    <message>
+        <source>立即局域网直推至身旁 iPhone（⌘↩）</source>
+        <translation>LAN 経由で近くの iPhone にすぐ送信（⌘↩）</translation>
+    </message>
+    <message>
+        <source>手机暂未在线，先存入待发队列（⌘↩）</source>
+        <translation>スマートフォンがオフラインのため、送信待ちキューに保存（⌘↩）</translation>
+    </message>
+    <message>
+        <source>配对码</source>
+        <translation>ペアリングコード</translation>
+    </message>
+    <message>
+        <source>查看待发队列</source>
+        <translation>送信待ちキューを表示</translation>
+    </message>
+    <message>
+        <source>查看最近已发送记录</source>
+        <translation>最近の送信履歴を表示</translation>
+    </message>
+    <message>
+        <source>清空当前草稿</source>
+        <translation>現在の下書きを消去</translation>
+    </message>
+    <message>
+        <source>已存 %@</source>
+        <translation>保存済み %@</translation>
+    </message>
+    <message>
+        <source>配对码已配置（点击修改）</source>
+        <translation>ペアリングコード設定済み（クリックで変更）</translation>
+    </message>
+    <message>
+        <source>设置 4 位配对码</source>
+        <translation>4 桁のペアリングコードを設定</translation>
+    </message>
+    <message>
+        <source>取消窗口置顶</source>
+        <translation>最前面表示を解除</translation>
+    </message>
+    <message>
+        <source>窗口置顶</source>
+        <translation>常に最前面に表示</translation>
+    </message>
+    <message>
+        <source>清空未发送草稿</source>
+        <translation>未送信の下書きを消去</translation>
+    </message>
+    <message>
+        <source>当前无未发送草稿，随时记录此刻的生活感悟。</source>
+        <translation>未送信の下書きはありません。いつでも今の気持ちを書き留められます。</translation>
+    </message>
+    <message>
+        <source>草稿进行中：%d / %d 字</source>
+        <translation>下書き作成中：%d / %d 文字</translation>
+    </message>
+    <message>
+        <source> · 已附 1 张配图</source>
+        <translation> · 画像 1 枚を添付済み</translation>
+    </message>
+    <message>
+        <source>待发队列：%d 条（上线自动同步）</source>
+        <translation>送信待ちキュー：%d 件（オンライン時に自動同期）</translation>
+    </message>
+    <message>
+        <source>全部发送</source>
+        <translation>すべて送信</translation>
+    </message>
+    <message>
+        <source>手机上线时自动静默发送</source>
+        <translation>スマートフォンがオンラインになったら自動でバックグラウンド送信</translation>
+    </message>
+    <message>
+        <source>待发队列（%d）</source>
+        <translation>送信待ち（%d）</translation>
+    </message>
+    <message>
+        <source>当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。</source>
+        <translation>オンラインのスマートフォンが見つかりません。次に近くの端末で「Tolvane」を開いたときに自動で同期します。</translation>
+    </message>
+    <message>
+        <source>当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。</source>
+        <translation>オンラインのスマートフォンが見つかりません。近くの端末で「Tolvane」を開いてから、上のボタンをクリックして送信してください。</translation>
+    </message>
+    <message>
+        <source>含配图</source>
+        <translation>画像あり</translation>
+    </message>
+    <message>
+        <source>点击查看大图</source>
+        <translation>クリックして拡大表示</translation>
+    </message>
+    <message>
+        <source>移除配图</source>
+        <translation>画像を削除</translation>
+    </message>
+    <message>
+        <source>已添加配图</source>
+        <translation>画像添付済み</translation>
+    </message>
+    <message>
+        <source>拍摄于 %@</source>
+        <translation>撮影日時：%@</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>画像</translation>
+    </message>
+    <message>
+        <source>选择 1 张配图</source>
+        <translation>画像を 1 枚選択</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>配图预览</source>
+        <translation>画像のプレビュー</translation>
+    </message>
+    <message>
+        <source>请在 iPhone「Tolvane -&gt; 随笔 -&gt; Mac 桌面投递」查看 4 位数字配对码。验证后将自动记住该设备。</source>
+        <translation>iPhone の「Tolvane -&gt; メモ -&gt; Mac デスクトップへ送信」で 4 桁のペアリングコードを確認してください。認証後、このデバイスは自動的に記憶されます。</translation>
+    </message>
+    <message>
+        <source>清除配对</source>
+        <translation>ペアリングを削除</translation>
+    </message>
+    <message>
+        <source>验证并配对</source>
+        <translation>認証してペアリング</translation>
+    </message>
+    <message>
+        <source>配对「%@」</source>
+        <translation>「%@」とペアリング</translation>
+    </message>
+    <message>
+        <source>局域网配对码</source>
+        <translation>LAN ペアリングコード</translation>
+    </message>
+    <message>
+        <source>原文</source>
+        <translation>原文</translation>
+    </message>
+    <message>
+        <source>润色中</source>
+        <translation>推敲中</translation>
+    </message>
+    <message>
+        <source>AI 润色</source>
+        <translation>AI 推敲</translation>
+    </message>
+    <message>
+        <source>使用端侧大模型润色并切换对比（⌘⇧P）</source>
+        <translation>ローカルの大規模言語モデルで推敲し、原文と切り替えて比較（⌘⇧P）</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>消去</translation>
+    </message>
+    <message>
+        <source>最近已发送（%d）</source>
+        <translation>最近の送信（%d）</translation>
+    </message>
+    <message>
+        <source>复制正文</source>
+        <translation>本文をコピー</translation>
+    </message>
+    <message>
+        <source>⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称</source>
+        <translation>⚠️ 別のデバイスがペアリング済みの iPhone の識別子を名乗っています。名前をよく確認してください</translation>
+    </message>
+    <message>
+        <source>%@（未验证）</source>
+        <translation>%@（未認証）</translation>
+    </message>
+    <message>
+        <source>与手机之间的连接没有加密，请只在你信任的网络中发送随笔。</source>
+        <translation>スマートフォンとの接続は暗号化されていません。メモは信頼できるネットワークでのみ送信してください。</translation>
+    </message>
+    <message>
+        <source>端侧模型返回内容过长，已保留原文</source>
+        <translation>ローカルモデルの応答が長すぎるため、原文をそのまま残しました</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>文件超过 200 MB</source>
+        <translation>ファイルが 200 MB を超えています</translation>
+    </message>
+    <message>
+        <source>读取超时</source>
+        <translation>読み込みがタイムアウトしました</translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿超过 10 万字，未载入</source>
+        <translation>⚠️ 下書きが 10 万文字を超えているため、読み込みませんでした</translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿超过 10 万字，未载入，已另存为 %@</source>
+        <translation>⚠️ 下書きが 10 万文字を超えているため読み込まず、%@ として別に保存しました</translation>
+    </message>
+    <message>
+        <source>⚠️ 有文件已损坏，已另存为 %@</source>
+        <translation>⚠️ 破損したファイルがあったため、%@ として別に保存しました</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@</source>
+        <translation>⚠️ 送信履歴のうち %d 件を読み込めませんでした。元のファイルは %@ として別に保存しました</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@</source>
+        <translation>⚠️ 送信待ちキューのうち %d 件を読み込めませんでした。元のファイルは %@ として別に保存しました</translation>
+    </message>
+    <message>
+        <source>照片路径须为绝对路径：%@</source>
+        <translation>写真のパスは絶対パスで指定してください：%@</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列未能保存：%@</source>
+        <translation>⚠️ 送信待ちキューを保存できませんでした：%@</translation>
+    </message>
+    <message>
+        <source>已暂存待发队列</source>
+        <translation>送信待ちキューに保存しました</translation>
+    </message>
+    <message>
+        <source>⚠️ 已同步到「%@」，但发送记录未能保存</source>
+        <translation>⚠️ 「%@」に同期しましたが、送信履歴を保存できませんでした</translation>
+    </message>
+    <message>
+        <source>已送达「%@」</source>
+        <translation>「%@」に届きました</translation>
+    </message>
+    <message>
+        <source>⚠️ 未能存入待发队列：%@（内容仍在编辑器中）</source>
+        <translation>⚠️ 送信待ちキューに保存できませんでした：%@（内容はエディターに残っています）</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录未能保存：%@</source>
+        <translation>⚠️ 送信履歴を保存できませんでした：%@</translation>
+    </message>
+    <message>
+        <source>⚠️ 未能保存：%@</source>
+        <translation>⚠️ 保存できませんでした：%@</translation>
+    </message>
+    <message>
+        <source>Tolvane·随笔：写下此刻，发送到身旁的手机。
+  tolvane send [--photo 文件] [--card] [文字]</source>
+        <translation>Tolvane·メモ：今の気持ちを書いて、近くのスマートフォンに送信します。
+  tolvane send [--photo ファイル] [--card] [テキスト]</translation>
+    </message>
+    <message>
+        <source>在托盘中启动，不打开窗口；已在运行时什么也不做。</source>
+        <translation>ウィンドウを開かずにシステムトレイで起動します。すでに実行中の場合は何もしません。</translation>
+    </message>
+    <message>
+        <source>让正在运行的 Tolvane 保存并退出。</source>
+        <translation>実行中の Tolvane に保存して終了させます。</translation>
+    </message>
+    <message>
+        <source>send：附上这张照片。</source>
+        <translation>send：この写真を添付します。</translation>
+    </message>
+    <message>
+        <source>send：在手机的名片下展示。</source>
+        <translation>send：スマートフォンのプロフィールカードの下に表示します。</translation>
+    </message>
+    <message>
+        <source>发送一条随笔；文字缺省或为 - 时从标准输入读取。</source>
+        <translation>メモを 1 件送信します。テキストを省略するか - を指定すると、標準入力から読み込みます。</translation>
+    </message>
+    <message>
+        <source>未知的命令：%@</source>
+        <translation>不明なコマンドです：%@</translation>
+    </message>
+    <message>
+        <source>send 只接受一段文字（含空格时请加引号）</source>
+        <translation>send に指定できるテキストは 1 つだけです（空白を含む場合は引用符で囲んでください）</translation>
+    </message>
+    <message>
+        <source>send、--background 与 --quit 只能选一个</source>
+        <translation>send、--background、--quit はいずれか 1 つしか指定できません</translation>
+    </message>
+    <message>
+        <source>--photo 与 --card 只用于 send</source>
+        <translation>--photo と --card は send でのみ使用できます</translation>
+    </message>
+    <message>
+        <source>文字不是有效的 UTF-8 编码</source>
+        <translation>テキストが有効な UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>--photo 需要一个文件</source>
+        <translation>--photo にはファイルを指定してください</translation>
+    </message>
+    <message>
+        <source>照片路径不是有效的 UTF-8 编码</source>
+        <translation>写真のパスが有効な UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>正在运行的 Tolvane 没有响应，请稍后再试</source>
+        <translation>実行中の Tolvane が応答しません。しばらくしてからもう一度お試しください</translation>
+    </message>
+    <message>
+        <source>无法读取标准输入</source>
+        <translation>標準入力を読み込めません</translation>
+    </message>
+    <message>
+        <source>Tolvane 在完成之前退出了</source>
+        <translation>Tolvane が処理を完了する前に終了しました</translation>
+    </message>
+    <message>
+        <source>无法启动 Tolvane</source>
+        <translation>Tolvane を起動できません</translation>
+    </message>
+    <message>
+        <source>用 tolvane --help 查看用法。</source>
+        <translation>使い方は tolvane --help で確認できます。</translation>
+    </message>
+</context>
+<context>
+    <name>Tolvane</name>
+    <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>太字 (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>斜体 (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>大見出し H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>小見出し H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>引用 (Ctrl+Shift+&apos;)</translation>
+    </message>
+</context>
+</TS>

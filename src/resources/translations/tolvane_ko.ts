@@ -1,0 +1,664 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ko" sourcelanguage="zh_CN">
+<context>
+    <name>L10n</name>
+    <message>
+        <source>Tolvane·随笔</source>
+        <translation>Tolvane·메모</translation>
+    </message>
+    <message>
+        <source>关闭窗口</source>
+        <translation>창 닫기</translation>
+    </message>
+    <message>
+        <source>退出Tolvane·随笔</source>
+        <translation>Tolvane·메모 종료</translation>
+    </message>
+    <message>
+        <source>打开写作窗口</source>
+        <translation>작성 창 열기</translation>
+    </message>
+    <message>
+        <source>请先输入生活感悟内容</source>
+        <translation>먼저 메모 내용을 입력하십시오</translation>
+    </message>
+    <message>
+        <source>端侧润色失败：%@</source>
+        <translation>로컬 AI로 다듬지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>端侧模型返回为空，已保留原文</source>
+        <translation>로컬 모델이 빈 응답을 반환하여 원문을 유지했습니다</translation>
+    </message>
+    <message>
+        <source>未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）</source>
+        <translation>이 컴퓨터에서 언어 모델 서비스를 찾을 수 없습니다. 먼저 로컬 모델 서비스(llama-server 또는 Ollama 등)를 시작하십시오</translation>
+    </message>
+    <message>
+        <source>端侧语言模型正在准备或下载中，请稍后再试</source>
+        <translation>로컬 언어 모델을 준비하거나 다운로드하는 중입니다. 잠시 후 다시 시도하십시오</translation>
+    </message>
+    <message>
+        <source>端侧语言模型暂不可用，已保留原文</source>
+        <translation>로컬 언어 모델을 지금 사용할 수 없어 원문을 유지했습니다</translation>
+    </message>
+    <message>
+        <source>本机语言模型在 %d 秒内没有回应</source>
+        <translation>로컬 언어 모델이 %d초 안에 응답하지 않았습니다</translation>
+    </message>
+    <message>
+        <source>本机语言模型的回答无法识别</source>
+        <translation>로컬 언어 모델의 응답을 인식할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>配对码错误次数过多，请稍后重试</source>
+        <translation>페어링 코드를 너무 여러 번 잘못 입력했습니다. 잠시 후 다시 시도하십시오</translation>
+    </message>
+    <message>
+        <source>请求内容无效</source>
+        <translation>잘못된 요청입니다</translation>
+    </message>
+    <message>
+        <source>手机端写入失败，请重试</source>
+        <translation>휴대폰에 저장하지 못했습니다. 다시 시도하십시오</translation>
+    </message>
+    <message>
+        <source>连接手机失败：%@</source>
+        <translation>휴대폰에 연결하지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>配对码不正确，请核对手机上的 4 位配对码</source>
+        <translation>페어링 코드가 올바르지 않습니다. 휴대폰에 표시된 4자리 페어링 코드를 확인하십시오</translation>
+    </message>
+    <message>
+        <source>发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台</source>
+        <translation>전송 시간이 초과되었습니다. 근처 iPhone의 화면이 켜져 있고 ‘Tolvane’ 앱이 열려 있는지 확인하십시오</translation>
+    </message>
+    <message>
+        <source>收到无法解析的手机端响应</source>
+        <translation>휴대폰에서 해석할 수 없는 응답을 받았습니다</translation>
+    </message>
+    <message>
+        <source>剪贴板图片.jpg</source>
+        <translation>클립보드 이미지.jpg</translation>
+    </message>
+    <message>
+        <source>无法识别所选图片格式</source>
+        <translation>선택한 이미지의 형식을 인식할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>图片压缩编码失败</source>
+        <translation>이미지를 압축하지 못했습니다</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%@”：%@</source>
+        <translation>“%@” 파일을 읽을 수 없습니다: %@</translation>
+    </message>
+    <message>
+        <source>已清空当前草稿</source>
+        <translation>현재 초안을 비웠습니다</translation>
+    </message>
+    <message>
+        <source>请输入手机上显示的 4 位数字配对码</source>
+        <translation>휴대폰에 표시된 4자리 숫자 페어링 코드를 입력하십시오</translation>
+    </message>
+    <message>
+        <source>✅ 已配对并连接到「%@」</source>
+        <translation>✅ ‘%@’ 기기와 페어링하고 연결했습니다</translation>
+    </message>
+    <message>
+        <source>已解除与「%@」的配对</source>
+        <translation>‘%@’ 기기와의 페어링을 해제했습니다</translation>
+    </message>
+    <message>
+        <source>已清除所有已配对设备</source>
+        <translation>페어링된 기기를 모두 지웠습니다</translation>
+    </message>
+    <message>
+        <source>正在重新扫描身旁的「Tolvane」…</source>
+        <translation>근처의 ‘Tolvane’ 기기를 다시 검색하는 중…</translation>
+    </message>
+    <message>
+        <source>已添加配图（%@）</source>
+        <translation>사진을 추가했습니다(%@)</translation>
+    </message>
+    <message>
+        <source>已从剪贴板粘贴配图（%@）</source>
+        <translation>클립보드에서 사진을 붙여 넣었습니다(%@)</translation>
+    </message>
+    <message>
+        <source>正在发送，请稍候再添加配图</source>
+        <translation>전송 중입니다. 잠시 후 사진을 추가하십시오</translation>
+    </message>
+    <message>
+        <source>拖入图片.jpg</source>
+        <translation>끌어온 이미지.jpg</translation>
+    </message>
+    <message>
+        <source>✨ 端侧 AI 润色完成</source>
+        <translation>✨ 로컬 AI 다듬기를 마쳤습니다</translation>
+    </message>
+    <message>
+        <source>请先写点什么再发送</source>
+        <translation>보내기 전에 내용을 입력하십시오</translation>
+    </message>
+    <message>
+        <source>内容已超出 720 字上限，请精简后再发</source>
+        <translation>내용이 최대 720자를 넘었습니다. 줄인 후 보내십시오</translation>
+    </message>
+    <message>
+        <source>请先点击顶部状态栏选择并配对你的 iPhone</source>
+        <translation>먼저 위쪽 상태 표시줄을 클릭하여 iPhone을 선택하고 페어링하십시오</translation>
+    </message>
+    <message>
+        <source>请先输入手机上显示的 4 位配对码</source>
+        <translation>먼저 휴대폰에 표시된 4자리 페어링 코드를 입력하십시오</translation>
+    </message>
+    <message>
+        <source>✅ 该感悟已在「%@」中存在</source>
+        <translation>✅ 이 메모는 이미 ‘%@’에 있습니다</translation>
+    </message>
+    <message>
+        <source>✅ 已同步到「%@」</source>
+        <translation>✅ ‘%@’에 동기화했습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送失败：%@</source>
+        <translation>⚠️ 전송 실패: %@</translation>
+    </message>
+    <message>
+        <source>📥 已暂存待发队列（共 %d 条），手机上线后自动发送</source>
+        <translation>📥 전송 대기열에 보관했습니다(총 %d개). 휴대폰이 연결되면 자동으로 보냅니다</translation>
+    </message>
+    <message>
+        <source>📥 手机暂未在线，已暂存待发队列（共 %d 条）</source>
+        <translation>📥 휴대폰이 오프라인이어서 전송 대기열에 보관했습니다(총 %d개)</translation>
+    </message>
+    <message>
+        <source>请先在身旁 iPhone 上打开「Tolvane」</source>
+        <translation>먼저 근처의 iPhone에서 ‘Tolvane’ 앱을 여십시오</translation>
+    </message>
+    <message>
+        <source>请先输入 4 位配对码</source>
+        <translation>먼저 4자리 페어링 코드를 입력하십시오</translation>
+    </message>
+    <message>
+        <source>⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对</source>
+        <translation>⚠️ 자동 재전송 실패: 페어링 코드가 올바르지 않습니다. 열쇠 아이콘을 클릭하여 확인하십시오</translation>
+    </message>
+    <message>
+        <source>⚠️ 自动补发中断：%@</source>
+        <translation>⚠️ 자동 재전송 중단: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 部分发送失败：%@</source>
+        <translation>⚠️ 일부를 보내지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送中断：%@</source>
+        <translation>⚠️ 전송 중단: %@</translation>
+    </message>
+    <message>
+        <source>🚀 已自动将 %d 条待发感悟同步到「%@」</source>
+        <translation>🚀 대기 중인 메모 %d개를 ‘%@’에 자동으로 동기화했습니다</translation>
+    </message>
+    <message>
+        <source>✅ 已将 %d 条待发感悟同步到「%@」</source>
+        <translation>✅ 대기 중인 메모 %d개를 ‘%@’에 동기화했습니다</translation>
+    </message>
+    <message>
+        <source>已复制正文到剪贴板</source>
+        <translation>본문을 클립보드에 복사했습니다</translation>
+    </message>
+    <message>
+        <source>清空并新建随笔</source>
+        <translation>비우고 새 메모 작성</translation>
+    </message>
+    <message>
+        <source>选择配图…</source>
+        <translation>사진 선택…</translation>
+    </message>
+    <message>
+        <source>从剪贴板粘贴配图</source>
+        <translation>클립보드에서 사진 붙여넣기</translation>
+    </message>
+    <message>
+        <source>切换 原文 / AI 润色</source>
+        <translation>원문 / AI 다듬기 전환</translation>
+    </message>
+    <message>
+        <source>重新润色</source>
+        <translation>다시 다듬기</translation>
+    </message>
+    <message>
+        <source>发送到Tolvane</source>
+        <translation>Tolvane으로 보내기</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>파일</translation>
+    </message>
+    <message>
+        <source>随笔</source>
+        <translation>메모</translation>
+    </message>
+    <message>
+        <source>剪贴板中未检测到图片</source>
+        <translation>클립보드에 이미지가 없습니다</translation>
+    </message>
+    <message>
+        <source>记录此刻的生活感悟…（支持拖入或 ⌘V 粘贴 1 张图片）</source>
+        <translation>지금 이 순간의 생각을 적어 두십시오…(이미지 1장을 끌어다 놓거나 ⌘V로 붙여 넣을 수 있습니다)</translation>
+    </message>
+    <message>
+        <source>已连接 · %@</source>
+        <translation>연결됨 · %@</translation>
+    </message>
+    <message>
+        <source>发现 iPhone · 点击配对</source>
+        <translation>iPhone 발견 · 클릭하여 페어링</translation>
+    </message>
+    <message>
+        <source>为防止误传，请手动选择你的 iPhone 并输入 4 位配对码</source>
+        <translation>잘못 전송되지 않도록 iPhone을 직접 선택하고 4자리 페어링 코드를 입력하십시오</translation>
+    </message>
+    <message>
+        <source>请打开iPhone上的「Tolvane」应用</source>
+        <translation>iPhone에서 ‘Tolvane’ 앱을 여십시오</translation>
+    </message>
+    <message>
+        <source>请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）</source>
+        <translation>근처 iPhone의 화면을 켜 두고 ‘Tolvane’ 앱을 열어 두십시오(클릭하여 다시 검색)</translation>
+    </message>
+    <message>
+        <source>解除当前配对</source>
+        <translation>현재 페어링 해제</translation>
+    </message>
+    <message>
+        <source>重新扫描</source>
+        <translation>다시 검색</translation>
+    </message>
+    <message>
+        <source>松开以添加配图（最多 1 张）</source>
+        <translation>놓아서 사진 추가(최대 1장)</translation>
+    </message>
+    <message>
+        <source>选择 1 张图片（也支持直接拖放或 ⌘V 粘贴）</source>
+        <translation>이미지 1장 선택(끌어다 놓기나 ⌘V 붙여넣기도 가능)</translation>
+    </message>
+    <message>
+        <source>基于原文重新润色</source>
+        <translation>원문을 바탕으로 다시 다듬기</translation>
+    </message>
+    <message>
+        <source>名片精选</source>
+        <translation>프로필 카드에 표시</translation>
+    </message>
+    <message>
+        <source>开启后在个人名片下方展示此随笔</source>
+        <translation>켜면 이 메모를 개인 프로필 카드 아래에 표시합니다</translation>
+    </message>
+    <message>
+        <source>更换配图</source>
+        <translation>사진 바꾸기</translation>
+    </message>
+    <message>
+        <source>配图</source>
+        <translation>사진</translation>
+    </message>
+    <message>
+        <source>发送中…</source>
+        <translation>보내는 중…</translation>
+    </message>
+    <message>
+        <source>暂存待发队列</source>
+        <translation>대기열에 보관</translation>
+    </message>
+    <message>
+        <source>立即局域网直推至身旁 iPhone（⌘↩）</source>
+        <translation>로컬 네트워크로 근처 iPhone에 바로 보내기(⌘↩)</translation>
+    </message>
+    <message>
+        <source>手机暂未在线，先存入待发队列（⌘↩）</source>
+        <translation>휴대폰이 오프라인이므로 전송 대기열에 먼저 보관(⌘↩)</translation>
+    </message>
+    <message>
+        <source>配对码</source>
+        <translation>페어링 코드</translation>
+    </message>
+    <message>
+        <source>查看待发队列</source>
+        <translation>전송 대기열 보기</translation>
+    </message>
+    <message>
+        <source>查看最近已发送记录</source>
+        <translation>최근 전송 기록 보기</translation>
+    </message>
+    <message>
+        <source>清空当前草稿</source>
+        <translation>현재 초안 비우기</translation>
+    </message>
+    <message>
+        <source>已存 %@</source>
+        <translation>%@에 저장됨</translation>
+    </message>
+    <message>
+        <source>配对码已配置（点击修改）</source>
+        <translation>페어링 코드 설정됨(클릭하여 변경)</translation>
+    </message>
+    <message>
+        <source>设置 4 位配对码</source>
+        <translation>4자리 페어링 코드 설정</translation>
+    </message>
+    <message>
+        <source>取消窗口置顶</source>
+        <translation>항상 위에 표시 해제</translation>
+    </message>
+    <message>
+        <source>窗口置顶</source>
+        <translation>항상 위에 표시</translation>
+    </message>
+    <message>
+        <source>清空未发送草稿</source>
+        <translation>보내지 않은 초안 비우기</translation>
+    </message>
+    <message>
+        <source>当前无未发送草稿，随时记录此刻的生活感悟。</source>
+        <translation>보내지 않은 초안이 없습니다. 언제든 지금 이 순간의 생각을 기록하십시오.</translation>
+    </message>
+    <message>
+        <source>草稿进行中：%d / %d 字</source>
+        <translation>작성 중인 초안: %d / %d자</translation>
+    </message>
+    <message>
+        <source> · 已附 1 张配图</source>
+        <translation> · 사진 1장 첨부됨</translation>
+    </message>
+    <message>
+        <source>待发队列：%d 条（上线自动同步）</source>
+        <translation>전송 대기열: %d개(연결되면 자동 동기화)</translation>
+    </message>
+    <message>
+        <source>全部发送</source>
+        <translation>모두 보내기</translation>
+    </message>
+    <message>
+        <source>手机上线时自动静默发送</source>
+        <translation>휴대폰이 연결되면 백그라운드에서 자동으로 보냅니다</translation>
+    </message>
+    <message>
+        <source>待发队列（%d）</source>
+        <translation>전송 대기열(%d)</translation>
+    </message>
+    <message>
+        <source>当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。</source>
+        <translation>연결된 휴대폰을 찾을 수 없습니다. 다음에 근처의 ‘Tolvane’ 앱을 열면 자동으로 동기화합니다.</translation>
+    </message>
+    <message>
+        <source>当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。</source>
+        <translation>연결된 휴대폰을 찾을 수 없습니다. 근처의 ‘Tolvane’ 앱을 연 후 위의 버튼을 클릭하여 보낼 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>含配图</source>
+        <translation>사진 포함</translation>
+    </message>
+    <message>
+        <source>点击查看大图</source>
+        <translation>클릭하여 크게 보기</translation>
+    </message>
+    <message>
+        <source>移除配图</source>
+        <translation>사진 제거</translation>
+    </message>
+    <message>
+        <source>已添加配图</source>
+        <translation>사진 추가됨</translation>
+    </message>
+    <message>
+        <source>拍摄于 %@</source>
+        <translation>촬영 일시: %@</translation>
+    </message>
+    <message>
+        <source>图片</source>
+        <translation>이미지</translation>
+    </message>
+    <message>
+        <source>选择 1 张配图</source>
+        <translation>사진 1장 선택</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>配图预览</source>
+        <translation>사진 미리 보기</translation>
+    </message>
+    <message>
+        <source>请在 iPhone「Tolvane -&gt; 随笔 -&gt; Mac 桌面投递」查看 4 位数字配对码。验证后将自动记住该设备。</source>
+        <translation>iPhone의 ‘Tolvane -&gt; 메모 -&gt; Mac 데스크톱 전송’에서 4자리 숫자 페어링 코드를 확인하십시오. 확인이 끝나면 이 기기를 자동으로 기억합니다.</translation>
+    </message>
+    <message>
+        <source>清除配对</source>
+        <translation>페어링 지우기</translation>
+    </message>
+    <message>
+        <source>验证并配对</source>
+        <translation>확인 및 페어링</translation>
+    </message>
+    <message>
+        <source>配对「%@」</source>
+        <translation>‘%@’ 페어링</translation>
+    </message>
+    <message>
+        <source>局域网配对码</source>
+        <translation>로컬 네트워크 페어링 코드</translation>
+    </message>
+    <message>
+        <source>原文</source>
+        <translation>원문</translation>
+    </message>
+    <message>
+        <source>润色中</source>
+        <translation>다듬는 중</translation>
+    </message>
+    <message>
+        <source>AI 润色</source>
+        <translation>AI 다듬기</translation>
+    </message>
+    <message>
+        <source>使用端侧大模型润色并切换对比（⌘⇧P）</source>
+        <translation>로컬 대형 언어 모델로 다듬고 원문과 비교하며 전환(⌘⇧P)</translation>
+    </message>
+    <message>
+        <source>清空</source>
+        <translation>비우기</translation>
+    </message>
+    <message>
+        <source>最近已发送（%d）</source>
+        <translation>최근 보낸 메모(%d)</translation>
+    </message>
+    <message>
+        <source>复制正文</source>
+        <translation>본문 복사</translation>
+    </message>
+    <message>
+        <source>⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称</source>
+        <translation>⚠️ 다른 기기가 페어링된 iPhone의 식별자를 사칭하고 있습니다. 이름을 잘 확인하십시오</translation>
+    </message>
+    <message>
+        <source>%@（未验证）</source>
+        <translation>%@(확인되지 않음)</translation>
+    </message>
+    <message>
+        <source>与手机之间的连接没有加密，请只在你信任的网络中发送随笔。</source>
+        <translation>휴대폰과의 연결은 암호화되지 않습니다. 신뢰할 수 있는 네트워크에서만 메모를 보내십시오.</translation>
+    </message>
+    <message>
+        <source>端侧模型返回内容过长，已保留原文</source>
+        <translation>로컬 모델의 응답이 너무 길어 원문을 유지했습니다</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>일반 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>文件超过 200 MB</source>
+        <translation>파일이 200 MB를 넘습니다</translation>
+    </message>
+    <message>
+        <source>读取超时</source>
+        <translation>읽기 시간 초과</translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿超过 10 万字，未载入</source>
+        <translation>⚠️ 초안이 10만 자를 넘어 불러오지 않았습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿超过 10 万字，未载入，已另存为 %@</source>
+        <translation>⚠️ 초안이 10만 자를 넘어 불러오지 않았으며 %@에 따로 저장했습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 有文件已损坏，已另存为 %@</source>
+        <translation>⚠️ 손상된 파일이 있어 %@에 따로 저장했습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@</source>
+        <translation>⚠️ 전송 기록 중 %d개를 읽을 수 없어 원본 파일을 %@에 따로 저장했습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@</source>
+        <translation>⚠️ 전송 대기열 중 %d개를 읽을 수 없어 원본 파일을 %@에 따로 저장했습니다</translation>
+    </message>
+    <message>
+        <source>照片路径须为绝对路径：%@</source>
+        <translation>사진 경로는 절대 경로여야 합니다: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列未能保存：%@</source>
+        <translation>⚠️ 전송 대기열을 저장하지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>已暂存待发队列</source>
+        <translation>전송 대기열에 보관했습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 已同步到「%@」，但发送记录未能保存</source>
+        <translation>⚠️ ‘%@’에 동기화했지만 전송 기록을 저장하지 못했습니다</translation>
+    </message>
+    <message>
+        <source>已送达「%@」</source>
+        <translation>‘%@’에 전달했습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 未能存入待发队列：%@（内容仍在编辑器中）</source>
+        <translation>⚠️ 전송 대기열에 보관하지 못했습니다: %@(내용은 편집기에 그대로 있습니다)</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录未能保存：%@</source>
+        <translation>⚠️ 전송 기록을 저장하지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 未能保存：%@</source>
+        <translation>⚠️ 저장하지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>Tolvane·随笔：写下此刻，发送到身旁的手机。
+  tolvane send [--photo 文件] [--card] [文字]</source>
+        <translation>Tolvane·메모: 지금 이 순간을 적어 근처의 휴대폰으로 보냅니다.
+  tolvane send [--photo 파일] [--card] [텍스트]</translation>
+    </message>
+    <message>
+        <source>在托盘中启动，不打开窗口；已在运行时什么也不做。</source>
+        <translation>창을 열지 않고 트레이에서 시작합니다. 이미 실행 중이면 아무것도 하지 않습니다.</translation>
+    </message>
+    <message>
+        <source>让正在运行的 Tolvane 保存并退出。</source>
+        <translation>실행 중인 Tolvane이 저장한 후 종료하게 합니다.</translation>
+    </message>
+    <message>
+        <source>send：附上这张照片。</source>
+        <translation>send: 이 사진을 첨부합니다.</translation>
+    </message>
+    <message>
+        <source>send：在手机的名片下展示。</source>
+        <translation>send: 휴대폰의 프로필 카드 아래에 표시합니다.</translation>
+    </message>
+    <message>
+        <source>发送一条随笔；文字缺省或为 - 时从标准输入读取。</source>
+        <translation>메모 하나를 보냅니다. 텍스트를 생략하거나 -로 지정하면 표준 입력에서 읽습니다.</translation>
+    </message>
+    <message>
+        <source>未知的命令：%@</source>
+        <translation>알 수 없는 명령: %@</translation>
+    </message>
+    <message>
+        <source>send 只接受一段文字（含空格时请加引号）</source>
+        <translation>send에는 텍스트를 하나만 지정할 수 있습니다(공백이 있으면 따옴표로 묶으십시오)</translation>
+    </message>
+    <message>
+        <source>send、--background 与 --quit 只能选一个</source>
+        <translation>send, --background, --quit 중 하나만 사용할 수 있습니다</translation>
+    </message>
+    <message>
+        <source>--photo 与 --card 只用于 send</source>
+        <translation>--photo와 --card는 send에서만 사용할 수 있습니다</translation>
+    </message>
+    <message>
+        <source>文字不是有效的 UTF-8 编码</source>
+        <translation>텍스트가 올바른 UTF-8이 아닙니다</translation>
+    </message>
+    <message>
+        <source>--photo 需要一个文件</source>
+        <translation>--photo에는 파일을 지정해야 합니다</translation>
+    </message>
+    <message>
+        <source>照片路径不是有效的 UTF-8 编码</source>
+        <translation>사진 경로가 올바른 UTF-8이 아닙니다</translation>
+    </message>
+    <message>
+        <source>正在运行的 Tolvane 没有响应，请稍后再试</source>
+        <translation>실행 중인 Tolvane이 응답하지 않습니다. 잠시 후 다시 시도하십시오</translation>
+    </message>
+    <message>
+        <source>无法读取标准输入</source>
+        <translation>표준 입력을 읽을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>Tolvane 在完成之前退出了</source>
+        <translation>Tolvane이 작업을 마치기 전에 종료되었습니다</translation>
+    </message>
+    <message>
+        <source>无法启动 Tolvane</source>
+        <translation>Tolvane을 시작할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>用 tolvane --help 查看用法。</source>
+        <translation>사용법은 tolvane --help로 확인하십시오.</translation>
+    </message>
+</context>
+<context>
+    <name>Tolvane</name>
+    <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>굵게 (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>기울임꼴 (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>큰 제목 H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>작은 제목 H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>인용 (Ctrl+Shift+&apos;)</translation>
+    </message>
+</context>
+</TS>
