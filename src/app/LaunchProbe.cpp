@@ -2,8 +2,10 @@
 
 #include "app/ComposerWindow.h"
 #include "app/TolvaneApp.h"
+#include "views/MarkdownEditor.h"
 #include "views/SplashView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QJsonDocument>
@@ -135,6 +137,11 @@ void LaunchProbe::writeReport(const QString &path) const
     report.insert(QStringLiteral("composerActive"), window && window->isActiveWindow());
     report.insert(QStringLiteral("windowTitle"), window ? window->windowTitle() : QString());
     report.insert(QStringLiteral("editorText"), editorText(window ? window->composerView() : nullptr));
+    const auto *editor = window ? window->findChild<MarkdownEditor *>() : nullptr;
+    report.insert(QStringLiteral("editorPlaceholder"), editor ? editor->placeholder() : QString());
+    const auto *send = window ? window->findChild<QAbstractButton *>(QStringLiteral("sendButton")) : nullptr;
+    report.insert(QStringLiteral("sendButtonText"), send ? send->text() : QString());
+    report.insert(QStringLiteral("sendButtonToolTip"), send ? send->toolTip() : QString());
     if (window) {
         const QRect frame = window->geometry();
         report.insert(QStringLiteral("geometry"), QJsonObject{{QStringLiteral("x"), frame.x()},
