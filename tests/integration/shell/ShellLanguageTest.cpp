@@ -41,14 +41,16 @@ private Q_SLOTS:
         const QString enTip = u"Phone is offline; add to the queue for now (Ctrl+Return)"_s;
         const QString enHint = u"Write down this moment… (drop or paste one image with Ctrl+V)"_s;
         QTest::newRow("en_US") << u"en_US.UTF-8"_s << enTitle << enSend << enTip << enHint;
-        QTest::newRow("ja_JP") << u"ja_JP.UTF-8"_s << u"Tolvane·メモ"_s << u"送信待ちに保存"_s
-                               << u"スマートフォンがオフラインのため、送信待ちキューに保存（Ctrl+Return）"_s
-                               << u"今の気持ちを書き留めましょう…（画像 1 枚をドラッグ＆ドロップまたは Ctrl+V "
-                                  u"で貼り付けできます）"_s;
-        QTest::newRow("ko_KR") << u"ko_KR.UTF-8"_s << u"Tolvane·메모"_s << u"대기열에 보관"_s
-                               << u"휴대폰이 오프라인이므로 전송 대기열에 먼저 보관(Ctrl+Return)"_s
-                               << u"지금 이 순간의 생각을 적어 두십시오…(이미지 1장을 끌어다 놓거나 Ctrl+V로 붙여 "
-                                  u"넣을 수 있습니다)"_s;
+        QTest::newRow("ja_JP")
+            << u"ja_JP.UTF-8"_s << u"Tolvane·メモ"_s << u"送信待ちに保存"_s
+            << u"スマートフォンがオフラインのため、送信待ちキューに保存（Ctrl+Return）"_s
+            << u"今の気持ちを書き留めましょう…（画像 1 枚をドラッグ＆ドロップまたは Ctrl+V "
+               u"で貼り付けできます）"_s;
+        QTest::newRow("ko_KR")
+            << u"ko_KR.UTF-8"_s << u"Tolvane·메모"_s << u"대기열에 보관"_s
+            << u"휴대폰이 오프라인이므로 전송 대기열에 먼저 보관(Ctrl+Return)"_s
+            << u"지금 이 순간의 생각을 적어 두십시오…(이미지 1장을 끌어다 놓거나 Ctrl+V로 붙여 "
+               u"넣을 수 있습니다)"_s;
         // No French table: English stands in.
         QTest::newRow("fr_FR") << u"fr_FR.UTF-8"_s << enTitle << enSend << enTip << enHint;
         // Qt's own Chinese table names the Return key.
