@@ -1,6 +1,8 @@
 #include "ComposerTestRig.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QTest>
 
 ComposerTestRig::ComposerTestRig()
@@ -52,6 +54,27 @@ std::unique_ptr<ComposerViewModel> ComposerTestRig::makeConnectedModel(const Dis
         QTRY_VERIFY(model->pairing()->isPhoneOnline());
     }();
     return model;
+}
+
+MomentDraft ComposerTestRig::storeDraft(bool usingPolished, std::optional<QString> polished)
+{
+    MomentDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.originalText = QStringLiteral("original");
+    draft.polishedText = std::move(polished);
+    draft.isUsingPolished = usingPolished;
+    draft.isProfessionalInterest = true;
+    draft.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    draft.photoMetadata =
+        DraftPhotoMetadata{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, 2, 10};
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    draftStore.save(draft, jpeg);
+    return draft;
 }
 
 void ComposerTestRig::showPhones(const QList<DiscoveredDevice> &devices)

@@ -133,6 +133,10 @@ public:
     // comes online fails the running test.
     std::unique_ptr<ComposerViewModel> makeConnectedModel(const DiscoveredDevice &phone);
 
+    // Saves a draft of "original" (with `polished` as its rewrite, the card flag set and a 2×2
+    // photo) in draftStore, and returns it.
+    MomentDraft storeDraft(bool usingPolished, std::optional<QString> polished);
+
     // Reports these phones on the network (through the fake browser), each with its device id.
     void showPhones(const QList<DiscoveredDevice> &devices);
     static DiscoveredDevice phone(const QString &id, const QString &name, quint16 port = 8421);

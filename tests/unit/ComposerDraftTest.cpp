@@ -49,27 +49,7 @@ private:
 
     MomentDraft storedDraft(bool usingPolished, std::optional<QString> polished)
     {
-        MomentDraft draft;
-        draft.id = QUuid::createUuid();
-        draft.originalText = QStringLiteral("original");
-        draft.polishedText = polished;
-        draft.isUsingPolished = usingPolished;
-        draft.isProfessionalInterest = true;
-        draft.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);
-        draft.photoMetadata =
-            DraftPhotoMetadata{std::nullopt, std::nullopt, std::nullopt, std::nullopt, 2, 2, 10};
-        QImage image(2, 2, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray jpeg;
-        {
-            QFile f(QDir(dir()).filePath(QStringLiteral("tmp.jpg")));
-            image.save(&f, "JPEG");
-        }
-        QFile f(QDir(dir()).filePath(QStringLiteral("tmp.jpg")));
-        f.open(QIODevice::ReadOnly);
-        jpeg = f.readAll();
-        m_store->save(draft, jpeg);
-        return draft;
+        return m_rig->storeDraft(usingPolished, std::move(polished));
     }
 
 private Q_SLOTS:
