@@ -16,6 +16,11 @@ if(TOLVANE_SANITIZE)
   target_compile_options(tolvane_settings INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tolvane_settings INTERFACE -fsanitize=address,undefined)
+  # GCC's -Wmaybe-uninitialized reports moves out of std::optional that the sanitizers'
+  # instrumentation makes it lose track of; it is not an error in these builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(tolvane_settings INTERFACE -Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 # ThreadSanitizer (the tsan preset). It cannot share a build with AddressSanitizer.

@@ -56,12 +56,12 @@ std::unique_ptr<ComposerViewModel> ComposerTestRig::makeConnectedModel(const Dis
     return model;
 }
 
-MomentDraft ComposerTestRig::storeDraft(bool usingPolished, std::optional<QString> polished)
+MomentDraft ComposerTestRig::storeDraft(bool usingPolished, const std::optional<QString> &polished)
 {
     MomentDraft draft;
     draft.id = QUuid::createUuid();
     draft.originalText = QStringLiteral("original");
-    draft.polishedText = std::move(polished);
+    draft.polishedText = polished;
     draft.isUsingPolished = usingPolished;
     draft.isProfessionalInterest = true;
     draft.updatedAt = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC);

@@ -135,7 +135,7 @@ public:
 
     // Saves a draft of "original" (with `polished` as its rewrite, the card flag set and a 2×2
     // photo) in draftStore, and returns it.
-    MomentDraft storeDraft(bool usingPolished, std::optional<QString> polished);
+    MomentDraft storeDraft(bool usingPolished, const std::optional<QString> &polished);
 
     // Reports these phones on the network (through the fake browser), each with its device id.
     void showPhones(const QList<DiscoveredDevice> &devices);

@@ -47,9 +47,9 @@ private:
     std::unique_ptr<DraftParts> makeDraft() { return std::make_unique<DraftParts>(*m_store); }
     QString dir() const { return m_rig->dir(); }
 
-    MomentDraft storedDraft(bool usingPolished, std::optional<QString> polished)
+    MomentDraft storedDraft(bool usingPolished, const std::optional<QString> &polished)
     {
-        return m_rig->storeDraft(usingPolished, std::move(polished));
+        return m_rig->storeDraft(usingPolished, polished);
     }
 
 private Q_SLOTS:

@@ -30,9 +30,9 @@ private:
     std::unique_ptr<ComposerViewModel> makeModel() { return m_rig->makeModel(); }
     QString dir() const { return m_rig->dir(); }
 
-    MomentDraft storedDraft(bool usingPolished, std::optional<QString> polished)
+    MomentDraft storedDraft(bool usingPolished, const std::optional<QString> &polished)
     {
-        return m_rig->storeDraft(usingPolished, std::move(polished));
+        return m_rig->storeDraft(usingPolished, polished);
     }
 
 private Q_SLOTS:
