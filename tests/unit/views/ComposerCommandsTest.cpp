@@ -89,7 +89,13 @@ private Q_SLOTS:
     void menus_holdTheCommandsWithTheirShortcuts()
     {
         QCOMPARE(m_commands->fileMenu()->title(), u"文件"_s);
-        QCOMPARE(m_commands->fileMenu()->actions(), QList<QAction *>{m_commands->newMomentAction()});
+        const QList<QAction *> fileItems = m_commands->fileMenu()->actions();
+        QCOMPARE(fileItems.size(), 3);
+        QCOMPARE(fileItems.at(0), m_commands->newMomentAction());
+        QVERIFY(fileItems.at(1)->isSeparator());
+        QCOMPARE(fileItems.at(2), m_commands->startAtLoginAction());
+        QCOMPARE(m_commands->startAtLoginAction()->text(), u"登录时启动"_s);
+        QVERIFY(m_commands->startAtLoginAction()->isCheckable());
         QCOMPARE(m_commands->momentMenu()->title(), u"随笔"_s);
 
         QStringList items;
