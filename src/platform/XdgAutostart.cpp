@@ -22,14 +22,15 @@ const QString kEntryGroup = QStringLiteral("[Desktop Entry]");
 constexpr qint64 kEntryBound = 64 * 1024;
 
 // As the launcher entry has them, so the session's list of startup programs names us alike.
-const char *const kNames = "Name=Tolvane Moments\n"
-                           "Name[zh_CN]=Tolvane·随笔\n"
-                           "Name[ja]=Tolvane メモ\n"
-                           "Name[ko]=Tolvane 메모\n"
-                           "Comment=Write short moments and send them to your phone over the local network\n"
-                           "Comment[zh_CN]=记录此刻的生活感悟，经局域网直推到身旁的 iPhone\n"
-                           "Comment[ja]=いまの気持ちを書き留めて、ローカルネットワークでそばの iPhone に送ります\n"
-                           "Comment[ko]=지금의 생각을 적어 로컬 네트워크로 곁의 iPhone에 보냅니다\n";
+const char *const kNames =
+    "Name=Tolvane Moments\n"
+    "Name[zh_CN]=Tolvane·随笔\n"
+    "Name[ja]=Tolvane メモ\n"
+    "Name[ko]=Tolvane 메모\n"
+    "Comment=Write short moments and send them to your phone over the local network\n"
+    "Comment[zh_CN]=记录此刻的生活感悟，经局域网直推到身旁的 iPhone\n"
+    "Comment[ja]=いまの気持ちを書き留めて、ローカルネットワークでそばの iPhone に送ります\n"
+    "Comment[ko]=지금의 생각을 적어 로컬 네트워크로 곁의 iPhone에 보냅니다\n";
 
 QString systemError(int error)
 {
@@ -41,8 +42,8 @@ QString systemError(int error)
 QString execArgument(const QString &argument)
 {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    const bool needsQuotes = std::any_of(argument.begin(), argument.end(),
-                                         [](QChar c) { return reserved.contains(c); });
+    const bool needsQuotes =
+        std::any_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); });
     QString result;
     for (const QChar c : argument) {
         if (c == u'%')
@@ -85,8 +86,7 @@ bool canWriteAt(const QString &path)
             return false;
         existing = parent;
     }
-    return QFileInfo(existing).isDir() &&
-           ::access(QFile::encodeName(existing).constData(), W_OK | X_OK) == 0;
+    return QFileInfo(existing).isDir() && ::access(QFile::encodeName(existing).constData(), W_OK | X_OK) == 0;
 }
 
 } // namespace

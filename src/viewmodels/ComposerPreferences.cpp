@@ -53,12 +53,14 @@ void ComposerPreferences::setStartsAtLogin(bool value)
     // What the folder now holds, whatever happened: a failed write leaves the old entry (or none).
     refreshStartsAtLogin();
     if (!done)
-        Q_EMIT startsAtLoginFailed(value ? L10n::format("⚠️ 未能设为登录时启动：%@", {done.error()})
-                                         : L10n::format("⚠️ 未能取消登录时启动：%@", {done.error()}));
+        Q_EMIT startsAtLoginFailed(
+            value ? L10n::format("⚠️ 未能设为登录时启动：%@", {done.error()})
+                  : L10n::format("⚠️ 未能取消登录时启动：%@", {done.error()}));
 }
 
 void ComposerPreferences::refreshStartsAtLogin()
 {
     if (m_canStartAtLogin)
-        assignAndNotify(this, m_startsAtLogin, m_autostart->isEnabled(), &ComposerPreferences::startsAtLoginChanged);
+        assignAndNotify(this, m_startsAtLogin, m_autostart->isEnabled(),
+                        &ComposerPreferences::startsAtLoginChanged);
 }

@@ -56,10 +56,7 @@ class XdgAutostartTest : public QObject
 private:
     QTemporaryDir m_root;
     QString m_dir;
-    XdgAutostart autostart() const
-    {
-        return XdgAutostart(m_dir, m_root.filePath(u"flatpak-info"_s));
-    }
+    XdgAutostart autostart() const { return XdgAutostart(m_dir, m_root.filePath(u"flatpak-info"_s)); }
     QString entryPath() const { return QDir(m_dir).filePath(u"app.tolvane.Tolvane.desktop"_s); }
 
 private Q_SLOTS:
@@ -106,7 +103,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("binary");
         QTest::addColumn<QString>("execLine");
-        QTest::newRow("plain") << u"/opt/tolvane/bin/tolvane"_s << u"Exec=/opt/tolvane/bin/tolvane --background"_s;
+        QTest::newRow("plain") << u"/opt/tolvane/bin/tolvane"_s
+                               << u"Exec=/opt/tolvane/bin/tolvane --background"_s;
         QTest::newRow("space") << u"/home/me/My Apps/tolvane"_s
                                << u"Exec=\"/home/me/My Apps/tolvane\" --background"_s;
         // Inside quotes " ` $ \ take a backslash, and the file escapes that backslash again.
@@ -191,7 +189,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::newRow("missing") << QByteArray() << false;
         QTest::newRow("ours") << XdgAutostart::entry(u"tolvane --background"_s) << true;
-        QTest::newRow("hidden") << QByteArray("[Desktop Entry]\nType=Application\nExec=tolvane\nHidden=true\n")
+        QTest::newRow("hidden") << QByteArray(
+                                       "[Desktop Entry]\nType=Application\nExec=tolvane\nHidden=true\n")
                                 << false;
         QTest::newRow("switched off in GNOME")
             << QByteArray("[Desktop Entry]\nExec=tolvane\nX-GNOME-Autostart-enabled=false\n") << false;

@@ -54,7 +54,10 @@ private:
     }
 
     // On the indicator: a check box takes clicks on itself and its text only.
-    static void clickBox(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+    static void clickBox(QCheckBox *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
     static QString autostartEntry() { return XdgAutostart::forCurrentUser().filePath(); }
 
 private Q_SLOTS:
