@@ -1,31 +1,57 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <memory>
 
 class Settings;
+class XdgAutostart;
 
-// What the user sets once and keeps: the window on top of others, and sending the queue by
-// itself when the phone comes online (kept in the settings).
+// What the user sets once and keeps: the window on top of others, sending the queue by itself
+// when the phone comes online (kept in the settings), and starting in the tray at login (kept
+// in the desktop's autostart folder, the one place the session reads it from).
 class ComposerPreferences : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isPinnedOnTop READ isPinnedOnTop WRITE setIsPinnedOnTop NOTIFY isPinnedOnTopChanged)
     Q_PROPERTY(bool autoFlushOnConnect READ autoFlushOnConnect WRITE setAutoFlushOnConnect NOTIFY
                    autoFlushOnConnectChanged)
+    Q_PROPERTY(bool canStartAtLogin READ canStartAtLogin CONSTANT)
+    Q_PROPERTY(bool startsAtLogin READ startsAtLogin WRITE setStartsAtLogin NOTIFY startsAtLoginChanged)
 public:
+    // Starting at login goes through the current user's autostart folder.
     explicit ComposerPreferences(Settings &defaults, QObject *parent = nullptr);
+    ComposerPreferences(Settings &defaults, const XdgAutostart &autostart, QObject *parent = nullptr);
+    ~ComposerPreferences() override;
 
     bool isPinnedOnTop() const { return m_isPinnedOnTop; }
     void setIsPinnedOnTop(bool value);
     bool autoFlushOnConnect() const { return m_autoFlushOnConnect; }
     void setAutoFlushOnConnect(bool value);
 
+    // Decided once at launch: false in a sandbox or where the autostart folder cannot be written,
+    // and then the choice is not offered at all.
+    bool canStartAtLogin() const { return m_canStartAtLogin; }
+    bool startsAtLogin() const { return m_startsAtLogin; }
+    // Writes or removes the autostart entry. A failure leaves the state as the folder has it
+    // and reports itself through startsAtLoginFailed.
+    void setStartsAtLogin(bool value);
+    // Reads the entry again: the desktop's own settings may have changed it meanwhile.
+    void refreshStartsAtLogin();
+
 Q_SIGNALS:
     void isPinnedOnTopChanged();
     void autoFlushOnConnectChanged();
+    void startsAtLoginChanged();
+    // A toast's text: what could not be done, and why.
+    void startsAtLoginFailed(const QString &message);
 
 private:
     Settings &m_defaults;
+    std::unique_ptr<XdgAutostart> m_autostart;
     bool m_isPinnedOnTop = false;
     bool m_autoFlushOnConnect = true;
+    bool m_canStartAtLogin = false;
+    bool m_startsAtLogin = false;
 };

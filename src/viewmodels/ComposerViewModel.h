@@ -78,6 +78,8 @@ public:
     void setIsProfessionalInterest(bool value) { m_draft->setIsProfessionalInterest(value); }
     void setIsPinnedOnTop(bool value) { m_preferences->setIsPinnedOnTop(value); }
     void setAutoFlushOnConnect(bool value) { m_preferences->setAutoFlushOnConnect(value); }
+    void setStartsAtLogin(bool value) { m_preferences->setStartsAtLogin(value); }
+    void refreshStartsAtLogin() { m_preferences->refreshStartsAtLogin(); }
     void showToast(const QString &message) { m_toast->show(message); }
     void clearDraft();
     void resetDraftSilently() { m_draft->resetSilently(); }

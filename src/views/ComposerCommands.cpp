@@ -32,6 +32,14 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
     connect(m_repolish, &QAction::triggered, this, [this] { m_model.repolish(); });
     connect(m_send, &QAction::triggered, this, [this] { m_model.handleSendTapped(); });
 
+    m_startAtLogin = new QAction(L10n::tr("登录时启动"), this);
+    m_startAtLogin->setCheckable(true);
+    m_startAtLogin->setVisible(m_model.preferences()->canStartAtLogin());
+    connect(m_startAtLogin, &QAction::triggered, this, &ComposerCommands::toggleStartAtLogin);
+    connect(m_model.preferences(), &ComposerPreferences::startsAtLoginChanged, this,
+            &ComposerCommands::showStartAtLogin);
+    showStartAtLogin();
+
     connect(m_model.polishing(), &Polishing::isPolishingChanged, this,
             &ComposerCommands::updateEnabledStates);
     connect(m_model.draft(), &ComposerDraft::originalTextChanged, this,
@@ -58,6 +66,11 @@ void ComposerCommands::populate(QMenuBar *menuBar)
 {
     m_fileMenu = menuBar->addMenu(L10n::tr("文件"));
     m_fileMenu->addAction(m_newMoment);
+    // Hidden with the item, so a global menu bar that does not collapse separators shows no gap.
+    m_fileMenu->addSeparator()->setVisible(m_startAtLogin->isVisible());
+    m_fileMenu->addAction(m_startAtLogin);
+    // The desktop's own settings may have changed the entry since the menu was last open.
+    connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { m_model.refreshStartsAtLogin(); });
 
     m_momentMenu = menuBar->addMenu(L10n::tr("随笔"));
     m_momentMenu->addAction(m_pickPhoto);
@@ -88,4 +101,16 @@ void ComposerCommands::pastePhoto()
     disconnect(watch);
     if (!attached && !toasted)
         m_model.showToast(L10n::tr("剪贴板中未检测到图片"));
+}
+
+void ComposerCommands::toggleStartAtLogin(bool checked)
+{
+    m_model.setStartsAtLogin(checked);
+    // A failed write changes nothing in the model, but the click has already flipped the check.
+    showStartAtLogin();
+}
+
+void ComposerCommands::showStartAtLogin()
+{
+    m_startAtLogin->setChecked(m_model.preferences()->startsAtLogin());
 }

@@ -24,10 +24,13 @@ public:
     QAction *togglePolishAction() const { return m_togglePolish; }
     QAction *repolishAction() const { return m_repolish; }
     QAction *sendAction() const { return m_send; }
+    // The checkable "start at login" item of the File menu; hidden where the desktop cannot have it.
+    QAction *startAtLoginAction() const { return m_startAtLogin; }
+    // The actions with shortcuts.
     QList<QAction *> actions() const;
 
-    // Adds the File menu (the new-moment item) and the moment menu to the bar. The host may append
-    // its own window items to fileMenu() afterwards.
+    // Adds the File menu (the new-moment and start-at-login items) and the moment menu to the bar.
+    // The host may append its own window items to fileMenu() afterwards.
     void populate(QMenuBar *menuBar);
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *momentMenu() const { return m_momentMenu; }
@@ -38,6 +41,8 @@ public:
 private:
     QAction *makeAction(const QString &text, const QKeySequence &shortcut);
     void pastePhoto();
+    void toggleStartAtLogin(bool checked);
+    void showStartAtLogin();
 
     ComposerViewModel &m_model;
     QAction *m_newMoment = nullptr;
@@ -46,6 +51,7 @@ private:
     QAction *m_togglePolish = nullptr;
     QAction *m_repolish = nullptr;
     QAction *m_send = nullptr;
+    QAction *m_startAtLogin = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_momentMenu = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "services/L10n.h"
 #include "services/TextLength.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/StartAtLoginToggle.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
 
@@ -164,6 +165,9 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
     layout->addWidget(m_discardButton);
 
     layout->addWidget(makeDivider(this));
+
+    // Start at login: about the app rather than the moment, so next to the way out.
+    layout->addWidget(new StartAtLoginToggle(m_model, this));
 
     m_quitButton = new QPushButton(L10n::tr("退出Tolvane·随笔"), this);
     m_quitButton->setObjectName(QStringLiteral("quitButton"));

@@ -637,6 +637,18 @@
         <source>用 tolvane --help 查看用法。</source>
         <translation>Run tolvane --help for usage.</translation>
     </message>
+    <message>
+        <source>⚠️ 未能设为登录时启动：%@</source>
+        <translation>⚠️ Couldn’t turn on start at login: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 未能取消登录时启动：%@</source>
+        <translation>⚠️ Couldn’t turn off start at login: %@</translation>
+    </message>
+    <message>
+        <source>登录时启动</source>
+        <translation>Start at Login</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -637,6 +637,18 @@
         <source>用 tolvane --help 查看用法。</source>
         <translation>使い方は tolvane --help で確認できます。</translation>
     </message>
+    <message>
+        <source>⚠️ 未能设为登录时启动：%@</source>
+        <translation>⚠️ ログイン時の起動を設定できませんでした：%@</translation>
+    </message>
+    <message>
+        <source>⚠️ 未能取消登录时启动：%@</source>
+        <translation>⚠️ ログイン時の起動を解除できませんでした：%@</translation>
+    </message>
+    <message>
+        <source>登录时启动</source>
+        <translation>ログイン時に起動</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

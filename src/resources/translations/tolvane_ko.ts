@@ -637,6 +637,18 @@
         <source>用 tolvane --help 查看用法。</source>
         <translation>사용법은 tolvane --help로 확인하십시오.</translation>
     </message>
+    <message>
+        <source>⚠️ 未能设为登录时启动：%@</source>
+        <translation>⚠️ 로그인 시 시작을 설정하지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 未能取消登录时启动：%@</source>
+        <translation>⚠️ 로그인 시 시작을 해제하지 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>登录时启动</source>
+        <translation>로그인 시 시작</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -1,10 +1,14 @@
 #include "views/ComposerCommands.h"
 
+#include "platform/XdgAutostart.h"
 #include "support/ComposerTestRig.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -60,7 +64,15 @@ private:
         QCOMPARE(m_model->draft()->selectedMode(), PolishMode::Polished);
     }
 
+    static QString autostartEntry() { return XdgAutostart::forCurrentUser().filePath(); }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
+
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
@@ -84,12 +96,77 @@ private Q_SLOTS:
         m_rig.reset();
         m_commands = nullptr;
         m_editor = nullptr;
+        QDir(XdgAutostart::forCurrentUser().directory()).removeRecursively();
+    }
+
+    void startAtLogin_checkWritesTheEntry_uncheckRemovesIt()
+    {
+        QAction *item = m_commands->startAtLoginAction();
+        QVERIFY(item->isVisible());
+        QVERIFY(!item->isChecked());
+        item->trigger();
+        QVERIFY(item->isChecked());
+        QVERIFY(QFileInfo::exists(autostartEntry()));
+
+        // The next launch's menu finds it checked.
+        auto relaunched = m_rig->makeModel();
+        ComposerCommands commands(*relaunched);
+        QVERIFY(commands.startAtLoginAction()->isChecked());
+
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!QFileInfo::exists(autostartEntry()));
+
+        // Written again by another program while the menu was closed: opening it shows that.
+        QVERIFY(XdgAutostart::forCurrentUser().enable(u"tolvane --background"_s));
+        Q_EMIT m_commands->fileMenu()->aboutToShow();
+        QVERIFY(item->isChecked());
+    }
+
+    void startAtLogin_aReadOnlyFolderToastsAndStaysUnchecked()
+    {
+        const QString folder = XdgAutostart::forCurrentUser().directory();
+        QVERIFY(QDir().mkpath(folder));
+        ReadOnlyFolder readOnly(folder);
+        QString whyNot;
+        if (!readOnly.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        QAction *item = m_commands->startAtLoginAction();
+        item->trigger();
+        QVERIFY(!item->isChecked());
+        QVERIFY(!QFileInfo::exists(autostartEntry()));
+        const QString message = m_model->toast()->message().value_or(QString());
+        QVERIFY2(message.startsWith(u"⚠️ 未能设为登录时启动："_s), qPrintable(message));
+    }
+
+    void startAtLogin_notOfferedWhereTheFolderCannotBeWritten()
+    {
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        QFile blocker(m_rig->dir() + u"/not-a-folder"_s);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + u"/config"_s));
+        auto model = m_rig->makeModel();
+        qputenv("XDG_CONFIG_HOME", saved);
+        ComposerCommands commands(*model);
+        QMenuBar bar;
+        commands.populate(&bar);
+        QVERIFY(!commands.startAtLoginAction()->isVisible());
+        // Nor the separator that would set it apart.
+        for (const QAction *action : commands.fileMenu()->actions())
+            QVERIFY(action == commands.newMomentAction() || !action->isVisible());
     }
 
     void menus_holdTheCommandsWithTheirShortcuts()
     {
         QCOMPARE(m_commands->fileMenu()->title(), u"文件"_s);
-        QCOMPARE(m_commands->fileMenu()->actions(), QList<QAction *>{m_commands->newMomentAction()});
+        const QList<QAction *> fileItems = m_commands->fileMenu()->actions();
+        QCOMPARE(fileItems.size(), 3);
+        QCOMPARE(fileItems.at(0), m_commands->newMomentAction());
+        QVERIFY(fileItems.at(1)->isSeparator());
+        QCOMPARE(fileItems.at(2), m_commands->startAtLoginAction());
+        QCOMPARE(m_commands->startAtLoginAction()->text(), u"登录时启动"_s);
+        QVERIFY(m_commands->startAtLoginAction()->isCheckable());
         QCOMPARE(m_commands->momentMenu()->title(), u"随笔"_s);
 
         QStringList items;

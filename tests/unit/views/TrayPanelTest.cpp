@@ -1,7 +1,12 @@
 #include "views/TrayPanel.h"
 
+#include "platform/XdgAutostart.h"
 #include "support/ComposerTestRig.h"
+#include "support/ReadOnlyFolder.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -48,7 +53,20 @@ private:
         return {payload, QDateTime::currentDateTimeUtc(), std::nullopt};
     }
 
+    // On the indicator: a check box takes clicks on itself and its text only.
+    static void clickBox(QCheckBox *box)
+    {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    static QString autostartEntry() { return XdgAutostart::forCurrentUser().filePath(); }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
+
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
@@ -66,6 +84,7 @@ private Q_SLOTS:
         m_view.reset();
         m_model.reset();
         m_rig.reset();
+        QDir(XdgAutostart::forCurrentUser().directory()).removeRecursively();
     }
 
     void summary_describesTheDraft_data()
@@ -191,6 +210,80 @@ private Q_SLOTS:
 
         QTest::mouseClick(quit, Qt::LeftButton);
         QCOMPARE(m_quitCount, 1);
+    }
+
+    void startAtLogin_checkWritesTheEntry_uncheckRemovesIt()
+    {
+        auto *box = child<QCheckBox>(u"startAtLoginCheckBox"_s);
+        QVERIFY(isShown(box));
+        QCOMPARE(box->text(), u"登录时启动"_s);
+        QVERIFY(!box->isChecked());
+
+        clickBox(box);
+        QVERIFY(box->isChecked());
+        QVERIFY(QFileInfo::exists(autostartEntry()));
+
+        // The next launch's panel finds it checked.
+        auto relaunched = m_rig->makeModel();
+        TrayPanel panel(*relaunched, {});
+        QVERIFY(panel.findChild<QCheckBox *>(u"startAtLoginCheckBox"_s)->isChecked());
+
+        clickBox(box);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!QFileInfo::exists(autostartEntry()));
+    }
+
+    // Removed by the desktop's settings while the panel was closed: opening it shows that.
+    void startAtLogin_readsTheEntryWhenThePanelOpens()
+    {
+        auto *box = child<QCheckBox>(u"startAtLoginCheckBox"_s);
+        clickBox(box);
+        QVERIFY(box->isChecked());
+        m_view->hide();
+        QVERIFY(QFile::remove(autostartEntry()));
+        m_view->show();
+        QVERIFY(!box->isChecked());
+    }
+
+    void startAtLogin_aReadOnlyFolderSaysWhyAndStaysUnchecked()
+    {
+        const QString folder = XdgAutostart::forCurrentUser().directory();
+        QVERIFY(QDir().mkpath(folder));
+        ReadOnlyFolder readOnly(folder);
+        QString whyNot;
+        if (!readOnly.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        auto *box = child<QCheckBox>(u"startAtLoginCheckBox"_s);
+        auto *failure = child<QLabel>(u"startAtLoginFailure"_s);
+        QVERIFY(!isShown(failure));
+
+        clickBox(box);
+        QVERIFY(!box->isChecked());
+        QVERIFY(!QFileInfo::exists(autostartEntry()));
+        const QString message = m_model->toast()->message().value_or(QString());
+        QVERIFY2(message.startsWith(u"⚠️ 未能设为登录时启动："_s), qPrintable(message));
+        // Shown here too: the composer window, where the toast is, may be closed.
+        QVERIFY(isShown(failure));
+        QCOMPARE(failure->text(), message);
+        QCOMPARE(failure->textFormat(), Qt::PlainText);
+    }
+
+    void startAtLogin_notOfferedWhereTheFolderCannotBeWritten()
+    {
+        // A file where the config folder would be: no autostart folder can exist there.
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        QFile blocker(m_rig->dir() + u"/not-a-folder"_s);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName() + u"/config"_s));
+        auto model = m_rig->makeModel();
+        qputenv("XDG_CONFIG_HOME", saved);
+        TrayPanel panel(*model, {});
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto *box = panel.findChild<QCheckBox *>(u"startAtLoginCheckBox"_s);
+        QVERIFY(box);
+        QVERIFY(!box->isVisibleTo(&panel));
     }
 
     void title_namesTheApplication() { QCOMPARE(label(u"title"_s), u"Tolvane·随笔"_s); }

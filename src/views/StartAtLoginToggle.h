@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class ComposerViewModel;
+class QCheckBox;
+class QLabel;
+
+// The tray panel's "start at login" check box, with the reason under it when the autostart
+// entry could not be written (the composer window, where the toast shows, may be closed). Not
+// shown where the desktop cannot start us at login.
+class StartAtLoginToggle : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StartAtLoginToggle(ComposerViewModel &viewModel, QWidget *parent = nullptr);
+
+    QCheckBox *checkBox() const { return m_checkBox; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void toggle(bool checked);
+    void showState();
+    void showFailure(const QString &message);
+    void applyStyle();
+
+    ComposerViewModel &m_model;
+    QCheckBox *m_checkBox = nullptr;
+    QLabel *m_failure = nullptr;
+};

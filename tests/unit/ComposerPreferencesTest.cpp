@@ -1,0 +1,159 @@
+#include "viewmodels/ComposerPreferences.h"
+
+#include "platform/Settings.h"
+#include "platform/XdgAutostart.h"
+#include "support/ReadOnlyFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class ComposerPreferencesTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_root;
+    QString m_dir;
+    std::unique_ptr<Settings> m_defaults;
+
+    XdgAutostart autostart() const { return XdgAutostart(m_dir, m_root.filePath(u"flatpak-info"_s)); }
+    std::unique_ptr<ComposerPreferences> launch() const
+    {
+        return std::make_unique<ComposerPreferences>(*m_defaults, autostart());
+    }
+    QString entryPath() const { return autostart().filePath(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
+
+    void init()
+    {
+        const QString base = m_root.filePath(QUuid::createUuid().toString(QUuid::Id128));
+        m_dir = base + u"/config/autostart"_s;
+        m_defaults = std::make_unique<Settings>(base + u"/defaults.conf"_s);
+        QFile::remove(m_root.filePath(u"flatpak-info"_s));
+    }
+
+    // Checking writes the entry, unchecking removes it, and the next launch finds what was left.
+    void toggle_writesAndRemovesTheEntry_andALaunchReadsIt()
+    {
+        auto preferences = launch();
+        QVERIFY(preferences->canStartAtLogin());
+        QVERIFY(!preferences->startsAtLogin());
+        QSignalSpy changed(preferences.get(), &ComposerPreferences::startsAtLoginChanged);
+        QSignalSpy failed(preferences.get(), &ComposerPreferences::startsAtLoginFailed);
+
+        preferences->setStartsAtLogin(true);
+        QVERIFY(preferences->startsAtLogin());
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(QFileInfo::exists(entryPath()));
+        // Running the test binary from the build tree: it is no session's `tolvane`.
+        QFile written(entryPath());
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains(
+            "\nExec=" + QFile::encodeName(QCoreApplication::applicationFilePath()) + " --background\n"));
+        preferences->setStartsAtLogin(true);
+        QCOMPARE(changed.size(), 1);
+
+        preferences.reset();
+        preferences = launch();
+        QVERIFY(preferences->startsAtLogin());
+
+        QSignalSpy changedAgain(preferences.get(), &ComposerPreferences::startsAtLoginChanged);
+        preferences->setStartsAtLogin(false);
+        QVERIFY(!preferences->startsAtLogin());
+        QCOMPARE(changedAgain.size(), 1);
+        QVERIFY(!QFileInfo::exists(entryPath()));
+        QCOMPARE(launch()->startsAtLogin(), false);
+        QCOMPARE(failed.size(), 0);
+    }
+
+    // Switched off by the desktop's own settings, the entry reads as unchecked; checking it
+    // again writes ours over it.
+    void aHiddenEntry_readsUnchecked()
+    {
+        QVERIFY(QDir().mkpath(m_dir));
+        QFile file(entryPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Desktop Entry]\nType=Application\nExec=tolvane --background\nHidden=true\n");
+        file.close();
+        auto preferences = launch();
+        QVERIFY(!preferences->startsAtLogin());
+        preferences->setStartsAtLogin(true);
+        QVERIFY(preferences->startsAtLogin());
+        QVERIFY(autostart().isEnabled());
+    }
+
+    void refresh_picksUpAChangeMadeElsewhere()
+    {
+        auto preferences = launch();
+        preferences->setStartsAtLogin(true);
+        QSignalSpy changed(preferences.get(), &ComposerPreferences::startsAtLoginChanged);
+        QVERIFY(QFile::remove(entryPath()));
+        preferences->refreshStartsAtLogin();
+        QVERIFY(!preferences->startsAtLogin());
+        QCOMPARE(changed.size(), 1);
+        preferences->refreshStartsAtLogin();
+        QCOMPARE(changed.size(), 1);
+    }
+
+    void inASandbox_theChoiceIsNotOffered()
+    {
+        QFile marker(m_root.filePath(u"flatpak-info"_s));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        auto preferences = launch();
+        QVERIFY(!preferences->canStartAtLogin());
+        preferences->setStartsAtLogin(true);
+        QVERIFY(!preferences->startsAtLogin());
+        QVERIFY(!QFileInfo::exists(m_dir));
+    }
+
+    // The folder turns read-only after launch: the failure says what and why, and the state stays
+    // what the folder holds.
+    void aReadOnlyFolder_givesTheMessageAndKeepsTheState()
+    {
+        QVERIFY(QDir().mkpath(m_dir));
+        auto preferences = launch();
+        QVERIFY(preferences->canStartAtLogin());
+        QSignalSpy changed(preferences.get(), &ComposerPreferences::startsAtLoginChanged);
+        QSignalSpy failed(preferences.get(), &ComposerPreferences::startsAtLoginFailed);
+        ReadOnlyFolder folder(m_dir);
+        QString whyNot;
+        if (!folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+
+        preferences->setStartsAtLogin(true);
+        QVERIFY(!preferences->startsAtLogin());
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(failed.size(), 1);
+        const QString message = failed.at(0).at(0).toString();
+        QVERIFY2(message.startsWith(u"⚠️ 未能设为登录时启动："_s), qPrintable(message));
+        QVERIFY2(message.size() > u"⚠️ 未能设为登录时启动："_s.size(), qPrintable(message));
+        QVERIFY(!QFileInfo::exists(entryPath()));
+
+        folder.makeWritable();
+        preferences->setStartsAtLogin(true);
+        QVERIFY(folder.makeReadOnly(&whyNot));
+        preferences->setStartsAtLogin(false);
+        QVERIFY(preferences->startsAtLogin());
+        QCOMPARE(failed.size(), 2);
+        QVERIFY(failed.at(1).at(0).toString().startsWith(u"⚠️ 未能取消登录时启动："_s));
+        QVERIFY(QFileInfo::exists(entryPath()));
+    }
+};
+
+QTEST_GUILESS_MAIN(ComposerPreferencesTest)
+#include "ComposerPreferencesTest.moc"
