@@ -4,10 +4,13 @@
 #include <QKeySequence>
 #include <QLocale>
 
+#include <algorithm>
+#include <limits>
+
 namespace L10n {
 
 namespace {
-// lupdate files L10n::tr("…") and L10n::format("…") under this context (see
+// lupdate files L10n::tr("…"), L10n::format("…") and L10n::formatCount("…") under this context (see
 // src/resources/translations/README.md).
 constexpr const char *kContext = "L10n";
 } // namespace
@@ -55,6 +58,13 @@ QString fill(const QString &format, std::initializer_list<QVariant> arguments)
 QString format(const char *formatText, std::initializer_list<QVariant> arguments)
 {
     return fill(tr(formatText), arguments);
+}
+
+QString formatCount(const char *formatText, const char *disambiguation, qsizetype count,
+                    std::initializer_list<QVariant> arguments)
+{
+    const int n = int(std::clamp<qsizetype>(count, 0, std::numeric_limits<int>::max()));
+    return fill(QCoreApplication::translate(kContext, formatText, disambiguation, n), arguments);
 }
 
 QString languageCode(const QStringList &preferredLanguages)

@@ -16,6 +16,14 @@ QString tr(const char *sourceText);
 // Looks the format up and fills its placeholders in order.
 QString format(const char *formatText, std::initializer_list<QVariant> arguments);
 
+// A format with a count: the string table holds one form per plural form of the language
+// ("%d moment" / "%d moments"), and `count` picks one; the forms keep the source's "%d" and "%@",
+// which are then filled from `arguments` in order, the count among them. The disambiguation is
+// nullptr at every call: it stands where Qt's tr() has it, so that lupdate files the text as a
+// counted one (numerus).
+QString formatCount(const char *formatText, const char *disambiguation, qsizetype count,
+                    std::initializer_list<QVariant> arguments);
+
 // Fills an already looked-up format; for callers that hold the text.
 QString fill(const QString &format, std::initializer_list<QVariant> arguments);
 

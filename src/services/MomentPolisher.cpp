@@ -162,7 +162,8 @@ QString MomentPolisher::errorDescription(const LanguageModelError &error)
     case LanguageModelError::Kind::Failed:
         return error.detail;
     case LanguageModelError::Kind::TimedOut:
-        return L10n::format("本机语言模型在 %d 秒内没有回应", {error.timeoutSeconds});
+        return L10n::formatCount("本机语言模型在 %d 秒内没有回应", nullptr, error.timeoutSeconds,
+                                 {error.timeoutSeconds});
     case LanguageModelError::Kind::UnreadableAnswer:
         return L10n::tr("本机语言模型的回答无法识别");
     case LanguageModelError::Kind::Unavailable:

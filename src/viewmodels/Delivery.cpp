@@ -102,7 +102,8 @@ void Delivery::load()
     setSentHistory(m_sentHistoryStore.loadAll(&historyReport));
     if (const auto notice = StoreNotices::loadNotice(
             historyReport,
-            L10n::tr("⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@")))
+            QT_TRANSLATE_N_NOOP("L10n",
+                                "⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@")))
         m_toast.showStoreNotice(*notice);
 }
 
@@ -131,7 +132,8 @@ void Delivery::ensurePendingQueueLoaded()
     if (m_pendingQueueLoadReport) {
         if (const auto notice = StoreNotices::loadNotice(
                 *m_pendingQueueLoadReport,
-                L10n::tr("⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@")))
+                QT_TRANSLATE_N_NOOP(
+                    "L10n", "⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@")))
             m_toast.showStoreNotice(*notice);
         m_pendingQueueLoadReport.reset();
     }
@@ -297,8 +299,9 @@ QString Delivery::queuedToast() const
 {
     const auto count = m_pendingQueue.size();
     return m_preferences.autoFlushOnConnect()
-               ? L10n::format("📥 已暂存待发队列（共 %d 条），手机上线后自动发送", {count})
-               : L10n::format("📥 手机暂未在线，已暂存待发队列（共 %d 条）", {count});
+               ? L10n::formatCount("📥 已暂存待发队列（共 %d 条），手机上线后自动发送", nullptr, count,
+                                   {count})
+               : L10n::formatCount("📥 手机暂未在线，已暂存待发队列（共 %d 条）", nullptr, count, {count});
 }
 
 bool Delivery::recordSentHistory(const MomentTransferPayload &payload, const QString &deviceName,
@@ -408,8 +411,10 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Discover
 
     Q_EMIT queueViewDone();
     const QString phone = DeviceName::forDisplay(device.name, device.id);
-    m_toast.show(isAutomatic ? L10n::format("🚀 已自动将 %d 条待发感悟同步到「%@」", {count, phone})
-                             : L10n::format("✅ 已将 %d 条待发感悟同步到「%@」", {count, phone}));
+    m_toast.show(
+        isAutomatic
+            ? L10n::formatCount("🚀 已自动将 %d 条待发感悟同步到「%@」", nullptr, count, {count, phone})
+            : L10n::formatCount("✅ 已将 %d 条待发感悟同步到「%@」", nullptr, count, {count, phone}));
     setIsFlushingQueue(false);
 }
 

@@ -9,6 +9,7 @@
 #include "views/ViewStyle.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -73,6 +74,10 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     m_clearButton->setFlat(true);
     m_clearButton->setCursor(Qt::PointingHandCursor);
     m_clearButton->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+    // Borderless: as wide as its text, not a push button's minimum, so the row keeps room for the
+    // verify button in every language.
+    m_clearButton->setFixedWidth(
+        QFontMetrics(m_clearButton->font()).horizontalAdvance(m_clearButton->text()) + 8);
     m_clearButton->setAutoDefault(false);
     row->addWidget(m_clearButton);
     row->addStretch(1);

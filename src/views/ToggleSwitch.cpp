@@ -21,7 +21,9 @@ ToggleSwitch::ToggleSwitch(const QString &label, QWidget *parent)
     setText(label);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     m_knob = new QVariantAnimation(this);
     m_knob->setDuration(140);
     m_knob->setEasingCurve(ViewStyle::easeInOut());
@@ -36,6 +38,24 @@ QSize ToggleSwitch::sizeHint() const
     const QFontMetrics fm(font());
     const int width = int(kTrack.width()) + kLabelSpacing + fm.horizontalAdvance(text()) + 2;
     return {width, std::max(int(kTrack.height()) + 4, fm.height() + 2)};
+}
+
+QSize ToggleSwitch::minimumSizeHint() const
+{
+    // As narrow as the longest word of the label.
+    const QFontMetrics fm(font());
+    int word = 0;
+    for (const QString &part : text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = std::max(word, fm.horizontalAdvance(part));
+    return {int(kTrack.width()) + kLabelSpacing + word + 2, sizeHint().height()};
+}
+
+int ToggleSwitch::heightForWidth(int width) const
+{
+    const QFontMetrics fm(font());
+    const int labelWidth = std::max(1, width - int(kTrack.width()) - kLabelSpacing - 2);
+    const QRect label = fm.boundingRect(QRect(0, 0, labelWidth, 10000), Qt::TextWordWrap, text());
+    return std::max(int(kTrack.height()) + 4, label.height() + 2);
 }
 
 void ToggleSwitch::checkStateSet()
@@ -103,7 +123,7 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(
         QRectF(track.right() + kLabelSpacing, 0, width() - track.right() - kLabelSpacing, height()),
-        Qt::AlignLeft | Qt::AlignVCenter, text());
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, text());
 }
 
 void ToggleSwitch::focusInEvent(QFocusEvent *event)

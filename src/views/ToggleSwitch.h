@@ -4,7 +4,8 @@
 
 class QVariantAnimation;
 
-// A small on/off switch with its label beside it; checkable, toggled by a click or Space.
+// A small on/off switch with its label beside it; checkable, toggled by a click or Space. A label
+// wider than the space it gets wraps onto more lines.
 class ToggleSwitch : public QAbstractButton
 {
     Q_OBJECT
@@ -12,7 +13,9 @@ public:
     explicit ToggleSwitch(const QString &label, QWidget *parent = nullptr);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

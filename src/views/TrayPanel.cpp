@@ -229,7 +229,7 @@ QString TrayPanel::queueStatusText() const
     const qsizetype count = m_model.delivery()->pendingQueue().size();
     if (count == 0)
         return {};
-    return L10n::format("待发队列：%d 条（上线自动同步）", {count});
+    return L10n::formatCount("待发队列：%d 条（上线自动同步）", nullptr, count, {count});
 }
 
 void TrayPanel::refresh()

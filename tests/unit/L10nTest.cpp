@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QProcess>
 #include <QTest>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -51,6 +52,77 @@ private Q_SLOTS:
     void format_withoutTableEntry_usesSourceText()
     {
         QCOMPARE(L10n::format("待发队列（%d）", {3}), QStringLiteral("待发队列（3）"));
+    }
+
+    // Counted texts: one form per plural form of the language (English: one moment, 0, 2 or 21
+    // moments), the source texts themselves for Chinese and the C locale. Each locale runs in a
+    // child process that loads its string table as the application does (printCountedTexts).
+    void formatCount_picksTheLanguagesPluralForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("expected"); // both texts for 0, 1, 2 and 21
+        const auto rows = [](const QString &queue, const QString &sent) {
+            QStringList texts;
+            for (const QString &form : {queue, sent})
+                for (const char *count : {"0", "1", "2", "21"})
+                    texts << form.arg(QLatin1String(count));
+            return texts;
+        };
+        QStringList english = rows(u"Queue: %1 moments (sent when the phone comes online)"_s,
+                                   u"✅ Sent %1 queued moments to “Phone”"_s);
+        english[1] = u"Queue: 1 moment (sent when the phone comes online)"_s;
+        english[5] = u"✅ Sent 1 queued moment to “Phone”"_s;
+        const QStringList chinese =
+            rows(u"待发队列：%1 条（上线自动同步）"_s, u"✅ 已将 %1 条待发感悟同步到「Phone」"_s);
+        QTest::newRow("English") << u"en_US.UTF-8"_s << english;
+        QTest::newRow("Chinese") << u"zh_CN.UTF-8"_s << chinese;
+        QTest::newRow("C") << u"C"_s << chinese;
+        QTest::newRow("Japanese") << u"ja_JP.UTF-8"_s
+                                  << rows(u"送信待ちキュー：%1 件（オンライン時に自動同期）"_s,
+                                          u"✅ 送信待ちのメモ %1 件を「Phone」に同期しました"_s);
+    }
+    void formatCount_picksTheLanguagesPluralForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, expected);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"LC_ALL"_s, locale);
+        if (locale.startsWith(u'C'))
+            environment.remove(u"LANGUAGE"_s);
+        else
+            environment.insert(u"LANGUAGE"_s, locale.section(QLatin1Char('.'), 0, 0));
+        environment.insert(u"TOLVANE_PRINT_COUNTED_TEXTS"_s, u"1"_s);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {u"printCountedTexts"_s});
+        QVERIFY(child.waitForFinished(20000));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        QStringList printed;
+        for (const QString &line : output.split(u'\n'))
+            if (line.startsWith(u"text="_s))
+                printed << line.mid(5);
+        QCOMPARE(printed, expected);
+    }
+    void printCountedTexts()
+    {
+        if (!qEnvironmentVariableIsSet("TOLVANE_PRINT_COUNTED_TEXTS"))
+            return;
+        const QString language = L10n::currentInterfaceLanguage();
+        static QTranslator table;
+        if (!language.isEmpty() && language != u"zh"_s) {
+            QVERIFY(table.load(u":/i18n/tolvane_"_s + language));
+            QCoreApplication::installTranslator(&table);
+        }
+        for (const int count : {0, 1, 2, 21})
+            std::printf("text=%s\n",
+                        L10n::formatCount("待发队列：%d 条（上线自动同步）", nullptr, count, {count})
+                            .toUtf8()
+                            .constData());
+        for (const int count : {0, 1, 2, 21})
+            std::printf("text=%s\n", L10n::formatCount("✅ 已将 %d 条待发感悟同步到「%@」", nullptr, count,
+                                                       {count, u"Phone"_s})
+                                         .toUtf8()
+                                         .constData());
     }
 
     void languageCode_takesFirstPreferredLanguage_data()

@@ -1,7 +1,11 @@
 // Renders the composer window in its main states, in a light and a dark palette, as PNG files.
 // Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
 //   tolvane-screenshots [output folder, default docs/screenshots]
+// The interface speaks the system's language as the application's does (LANG=en_US.UTF-8 for
+// English). Chinese and the C locale write <scene>-<theme>.png with Chinese sample moments; any
+// other language writes <scene>-<theme>-<language>.png with English sample moments.
 
+#include "services/L10n.h"
 #include "services/MomentSendError.h"
 #include "support/ComposerTestRig.h"
 #include "views/ComposerView.h"
@@ -15,7 +19,9 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <QPalette>
 #include <QRadialGradient>
@@ -23,11 +29,42 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextStream>
+#include <QTranslator>
 
 #include <functional>
 #include <memory>
 
 namespace {
+
+// As the application installs them: its own string table for English, Japanese and Korean, Qt's
+// for the standard dialogs, nothing under the C locale.
+void installTranslators(QCoreApplication &app)
+{
+    const QString language = L10n::currentInterfaceLanguage();
+    if (language.isEmpty())
+        return;
+    if (language != QLatin1String("zh")) {
+        auto *own = new QTranslator(&app);
+        if (own->load(QStringLiteral(":/i18n/tolvane_") + language))
+            QCoreApplication::installTranslator(own);
+    }
+    auto *qt = new QTranslator(&app);
+    const QString qtPath = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const bool loaded =
+        language == QLatin1String("zh")
+            ? qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), qtPath)
+            : qt->load(QStringLiteral("qtbase_") + language, qtPath);
+    if (loaded)
+        QCoreApplication::installTranslator(qt);
+}
+
+// Sample moments and names in Chinese, or in English for every other interface language.
+bool englishSamples = false;
+
+QString sample(const char16_t *chinese, const char16_t *english)
+{
+    return QString::fromUtf16(englishSamples ? english : chinese);
+}
 
 QPalette darkPalette()
 {
@@ -155,7 +192,7 @@ void connectPhone(ComposerTestRig &rig, ComposerViewModel &model, const Discover
 QList<Scene> scenes()
 {
     const DiscoveredDevice phone =
-        ComposerTestRig::phone(QStringLiteral("A1B2"), QStringLiteral("小林的 iPhone"));
+        ComposerTestRig::phone(QStringLiteral("A1B2"), sample(u"小林的 iPhone", u"Lin’s iPhone"));
     const DiscoveredDevice other =
         ComposerTestRig::phone(QStringLiteral("C3D4"), QStringLiteral("iPhone 15 Pro"));
     return {
@@ -164,12 +201,16 @@ QList<Scene> scenes()
          [phone](ComposerTestRig &rig, ComposerViewModel &model) {
              connectPhone(rig, model, phone);
              ComposerTestAccess::setSentHistory(
-                 model, {sent(QStringLiteral("晨跑五公里"), phone.name, false, false, 90)});
-             model.setText(QStringLiteral("傍晚去海边走了一圈，**风很大**，浪一层一层推上来。\n\n"
-                                          "回来的路上想到：慢一点也没关系，重要的是一直在走。"));
+                 model, {sent(sample(u"晨跑五公里", u"Morning run, 5 km"), phone.name, false, false, 90)});
+             model.setText(sample(u"傍晚去海边走了一圈，**风很大**，浪一层一层推上来。\n\n"
+                                  u"回来的路上想到：慢一点也没关系，重要的是一直在走。",
+                                  u"An evening walk along the beach. **The wind was strong**, the waves "
+                                  u"rolling in one after another.\n\n"
+                                  u"On the way back I thought: going slowly is fine; what matters is to "
+                                  u"keep walking."));
              const QImage photo = sunsetPhoto();
              DraftPhotoMetadata metadata;
-             metadata.originalFileName = QStringLiteral("海边日落.jpg");
+             metadata.originalFileName = sample(u"海边日落.jpg", u"beach-sunset.jpg");
              metadata.pixelWidth = 4032;
              metadata.pixelHeight = 3024;
              metadata.byteCount = 2'400'000;
@@ -183,11 +224,11 @@ QList<Scene> scenes()
          {}},
         {QStringLiteral("pairing-error"),
          [phone, other](ComposerTestRig &rig, ComposerViewModel &model) {
-             rig.trustedPhoneStore.trust(QStringLiteral("OLD1"), QStringLiteral("旧手机"),
+             rig.trustedPhoneStore.trust(QStringLiteral("OLD1"), sample(u"旧手机", u"Old phone"),
                                          QStringLiteral("0000"));
              rig.showPhones({phone, other});
              QApplication::processEvents();
-             model.setText(QStringLiteral("今天的第一杯咖啡"));
+             model.setText(sample(u"今天的第一杯咖啡", u"The first coffee of the day"));
          },
          [phone](ComposerView &view, ComposerViewModel &model) -> QWidget * {
              model.requestPairDevice(phone);
@@ -200,12 +241,16 @@ QList<Scene> scenes()
              ComposerTestAccess::setPendingQueue(
                  model,
                  {
-                     queued(QStringLiteral(
-                                "## 周末读书\n读完了《海边的卡夫卡》，**最喜欢**的一句是关于风暴的那段。"),
+                     queued(sample(u"## 周末读书\n读完了《海边的卡夫卡》，**最喜欢**的一句是关于风暴的那段。",
+                                   u"## Weekend reading\nFinished Kafka on the Shore; my **favourite** "
+                                   u"line is the one about the storm."),
                             true, true, std::nullopt, 5),
-                     queued(QStringLiteral("地铁上看到一个小朋友认真地给妈妈讲恐龙的名字，整节车厢都安静了"),
+                     queued(sample(u"地铁上看到一个小朋友认真地给妈妈讲恐龙的名字，整节车厢都安静了",
+                                   u"On the subway a little boy earnestly told his mum the names of "
+                                   u"dinosaurs, and the whole carriage went quiet"),
                             false, false, MomentSendError::timeout().description(), 40),
-                     queued(QStringLiteral("> 做难而正确的事"), false, false, std::nullopt, 120),
+                     queued(sample(u"> 做难而正确的事", u"> Do the hard and right thing"), false, false,
+                            std::nullopt, 120),
                  });
          },
          [](ComposerView &view, ComposerViewModel &) -> QWidget * {
@@ -218,12 +263,19 @@ QList<Scene> scenes()
              ComposerTestAccess::setSentHistory(
                  model,
                  {
-                     sent(QStringLiteral("傍晚去海边走了一圈，**风很大**"
-                                         "，浪一层一层推上来。回来的路上想到：慢一点也没关系。"),
+                     sent(sample(u"傍晚去海边走了一圈，**风很大**"
+                                 u"，浪一层一层推上来。回来的路上想到：慢一点也没关系。",
+                                 u"An evening walk along the beach. **The wind was strong**, the waves "
+                                 u"rolling in. On the way back I thought: going slowly is fine."),
                           phone.name, true, true, 12),
-                     sent(QStringLiteral("晨跑五公里，配速比上周快了十秒"), phone.name, false, false, 300),
-                     sent(QStringLiteral("### 会议纪要\n下周二前交初稿"), phone.name, false, true, 1500),
-                     sent(QStringLiteral("想念外婆做的桂花糕"), phone.name, true, false, 3000),
+                     sent(sample(u"晨跑五公里，配速比上周快了十秒", u"Morning run, 5 km, ten seconds faster "
+                                                                    u"per km than last week"),
+                          phone.name, false, false, 300),
+                     sent(sample(u"### 会议纪要\n下周二前交初稿",
+                                 u"### Meeting notes\nFirst draft due next Tuesday"),
+                          phone.name, false, true, 1500),
+                     sent(sample(u"想念外婆做的桂花糕", u"Missing grandma’s osmanthus cake"), phone.name,
+                          true, false, 3000),
                  });
          },
          [](ComposerView &view, ComposerViewModel &) -> QWidget * {
@@ -239,10 +291,19 @@ int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    installTranslators(app);
+    const QString language = L10n::currentInterfaceLanguage();
+    englishSamples = !language.isEmpty() && language != QLatin1String("zh");
+    const QString suffix = englishSamples ? QLatin1Char('-') + language : QString();
     QApplication::setStyle(QStringLiteral("Fusion"));
     // As the application does: symbols come from Adwaita where the desktop names no icon theme.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    // English texts in Debian's own sans face first: the CJK face draws quotes and apostrophes
+    // full width.
+    QFont font;
+    font.setFamilies(englishSamples
+                         ? QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")}
+                         : QStringList{QStringLiteral("Noto Sans CJK SC")});
     font.setPointSizeF(10);
     QApplication::setFont(font);
 
@@ -260,7 +321,7 @@ int main(int argc, char *argv[])
             if (scene.before)
                 scene.before(rig, *model);
             ComposerView view(*model);
-            view.setWindowTitle(QStringLiteral("Tolvane·随笔"));
+            view.setWindowTitle(L10n::tr("Tolvane·随笔"));
             view.resize(820, 520);
             view.move(40, 40);
             view.show();
@@ -270,7 +331,7 @@ int main(int argc, char *argv[])
             ComposerTestAccess::setToastMessage(*model, std::nullopt);
             settle(500);
             const QString file =
-                QDir(out).filePath(scene.name + QLatin1Char('-') + theme + QStringLiteral(".png"));
+                QDir(out).filePath(scene.name + QLatin1Char('-') + theme + suffix + QStringLiteral(".png"));
             if (!grabWithPopover(view, popover).save(file)) {
                 console << "could not write " << file << Qt::endl;
                 return 1;

@@ -43,9 +43,12 @@
         <source>端侧语言模型暂不可用，已保留原文</source>
         <translation>The local language model is unavailable; your original text was kept</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>本机语言模型在 %d 秒内没有回应</source>
-        <translation>The local language model didn’t respond within %d seconds</translation>
+        <translation>
+            <numerusform>The local language model didn’t respond within %d second</numerusform>
+            <numerusform>The local language model didn’t respond within %d seconds</numerusform>
+        </translation>
     </message>
     <message>
         <source>本机语言模型的回答无法识别</source>
@@ -167,13 +170,19 @@
         <source>⚠️ 发送失败：%@</source>
         <translation>⚠️ Sending failed: %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>📥 已暂存待发队列（共 %d 条），手机上线后自动发送</source>
-        <translation>📥 Added to the queue (%d in total); it will be sent when the phone comes online</translation>
+        <translation>
+            <numerusform>📥 Added to the queue (%d moment in total); it will be sent when the phone comes online</numerusform>
+            <numerusform>📥 Added to the queue (%d moments in total); it will be sent when the phone comes online</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>📥 手机暂未在线，已暂存待发队列（共 %d 条）</source>
-        <translation>📥 Phone is offline; added to the queue (%d in total)</translation>
+        <translation>
+            <numerusform>📥 Phone is offline; added to the queue (%d moment in total)</numerusform>
+            <numerusform>📥 Phone is offline; added to the queue (%d moments in total)</numerusform>
+        </translation>
     </message>
     <message>
         <source>请先在身旁 iPhone 上打开「Tolvane」</source>
@@ -199,13 +208,19 @@
         <source>⚠️ 发送中断：%@</source>
         <translation>⚠️ Sending stopped: %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>🚀 已自动将 %d 条待发感悟同步到「%@」</source>
-        <translation>🚀 Automatically sent %d from the queue to “%@”</translation>
+        <translation>
+            <numerusform>🚀 Automatically sent %d queued moment to “%@”</numerusform>
+            <numerusform>🚀 Automatically sent %d queued moments to “%@”</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>✅ 已将 %d 条待发感悟同步到「%@」</source>
-        <translation>✅ Sent %d from the queue to “%@”</translation>
+        <translation>
+            <numerusform>✅ Sent %d queued moment to “%@”</numerusform>
+            <numerusform>✅ Sent %d queued moments to “%@”</numerusform>
+        </translation>
     </message>
     <message>
         <source>已复制正文到剪贴板</source>
@@ -375,9 +390,12 @@
         <source> · 已附 1 张配图</source>
         <translation> · 1 photo attached</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>待发队列：%d 条（上线自动同步）</source>
-        <translation>Queue: %d (sent when the phone comes online)</translation>
+        <translation>
+            <numerusform>Queue: %d moment (sent when the phone comes online)</numerusform>
+            <numerusform>Queue: %d moments (sent when the phone comes online)</numerusform>
+        </translation>
     </message>
     <message>
         <source>全部发送</source>
@@ -523,13 +541,19 @@
         <source>⚠️ 有文件已损坏，已另存为 %@</source>
         <translation>⚠️ A file was damaged; it was saved as %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation>⚠️ Unreadable entries in the sent history: %d. The original file was saved as %@</translation>
+        <translation>
+            <numerusform>⚠️ %d entry in the sent history couldn’t be read; the original file was saved as %@</numerusform>
+            <numerusform>⚠️ %d entries in the sent history couldn’t be read; the original file was saved as %@</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation>⚠️ Unreadable entries in the queue: %d. The original file was saved as %@</translation>
+        <translation>
+            <numerusform>⚠️ %d moment in the queue couldn’t be read; the original file was saved as %@</numerusform>
+            <numerusform>⚠️ %d moments in the queue couldn’t be read; the original file was saved as %@</numerusform>
+        </translation>
     </message>
     <message>
         <source>照片路径须为绝对路径：%@</source>

@@ -43,9 +43,11 @@
         <source>端侧语言模型暂不可用，已保留原文</source>
         <translation>ローカル言語モデルは現在利用できません。原文はそのまま残しました</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>本机语言模型在 %d 秒内没有回应</source>
-        <translation>ローカル言語モデルから %d 秒以内に応答がありませんでした</translation>
+        <translation>
+            <numerusform>ローカル言語モデルから %d 秒以内に応答がありませんでした</numerusform>
+        </translation>
     </message>
     <message>
         <source>本机语言模型的回答无法识别</source>
@@ -167,13 +169,17 @@
         <source>⚠️ 发送失败：%@</source>
         <translation>⚠️ 送信に失敗しました：%@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>📥 已暂存待发队列（共 %d 条），手机上线后自动发送</source>
-        <translation>📥 送信待ちキューに保存しました（計 %d 件）。スマートフォンがオンラインになると自動で送信します</translation>
+        <translation>
+            <numerusform>📥 送信待ちキューに保存しました（計 %d 件）。スマートフォンがオンラインになると自動で送信します</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>📥 手机暂未在线，已暂存待发队列（共 %d 条）</source>
-        <translation>📥 スマートフォンがオフラインのため、送信待ちキューに保存しました（計 %d 件）</translation>
+        <translation>
+            <numerusform>📥 スマートフォンがオフラインのため、送信待ちキューに保存しました（計 %d 件）</numerusform>
+        </translation>
     </message>
     <message>
         <source>请先在身旁 iPhone 上打开「Tolvane」</source>
@@ -199,13 +205,17 @@
         <source>⚠️ 发送中断：%@</source>
         <translation>⚠️ 送信が中断されました：%@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>🚀 已自动将 %d 条待发感悟同步到「%@」</source>
-        <translation>🚀 送信待ちのメモ %d 件を「%@」に自動で同期しました</translation>
+        <translation>
+            <numerusform>🚀 送信待ちのメモ %d 件を「%@」に自動で同期しました</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>✅ 已将 %d 条待发感悟同步到「%@」</source>
-        <translation>✅ 送信待ちのメモ %d 件を「%@」に同期しました</translation>
+        <translation>
+            <numerusform>✅ 送信待ちのメモ %d 件を「%@」に同期しました</numerusform>
+        </translation>
     </message>
     <message>
         <source>已复制正文到剪贴板</source>
@@ -375,9 +385,11 @@
         <source> · 已附 1 张配图</source>
         <translation> · 画像 1 枚を添付済み</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>待发队列：%d 条（上线自动同步）</source>
-        <translation>送信待ちキュー：%d 件（オンライン時に自動同期）</translation>
+        <translation>
+            <numerusform>送信待ちキュー：%d 件（オンライン時に自動同期）</numerusform>
+        </translation>
     </message>
     <message>
         <source>全部发送</source>
@@ -523,13 +535,17 @@
         <source>⚠️ 有文件已损坏，已另存为 %@</source>
         <translation>⚠️ 破損したファイルがあったため、%@ として別に保存しました</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation>⚠️ 送信履歴のうち %d 件を読み込めませんでした。元のファイルは %@ として別に保存しました</translation>
+        <translation>
+            <numerusform>⚠️ 送信履歴のうち %d 件を読み込めませんでした。元のファイルは %@ として別に保存しました</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation>⚠️ 送信待ちキューのうち %d 件を読み込めませんでした。元のファイルは %@ として別に保存しました</translation>
+        <translation>
+            <numerusform>⚠️ 送信待ちキューのうち %d 件を読み込めませんでした。元のファイルは %@ として別に保存しました</numerusform>
+        </translation>
     </message>
     <message>
         <source>照片路径须为绝对路径：%@</source>

@@ -43,9 +43,11 @@
         <source>端侧语言模型暂不可用，已保留原文</source>
         <translation>로컬 언어 모델을 지금 사용할 수 없어 원문을 유지했습니다</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>本机语言模型在 %d 秒内没有回应</source>
-        <translation>로컬 언어 모델이 %d초 안에 응답하지 않았습니다</translation>
+        <translation>
+            <numerusform>로컬 언어 모델이 %d초 안에 응답하지 않았습니다</numerusform>
+        </translation>
     </message>
     <message>
         <source>本机语言模型的回答无法识别</source>
@@ -167,13 +169,17 @@
         <source>⚠️ 发送失败：%@</source>
         <translation>⚠️ 전송 실패: %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>📥 已暂存待发队列（共 %d 条），手机上线后自动发送</source>
-        <translation>📥 전송 대기열에 보관했습니다(총 %d개). 휴대폰이 연결되면 자동으로 보냅니다</translation>
+        <translation>
+            <numerusform>📥 전송 대기열에 보관했습니다(총 %d개). 휴대폰이 연결되면 자동으로 보냅니다</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>📥 手机暂未在线，已暂存待发队列（共 %d 条）</source>
-        <translation>📥 휴대폰이 오프라인이어서 전송 대기열에 보관했습니다(총 %d개)</translation>
+        <translation>
+            <numerusform>📥 휴대폰이 오프라인이어서 전송 대기열에 보관했습니다(총 %d개)</numerusform>
+        </translation>
     </message>
     <message>
         <source>请先在身旁 iPhone 上打开「Tolvane」</source>
@@ -199,13 +205,17 @@
         <source>⚠️ 发送中断：%@</source>
         <translation>⚠️ 전송 중단: %@</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>🚀 已自动将 %d 条待发感悟同步到「%@」</source>
-        <translation>🚀 대기 중인 메모 %d개를 ‘%@’에 자동으로 동기화했습니다</translation>
+        <translation>
+            <numerusform>🚀 대기 중인 메모 %d개를 ‘%@’에 자동으로 동기화했습니다</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>✅ 已将 %d 条待发感悟同步到「%@」</source>
-        <translation>✅ 대기 중인 메모 %d개를 ‘%@’에 동기화했습니다</translation>
+        <translation>
+            <numerusform>✅ 대기 중인 메모 %d개를 ‘%@’에 동기화했습니다</numerusform>
+        </translation>
     </message>
     <message>
         <source>已复制正文到剪贴板</source>
@@ -375,9 +385,11 @@
         <source> · 已附 1 张配图</source>
         <translation> · 사진 1장 첨부됨</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>待发队列：%d 条（上线自动同步）</source>
-        <translation>전송 대기열: %d개(연결되면 자동 동기화)</translation>
+        <translation>
+            <numerusform>전송 대기열: %d개(연결되면 자동 동기화)</numerusform>
+        </translation>
     </message>
     <message>
         <source>全部发送</source>
@@ -523,13 +535,17 @@
         <source>⚠️ 有文件已损坏，已另存为 %@</source>
         <translation>⚠️ 손상된 파일이 있어 %@에 따로 저장했습니다</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>⚠️ 发送记录中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation>⚠️ 전송 기록 중 %d개를 읽을 수 없어 원본 파일을 %@에 따로 저장했습니다</translation>
+        <translation>
+            <numerusform>⚠️ 전송 기록 중 %d개를 읽을 수 없어 원본 파일을 %@에 따로 저장했습니다</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>⚠️ 待发队列中有 %d 条无法读取，原文件已另存为 %@</source>
-        <translation>⚠️ 전송 대기열 중 %d개를 읽을 수 없어 원본 파일을 %@에 따로 저장했습니다</translation>
+        <translation>
+            <numerusform>⚠️ 전송 대기열 중 %d개를 읽을 수 없어 원본 파일을 %@에 따로 저장했습니다</numerusform>
+        </translation>
     </message>
     <message>
         <source>照片路径须为绝对路径：%@</source>
