@@ -55,7 +55,8 @@ private Q_SLOTS:
         QVERIFY(binary.isFile());
         QVERIFY(binary.isExecutable());
 
-        const QString iconPath = root.filePath(u"share/icons/hicolor/scalable/apps/app.tolvane.Tolvane.svg"_s);
+        const QString iconPath =
+            root.filePath(u"share/icons/hicolor/scalable/apps/app.tolvane.Tolvane.svg"_s);
         QVERIFY(QFileInfo::exists(iconPath));
         QSvgRenderer icon(iconPath);
         QVERIFY(icon.isValid());
@@ -108,8 +109,9 @@ private Q_SLOTS:
         QSKIP("rsvg-convert (librsvg2-bin) is missing: the build renders no PNG icons");
 #endif
         QFETCH(int, size);
-        const QString path = QDir(installRoot.path())
-                                 .filePath(u"share/icons/hicolor/%1x%1/apps/app.tolvane.Tolvane.png"_s.arg(size));
+        const QString path =
+            QDir(installRoot.path())
+                .filePath(u"share/icons/hicolor/%1x%1/apps/app.tolvane.Tolvane.png"_s.arg(size));
         const QImage icon(path);
         QVERIFY2(!icon.isNull(), qPrintable(path));
         QCOMPARE(icon.size(), QSize(size, size));
