@@ -81,14 +81,14 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
                 const QString &socketPath)
 {
     QApplication app(argc, argv);
-    // Matches the installed tolvane.desktop, which names the icon and groups the windows.
-    QGuiApplication::setDesktopFileName(QStringLiteral("tolvane"));
+    // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     installTranslators(app);
     // The same as the window's title, so window managers show it once, not "title — name".
     QApplication::setApplicationDisplayName(L10n::tr("Tolvane·随笔"));
     QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("tolvane"), QIcon(QStringLiteral(":/tolvane.svg"))));
+        QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"), QIcon(QStringLiteral(":/tolvane.svg"))));
 
     QCommandLineParser parser;
     CommandLine::configure(parser);
