@@ -1,6 +1,7 @@
 #include "platform/InstanceLock.h"
 
 #include <QDir>
+#include <QFile>
 
 InstanceLock::InstanceLock(const QString &folder)
     : m_path(QDir(folder).filePath(QString::fromLatin1(kFileName)))
@@ -15,7 +16,12 @@ bool InstanceLock::tryAcquire(int timeoutMs)
 {
     if (m_lock.isLocked())
         return true;
-    return m_lock.tryLock(timeoutMs);
+    if (!m_lock.tryLock(timeoutMs))
+        return false;
+    // QLockFile writes it with the umask's mode; like everything else in the data folder it is
+    // the owner's alone (the start-up check would otherwise report it at every launch).
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
 }
 
 void InstanceLock::release()

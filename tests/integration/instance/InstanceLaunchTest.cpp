@@ -116,6 +116,9 @@ private Q_SLOTS:
         QVERIFY(second.finished);
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(tolvaneProcesses(), QList<qint64>{first->processId()});
+        // The lock is private like the rest of the folder from the start.
+        QCOMPARE(QFileInfo(lockPath()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
         QCOMPARE(TolvaneCommand::run({u"--background"_s}).exitCode, 0);
         QCOMPARE(tolvaneProcesses().size(), 1);
