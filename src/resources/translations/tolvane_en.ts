@@ -637,6 +637,10 @@
         <source>用 tolvane --help 查看用法。</source>
         <translation>Run tolvane --help for usage.</translation>
     </message>
+    <message>
+        <source>手机未回复就关闭了连接</source>
+        <translation>The phone closed the connection without replying</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

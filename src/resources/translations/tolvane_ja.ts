@@ -637,6 +637,10 @@
         <source>用 tolvane --help 查看用法。</source>
         <translation>使い方は tolvane --help で確認できます。</translation>
     </message>
+    <message>
+        <source>手机未回复就关闭了连接</source>
+        <translation>スマートフォンが応答せずに接続を閉じました</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

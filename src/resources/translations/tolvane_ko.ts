@@ -637,6 +637,10 @@
         <source>用 tolvane --help 查看用法。</source>
         <translation>사용법은 tolvane --help로 확인하십시오.</translation>
     </message>
+    <message>
+        <source>手机未回复就关闭了连接</source>
+        <translation>휴대폰이 응답 없이 연결을 닫았습니다</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>
