@@ -32,7 +32,8 @@ private Q_SLOTS:
         QTest::newRow("user bus socket") << QByteArray() << true << QByteArray() << true;
         QTest::newRow("address given") << QByteArray("unix:path=/run/user/1000/bus") << false
                                        << QByteArray("unix:path=/run/user/1000/bus") << true;
-        QTest::newRow("already disabled") << QByteArray("disabled:") << true << QByteArray("disabled:") << false;
+        QTest::newRow("already disabled")
+            << QByteArray("disabled:") << true << QByteArray("disabled:") << false;
     }
     void disableAutolaunch_onlyWithoutABus()
     {
