@@ -141,7 +141,7 @@ private:
         if (!drain())
             return;
         // The phone frames its reply by closing, and Qt reports that close as an error. A reset
-        // looks the same: Qt turns ECONNRESET on a read, and EPIPE on a write, into this error too.
+        // looks the same: Qt reports ECONNRESET as this error too.
         if (error == QAbstractSocket::RemoteHostClosedError)
             finishClosed();
         else if (!m_buffer.isEmpty())

@@ -38,8 +38,8 @@ struct HttpReply
 // connecting to the last byte, took longer than `timeLimit`, or `connectionFailed` with the
 // network's description (MomentSendError::closedWithoutReply() when the phone closed before
 // sending a byte), or `invalidResponse` for a reply past kMaxReplyBytes. An error reply past
-// kMaxErrorReplyBytes is its first kMaxErrorReplyBytes, marked truncated. Never blocks; exactly one result
-// per call.
+// kMaxErrorReplyBytes is its first kMaxErrorReplyBytes, marked truncated. Never blocks; exactly
+// one result per call.
 QCoro::Task<std::expected<HttpReply, MomentSendError>>
 performHTTPRequest(QByteArray request, Endpoint endpoint, std::chrono::milliseconds timeLimit);
 

@@ -120,6 +120,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("requestsRead");
         QTest::newRow("after reading the request") << Script::answering({}) << 1;
         QTest::newRow("without reading it") << Script::closingAtOnce() << 0;
+        // Qt reports a reset as the same RemoteHostClosedError as a close.
+        QTest::newRow("reset after reading the request") << Script::resetting() << 1;
     }
     void peerClosingWithoutAByte_isAConnectionFailure()
     {

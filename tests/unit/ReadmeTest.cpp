@@ -28,7 +28,8 @@ QString readme()
 QSet<QString> mentions(const QString &text, const QString &prefix)
 {
     QSet<QString> found;
-    const QRegularExpression path(QRegularExpression::escape(prefix) + u"[A-Za-z0-9_.-]+(/[A-Za-z0-9_.-]+)*"_s);
+    const QRegularExpression path(QRegularExpression::escape(prefix) +
+                                  u"[A-Za-z0-9_.-]+(/[A-Za-z0-9_.-]+)*"_s);
     for (const QRegularExpressionMatch &match : path.globalMatch(text))
         found.insert(match.captured());
     return found;
@@ -74,10 +75,14 @@ private Q_SLOTS:
         draft.updatedAt = QDateTime::currentDateTimeUtc();
         draft.photoMetadata = DraftPhotoMetadata{};
         QVERIFY(DraftStore().save(draft, QByteArray("\xff\xd8\xff\xd9")).has_value());
-        const MomentTransferPayload payload{draft.id, draft.originalText, draft.updatedAt, std::nullopt, false};
-        QVERIFY(PendingQueueStore().saveAll({PendingMomentItem{payload, draft.updatedAt, std::nullopt}}).has_value());
+        const MomentTransferPayload payload{draft.id, draft.originalText, draft.updatedAt, std::nullopt,
+                                            false};
+        QVERIFY(PendingQueueStore()
+                    .saveAll({PendingMomentItem{payload, draft.updatedAt, std::nullopt}})
+                    .has_value());
         QVERIFY(SentHistoryStore()
-                    .saveAll({SentMomentRecord{draft.id, draft.originalText, draft.updatedAt, u"Lin"_s, false, false}})
+                    .saveAll({SentMomentRecord{draft.id, draft.originalText, draft.updatedAt, u"Lin"_s, false,
+                                               false}})
                     .has_value());
 
         const QString folder = AtomicFile::storageDirectory();
