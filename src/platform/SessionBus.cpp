@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace SessionBus {
 
@@ -12,7 +15,15 @@ bool isAvailable()
     if (!address.isEmpty())
         return address != kDisabledAddress;
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtimeDir.isEmpty() && QFileInfo::exists(QDir(runtimeDir).filePath(QStringLiteral("bus")));
+    if (runtimeDir.isEmpty())
+        return false;
+    // libdbus takes the path only for a socket of this user's; anything else there, and it would
+    // autolaunch.
+    struct stat info
+    {
+    };
+    const QByteArray path = QFile::encodeName(QDir(runtimeDir).filePath(QStringLiteral("bus")));
+    return ::stat(path.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid();
 }
 
 void disableAutolaunchWithoutBus()

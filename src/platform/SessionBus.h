@@ -10,7 +10,7 @@ namespace SessionBus {
 inline constexpr const char *kDisabledAddress = "disabled:";
 
 // Whether a session bus can be reached without starting one: DBUS_SESSION_BUS_ADDRESS names one,
-// or the user's bus socket is at $XDG_RUNTIME_DIR/bus.
+// or $XDG_RUNTIME_DIR/bus is a socket of this user's.
 bool isAvailable();
 
 // With no session bus, sets DBUS_SESSION_BUS_ADDRESS to kDisabledAddress; otherwise changes

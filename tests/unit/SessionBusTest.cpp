@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,28 +26,34 @@ private Q_SLOTS:
     void disableAutolaunch_onlyWithoutABus_data()
     {
         QTest::addColumn<QByteArray>("address"); // empty: unset
-        QTest::addColumn<bool>("hasBusSocket");
+        QTest::addColumn<QString>("runtimeBus"); // what $XDG_RUNTIME_DIR/bus is: "", "socket", "file"
         QTest::addColumn<QByteArray>("expectedAddress");
         QTest::addColumn<bool>("available");
-        QTest::newRow("nothing") << QByteArray() << false << QByteArray("disabled:") << false;
-        QTest::newRow("user bus socket") << QByteArray() << true << QByteArray() << true;
-        QTest::newRow("address given") << QByteArray("unix:path=/run/user/1000/bus") << false
-                                       << QByteArray("unix:path=/run/user/1000/bus") << true;
-        QTest::newRow("already disabled")
-            << QByteArray("disabled:") << true << QByteArray("disabled:") << false;
+        const QByteArray disabled = SessionBus::kDisabledAddress;
+        const QByteArray given = "unix:path=/run/user/1000/bus";
+        QTest::newRow("nothing") << QByteArray() << u""_s << disabled << false;
+        QTest::newRow("user bus socket") << QByteArray() << u"socket"_s << QByteArray() << true;
+        // libdbus would not take a plain file there for a bus, and would autolaunch.
+        QTest::newRow("plain file as the bus") << QByteArray() << u"file"_s << disabled << false;
+        QTest::newRow("address given") << given << u""_s << given << true;
+        QTest::newRow("already disabled") << disabled << u"socket"_s << disabled << false;
     }
     void disableAutolaunch_onlyWithoutABus()
     {
         QFETCH(QByteArray, address);
-        QFETCH(bool, hasBusSocket);
+        QFETCH(QString, runtimeBus);
         QFETCH(QByteArray, expectedAddress);
         QFETCH(bool, available);
         if (!address.isEmpty())
             qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-        if (hasBusSocket) {
-            // Only its presence is looked at; a plain file stands in for the socket.
-            QFile bus(m_runtime.filePath(u"bus"_s));
-            QVERIFY(bus.open(QIODevice::WriteOnly));
+        const QString busPath = m_runtime.filePath(u"bus"_s);
+        QLocalServer bus;
+        if (runtimeBus == u"socket"_s) {
+            bus.setSocketOptions(QLocalServer::UserAccessOption);
+            QVERIFY2(bus.listen(busPath), qPrintable(bus.errorString()));
+        } else if (runtimeBus == u"file"_s) {
+            QFile file(busPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
         }
         SessionBus::disableAutolaunchWithoutBus();
         QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), expectedAddress);
