@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-30}
 warmup=${WARMUP:-3}
-command -v hyperfine >/dev/null || { echo "handover_bench: hyperfine is missing (scripts/bootstrap installs it)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "handover_bench: hyperfine is missing (scripts/bootstrap-test installs it)" >&2; exit 1; }
 if [[ $build == build/release && ! -d $build ]]; then cmake --preset release >/dev/null; fi
 cmake --build "$build" -j "${JOBS:-4}" --target tolvane >/dev/null
 app=$(realpath "$build/src/tolvane")

@@ -15,7 +15,7 @@ runs=${RUNS:-15}
 warmup=${WARMUP:-3}
 
 for t in hyperfine vipsthumbnail vips convert exiftool; do
-  command -v "$t" >/dev/null || { echo "photo_bench: $t is missing (scripts/bootstrap installs it)" >&2; exit 1; }
+  command -v "$t" >/dev/null || { echo "photo_bench: $t is missing (scripts/bootstrap-test installs it)" >&2; exit 1; }
 done
 if [[ $build == build/release && ! -d $build ]]; then cmake --preset release >/dev/null; fi
 cmake --build "$build" -j "${JOBS:-4}" --target photo_bench >/dev/null

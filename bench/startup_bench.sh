@@ -21,7 +21,7 @@ if [[ ${XVFB:-0} == 1 && -z ${TOLVANE_STARTUP_IN_XVFB:-} ]]; then
   command -v xvfb-run >/dev/null || { echo "startup_bench: xvfb-run is missing" >&2; exit 1; }
   TOLVANE_STARTUP_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
 fi
-command -v hyperfine >/dev/null || { echo "startup_bench: hyperfine is missing (scripts/bootstrap installs it)" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "startup_bench: hyperfine is missing (scripts/bootstrap-test installs it)" >&2; exit 1; }
 if [[ $build == build/release && ! -d $build ]]; then cmake --preset release >/dev/null; fi
 cmake --build "$build" -j "${JOBS:-4}" --target tolvane bare_window_start tolvane_shown_probe shown_timer queue_bench \
   >/dev/null

@@ -6,6 +6,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/InstanceServer.h"
+#include "platform/SessionBus.h"
 #include "services/L10n.h"
 
 #include <QApplication>
@@ -112,6 +113,8 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
 
 int main(int argc, char *argv[])
 {
+    // Before Qt starts any thread: this writes the environment.
+    SessionBus::disableAutolaunchWithoutBus();
     QCoreApplication::setOrganizationName(QStringLiteral("Tolvane"));
     QCoreApplication::setApplicationName(QStringLiteral("TolvaneMac"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TOLVANE_VERSION));

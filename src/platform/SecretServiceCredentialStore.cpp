@@ -1,7 +1,7 @@
 #include "platform/SecretServiceCredentialStore.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/SessionBus.h"
+
 #include <QTextStream>
 
 #include <libsecret/secret.h>
@@ -27,16 +27,6 @@ QString takeMessage(GError *error, const QString &fallback)
     QString message = QString::fromUtf8(error->message);
     g_error_free(error);
     return message;
-}
-
-// glib's own rules for finding the session bus, minus its X11 autolaunch: that starts a bus daemon
-// of its own when none is running, and nothing on such a fresh bus holds the user's codes.
-bool hasSessionBus()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtimeDir.isEmpty() && QFileInfo::exists(QDir(runtimeDir).filePath(QStringLiteral("bus")));
 }
 
 // The attributes that find one item. The table borrows the bytes, which outlive every call.
@@ -328,7 +318,9 @@ bool SecretServiceCredentialStore::ensureConnected()
     case Connection::NotTried:
         break;
     }
-    if (!hasSessionBus()) {
+    // glib's own rules for finding the session bus, minus its X11 autolaunch: that starts a bus
+    // daemon of its own when none is running, and nothing on such a fresh bus holds the user's codes.
+    if (!SessionBus::isAvailable()) {
         fallBack(QStringLiteral("no D-Bus session bus"));
         return false;
     }

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// The settings: one INI file under $XDG_CONFIG_HOME/Tolvane/TolvaneMac.conf, readable by the
-// user alone. Keys are the
+// The settings: one INI file, $XDG_CONFIG_HOME/Tolvane/TolvaneMac.ini (QSettings gives an INI file
+// the ".ini" suffix; ".conf" is its native format's), readable by the user alone. Keys are the
 // dotted names the app has always used ("tolvane.mac.autoFlushOnConnect"); they are stored verbatim.
 class Settings
 {

@@ -76,7 +76,7 @@ private:
                          [this](QAbstractSocket::SocketError error) { handleError(error); });
         QObject::connect(m_socket, &QAbstractSocket::disconnected, m_context, [this] {
             if (drain())
-                finish(HttpReply{std::move(m_buffer)});
+                finishClosed();
         });
 
         // The limit covers the connection attempt too: start the clock first.
@@ -140,11 +140,25 @@ private:
     {
         if (!drain())
             return;
-        // The phone frames its reply by closing; Qt reports that close as an error.
-        if (error == QAbstractSocket::RemoteHostClosedError || !m_buffer.isEmpty())
+        // The phone frames its reply by closing, and Qt reports that close as an error. A reset
+        // looks the same: Qt reports ECONNRESET as this error too.
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            finishClosed();
+        else if (!m_buffer.isEmpty())
             finish(HttpReply{std::move(m_buffer)});
         else
             finish(std::unexpected(MomentSendError::connectionFailed(m_socket->errorString())));
+    }
+
+    // The phone closed its side. Only a close after at least one byte ends a reply; one before
+    // any byte means the phone dropped the request, which is a broken connection rather than an
+    // answer that failed to parse.
+    void finishClosed()
+    {
+        if (m_buffer.isEmpty())
+            finish(std::unexpected(MomentSendError::closedWithoutReply()));
+        else
+            finish(HttpReply{std::move(m_buffer)});
     }
 
     void finish(Result result)

@@ -34,11 +34,12 @@ struct HttpReply
     bool truncated = false;
 };
 
-// The reply's raw bytes (possibly none, when the phone closed without answering), or
-// `timeout` when the whole exchange, from before connecting to the last byte, took longer than
-// `timeLimit`, or `connectionFailed` with the network's description, or `invalidResponse` for a
-// reply past kMaxReplyBytes. An error reply past kMaxErrorReplyBytes is its first
-// kMaxErrorReplyBytes, marked truncated. Never blocks; exactly one result per call.
+// The reply's raw bytes (at least one), or `timeout` when the whole exchange, from before
+// connecting to the last byte, took longer than `timeLimit`, or `connectionFailed` with the
+// network's description (MomentSendError::closedWithoutReply() when the phone closed before
+// sending a byte), or `invalidResponse` for a reply past kMaxReplyBytes. An error reply past
+// kMaxErrorReplyBytes is its first kMaxErrorReplyBytes, marked truncated. Never blocks; exactly
+// one result per call.
 QCoro::Task<std::expected<HttpReply, MomentSendError>>
 performHTTPRequest(QByteArray request, Endpoint endpoint, std::chrono::milliseconds timeLimit);
 

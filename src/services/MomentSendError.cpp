@@ -39,6 +39,11 @@ MomentSendError MomentSendError::connectionFailed(const QString &message)
     return {Kind::ConnectionFailed, message};
 }
 
+MomentSendError MomentSendError::closedWithoutReply()
+{
+    return connectionFailed(L10n::tr("手机未回复就关闭了连接"));
+}
+
 MomentSendError MomentSendError::invalidPin()
 {
     return {Kind::InvalidPin, {}};

@@ -27,6 +27,9 @@ public:
     static MomentSendError badRequest(const QString &message);
     static MomentSendError serverError(const QString &message);
     static MomentSendError connectionFailed(const QString &message);
+    // `connectionFailed` for a phone that took the connection and closed it without sending a
+    // byte back; the message is looked up in the string table now.
+    static MomentSendError closedWithoutReply();
     static MomentSendError invalidPin();
     static MomentSendError timeout();
     static MomentSendError invalidResponse();

@@ -3,7 +3,9 @@
 #include "services/L10n.h"
 #include "services/PhotoProcessor.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
 #include <QStringList>
@@ -26,9 +28,19 @@ QString nameFilter()
     return L10n::tr("图片") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+QString startFolder()
+{
+    // Handed a path that does not exist, Qt's dialog opens its parent and offers the last part as
+    // the file name ("Pictures"); only an existing folder opens with the name left empty.
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 std::optional<QString> choose(QWidget *parent)
 {
-    const QString start = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString start = startFolder();
     const QString path = QFileDialog::getOpenFileName(parent, L10n::tr("选择 1 张配图"), start, nameFilter());
     if (path.isEmpty())
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 constexpr const char *kClosingProperty = "scriptedPeerClosing";
@@ -27,6 +28,13 @@ ScriptedPeer::Script ScriptedPeer::Script::closingAtOnce()
 {
     Script s;
     s.closeAtOnce = true;
+    return s;
+}
+
+ScriptedPeer::Script ScriptedPeer::Script::resetting()
+{
+    Script s;
+    s.reset = true;
     return s;
 }
 
@@ -107,6 +115,14 @@ bool ScriptedPeer::accept(QTcpSocket *socket)
 void ScriptedPeer::received(QTcpSocket *socket, const LoopbackHttpServer::Request &request)
 {
     m_requests.append(request.bytes);
+    if (m_script.reset) {
+        // A zero linger time makes the kernel answer the close with RST instead of FIN.
+        const linger abortive{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+        socket->setProperty(kClosingProperty, true);
+        socket->abort();
+        return;
+    }
     if (!m_script.neverAnswer)
         QTimer::singleShot(m_script.delay, socket, [this, socket] { answer(socket); });
 }

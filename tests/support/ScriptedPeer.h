@@ -33,6 +33,8 @@ public:
         bool neverAnswer = false;
         // Close as soon as the connection is accepted, reading nothing.
         bool closeAtOnce = false;
+        // Read the request, then drop the connection with a reset (RST) rather than a close (FIN).
+        bool reset = false;
         // After the reply, this many filler bytes, written only as fast as the client takes them
         // (never held in memory at once), then the peer closes.
         qint64 flood = 0;
@@ -40,6 +42,7 @@ public:
         static Script answering(const QByteArray &reply);
         static Script silent();
         static Script closingAtOnce();
+        static Script resetting();
         Script &inSegments(int count, std::chrono::milliseconds pause);
         Script &after(std::chrono::milliseconds wait);
         Script &trickling(std::chrono::milliseconds interval);

@@ -42,7 +42,7 @@ int reexecUnderXvfb(int argc, char **argv)
         return -1;
     const QStringList command = xvfbRunCommand();
     if (command.isEmpty()) {
-        std::printf("SKIP: xvfb-run is not installed (scripts/bootstrap installs xvfb and xauth)\n");
+        std::printf("SKIP: xvfb-run is not installed (scripts/bootstrap-test installs xvfb and xauth)\n");
         return 0;
     }
     qputenv(kOnDisplayMarker, "1");

@@ -14,6 +14,8 @@ using HttpExchange::performHTTPRequest;
 using LinkTesting::outcome;
 using Script = ScriptedPeer::Script;
 
+Q_DECLARE_METATYPE(ScriptedPeer::Script)
+
 namespace {
 
 const QByteArray kRequest = "GET /api/v1/ping HTTP/1.1\r\nHost: x.local\r\nConnection: close\r\n\r\n";
@@ -110,12 +112,26 @@ private Q_SLOTS:
         QVERIFY(result->bytes == reply);
     }
 
-    void peerClosingAtOnce_givesNoBytes()
+    // Closing before the first reply byte is a dropped request, whether the phone read it or not
+    // (unread, the close goes out as a reset); one byte before the close makes it a reply.
+    void peerClosingWithoutAByte_isAConnectionFailure_data()
     {
-        ScriptedPeer peer(Script::closingAtOnce());
-        const auto result = exchange(peer.endpoint());
-        QCOMPARE(outcome(result), QStringLiteral("ok"));
-        QVERIFY(result->bytes.isEmpty());
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<int>("requestsRead");
+        QTest::newRow("after reading the request") << Script::answering({}) << 1;
+        QTest::newRow("without reading it") << Script::closingAtOnce() << 0;
+        // Qt reports a reset as the same RemoteHostClosedError as a close.
+        QTest::newRow("reset after reading the request") << Script::resetting() << 1;
+    }
+    void peerClosingWithoutAByte_isAConnectionFailure()
+    {
+        QFETCH(Script, script);
+        QFETCH(int, requestsRead);
+        ScriptedPeer peer(script);
+        // A long limit: the close must end the exchange, not the clock.
+        const auto result = exchange(peer.endpoint(), 30s);
+        QCOMPARE(outcome(result), outcome(MomentSendError::closedWithoutReply()));
+        QCOMPARE(peer.requests().size(), requestsRead);
     }
 
     void refusedPort_failsWithoutWaitingForTheLimit()

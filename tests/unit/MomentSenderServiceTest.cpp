@@ -268,7 +268,7 @@ private Q_SLOTS:
                 MomentSendError::serverError(QStringLiteral("HTTP -7")));
         failure("LF-only line ends", "HTTP/1.1 200 OK\nContent-Length: 2\n\n{}",
                 MomentSendError::invalidResponse());
-        failure("empty reply", QByteArray(), MomentSendError::invalidResponse());
+        failure("closed without a byte", QByteArray(), MomentSendError::closedWithoutReply());
         failure("status line alone", "HTTP/1.1\r\n\r\n{}", MomentSendError::invalidResponse());
         failure("code not a number", reply("HTTP/1.1 OK 200", "{}"), MomentSendError::invalidResponse());
         failure("code past 64 bits", reply("HTTP/1.1 99999999999999999999 Big", "{}"),
@@ -332,7 +332,8 @@ private Q_SLOTS:
                              << outcome(MomentSendError::serverError(QStringLiteral("HTTP 301")));
         QTest::newRow("LF-only line ends")
             << QByteArray("HTTP/1.1 200 OK\n\n{}") << outcome(MomentSendError::invalidResponse());
-        QTest::newRow("empty reply") << QByteArray() << outcome(MomentSendError::invalidResponse());
+        QTest::newRow("closed without a byte")
+            << QByteArray() << outcome(MomentSendError::closedWithoutReply());
         QTest::newRow("head not UTF-8")
             << reply("HTTP/1.1 200 \xc3") << outcome(MomentSendError::invalidResponse());
     }

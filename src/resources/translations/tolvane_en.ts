@@ -673,6 +673,10 @@
         <source>登录时启动</source>
         <translation>Start at Login</translation>
     </message>
+    <message>
+        <source>手机未回复就关闭了连接</source>
+        <translation>The phone closed the connection without replying</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

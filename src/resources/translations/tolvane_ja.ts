@@ -665,6 +665,10 @@
         <source>登录时启动</source>
         <translation>ログイン時に起動</translation>
     </message>
+    <message>
+        <source>手机未回复就关闭了连接</source>
+        <translation>スマートフォンが応答せずに接続を閉じました</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -665,6 +665,10 @@
         <source>登录时启动</source>
         <translation>로그인 시 시작</translation>
     </message>
+    <message>
+        <source>手机未回复就关闭了连接</source>
+        <translation>휴대폰이 응답 없이 연결을 닫았습니다</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -49,7 +49,7 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(u"gdbus"_s).isEmpty()) {
             // The line CTest takes for a skip of the whole test.
-            std::printf("SKIP: gdbus is not installed (scripts/bootstrap installs libglib2.0-bin)\n");
+            std::printf("SKIP: gdbus is not installed (scripts/bootstrap-test installs libglib2.0-bin)\n");
             QSKIP("no gdbus");
         }
         QVERIFY(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));

@@ -189,7 +189,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--delay"), QStringLiteral("100")} << QStringLiteral("ok");
         QTest::newRow("trickles") << QStringList{QStringLiteral("--trickle"), QStringLiteral("40")}
                                   << timeout;
-        QTest::newRow("closes at once") << QStringList{QStringLiteral("--close-at-once")} << invalid;
+        QTest::newRow("closes at once") << QStringList{QStringLiteral("--close-at-once")}
+                                        << outcome(MomentSendError::closedWithoutReply());
         QTest::newRow("garbage") << QStringList{QStringLiteral("--garbage")} << invalid;
         QTest::newRow("oversized") << QStringList{QStringLiteral("--oversized"), QStringLiteral("3000000")}
                                    << invalid;

@@ -23,7 +23,7 @@ private Q_SLOTS:
     {
         if (XvfbTesting::xvfbRunCommand().isEmpty()) {
             // The line CTest takes for a skip of the whole test.
-            std::printf("SKIP: xvfb-run is not installed (scripts/bootstrap installs xvfb and xauth)\n");
+            std::printf("SKIP: xvfb-run is not installed (scripts/bootstrap-test installs xvfb and xauth)\n");
             QSKIP("no xvfb-run");
         }
     }

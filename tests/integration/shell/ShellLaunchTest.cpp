@@ -5,15 +5,20 @@
 #include "services/DraftStore.h"
 #include "support/XvfbTesting.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <cstdio>
+#include <signal.h>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +51,27 @@ QJsonObject readReport(const QString &path)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
+// Every process whose environment holds `marker`: whatever was started on behalf of a process
+// given that marker inherits it (dbus-launch and the bus daemon it forks among them).
+QList<std::pair<qint64, QByteArray>> processesMarked(const QByteArray &marker)
+{
+    QList<std::pair<qint64, QByteArray>> found;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile environ(u"/proc/"_s + entry + u"/environ"_s);
+        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(marker))
+            continue;
+        QFile cmdline(u"/proc/"_s + entry + u"/cmdline"_s);
+        found.append(
+            {pid, cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll().replace('\0', ' ') : QByteArray()});
+    }
+    return found;
+}
+
 } // namespace
 
 class ShellLaunchTest : public QObject
@@ -56,7 +82,7 @@ private Q_SLOTS:
     {
         if (XvfbTesting::xvfbRunCommand().isEmpty()) {
             // The line CTest takes for a skip of the whole test.
-            std::printf("SKIP: xvfb-run is not installed (scripts/bootstrap installs xvfb and xauth)\n");
+            std::printf("SKIP: xvfb-run is not installed (scripts/bootstrap-test installs xvfb and xauth)\n");
             QSKIP("no xvfb-run");
         }
     }
@@ -124,6 +150,59 @@ private Q_SLOTS:
         QVERIFY2(warmEarly > 1500, qPrintable(QString::number(warmEarly)));
         QVERIFY2(warmLate < 50, qPrintable(QString::number(warmLate)));
         QVERIFY(splashShot != composerShot);
+    }
+
+    // On an X display without a session bus, libdbus and GIO would each autolaunch a bus daemon
+    // for us. It belongs to the display, not to the app: it lives on after the app has quit, until
+    // the X server ends. So the X server here outlives the app, as a desktop's does.
+    void withoutSessionBus_nothingStartedForTheAppOutlivesIt()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
+        if (xvfb.isEmpty())
+            QSKIP("Xvfb is not installed (package xvfb)");
+        QProcess server;
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // -displayfd picks a free display and writes its number, so tests can run side by side.
+        server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
+                            u"tcp"_s});
+        QVERIFY2(server.waitForStarted(), qPrintable(server.errorString()));
+        const auto stopServer = qScopeGuard([&] {
+            server.terminate();
+            server.waitForFinished(5000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+        const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
+
+        const QByteArray marker =
+            "TOLVANE_LEFTOVER_MARKER=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        QProcess app;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        XvfbTesting::prepareEnvironment(environment);
+        environment.insert(u"DISPLAY"_s, display);
+        // No session bus at all: no address, and run-isolated's XDG_RUNTIME_DIR holds no bus socket.
+        environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        QVERIFY(!QFile::exists(QDir(environment.value(u"XDG_RUNTIME_DIR"_s)).filePath(u"bus"_s)));
+        const qsizetype split = marker.indexOf('=');
+        environment.insert(QString::fromLatin1(marker.first(split)),
+                           QString::fromLatin1(marker.mid(split + 1)));
+        app.setProcessEnvironment(environment);
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(QStringLiteral(TOLVANE_APP_PATH), {u"--quit-after=1500"_s});
+        QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+        QVERIFY2(app.waitForFinished(60000), "the application did not quit by itself");
+        QCOMPARE(app.exitCode(), 0);
+
+        // A helper that is on its way out gets a moment; one that stays is reported.
+        QList<std::pair<qint64, QByteArray>> left;
+        const bool allGone =
+            QTest::qWaitFor([&] { return (left = processesMarked(marker)).isEmpty(); }, 3000);
+        // Stopped here by their PIDs, whatever the outcome, so a failure leaves nothing behind.
+        QStringList names;
+        for (const auto &[pid, name] : left) {
+            names.append(QString::number(pid) + u' ' + QString::fromLocal8Bit(name));
+            ::kill(pid_t(pid), SIGTERM);
+        }
+        QVERIFY2(allGone, qPrintable(names.join(u", "_s)));
     }
 };
 

@@ -62,6 +62,7 @@ void addHostileRows(std::initializer_list<QByteArrayView> names)
         {"one byte a second", oneByteASecond(), timeout},
         {"100 MB", hundredMegabytes(), invalid},
         {"closes in the head", closingInTheHead(), invalid},
+        {"closes after the request", Script::answering({}), MomentSendError::closedWithoutReply()},
         {"LF line ends", lfLineEnds(), invalid},
         {"garbage", Script::answering(garbage(4096, 7)), invalid},
         {"status line of 10 000 characters", longStatusLine(), invalid},
@@ -138,8 +139,9 @@ private Q_SLOTS:
 
     void hostileDelivery_keepsTheMomentInTheComposer_data()
     {
-        addHostileRows({"never answers", "one byte a second", "100 MB", "closes in the head", "LF line ends",
-                        "garbage", "status line of 10 000 characters", "JSON 100 000 deep in a 503"});
+        addHostileRows({"never answers", "one byte a second", "100 MB", "closes in the head",
+                        "closes after the request", "LF line ends", "garbage",
+                        "status line of 10 000 characters", "JSON 100 000 deep in a 503"});
     }
     void hostileDelivery_keepsTheMomentInTheComposer()
     {
@@ -194,7 +196,8 @@ private Q_SLOTS:
 
     void hostileFlush_keepsTheMomentsQueued_data()
     {
-        addHostileRows({"never answers", "100 MB", "garbage", "JSON 100 000 deep in a 503"});
+        addHostileRows(
+            {"never answers", "100 MB", "closes after the request", "garbage", "JSON 100 000 deep in a 503"});
     }
     void hostileFlush_keepsTheMomentsQueued()
     {

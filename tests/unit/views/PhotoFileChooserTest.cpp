@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,9 +54,46 @@ private Q_SLOTS:
     {
         // Qt's own dialog, which the test can drive, rather than a platform one.
         QApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
-        // The dialog starts in the pictures folder. Missing, Qt puts its name in the file-name
-        // box once the home folder has loaded, which may be after the test has typed its own.
         QVERIFY(QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation)));
+    }
+
+    void choose_opensInPicturesOrHome_withNoFileName_data()
+    {
+        QTest::addColumn<bool>("hasPictures");
+        QTest::newRow("pictures folder") << true;
+        QTest::newRow("no pictures folder") << false;
+    }
+    void choose_opensInPicturesOrHome_withNoFileName()
+    {
+        QFETCH(bool, hasPictures);
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(QDir().mkpath(pictures));
+        const auto restore = qScopeGuard([&] { QDir().mkpath(pictures); });
+        // rmdir() takes only an empty folder: nothing of anyone's is at stake.
+        if (!hasPictures)
+            QVERIFY(QDir().rmdir(pictures));
+        const QString expected = hasPictures ? pictures : QDir::homePath();
+        // Something to list, so the test can tell when the folder has been read: Qt fills the name
+        // box from the start path only then, and a check before it would pass whatever it held.
+        const QString marker = QDir(expected).filePath(u"marker.png"_s);
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(marker));
+        const auto removeMarker = qScopeGuard([&] { QFile::remove(marker); });
+
+        QCOMPARE(PhotoFileChooser::startFolder(), expected);
+        chooseWith([&](QFileDialog *dialog, QWidget *) {
+            const auto close = qScopeGuard([&] { dialog->reject(); });
+            QCOMPARE(QFileInfo(dialog->directory().absolutePath()).canonicalFilePath(),
+                     QFileInfo(expected).canonicalFilePath());
+            auto *model = dialog->findChild<QFileSystemModel *>();
+            QVERIFY(model);
+            QTRY_VERIFY(model->index(marker).isValid() && model->rowCount(model->index(expected)) > 0);
+            QCoreApplication::processEvents();
+            auto *fileName = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+            QVERIFY(fileName);
+            QCOMPARE(fileName->text(), QString());
+        });
     }
 
     void nameFilter_coversTheCommonImageTypesOnly()
