@@ -175,33 +175,39 @@ void rewrite(QTextBlock block, const LinePlan &plan)
         i = j;
     }
 
-    if (MarkdownTextHelper::blockStyle(block) == style && block.blockFormat().property(tolvaneBlockStyle) ==
-                                                              QVariant(MarkdownTypes::toRawValue(style)))
-        return;
-    // A prefix typed at the start of a body line: the whole line, its line feed included, takes
-    // the style, each run keeping its emphasis.
+    // A prefix typed at the start of a body line gives the whole line, its line feed included,
+    // the style.
     const MarkdownAttributeSet lineSet = MarkdownTextHelper::attributes(style, false, false);
-    QTextCursor lineCursor(block);
-    lineCursor.setBlockFormat(lineSet.paragraph);
-    lineCursor.setBlockCharFormat(lineSet.character);
+    if (block.blockFormat().property(tolvaneBlockStyle) != lineSet.paragraph.property(tolvaneBlockStyle) ||
+        block.charFormat() != lineSet.character) {
+        QTextCursor lineCursor(block);
+        lineCursor.setBlockFormat(lineSet.paragraph);
+        lineCursor.setBlockCharFormat(lineSet.character);
+    }
+    // Every run in the attributes of its style and emphasis: two neighbouring runs of one
+    // emphasis in different formats would be written as two spans ("**a****b**"), which can read
+    // back otherwise than the one they show.
     struct Run
     {
         int position;
         int length;
-        bool isBold;
-        bool isItalic;
+        QTextCharFormat format;
     };
     QList<Run> runs;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.isValid())
-            runs.append({fragment.position(), fragment.length(), flag(fragment.charFormat(), tolvaneBold),
-                         flag(fragment.charFormat(), tolvaneItalic)});
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const QTextCharFormat wanted =
+            MarkdownTextHelper::attributes(style, flag(format, tolvaneBold), flag(format, tolvaneItalic)).character;
+        if (format != wanted)
+            runs.append({fragment.position(), fragment.length(), wanted});
     }
     for (const Run &run : runs) {
-        lineCursor.setPosition(run.position);
-        lineCursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
-        lineCursor.setCharFormat(MarkdownTextHelper::attributes(style, run.isBold, run.isItalic).character);
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
     }
 }
 
@@ -289,6 +295,13 @@ Result convert(QTextCursor &cursor, int from, int to, Step step, int continuedLi
         edit.joinPreviousEditBlock();
     std::for_each(plans.crbegin(), plans.crend(),
                   [&](const LinePlan &plan) { rewrite(document->findBlockByNumber(plan.line), plan); });
+    // What a line shows now is what its markdown reads back as; a second look makes sure of it
+    // (a line whose markdown still reads otherwise would be a fault in the dialect's reader).
+    for (const LinePlan &plan : plans) {
+        const QTextBlock block = document->findBlockByNumber(plan.line);
+        if (std::optional<LinePlan> again = planFor(block))
+            rewrite(block, *again);
+    }
     edit.endEditBlock();
 
     const auto placeAfter = [&](const CaretPlace &place) {

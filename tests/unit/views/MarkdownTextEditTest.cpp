@@ -1,6 +1,7 @@
 #include "views/MarkdownTextEdit.h"
 
 #include "services/MarkdownTextHelper.h"
+#include "support/ShownText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,37 +37,14 @@ QString markdownOf(const MarkdownTextEdit &view)
     return MarkdownTextHelper::markdown(view.document());
 }
 
-// What a document shows, line by line: the style of a line with text ("h2|"), then its runs by
-// emphasis ("B:", "I:", "BI:", "P:" and the text). An empty line shows no style: what is typed
-// next decides it, and the markdown keeps none.
 QStringList shown(const QTextDocument *document)
 {
-    using namespace MarkdownAttributes;
-    QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QString line;
-        QString kind;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (line.isEmpty())
-                line = MarkdownTypes::toRawValue(MarkdownTextHelper::blockStyle(block)) + u'|';
-            const QTextCharFormat format = fragment.charFormat();
-            const bool isBold = format.property(tolvaneBold).toBool();
-            const bool isItalic = format.property(tolvaneItalic).toBool();
-            const QString fragmentKind = isBold && isItalic ? u"BI"_s : isBold ? u"B"_s : isItalic ? u"I"_s : u"P"_s;
-            if (fragmentKind != kind)
-                line += (kind.isEmpty() ? QString() : u"|"_s) + fragmentKind + u':';
-            kind = fragmentKind;
-            line += fragment.text();
-        }
-        lines << line;
-    }
-    return lines;
+    return ShownText::lines(document);
 }
 
 QStringList shownAfterRestart(const QString &markdown)
 {
-    return shown(MarkdownTextHelper::attributedString(markdown).get());
+    return ShownText::linesOfMarkdown(markdown);
 }
 
 MarkdownBlockStyle styleOfLine(const MarkdownTextEdit &view, int line)
