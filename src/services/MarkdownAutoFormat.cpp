@@ -27,7 +27,7 @@ struct Cell
 struct LinePlan
 {
     int line;
-    MarkdownLine parsed;
+    MarkdownBlockStyle parsedStyle;
     QList<Cell> parsedCells;
     // For every parsed cell, where its character stands in the line's markdown.
     QList<qsizetype> parsedPositions;
@@ -89,15 +89,15 @@ std::optional<LinePlan> planFor(const QTextBlock &block)
     if (block.length() <= 1)
         return std::nullopt;
     const MarkdownLineSource source = MarkdownTextHelper::lineSource(block);
-    LinePlan plan{block.blockNumber(), MarkdownTextHelper::parseLine(source.markdown), {}, {},
-                  source.caretPositions};
-    for (const MarkdownLineRun &run : plan.parsed.runs) {
+    const MarkdownLine parsed = MarkdownTextHelper::parseLine(source.markdown);
+    LinePlan plan{block.blockNumber(), parsed.style, {}, {}, source.caretPositions};
+    for (const MarkdownLineRun &run : parsed.runs) {
         for (qsizetype k = 0; k < run.length; ++k) {
             plan.parsedCells.append({source.markdown[run.position + k], run.isBold, run.isItalic});
             plan.parsedPositions.append(run.position + k);
         }
     }
-    if (plan.parsed.style == MarkdownTextHelper::blockStyle(block) && plan.parsedCells == cellsOf(block))
+    if (plan.parsedStyle == MarkdownTextHelper::blockStyle(block) && plan.parsedCells == cellsOf(block))
         return std::nullopt;
     return plan;
 }
@@ -158,7 +158,7 @@ void rewrite(QTextBlock block, const LinePlan &plan)
 {
     const QList<Cell> cells = cellsOf(block);
     const auto [start, end] = commonEnds(cells, plan.parsedCells);
-    const MarkdownBlockStyle style = plan.parsed.style;
+    const MarkdownBlockStyle style = plan.parsedStyle;
 
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + int(start));
@@ -171,7 +171,8 @@ void rewrite(QTextBlock block, const LinePlan &plan)
         while (j < plan.parsedCells.size() - end && plan.parsedCells[j].isBold == first.isBold &&
                plan.parsedCells[j].isItalic == first.isItalic)
             text += plan.parsedCells[j++].character;
-        cursor.insertText(text, MarkdownTextHelper::attributes(style, first.isBold, first.isItalic).character);
+        cursor.insertText(text,
+                          MarkdownTextHelper::attributes(style, first.isBold, first.isItalic).character);
         i = j;
     }
 
@@ -200,7 +201,8 @@ void rewrite(QTextBlock block, const LinePlan &plan)
             continue;
         const QTextCharFormat format = fragment.charFormat();
         const QTextCharFormat wanted =
-            MarkdownTextHelper::attributes(style, flag(format, tolvaneBold), flag(format, tolvaneItalic)).character;
+            MarkdownTextHelper::attributes(style, flag(format, tolvaneBold), flag(format, tolvaneItalic))
+                .character;
         if (format != wanted)
             runs.append({fragment.position(), fragment.length(), wanted});
     }
@@ -209,6 +211,33 @@ void rewrite(QTextBlock block, const LinePlan &plan)
         cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
         cursor.setCharFormat(run.format);
     }
+}
+
+// A soft line break inside a line would end a markdown line, and a prefix after it would start a
+// heading after a restart: it becomes the line break it will be, within the edit that brought it.
+// Positions stay, one character for one separator.
+bool splitAtSoftLineBreaks(QTextDocument *document, int start, int end)
+{
+    QList<int> softBreaks;
+    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        const QString text = block.text();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (isSoftLineEnd(text[i]))
+                softBreaks.append(block.position() + int(i));
+    }
+    if (softBreaks.isEmpty())
+        return false;
+    QTextCursor edit(document);
+    edit.joinPreviousEditBlock();
+    std::for_each(softBreaks.crbegin(), softBreaks.crend(), [&](int position) {
+        edit.setPosition(position);
+        edit.setPosition(position + 1, QTextCursor::KeepAnchor);
+        const QTextBlock block = edit.block();
+        edit.insertBlock(block.blockFormat(), block.charFormat());
+    });
+    edit.endEditBlock();
+    return true;
 }
 
 CaretPlace placeOf(const QTextDocument *document, int position)
@@ -240,42 +269,21 @@ Result convert(QTextCursor &cursor, int from, int to, Step step, int continuedLi
     const int end = std::clamp(std::max(from, to), 0, length);
     const int firstLine = document->findBlock(start).blockNumber();
 
-    // A soft line break inside a line would end a markdown line, and a prefix after it would
-    // start a heading after a restart: it becomes the line break it will be. Positions stay, one
-    // character for one separator.
-    QList<int> softBreaks;
-    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() <= end;
-         block = block.next()) {
-        const QString text = block.text();
-        for (qsizetype i = 0; i < text.size(); ++i)
-            if (isSoftLineEnd(text[i]))
-                softBreaks.append(block.position() + int(i));
-    }
-
-    QTextCursor edit(document);
-    if (!softBreaks.isEmpty()) {
-        edit.joinPreviousEditBlock();
-        std::for_each(softBreaks.crbegin(), softBreaks.crend(), [&](int position) {
-            edit.setPosition(position);
-            edit.setPosition(position + 1, QTextCursor::KeepAnchor);
-            const QTextBlock block = edit.block();
-            edit.insertBlock(block.blockFormat(), block.charFormat());
-        });
-        edit.endEditBlock();
-    }
+    const bool hasSplit = splitAtSoftLineBreaks(document, start, end);
     QList<LinePlan> plans;
     const int lastLine = document->findBlock(end).blockNumber();
     for (int line = firstLine; line <= lastLine; ++line)
         if (std::optional<LinePlan> plan = planFor(document->findBlockByNumber(line)))
             plans.append(std::move(*plan));
     if (plans.isEmpty())
-        return {!softBreaks.isEmpty(), false};
+        return {hasSplit, false};
 
     const CaretPlace anchor = placeOf(document, cursor.anchor());
     const CaretPlace position = placeOf(document, cursor.position());
 
     // Completing markers straight after a conversion of this line: the history gets the markers
     // as typed, so that undoing this conversion shows them and not the last one's styled text.
+    QTextCursor edit(document);
     if (step == Step::Own && continuedLine >= 0) {
         auto planOfLast = std::find_if(plans.cbegin(), plans.cend(),
                                        [&](const LinePlan &plan) { return plan.line == continuedLine; });
@@ -316,8 +324,8 @@ Result convert(QTextCursor &cursor, int from, int to, Step step, int continuedLi
     cursor.setPosition(newAnchor);
     cursor.setPosition(newPosition, QTextCursor::KeepAnchor);
 
-    const bool changedCursorLine = std::any_of(plans.cbegin(), plans.cend(),
-                                               [&](const LinePlan &plan) { return plan.line == position.line; });
+    const bool changedCursorLine = std::any_of(
+        plans.cbegin(), plans.cend(), [&](const LinePlan &plan) { return plan.line == position.line; });
     return {true, changedCursorLine};
 }
 

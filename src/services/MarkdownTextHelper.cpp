@@ -193,8 +193,7 @@ LinePrefix linePrefix(QStringView line)
 
 // Walks one line's inline emphasis and hands every run to emit(position, length, isBold,
 // isItalic), positions counted in the line.
-template <typename Emit>
-void forEachInlineRun(QStringView line, Emit &&emit)
+template <typename Emit> void forEachInlineRun(QStringView line, Emit &&emit)
 {
     // An emphasis span needs a closing marker and something between the markers.
     const auto closing = [&](qsizetype from, QStringView marker) -> qsizetype {
@@ -241,7 +240,8 @@ void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor
                          const AttributeTable &table)
 {
     forEachInlineRun(line, [&](qsizetype position, qsizetype length, bool isBold, bool isItalic) {
-        cursor.insertText(line.sliced(position, length).toString(), table.get(style, isBold, isItalic).character);
+        cursor.insertText(line.sliced(position, length).toString(),
+                          table.get(style, isBold, isItalic).character);
     });
 }
 

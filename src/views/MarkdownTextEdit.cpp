@@ -47,8 +47,8 @@ QString normalizedLineBreaks(QString text)
     std::replace_if(
         text.begin(), text.end(),
         [](QChar c) {
-            return c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
-                   c == QChar(0xFDD0) || c == QChar(0xFDD1);
+            return c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
         },
         QChar(u'\n'));
     return text;
@@ -235,11 +235,13 @@ void MarkdownTextEdit::convertEditedLines(MarkdownAutoFormat::Step step)
     const QTextCharFormat typing = currentCharFormat();
     QTextCursor cursor = textCursor();
     m_isConverting = true;
-    const MarkdownAutoFormat::Result result = MarkdownAutoFormat::convert(cursor, from, to, step, m_continuedLine);
+    const MarkdownAutoFormat::Result result =
+        MarkdownAutoFormat::convert(cursor, from, to, step, m_continuedLine);
     m_isConverting = false;
     if (!result.changedText)
         return;
-    m_lineConvertedLast = step == MarkdownAutoFormat::Step::Own && result.changedCursorLine ? cursor.blockNumber() : -1;
+    m_lineConvertedLast =
+        step == MarkdownAutoFormat::Step::Own && result.changedCursorLine ? cursor.blockNumber() : -1;
     setTextCursor(cursor);
     // With a selection QTextEdit would apply a current format to the selected text.
     if (cursor.hasSelection())
@@ -356,10 +358,12 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
         // An asterisk is a marker: typed emphasised it could not be stored as one character
         // ("**" + "*" + "**" reads back as five plain asterisks), so it goes in plain and the
         // emphasis goes on after it.
-        const bool isPlainMarker = event->text().contains(u'*') && !textCursor().hasSelection() && (isBold || isItalic);
+        const bool isPlainMarker =
+            event->text().contains(u'*') && !textCursor().hasSelection() && (isBold || isItalic);
         if (isPlainMarker)
             setCurrentCharFormat(
-                MarkdownTextHelper::attributes(MarkdownTextHelper::blockStyle(typing), false, false).character);
+                MarkdownTextHelper::attributes(MarkdownTextHelper::blockStyle(typing), false, false)
+                    .character);
         // Straight on after a conversion of this line the edit is a step of its own, which a
         // conversion it completes can join.
         const bool isOwnStep = m_lineConvertedLast >= 0 && m_lineConvertedLast == textCursor().blockNumber();
@@ -373,9 +377,9 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
             step.endEditBlock();
         endUserEdit(MarkdownAutoFormat::Step::Own);
         if (isPlainMarker && !textCursor().hasSelection())
-            setCurrentCharFormat(
-                MarkdownTextHelper::attributes(MarkdownTextHelper::blockStyle(currentCharFormat()), isBold, isItalic)
-                    .character);
+            setCurrentCharFormat(MarkdownTextHelper::attributes(
+                                     MarkdownTextHelper::blockStyle(currentCharFormat()), isBold, isItalic)
+                                     .character);
         return;
     }
     endUserEdit(MarkdownAutoFormat::Step::Own);

@@ -565,7 +565,8 @@ private Q_SLOTS:
             QCOMPARE(MarkdownTextHelper::stripMarkdown(text).count(u'\n'), lines.size() - 1);
             // The stripped text, which the composer counts, is what the styled text shows.
             const auto shown = MarkdownTextHelper::attributedString(text);
-            QVERIFY2(MarkdownTextHelper::stripMarkdown(text) == shown->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+            QVERIFY2(MarkdownTextHelper::stripMarkdown(text) ==
+                         shown->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
                      qPrintable(context));
 
             // Any action on any selection leaves a document that writes stable markdown.

@@ -107,8 +107,8 @@ int wordStart(const MarkdownEditor &editor, int line)
 // One random key of a writer of the dialect, sent to the text view; returns what it was.
 QString pressRandomKey(MarkdownTextEdit *view, QRandomGenerator &random)
 {
-    static const QStringList typed{u"a"_s, u"b"_s, u" "_s, u"*"_s, u"*"_s, u"**"_s, u"#"_s,
-                                   u"## "_s, u"### "_s, u"> "_s, u">"_s, u"."_s};
+    static const QStringList typed{u"a"_s, u"b"_s,   u" "_s,    u"*"_s,  u"*"_s, u"**"_s,
+                                   u"#"_s, u"## "_s, u"### "_s, u"> "_s, u">"_s, u"."_s};
     static const QStringList pasted{u"**p**"_s, u"## h\n> q"_s, u"*i* x"_s, u"a\nb*"_s, u"> "_s};
     struct Special
     {
@@ -117,10 +117,10 @@ QString pressRandomKey(MarkdownTextEdit *view, QRandomGenerator &random)
         Qt::KeyboardModifiers modifiers;
     };
     static const QList<Special> specials{
-        {"Return", Qt::Key_Return, Qt::NoModifier},  {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
-        {"Delete", Qt::Key_Delete, Qt::NoModifier},  {"Left", Qt::Key_Left, Qt::NoModifier},
-        {"Right", Qt::Key_Right, Qt::NoModifier},    {"Home", Qt::Key_Home, Qt::NoModifier},
-        {"End", Qt::Key_End, Qt::NoModifier},        {"Up", Qt::Key_Up, Qt::NoModifier},
+        {"Return", Qt::Key_Return, Qt::NoModifier}, {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Left", Qt::Key_Left, Qt::NoModifier},
+        {"Right", Qt::Key_Right, Qt::NoModifier},   {"Home", Qt::Key_Home, Qt::NoModifier},
+        {"End", Qt::Key_End, Qt::NoModifier},       {"Up", Qt::Key_Up, Qt::NoModifier},
         {"Ctrl+B", Qt::Key_B, Qt::ControlModifier}, {"Ctrl+I", Qt::Key_I, Qt::ControlModifier},
     };
     const int choice = random.bounded(int(typed.size() + specials.size()) + 4);
@@ -183,7 +183,8 @@ private Q_SLOTS:
             QStringList keys;
             for (int k = 0; k < 30; ++k) {
                 keys << pressRandomKey(view, random);
-                const QString context = u"keys: "_s + keys.join(u" \u00b7 "_s) + u"\nmarkdown: "_s + binding.text;
+                const QString context =
+                    u"keys: "_s + keys.join(u" \u00b7 "_s) + u"\nmarkdown: "_s + binding.text;
                 QVERIFY2(binding.text == markdownOf(editor), qPrintable(context));
                 stored.setFromOutside(restarted, binding.text);
                 const QStringList shown = ShownText::lines(view->document());

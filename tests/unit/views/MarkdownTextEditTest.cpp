@@ -264,23 +264,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("expectedCaret");
-        QTest::newRow("bold") << QString() << 0 << u"**stars** x"_s << QStringList{u"body|B:stars|P: x"_s} << 7;
-        QTest::newRow("italic") << QString() << 0 << u"a *it* b"_s << QStringList{u"body|P:a |I:it|P: b"_s} << 6;
+        QTest::newRow("bold") << QString() << 0 << u"**stars** x"_s << QStringList{u"body|B:stars|P: x"_s}
+                              << 7;
+        QTest::newRow("italic") << QString() << 0 << u"a *it* b"_s << QStringList{u"body|P:a |I:it|P: b"_s}
+                                << 6;
         QTest::newRow("bold italic") << QString() << 0 << u"***x***"_s << QStringList{u"body|BI:x"_s} << 1;
         // Half way to bold the markers read as an asterisk and italic, as they would be stored.
-        QTest::newRow("bold half closed") << QString() << 0 << u"**b*"_s << QStringList{u"body|P:*|I:b"_s} << 2;
-        QTest::newRow("unclosed stays") << QString() << 0 << u"**abc"_s << QStringList{u"body|P:**abc"_s} << 5;
-        QTest::newRow("large heading") << QString() << 0 << u"## Title"_s << QStringList{u"h2|P:Title"_s} << 5;
+        QTest::newRow("bold half closed")
+            << QString() << 0 << u"**b*"_s << QStringList{u"body|P:*|I:b"_s} << 2;
+        QTest::newRow("unclosed stays")
+            << QString() << 0 << u"**abc"_s << QStringList{u"body|P:**abc"_s} << 5;
+        QTest::newRow("large heading")
+            << QString() << 0 << u"## Title"_s << QStringList{u"h2|P:Title"_s} << 5;
         QTest::newRow("small heading") << QString() << 0 << u"### T"_s << QStringList{u"h3|P:T"_s} << 1;
         QTest::newRow("quote") << QString() << 0 << u"> q **b**"_s << QStringList{u"quote|P:q |B:b"_s} << 3;
         QTest::newRow("quote on a second line")
             << QString() << 0 << u"a\n> q"_s << QStringList{u"body|P:a"_s, u"quote|P:q"_s} << 3;
         QTest::newRow("prefix not at the line start")
             << QString() << 0 << u"a ## b"_s << QStringList{u"body|P:a ## b"_s} << 6;
-        QTest::newRow("prefix before a line's text") << u"hello"_s << 0 << u"## "_s << QStringList{u"h2|P:hello"_s} << 0;
+        QTest::newRow("prefix before a line's text")
+            << u"hello"_s << 0 << u"## "_s << QStringList{u"h2|P:hello"_s} << 0;
         QTest::newRow("prefix inside a heading stays")
             << u"## x"_s << 0 << u"> "_s << QStringList{u"h2|P:> x"_s} << 2;
-        QTest::newRow("opening marker typed last") << u"word*"_s << 0 << u"*"_s << QStringList{u"body|I:word"_s} << 0;
+        QTest::newRow("opening marker typed last")
+            << u"word*"_s << 0 << u"*"_s << QStringList{u"body|I:word"_s} << 0;
         QTest::newRow("joined lines") << u"*a\nb*"_s << 3 << u"\b"_s << QStringList{u"body|I:ab"_s} << 1;
         QTest::newRow("emoji") << QString() << 0 << u"*👍🏽*"_s << QStringList{u"body|I:👍🏽"_s} << 4;
     }
@@ -367,22 +374,30 @@ private Q_SLOTS:
         QCOMPARE(shown(view.document()), QStringList{u"body|I:a|P:好"_s});
     }
 
+    void committedSoftLineBreak_endsTheLine()
+    {
+        MarkdownTextEdit view;
+        load(view, QString(), 0, 0);
+        commit(&view, u"a\u2028## b"_s);
+        QCOMPARE(shown(view.document()), (QStringList{u"body|P:a"_s, u"h2|P:b"_s}));
+        QCOMPARE(shownAfterRestart(markdownOf(view)), shown(view.document()));
+    }
+
     void pastedMarkdown_isReadAsMarkdown_data()
     {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<int>("caret");
         QTest::addColumn<QString>("pasted");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("emphasis") << u"ab"_s << 1 << u"**x** *y*"_s << QStringList{u"body|P:a|B:x|P: |I:y|P:b"_s};
-        QTest::newRow("lines with prefixes")
-            << QString() << 0 << u"## T\r\n> q\nbody"_s
-            << QStringList{u"h2|P:T"_s, u"quote|P:q"_s, u"body|P:body"_s};
+        QTest::newRow("emphasis") << u"ab"_s << 1 << u"**x** *y*"_s
+                                  << QStringList{u"body|P:a|B:x|P: |I:y|P:b"_s};
+        QTest::newRow("lines with prefixes") << QString() << 0 << u"## T\r\n> q\nbody"_s
+                                             << QStringList{u"h2|P:T"_s, u"quote|P:q"_s, u"body|P:body"_s};
         // The lines take the heading they went into, unless they bring their own prefix.
-        QTest::newRow("into a heading")
-            << u"## Title"_s << 5 << u" red\nnext\n> q"_s
-            << QStringList{u"h2|P:Title red"_s, u"h2|P:next"_s, u"quote|P:q"_s};
-        QTest::newRow("soft line breaks end lines")
-            << QString() << 0 << u"a\u2028## b\u2029c"_s << QStringList{u"body|P:a"_s, u"h2|P:b"_s, u"body|P:c"_s};
+        QTest::newRow("into a heading") << u"## Title"_s << 5 << u" red\nnext\n> q"_s
+                                        << QStringList{u"h2|P:Title red"_s, u"h2|P:next"_s, u"quote|P:q"_s};
+        QTest::newRow("soft line breaks end lines") << QString() << 0 << u"a\u2028## b\u2029c"_s
+                                                    << QStringList{u"body|P:a"_s, u"h2|P:b"_s, u"body|P:c"_s};
     }
     void pastedMarkdown_isReadAsMarkdown()
     {
@@ -398,7 +413,8 @@ private Q_SLOTS:
         QCOMPARE(shownAfterRestart(markdownOf(view)), expected);
         // One undo step gives the pasted characters as they came.
         view.undo();
-        QVERIFY(markdownOf(view).contains(u'*') || markdownOf(view).contains(u'#') || markdownOf(view).contains(u'>'));
+        QVERIFY(markdownOf(view).contains(u'*') || markdownOf(view).contains(u'#') ||
+                markdownOf(view).contains(u'>'));
     }
 
     void formatAction_thatCannotBeStored_showsWhatIsStored()
