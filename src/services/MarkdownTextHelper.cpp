@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -192,12 +191,10 @@ LinePrefix linePrefix(QStringView line)
     return {MarkdownBlockStyle::Body, 0};
 }
 
-void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor &cursor,
-                         const AttributeTable &table)
+// Walks one line's inline emphasis and hands every run to emit(position, length, isBold,
+// isItalic), positions counted in the line.
+template <typename Emit> void forEachInlineRun(QStringView line, Emit &&emit)
 {
-    const auto append = [&](QStringView text, bool isBold, bool isItalic) {
-        cursor.insertText(text.toString(), table.get(style, isBold, isItalic).character);
-    };
     // An emphasis span needs a closing marker and something between the markers.
     const auto closing = [&](qsizetype from, QStringView marker) -> qsizetype {
         const qsizetype close = line.indexOf(marker, from + marker.size());
@@ -209,7 +206,7 @@ void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor
         const QStringView rest = line.sliced(i);
         if (rest.startsWith(u"***")) {
             if (const qsizetype close = closing(i, u"***"); close >= 0) {
-                append(line.sliced(i + 3, close - i - 3), true, true);
+                emit(i + 3, close - i - 3, true, true);
                 i = close + 3;
                 continue;
             }
@@ -217,14 +214,14 @@ void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor
         // Also reached by "***" without a usable close.
         if (rest.startsWith(u"**")) {
             if (const qsizetype close = closing(i, u"**"); close >= 0) {
-                append(line.sliced(i + 2, close - i - 2), true, false);
+                emit(i + 2, close - i - 2, true, false);
                 i = close + 2;
                 continue;
             }
         } else if (rest.startsWith(u'*')) {
             // The first asterisk closes, even one that begins a "**".
             if (const qsizetype close = closing(i, u"*"); close >= 0) {
-                append(line.sliced(i + 1, close - i - 1), false, true);
+                emit(i + 1, close - i - 1, false, true);
                 i = close + 1;
                 continue;
             }
@@ -234,9 +231,18 @@ void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor
         qsizetype next = line.indexOf(u'*', i + 1);
         if (next < 0)
             next = line.size();
-        append(line.sliced(i, next - i), false, false);
+        emit(i, next - i, false, false);
         i = next;
     }
+}
+
+void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor &cursor,
+                         const AttributeTable &table)
+{
+    forEachInlineRun(line, [&](qsizetype position, qsizetype length, bool isBold, bool isItalic) {
+        cursor.insertText(line.sliced(position, length).toString(),
+                          table.get(style, isBold, isItalic).character);
+    });
 }
 
 // Writes markdown into a document holding one empty block, at that block.
@@ -383,28 +389,6 @@ private:
     bool m_runIsItalic = false;
 };
 
-const QRegularExpression &boldPattern()
-{
-    static const QRegularExpression pattern = [] {
-        QRegularExpression re(uR"(\*\*([^\*\n]+?)\*\*)"_s);
-        if (!re.isValid())
-            qFatal("bold pattern does not compile: %s", qPrintable(re.errorString()));
-        return re;
-    }();
-    return pattern;
-}
-
-const QRegularExpression &italicPattern()
-{
-    static const QRegularExpression pattern = [] {
-        QRegularExpression re(uR"((?<!\*)\*([^\*\n]+?)\*(?!\*))"_s);
-        if (!re.isValid())
-            qFatal("italic pattern does not compile: %s", qPrintable(re.errorString()));
-        return re;
-    }();
-    return pattern;
-}
-
 struct Run
 {
     int position;
@@ -501,20 +485,78 @@ QString stripMarkdown(const QString &text)
         if (end < 0)
             end = normalized.size();
         const QStringView line = QStringView(normalized).sliced(start, end - start);
-        result += line.sliced(linePrefix(line).length);
+        // Exactly the characters the styled text of the line holds, so the count of a moment is
+        // the count of what the editor shows.
+        const QStringView content = line.sliced(linePrefix(line).length);
+        forEachInlineRun(content, [&](qsizetype position, qsizetype length, bool, bool) {
+            result += content.sliced(position, length);
+        });
         if (end == normalized.size())
             break;
         result += u'\n';
         start = end + 1;
     }
-    if (!result.contains(u'*'))
-        return result;
-    // Neither pattern matches across a line feed, and a line feed satisfies the italic pattern's
-    // look-arounds just as the start or end of a line does, so one pass over the joined lines
-    // equals one pass per line.
-    result.replace(boldPattern(), u"\\1"_s);
-    result.replace(italicPattern(), u"\\1"_s);
     return result;
+}
+
+MarkdownLine parseLine(QStringView line)
+{
+    const LinePrefix prefix = linePrefix(line);
+    MarkdownLine result{prefix.style, {}};
+    forEachInlineRun(line.sliced(prefix.length),
+                     [&](qsizetype position, qsizetype length, bool isBold, bool isItalic) {
+                         result.runs.append({prefix.length + position, length, isBold, isItalic});
+                     });
+    return result;
+}
+
+MarkdownLineSource lineSource(const QTextBlock &line)
+{
+    MarkdownLineSource source;
+    if (!line.isValid())
+        return {};
+    const QString text = line.text();
+    source.caretPositions.resize(text.size() + 1);
+    // Runs as markdown() cuts them: neighbouring fragments of one format are one run.
+    struct Piece
+    {
+        qsizetype start;
+        qsizetype length;
+        QStringView marker;
+    };
+    QList<Piece> pieces;
+    int formatIndex = -1;
+    for (auto it = line.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid() || fragment.length() == 0)
+            continue;
+        const qsizetype start = fragment.position() - line.position();
+        if (!pieces.isEmpty() && fragment.charFormatIndex() == formatIndex) {
+            pieces.last().length += fragment.length();
+            continue;
+        }
+        const QTextCharFormat format = fragment.charFormat();
+        const bool isBold = flag(format, tolvaneBold);
+        const bool isItalic = flag(format, tolvaneItalic);
+        pieces.append({start, fragment.length(),
+                       isBold && isItalic ? u"***"
+                       : isBold           ? u"**"
+                       : isItalic         ? u"*"
+                                          : u""});
+        formatIndex = fragment.charFormatIndex();
+    }
+    if (!pieces.isEmpty())
+        source.markdown += prefixFor(MarkdownTextHelper::blockStyle(line));
+    for (const Piece &piece : pieces) {
+        source.caretPositions[piece.start] = source.markdown.size();
+        source.markdown += piece.marker;
+        for (qsizetype k = 1; k < piece.length; ++k)
+            source.caretPositions[piece.start + k] = source.markdown.size() + k;
+        source.markdown += QStringView(text).sliced(piece.start, piece.length);
+        source.markdown += piece.marker;
+    }
+    source.caretPositions[text.size()] = source.markdown.size();
+    return source;
 }
 
 MarkdownAttributeSet attributes(MarkdownBlockStyle style, bool isBold, bool isItalic)

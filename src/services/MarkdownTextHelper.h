@@ -27,7 +27,14 @@ void setMarkdown(QTextDocument *document, const QString &markdown);
 QString markdown(const QTextDocument *from);
 
 // The text a reader sees: one block prefix per line and the emphasis markers removed, lines kept.
+// It is the plain text of attributedString(text), character for character.
 QString stripMarkdown(const QString &text);
+
+// One line of markdown (without its line feed) read as attributedString reads it.
+MarkdownLine parseLine(QStringView line);
+// What markdown() writes for one line of styled text, with the place of every caret offset in it.
+// For a line without soft line breaks (U+2028 and the like), which markdown() would split.
+MarkdownLineSource lineSource(const QTextBlock &line);
 
 // The display attributes of a paragraph style and emphasis, colours from the application palette.
 MarkdownAttributeSet attributes(MarkdownBlockStyle style, bool isBold, bool isItalic);

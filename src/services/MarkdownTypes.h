@@ -30,6 +30,31 @@ struct MarkdownAttributeSet
     QTextCharFormat character;
 };
 
+// One markdown line as the styled text holds it. Positions count in the line's markdown, so a
+// caller can tell which characters the markers stood beside.
+struct MarkdownLineRun
+{
+    qsizetype position = 0; // where the run's text starts in the line
+    qsizetype length = 0;
+    bool isBold = false;
+    bool isItalic = false;
+};
+
+struct MarkdownLine
+{
+    MarkdownBlockStyle style = MarkdownBlockStyle::Body;
+    QList<MarkdownLineRun> runs;
+};
+
+// The markdown that one line of styled text is written as, and for every caret offset in the line
+// (0 up to its length) where that offset stands in the markdown: before the opening marker of the
+// run it starts, after the closing marker of the run it ends.
+struct MarkdownLineSource
+{
+    QString markdown;
+    QList<qsizetype> caretPositions;
+};
+
 // What a format action works on: a document with its selection, the format of what is typed next
 // (the editor's current character format), and whether the editor accepts changes at all.
 // A cursor without a document makes every action do nothing.

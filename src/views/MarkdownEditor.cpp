@@ -3,7 +3,6 @@
 #include "services/MarkdownTextHelper.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/FloatingMarkdownBarView.h"
-#include "views/MarkdownEditorActions.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPointer>
@@ -36,7 +35,7 @@ MarkdownEditor::MarkdownEditor(QWidget *parent)
     m_floatingToolbar = new FloatingMarkdownBarView(
         [view](MarkdownFormatAction action) {
             if (view && !view->hasPreedit())
-                MarkdownEditorActions::apply(action, view);
+                view->applyFormat(action);
         },
         this);
     m_floatingToolbar->setObjectName(QStringLiteral("floatingToolbar"));

@@ -39,11 +39,25 @@ constexpr qreal kQuoteBarMinimumHeight = 14;
 constexpr qreal kQuoteBarOpacity = 0.65;
 constexpr int kCaretWidth = 2;
 
+// Every character the markdown ends a line at becomes a line feed, so each pasted line is a line
+// of the text, as it will be after a restart.
 QString normalizedLineBreaks(QString text)
 {
     text.replace(u"\r\n"_s, u"\n"_s);
-    text.replace(u'\r', u'\n');
+    std::replace_if(
+        text.begin(), text.end(),
+        [](QChar c) {
+            return c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator ||
+                   c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+        },
+        QChar(u'\n'));
     return text;
+}
+
+bool flag(const QTextFormat &format, int key)
+{
+    const QVariant value = format.property(key);
+    return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
 // Ctrl+Shift+2 arrives as "@" on most layouts, as "2" where the layout maps it so; both count,
@@ -99,6 +113,25 @@ void setBlockToStyle(QTextCursor &cursor, const MarkdownAttributeSet &set)
     cursor.setBlockCharFormat(set.character);
 }
 
+// Makes a line body text, each run keeping its emphasis.
+void setLineToBody(const QTextBlock &block)
+{
+    QTextCursor line(block);
+    setBlockToStyle(line, MarkdownTextHelper::attributes(MarkdownBlockStyle::Body, false, false));
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        line.setPosition(fragment.position());
+        line.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+        const QTextCharFormat format = fragment.charFormat();
+        line.setCharFormat(MarkdownTextHelper::attributes(MarkdownBlockStyle::Body,
+                                                          flag(format, MarkdownAttributes::tolvaneBold),
+                                                          flag(format, MarkdownAttributes::tolvaneItalic))
+                               .character);
+    }
+}
+
 } // namespace
 
 MarkdownTextEdit::MarkdownTextEdit(QWidget *parent)
@@ -142,6 +175,85 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent)
     // A moving caret shows at once and starts its blink over, as everywhere else.
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownTextEdit::restartCaretBlink);
     connect(this, &QTextEdit::selectionChanged, this, &MarkdownTextEdit::updateCaret);
+
+    connect(doc, &QTextDocument::contentsChange, this, &MarkdownTextEdit::noteChange);
+}
+
+void MarkdownTextEdit::applyFormat(MarkdownFormatAction action)
+{
+    // A format action can leave a line whose markdown reads back otherwise (italic over an
+    // asterisk); the conversion then belongs to the action's undo step.
+    beginUserEdit();
+    MarkdownEditorActions::apply(action, this);
+    endUserEdit(MarkdownAutoFormat::Step::PartOfPrevious);
+}
+
+void MarkdownTextEdit::beginUserEdit()
+{
+    ++m_userEditDepth;
+}
+
+void MarkdownTextEdit::endUserEdit(MarkdownAutoFormat::Step step)
+{
+    if (--m_userEditDepth > 0)
+        return;
+    // A composition's text is not in the document yet, and the markers it completes may still
+    // change: the lines are converted once it is committed or dropped.
+    if (!hasPreedit())
+        convertEditedLines(step);
+    m_continuedLine = -1;
+}
+
+void MarkdownTextEdit::noteChange(int position, int charsRemoved, int charsAdded)
+{
+    Q_UNUSED(charsRemoved);
+    if (m_isConverting)
+        return;
+    // Anything but the conversion itself: an edit, an undo, a loaded text.
+    m_lineConvertedLast = -1;
+    if (m_userEditDepth == 0)
+        return;
+    const int length = document()->characterCount() - 1;
+    int start = std::clamp(position, 0, length);
+    int end = std::clamp(position + charsAdded, start, length);
+    if (!m_editedSpan.isNull()) {
+        start = std::min(start, m_editedSpan.selectionStart());
+        end = std::max(end, m_editedSpan.selectionEnd());
+    }
+    m_editedSpan = QTextCursor(document());
+    m_editedSpan.setPosition(start);
+    m_editedSpan.setPosition(end, QTextCursor::KeepAnchor);
+}
+
+void MarkdownTextEdit::convertEditedLines(MarkdownAutoFormat::Step step)
+{
+    if (m_editedSpan.isNull())
+        return;
+    const int from = m_editedSpan.selectionStart();
+    const int to = m_editedSpan.selectionEnd();
+    m_editedSpan = QTextCursor();
+    const QTextCharFormat typing = currentCharFormat();
+    QTextCursor cursor = textCursor();
+    m_isConverting = true;
+    const MarkdownAutoFormat::Result result =
+        MarkdownAutoFormat::convert(cursor, from, to, step, m_continuedLine);
+    m_isConverting = false;
+    if (!result.changedText)
+        return;
+    m_lineConvertedLast =
+        step == MarkdownAutoFormat::Step::Own && result.changedCursorLine ? cursor.blockNumber() : -1;
+    setTextCursor(cursor);
+    // With a selection QTextEdit would apply a current format to the selected text.
+    if (cursor.hasSelection())
+        return;
+    // Text typed after a closing marker is not emphasised by the run before it: the emphasis
+    // typed with goes on, in the style the line has now.
+    setCurrentCharFormat(result.changedCursorLine
+                             ? MarkdownTextHelper::attributes(MarkdownTextHelper::blockStyle(cursor.block()),
+                                                              flag(typing, MarkdownAttributes::tolvaneBold),
+                                                              flag(typing, MarkdownAttributes::tolvaneItalic))
+                                   .character
+                             : typing);
 }
 
 void MarkdownTextEdit::setOnPasteImage(PasteImageHandler handler)
@@ -224,18 +336,53 @@ void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
         // Consumed even when nothing is done, so a composition never sees half a shortcut.
         event->accept();
         if (!hasPreedit())
-            MarkdownEditorActions::apply(*action, this);
+            applyFormat(*action);
         return;
     }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        // Undoing a conversion brings the markers back as typed; they are converted again when
+        // the line is next edited, not now.
+        m_editedSpan = QTextCursor();
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    beginUserEdit();
     if (!isReadOnly() && isReturn(event)) {
         insertNewline(event);
-        return;
-    }
-    if (!isReadOnly() && isBackspace(event) && deleteBackward()) {
+    } else if (!isReadOnly() && isBackspace(event) && deleteBackward()) {
         event->accept();
+    } else {
+        const QTextCharFormat typing = currentCharFormat();
+        const bool isBold = flag(typing, MarkdownAttributes::tolvaneBold);
+        const bool isItalic = flag(typing, MarkdownAttributes::tolvaneItalic);
+        // An asterisk is a marker: typed emphasised it could not be stored as one character
+        // ("**" + "*" + "**" reads back as five plain asterisks), so it goes in plain and the
+        // emphasis goes on after it.
+        const bool isPlainMarker =
+            event->text().contains(u'*') && !textCursor().hasSelection() && (isBold || isItalic);
+        if (isPlainMarker)
+            setCurrentCharFormat(
+                MarkdownTextHelper::attributes(MarkdownTextHelper::blockStyle(typing), false, false)
+                    .character);
+        // Straight on after a conversion of this line the edit is a step of its own, which a
+        // conversion it completes can join.
+        const bool isOwnStep = m_lineConvertedLast >= 0 && m_lineConvertedLast == textCursor().blockNumber();
+        if (isOwnStep)
+            m_continuedLine = m_lineConvertedLast;
+        QTextCursor step = textCursor();
+        if (isOwnStep)
+            step.beginEditBlock();
+        QTextEdit::keyPressEvent(event);
+        if (isOwnStep)
+            step.endEditBlock();
+        endUserEdit(MarkdownAutoFormat::Step::Own);
+        if (isPlainMarker && !textCursor().hasSelection())
+            setCurrentCharFormat(MarkdownTextHelper::attributes(
+                                     MarkdownTextHelper::blockStyle(currentCharFormat()), isBold, isItalic)
+                                     .character);
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    endUserEdit(MarkdownAutoFormat::Step::Own);
 }
 
 void MarkdownTextEdit::insertNewline(QKeyEvent *event)
@@ -316,7 +463,9 @@ void MarkdownTextEdit::setLinesToBody(int from, int to)
 
 void MarkdownTextEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    beginUserEdit();
     QTextEdit::inputMethodEvent(event);
+    endUserEdit(MarkdownAutoFormat::Step::Own);
     // The placeholder goes as soon as a composition starts, before anything is committed.
     viewport()->update();
     Q_EMIT preeditChanged();
@@ -449,12 +598,27 @@ void MarkdownTextEdit::insertFromMimeData(const QMimeData *source)
         return;
     if (!hasText)
         return;
-    // Only the characters, in what is typed next: no foreign font, colour or image.
+    // Only the characters, in what is typed next: no foreign font, colour or image. The markers
+    // among them are read as markdown once they are in, as if typed.
+    beginUserEdit();
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    cursor.insertText(normalizedLineBreaks(source->text()), currentCharFormat());
+    const int firstLine = cursor.blockNumber();
+    const QTextCharFormat typing = currentCharFormat();
+    cursor.insertText(normalizedLineBreaks(source->text()), typing);
+    // The lines after the first take the style of the line they went into, unless they bring a
+    // prefix of their own: that one is read.
+    const int lastLine = cursor.blockNumber();
+    for (QTextBlock block = document()->findBlockByNumber(firstLine + 1);
+         block.isValid() && block.blockNumber() <= lastLine; block = block.next()) {
+        if (MarkdownTextHelper::blockStyle(block) != MarkdownBlockStyle::Body &&
+            MarkdownTextHelper::parseLine(block.text()).style != MarkdownBlockStyle::Body)
+            setLineToBody(block);
+    }
     cursor.endEditBlock();
     setTextCursor(cursor);
+    setCurrentCharFormat(typing);
+    endUserEdit(MarkdownAutoFormat::Step::Own);
     ensureCursorVisible();
 }
 
@@ -468,4 +632,12 @@ void MarkdownTextEdit::dragEnterEvent(QDragEnterEvent *event)
         return;
     }
     QTextEdit::dragEnterEvent(event);
+}
+
+void MarkdownTextEdit::dropEvent(QDropEvent *event)
+{
+    // A moved selection leaves its place before it is inserted: both are one edit.
+    beginUserEdit();
+    QTextEdit::dropEvent(event);
+    endUserEdit(MarkdownAutoFormat::Step::Own);
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "services/MarkdownAutoFormat.h"
 #include "services/MarkdownTypes.h"
 
 #include <QRectF>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <functional>
@@ -17,7 +19,10 @@ class QTextLine;
 // Backspace keep block styles sensible (headings end at Return, quotes go on until Return on an
 // empty quote line), the format shortcuts become format actions, image pastes go to the composer
 // instead of into the text, text pastes lose their foreign formatting, a placeholder shows while
-// the text is empty, and every quote line gets a bar in the accent colour.
+// the text is empty, and every quote line gets a bar in the accent colour. Markdown markers typed
+// or pasted by hand become the styled text they will be stored as as soon as they are complete,
+// one undo step after the edit that completed them; nothing converts while an input method
+// composes.
 class MarkdownTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -38,6 +43,9 @@ public:
     void setOnPasteImage(PasteImageHandler handler);
     QString placeholderString() const { return m_placeholderString; }
     void setPlaceholderString(const QString &placeholder);
+
+    // Carries out a format action on the selection (the format bar and the shortcuts).
+    void applyFormat(MarkdownFormatAction action);
 
     // True while an input method shows uncommitted (preedit) text in the view.
     bool hasPreedit() const;
@@ -70,8 +78,15 @@ protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // An edit of the user's: the document changes it makes are noted, and when the outermost one
+    // ends, the markdown they completed is converted.
+    void beginUserEdit();
+    void endUserEdit(MarkdownAutoFormat::Step step);
+    void noteChange(int position, int charsRemoved, int charsAdded);
+    void convertEditedLines(MarkdownAutoFormat::Step step);
     void insertNewline(QKeyEvent *event);
     bool deleteBackward();
     void setLinesToBody(int from, int to);
@@ -82,6 +97,15 @@ private:
     void updateCaret();
     QRect caretRect() const;
 
+    int m_userEditDepth = 0;
+    // The line of the last conversion while nothing but the conversion has happened since.
+    int m_lineConvertedLast = -1;
+    // The line of the last conversion when the edit being made followed straight on it.
+    int m_continuedLine = -1;
+    bool m_isConverting = false;
+    // The span the user's edits touched that is not converted yet (held back by a composition):
+    // a cursor, so later edits move it along.
+    QTextCursor m_editedSpan;
     PasteImageHandler m_onPasteImage;
     QString m_placeholderString;
     // Qt draws its caret by inverting what lies beneath; ours is drawn in the accent colour.

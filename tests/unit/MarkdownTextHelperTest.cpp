@@ -229,14 +229,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("quote with emphasis") << u"> **a** and *b*"_s << u"a and b"_s;
         QTest::newRow("bold italic in two passes") << u"***x***"_s << u"x"_s;
-        QTest::newRow("touching asterisks stay") << u"*a**b*"_s << u"*a**b*"_s;
+        // Exactly what the styled text shows: neighbouring spans, and markers that read as an
+        // asterisk and a span.
+        QTest::newRow("neighbouring spans") << u"*a**b*"_s << u"ab"_s;
+        QTest::newRow("bold half closed") << u"**b*"_s << u"*b"_s;
         QTest::newRow("one prefix only") << u"## ## x"_s << u"## x"_s;
         QTest::newRow("prefixes in order") << u"### a\n## b\n> c\n#### d"_s << u"a\nb\nc\n#### d"_s;
         QTest::newRow("line breaks normalised") << u"*a*\r\nb\rc"_s << u"a\nb\nc"_s;
         QTest::newRow("other line ends") << u"*a*\u2028## b\u2029c"_s << u"a\nb\nc"_s;
-        QTest::newRow("never across lines") << u"**a\nb** *c\nd*"_s << u"**a\nb** *c\nd*"_s;
+        QTest::newRow("never across lines") << u"**a\nb** *c\nd*"_s << u"**a\nb* c\nd*"_s;
         QTest::newRow("shortest bold") << u"**a** x **b**"_s << u"a x b"_s;
-        QTest::newRow("unclosed") << u"**abc *d"_s << u"**abc *d"_s;
+        QTest::newRow("unclosed") << u"**abc"_s << u"**abc"_s;
+        QTest::newRow("unclosed bold, then italic") << u"**abc *d"_s << u"*abc d"_s;
         QTest::newRow("italic at line edges") << u"*a*\n*b*"_s << u"a\nb"_s;
         QTest::newRow("lines kept") << u"a\n\n"_s << u"a\n\n"_s;
         QTest::newRow("empty") << QString() << QString();
@@ -559,6 +563,11 @@ private Q_SLOTS:
                     QVERIFY2(resultLines[i] == lines[i], qPrintable(context));
             }
             QCOMPARE(MarkdownTextHelper::stripMarkdown(text).count(u'\n'), lines.size() - 1);
+            // The stripped text, which the composer counts, is what the styled text shows.
+            const auto shown = MarkdownTextHelper::attributedString(text);
+            QVERIFY2(MarkdownTextHelper::stripMarkdown(text) ==
+                         shown->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
+                     qPrintable(context));
 
             // Any action on any selection leaves a document that writes stable markdown.
             const auto document = MarkdownTextHelper::attributedString(text);

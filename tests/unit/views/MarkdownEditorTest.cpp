@@ -1,12 +1,21 @@
 #include "views/MarkdownEditor.h"
 
+#include "platform/GraphemeClusters.h"
 #include "services/MarkdownTextHelper.h"
+#include "services/TextLength.h"
 #include "support/ComposerTestRig.h"
+#include "support/ShownText.h"
 #include "views/FloatingMarkdownBarView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -95,6 +104,60 @@ int wordStart(const MarkdownEditor &editor, int line)
     return block.position() + int(block.text().indexOf(u"word"_s));
 }
 
+// One random key of a writer of the dialect, sent to the text view; returns what it was.
+QString pressRandomKey(MarkdownTextEdit *view, QRandomGenerator &random)
+{
+    static const QStringList typed{u"a"_s, u"b"_s,   u" "_s,    u"*"_s,  u"*"_s, u"**"_s,
+                                   u"#"_s, u"## "_s, u"### "_s, u"> "_s, u">"_s, u"."_s};
+    static const QStringList pasted{u"**p**"_s, u"## h\n> q"_s, u"*i* x"_s, u"a\nb*"_s, u"> "_s};
+    struct Special
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    static const QList<Special> specials{
+        {"Return", Qt::Key_Return, Qt::NoModifier}, {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+        {"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Left", Qt::Key_Left, Qt::NoModifier},
+        {"Right", Qt::Key_Right, Qt::NoModifier},   {"Home", Qt::Key_Home, Qt::NoModifier},
+        {"End", Qt::Key_End, Qt::NoModifier},       {"Up", Qt::Key_Up, Qt::NoModifier},
+        {"Ctrl+B", Qt::Key_B, Qt::ControlModifier}, {"Ctrl+I", Qt::Key_I, Qt::ControlModifier},
+    };
+    const int choice = random.bounded(int(typed.size() + specials.size()) + 4);
+    if (choice < typed.size()) {
+        QTest::keyClicks(view, typed[choice]);
+        return typed[choice];
+    }
+    if (choice < typed.size() + specials.size()) {
+        const Special &special = specials[choice - typed.size()];
+        QTest::keyClick(view, special.key, special.modifiers);
+        return QString::fromLatin1(special.name);
+    }
+    switch (choice - typed.size() - specials.size()) {
+    case 0:
+        QTest::sendKeyEvent(QTest::Click, view, Qt::Key_unknown, u"👍🏽"_s, Qt::NoModifier);
+        return u"👍🏽"_s;
+    case 1: {
+        // An input method: a composition, then its commit.
+        const QString text = random.bounded(2) ? u"*"_s : u"好"_s;
+        QInputMethodEvent composing(u"h"_s, {});
+        QCoreApplication::sendEvent(view, &composing);
+        QInputMethodEvent committing;
+        committing.setCommitString(text);
+        QCoreApplication::sendEvent(view, &committing);
+        return u"ime:"_s + text;
+    }
+    default: {
+        const QString text = pasted[random.bounded(pasted.size())];
+        auto *data = new QMimeData;
+        data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        return u"paste:"_s + text;
+    }
+    }
+}
+
 } // namespace
 
 class MarkdownEditorTest : public QObject
@@ -102,6 +165,71 @@ class MarkdownEditorTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Random typing of characters and markers into the real text view, with the caret moving
+    // about, format toggles, input method commits and pastes. After every key the saved markdown,
+    // loaded again as after a restart, shows the same characters and formats, and the composer's
+    // count is the number of characters shown.
+    void typing_showsWhatIsStoredAndCounted()
+    {
+        QRandomGenerator random(20250611);
+        for (int round = 0; round < 250; ++round) {
+            MarkdownEditor editor;
+            Binding binding;
+            binding.attach(editor);
+            MarkdownEditor restarted;
+            Binding stored;
+            stored.attach(restarted);
+            MarkdownTextEdit *view = editor.textView();
+            QStringList keys;
+            for (int k = 0; k < 30; ++k) {
+                keys << pressRandomKey(view, random);
+                const QString context =
+                    u"keys: "_s + keys.join(u" \u00b7 "_s) + u"\nmarkdown: "_s + binding.text;
+                QVERIFY2(binding.text == markdownOf(editor), qPrintable(context));
+                stored.setFromOutside(restarted, binding.text);
+                const QStringList shown = ShownText::lines(view->document());
+                const QStringList shownAfterRestart = ShownText::lines(restarted.textView()->document());
+                QVERIFY2(shown == shownAfterRestart,
+                         qPrintable(context + u"\nshown:   "_s + shown.join(u" / "_s) + u"\nrestart: "_s +
+                                    shownAfterRestart.join(u" / "_s)));
+                QVERIFY2(TextLength::momentLength(binding.text) ==
+                             GraphemeClusters::count(ShownText::plainText(view->document())),
+                         qPrintable(context));
+            }
+        }
+    }
+
+    // The composer's own way: typed markers, the draft on disk, a restart.
+    void typedMarkers_survivePersistAndRestartAsShown()
+    {
+        ComposerTestRig rig;
+        QStringList shown;
+        QString markdown;
+        {
+            auto model = rig.makeModel();
+            MarkdownEditor editor;
+            editor.bind(*model);
+            QTest::keyClicks(editor.textView(), u"## Moment"_s);
+            QTest::keyClick(editor.textView(), Qt::Key_Return);
+            QTest::keyClicks(editor.textView(), u"some **stars** and *a* 2*3"_s);
+            shown = ShownText::lines(editor.textView()->document());
+            QCOMPARE(shown, (QStringList{u"h2|P:Moment"_s, u"body|P:some |B:stars|P: and |I:a|P: 2*3"_s}));
+            QCOMPARE(model->draft()->momentLength(),
+                     GraphemeClusters::count(ShownText::plainText(editor.textView()->document())));
+            model->persistDraftImmediately();
+            markdown = model->draft()->text();
+        }
+        QFile file(QDir(rig.dir()).filePath(u"draft.json"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll())[u"originalText"_s].toString(), markdown);
+
+        auto model = rig.makeModel();
+        MarkdownEditor editor;
+        editor.bind(*model);
+        QCOMPARE(ShownText::lines(editor.textView()->document()), shown);
+        QCOMPARE(model->draft()->momentLength(), qsizetype(27));
+    }
+
     void binding_loadsTheTextWithAnEmptyHistory()
     {
         MarkdownEditor editor;

@@ -1,6 +1,7 @@
 #include "views/MarkdownTextEdit.h"
 
 #include "services/MarkdownTextHelper.h"
+#include "support/ShownText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,16 @@ QString markdownOf(const MarkdownTextEdit &view)
     return MarkdownTextHelper::markdown(view.document());
 }
 
+QStringList shown(const QTextDocument *document)
+{
+    return ShownText::lines(document);
+}
+
+QStringList shownAfterRestart(const QString &markdown)
+{
+    return ShownText::linesOfMarkdown(markdown);
+}
+
 MarkdownBlockStyle styleOfLine(const MarkdownTextEdit &view, int line)
 {
     return MarkdownTextHelper::blockStyle(view.document()->findBlockByNumber(line));
@@ -54,14 +65,23 @@ void commit(QWidget *target, const QString &text)
     QCoreApplication::sendEvent(target, &event);
 }
 
-// Keys are sent as text and special keys: "\n" is Return, "\b" Backspace, anything else typed.
+// Keys are sent as text and special keys: "\n" is Return, "\b" Backspace, "\x1a" Ctrl+Z,
+// anything else typed.
 void type(QWidget *target, const QString &keys)
 {
-    for (const QChar c : keys) {
-        if (c == u'\n')
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QChar c = keys[i];
+        if (c.unicode() > 0x7f) {
+            // QTest knows no key for it: the text arrives as a layout without such a key sends it.
+            const qsizetype length = c.isHighSurrogate() && i + 1 < keys.size() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, keys.mid(i, length), Qt::NoModifier);
+            i += length - 1;
+        } else if (c == u'\n')
             QTest::keyClick(target, Qt::Key_Return);
         else if (c == u'\b')
             QTest::keyClick(target, Qt::Key_Backspace);
+        else if (c == u'\x1a')
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
         else
             QTest::keyClicks(target, QString(c));
     }
@@ -235,6 +255,177 @@ private Q_SLOTS:
         const QTextBlock last = view.document()->lastBlock();
         QCOMPARE(MarkdownTextHelper::blockStyle(last), MarkdownBlockStyle::Body);
         QCOMPARE(last.blockFormat().leftMargin(), 0.0);
+    }
+
+    void typedMarkers_becomeWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("expectedCaret");
+        QTest::newRow("bold") << QString() << 0 << u"**stars** x"_s << QStringList{u"body|B:stars|P: x"_s}
+                              << 7;
+        QTest::newRow("italic") << QString() << 0 << u"a *it* b"_s << QStringList{u"body|P:a |I:it|P: b"_s}
+                                << 6;
+        QTest::newRow("bold italic") << QString() << 0 << u"***x***"_s << QStringList{u"body|BI:x"_s} << 1;
+        // Half way to bold the markers read as an asterisk and italic, as they would be stored.
+        QTest::newRow("bold half closed")
+            << QString() << 0 << u"**b*"_s << QStringList{u"body|P:*|I:b"_s} << 2;
+        QTest::newRow("unclosed stays")
+            << QString() << 0 << u"**abc"_s << QStringList{u"body|P:**abc"_s} << 5;
+        QTest::newRow("large heading")
+            << QString() << 0 << u"## Title"_s << QStringList{u"h2|P:Title"_s} << 5;
+        QTest::newRow("small heading") << QString() << 0 << u"### T"_s << QStringList{u"h3|P:T"_s} << 1;
+        QTest::newRow("quote") << QString() << 0 << u"> q **b**"_s << QStringList{u"quote|P:q |B:b"_s} << 3;
+        QTest::newRow("quote on a second line")
+            << QString() << 0 << u"a\n> q"_s << QStringList{u"body|P:a"_s, u"quote|P:q"_s} << 3;
+        QTest::newRow("prefix not at the line start")
+            << QString() << 0 << u"a ## b"_s << QStringList{u"body|P:a ## b"_s} << 6;
+        QTest::newRow("prefix before a line's text")
+            << u"hello"_s << 0 << u"## "_s << QStringList{u"h2|P:hello"_s} << 0;
+        QTest::newRow("prefix inside a heading stays")
+            << u"## x"_s << 0 << u"> "_s << QStringList{u"h2|P:> x"_s} << 2;
+        QTest::newRow("opening marker typed last")
+            << u"word*"_s << 0 << u"*"_s << QStringList{u"body|I:word"_s} << 0;
+        QTest::newRow("joined lines") << u"*a\nb*"_s << 3 << u"\b"_s << QStringList{u"body|I:ab"_s} << 1;
+        QTest::newRow("emoji") << QString() << 0 << u"*👍🏽*"_s << QStringList{u"body|I:👍🏽"_s} << 4;
+    }
+    void typedMarkers_becomeWhatIsStored()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, caret);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        QFETCH(int, expectedCaret);
+        MarkdownTextEdit view;
+        load(view, markdown, caret, caret);
+        type(&view, keys);
+        QCOMPARE(shown(view.document()), expected);
+        QCOMPARE(shownAfterRestart(markdownOf(view)), expected);
+        QCOMPARE(view.textCursor().position(), expectedCaret);
+    }
+
+    void typedAfterAClosingMarker_isPlain()
+    {
+        MarkdownTextEdit view;
+        load(view, QString(), 0, 0);
+        type(&view, u"*it*x"_s);
+        QCOMPARE(shown(view.document()), QStringList{u"body|I:it|P:x"_s});
+        // Typed bold, the closing marker ends the italic only.
+        load(view, QString(), 0, 0);
+        QTest::keyClick(&view, Qt::Key_B, Qt::ControlModifier);
+        type(&view, u"*it*x"_s);
+        QCOMPARE(shown(view.document()), QStringList{u"body|BI:it|B:x"_s});
+    }
+
+    void undo_bringsTheTypedMarkersBack_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("afterUndo");
+        QTest::newRow("bold") << u"**stars**\x1a"_s << QStringList{u"body|P:**stars**"_s};
+        QTest::newRow("italic") << u"a *b*\x1a"_s << QStringList{u"body|P:a *b*"_s};
+        QTest::newRow("heading") << u"## \x1a"_s << QStringList{u"body|P:## "_s};
+        QTest::newRow("quote before text") << u"> x\x1a\x1a"_s << QStringList{u"body|P:> "_s};
+        // One undo step per conversion, then the typing.
+        QTest::newRow("bold, twice") << u"**stars**\x1a\x1a"_s << QStringList{u"body|P:*|I:stars"_s};
+        QTest::newRow("bold, three times") << u"**stars**\x1a\x1a\x1a"_s << QStringList{u"body|P:**stars*"_s};
+    }
+    void undo_bringsTheTypedMarkersBack()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QStringList, afterUndo);
+        MarkdownTextEdit view;
+        load(view, QString(), 0, 0);
+        type(&view, keys);
+        QCOMPARE(shown(view.document()), afterUndo);
+        // Redoing it all converts again.
+        while (view.document()->isRedoAvailable())
+            view.redo();
+        QCOMPARE(shown(view.document()), shownAfterRestart(markdownOf(view)));
+    }
+
+    void undoneMarkers_convertWhenTheLineIsEditedAgain()
+    {
+        MarkdownTextEdit view;
+        load(view, QString(), 0, 0);
+        type(&view, u"**stars**\x1a"_s);
+        QCOMPARE(shown(view.document()), QStringList{u"body|P:**stars**"_s});
+        type(&view, u"!"_s);
+        QCOMPARE(shown(view.document()), QStringList{u"body|B:stars|P:!"_s});
+    }
+
+    void composition_convertsOnlyOnceCommitted()
+    {
+        MarkdownTextEdit view;
+        load(view, u"*a"_s, 2, 2);
+        commit(&view, u"*"_s);
+        QCOMPARE(shown(view.document()), QStringList{u"body|I:a"_s});
+
+        load(view, u"*a"_s, 2, 2);
+        // A commit that opens a new composition waits for it.
+        QInputMethodEvent event(u"b"_s, {});
+        event.setCommitString(u"*"_s);
+        QCoreApplication::sendEvent(&view, &event);
+        QVERIFY(view.hasPreedit());
+        QCOMPARE(shown(view.document()), QStringList{u"body|P:*a*"_s});
+        commit(&view, u"好"_s);
+        QVERIFY(!view.hasPreedit());
+        QCOMPARE(shown(view.document()), QStringList{u"body|I:a|P:好"_s});
+    }
+
+    void committedSoftLineBreak_endsTheLine()
+    {
+        MarkdownTextEdit view;
+        load(view, QString(), 0, 0);
+        commit(&view, u"a\u2028## b"_s);
+        QCOMPARE(shown(view.document()), (QStringList{u"body|P:a"_s, u"h2|P:b"_s}));
+        QCOMPARE(shownAfterRestart(markdownOf(view)), shown(view.document()));
+    }
+
+    void pastedMarkdown_isReadAsMarkdown_data()
+    {
+        QTest::addColumn<QString>("markdown");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("emphasis") << u"ab"_s << 1 << u"**x** *y*"_s
+                                  << QStringList{u"body|P:a|B:x|P: |I:y|P:b"_s};
+        QTest::newRow("lines with prefixes") << QString() << 0 << u"## T\r\n> q\nbody"_s
+                                             << QStringList{u"h2|P:T"_s, u"quote|P:q"_s, u"body|P:body"_s};
+        // The lines take the heading they went into, unless they bring their own prefix.
+        QTest::newRow("into a heading") << u"## Title"_s << 5 << u" red\nnext\n> q"_s
+                                        << QStringList{u"h2|P:Title red"_s, u"h2|P:next"_s, u"quote|P:q"_s};
+        QTest::newRow("soft line breaks end lines") << QString() << 0 << u"a\u2028## b\u2029c"_s
+                                                    << QStringList{u"body|P:a"_s, u"h2|P:b"_s, u"body|P:c"_s};
+    }
+    void pastedMarkdown_isReadAsMarkdown()
+    {
+        QFETCH(QString, markdown);
+        QFETCH(int, caret);
+        QFETCH(QString, pasted);
+        QFETCH(QStringList, expected);
+        MarkdownTextEdit view;
+        load(view, markdown, caret, caret);
+        QGuiApplication::clipboard()->setMimeData(mime(pasted, {}, false, u"<b>rich</b>"_s).release());
+        QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(shown(view.document()), expected);
+        QCOMPARE(shownAfterRestart(markdownOf(view)), expected);
+        // One undo step gives the pasted characters as they came.
+        view.undo();
+        QVERIFY(markdownOf(view).contains(u'*') || markdownOf(view).contains(u'#') ||
+                markdownOf(view).contains(u'>'));
+    }
+
+    void formatAction_thatCannotBeStored_showsWhatIsStored()
+    {
+        MarkdownTextEdit view;
+        load(view, u"x*y"_s, 0, 3);
+        QTest::keyClick(&view, Qt::Key_I, Qt::ControlModifier);
+        QCOMPARE(shown(view.document()), shownAfterRestart(markdownOf(view)));
+        // One undo step, the action's.
+        view.undo();
+        QCOMPARE(shown(view.document()), QStringList{u"body|P:x*y"_s});
     }
 
     void shortcuts_toggleFormats_data()
