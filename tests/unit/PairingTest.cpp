@@ -31,7 +31,8 @@ struct PairingParts
     explicit PairingParts(ComposerTestRig &rig)
         : draft(rig.draftStore, photo, toast, [] { return false; })
         , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.defaults, toast)
-        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, rig.sender, polishing, toast)
+        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, rig.sender, polishing, toast,
+                  rig.defaults)
     {
         pinEntry.watch(pairing);
         pairing.bind();

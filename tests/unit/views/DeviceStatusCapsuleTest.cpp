@@ -69,11 +69,16 @@ private Q_SLOTS:
         QCOMPARE(button->toolTip(), u"请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）"_s);
         QCOMPARE(button->leadingColor(), ViewStyle::secondary(button->palette(), 0.45));
         QCOMPARE(button->trailingSymbol(), QString());
-        QVERIFY(menuEntries().isEmpty());
+        // The menu says why, and offers a new scan and an address.
+        QCOMPARE(menuEntries(), (QStringList{u"||"_s, u"-"_s, u"重新扫描||"_s, u"按地址连接…||"_s}));
+        QCOMPARE(m_capsule->hintText(), u"正在查找身旁的 iPhone…"_s);
 
         const auto browsersBefore = m_rig->browsers.browsers().size();
         m_capsule->show();
         QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(m_capsule->menu()->isVisible());
+        menuAction(u"重新扫描"_s)->trigger();
+        m_capsule->menu()->hide();
         QCOMPARE(m_rig->browsers.browsers().size(), browsersBefore + 1);
         QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"正在重新扫描身旁的「Tolvane」…"_s));
     }
@@ -92,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(button->trailingSymbol(), u"pan-down"_s);
         QCOMPARE(button->toolTip(), u"为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"_s);
         QCOMPARE(menuEntries(), (QStringList{u"Alpha|changes-prevent|"_s, u"Beta|changes-prevent|"_s, u"-"_s,
-                                             u"重新扫描||"_s}));
+                                             u"重新扫描||"_s, u"按地址连接…||"_s}));
 
         // Choosing an untrusted phone asks for its code.
         menuAction(u"Beta"_s)->trigger();
@@ -126,7 +131,7 @@ private Q_SLOTS:
             return device.name + (device.id == stranger.id ? u"|changes-prevent|"_s : u"||"_s);
         };
         QCOMPARE(menuEntries(), (QStringList{entry(chosen), entry(stranger), entry(trusted), u"-"_s,
-                                             u"解除当前配对||"_s, u"重新扫描||"_s}));
+                                             u"解除当前配对||"_s, u"重新扫描||"_s, u"按地址连接…||"_s}));
 
         menuAction(u"解除当前配对"_s)->trigger();
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(selected));
@@ -150,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(menuEntries(),
                  (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s,
                               u"-"_s, u"\u2068AAA Phone\u2069（未验证）|changes-prevent|"_s,
-                              u"Phone||checked"_s, u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s}));
+                              u"Phone||checked"_s, u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s, u"按地址连接…||"_s}));
         QVERIFY(!menuAction(u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"_s)
                      ->isEnabled());
     }
