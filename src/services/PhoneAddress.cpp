@@ -43,6 +43,9 @@ std::expected<PhoneAddress, PhoneAddress::Problem> PhoneAddress::parse(const QSt
     const QString input = text.trimmed();
     if (input.isEmpty())
         return std::unexpected(Problem::Empty);
+    // A URL or a path is not an address, whatever its colon seems to announce.
+    if (input.contains(u'/'))
+        return std::unexpected(Problem::BadHost);
 
     QString host;
     QStringView portText;

@@ -152,6 +152,11 @@ void DeviceStatusCapsule::rebuildMenu()
 {
     m_menuRebuildPending = false;
     m_menu->clear();
+    // clear() leaves the submenus behind; later, since one of their actions may be running.
+    for (QMenu *submenu : m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
+        submenu->setObjectName(QString());
+        submenu->deleteLater();
+    }
     if (m_state == State::NothingFound) {
         addDiscoveryHint();
         m_menu->addSeparator();
