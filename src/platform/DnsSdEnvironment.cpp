@@ -59,8 +59,9 @@ bool DnsSdEnvironment::anyInterfaceHasAddress()
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     return std::ranges::any_of(interfaces, [](const QNetworkInterface &interface) {
         const auto flags = interface.flags();
-        if (interface.type() == QNetworkInterface::Loopback || flags.testFlag(QNetworkInterface::IsLoopBack) ||
-            !flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning))
+        if (interface.type() == QNetworkInterface::Loopback ||
+            flags.testFlag(QNetworkInterface::IsLoopBack) || !flags.testFlag(QNetworkInterface::IsUp) ||
+            !flags.testFlag(QNetworkInterface::IsRunning))
             return false;
         // A link-local address is enough for mDNS, and for a phone on the same link.
         const QList<QNetworkAddressEntry> entries = interface.addressEntries();

@@ -45,8 +45,8 @@ QCollator nameCollator()
 bool sameDevices(const QList<DiscoveredDevice> &a, const QList<DiscoveredDevice> &b)
 {
     return std::ranges::equal(a, b, [](const DiscoveredDevice &x, const DiscoveredDevice &y) {
-        return x.id == y.id && x.name == y.name && x.endpoint == y.endpoint && x.serviceName == y.serviceName &&
-               x.isEnteredByHand == y.isEnteredByHand;
+        return x.id == y.id && x.name == y.name && x.endpoint == y.endpoint &&
+               x.serviceName == y.serviceName && x.isEnteredByHand == y.isEnteredByHand;
     });
 }
 

@@ -156,8 +156,8 @@ QCoro::Task<std::expected<DiscoveredDevice, QString>> ManualPhoneList::add(QStri
     if (!self)
         co_return std::unexpected(QString());
     if (!endpoint)
-        co_return std::unexpected(
-            L10n::format("%@ 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台", {address.text()}));
+        co_return std::unexpected(L10n::format(
+            "%@ 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台", {address.text()}));
     if (!m_addresses.contains(address)) {
         m_addresses.append(address);
         persist();

@@ -31,7 +31,8 @@ bool isHostName(const QString &host)
     const QString ace = QString::fromLatin1(QUrl::toAce(host));
     if (ace.isEmpty() || ace.size() > 253)
         return false;
-    static const QRegularExpression label(QStringLiteral("\\A[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?\\z"));
+    static const QRegularExpression label(
+        QStringLiteral("\\A[A-Za-z0-9_]([A-Za-z0-9_-]{0,61}[A-Za-z0-9_])?\\z"));
     const QStringList labels = ace.endsWith(u'.') ? ace.chopped(1).split(u'.') : ace.split(u'.');
     return std::ranges::all_of(labels, [](const QString &part) { return label.match(part).hasMatch(); });
 }

@@ -23,8 +23,8 @@ DiscoveryHint DiscoveryHint::of(const DiscoveryDiagnosis &diagnosis)
     case Cause::ResponderMissing:
         hint.title = L10n::tr("未安装 avahi-daemon");
         hint.command = kInstallCommand;
-        hint.explanation =
-            L10n::format("查找手机要用 DNS-SD 服务 avahi-daemon，但本机没有安装。请在终端里运行：%@", {hint.command});
+        hint.explanation = L10n::format(
+            "查找手机要用 DNS-SD 服务 avahi-daemon，但本机没有安装。请在终端里运行：%@", {hint.command});
         break;
     case Cause::ResponderStopped:
         hint.title = L10n::tr("avahi-daemon 未运行");
@@ -34,10 +34,11 @@ DiscoveryHint DiscoveryHint::of(const DiscoveryDiagnosis &diagnosis)
         break;
     case Cause::ResponderRefused:
         hint.title = L10n::tr("avahi-daemon 拒绝了请求");
-        hint.explanation = diagnosis.refusal().isEmpty()
-                               ? L10n::tr("avahi-daemon 拒绝了本应用的查找请求。请检查它的设置，然后重新扫描。")
-                               : L10n::format("avahi-daemon 拒绝了本应用的查找请求（%@）。请检查它的设置，然后重新扫描。",
-                                              {diagnosis.refusal()});
+        hint.explanation =
+            diagnosis.refusal().isEmpty()
+                ? L10n::tr("avahi-daemon 拒绝了本应用的查找请求。请检查它的设置，然后重新扫描。")
+                : L10n::format("avahi-daemon 拒绝了本应用的查找请求（%@）。请检查它的设置，然后重新扫描。",
+                               {diagnosis.refusal()});
         hint.offersRescan = true;
         break;
     case Cause::NoNetwork:
@@ -46,7 +47,8 @@ DiscoveryHint DiscoveryHint::of(const DiscoveryDiagnosis &diagnosis)
         break;
     case Cause::NothingAnswers:
         hint.explanation = L10n::format(
-            "已查找 %d 秒，仍未发现手机。可能是：手机上的「Tolvane」不在前台；防火墙拦截了 mDNS（UDP 5353 端口）；VPN 或隔离设备的 Wi-Fi（如访客网络）挡住了发现。可以重新扫描，或按地址连接。",
+            "已查找 %d 秒，仍未发现手机。可能是：手机上的「Tolvane」不在前台；防火墙拦截了 mDNS（UDP 5353 "
+            "端口）；VPN 或隔离设备的 Wi-Fi（如访客网络）挡住了发现。可以重新扫描，或按地址连接。",
             {DiscoveryDiagnosis::kQuietBrowsingMs / 1000});
         hint.offersRescan = true;
         break;

@@ -49,7 +49,8 @@ Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPh
     setPairingPin(m_codes.load());
     // Loading the code has reached the credential store, so this asks nothing new of it.
     m_keepsCodesOnlyForThisRun = !m_codes.keepsCodesAcrossRuns();
-    connect(&m_discovery.diagnosis(), &DiscoveryDiagnosis::causeChanged, this, &Pairing::discoveryCauseChanged);
+    connect(&m_discovery.diagnosis(), &DiscoveryDiagnosis::causeChanged, this,
+            &Pairing::discoveryCauseChanged);
     connect(m_manualPhones, &ManualPhoneList::addressesChanged, this, &Pairing::manualAddressesChanged);
 }
 

@@ -69,7 +69,8 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
     // Also while nothing is found: the menu says why, and offers connecting by address.
     connect(m_button, &ChipButton::clicked, this, &DeviceStatusCapsule::openMenu);
     connect(m_addressPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingAddressPopover(false); });
-    connect(m_model.pairing(), &Pairing::addressEntryDone, this, [this] { setIsShowingAddressPopover(false); });
+    connect(m_model.pairing(), &Pairing::addressEntryDone, this,
+            [this] { setIsShowingAddressPopover(false); });
     connect(m_model.pairing(), &Pairing::discoveryCauseChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::manualAddressesChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::discoveredDevicesChanged, this, &DeviceStatusCapsule::refresh);
@@ -252,8 +253,8 @@ void DeviceStatusCapsule::addAddressItems()
     QMenu *remove = m_menu->addMenu(L10n::tr("移除手动添加的地址"));
     remove->setObjectName(QStringLiteral("removeAddressMenu"));
     for (const PhoneAddress &address : manual.addresses()) {
-        const QString text = manual.isAnswering(address) ? address.text()
-                                                         : L10n::format("%@（无应答）", {address.text()});
+        const QString text =
+            manual.isAnswering(address) ? address.text() : L10n::format("%@（无应答）", {address.text()});
         QAction *action = remove->addAction(menuText(text));
         const QString id = address.deviceId();
         connect(action, &QAction::triggered, this, [this, id] { m_model.removeManualAddress(id); });

@@ -66,7 +66,8 @@ private Q_SLOTS:
 
         // Noticed by itself, without a new scan.
         installDaemon();
-        QTRY_COMPARE_WITH_TIMEOUT(diagnosis().cause(), Cause::ResponderStopped, 3 * DiscoveryDiagnosis::kRecheckMs);
+        QTRY_COMPARE_WITH_TIMEOUT(diagnosis().cause(), Cause::ResponderStopped,
+                                  3 * DiscoveryDiagnosis::kRecheckMs);
         QCOMPARE(diagnosis().startCommand(), u"service avahi-daemon start"_s);
         QVERIFY(QDir().mkpath(systemdMarker()));
         QTRY_COMPARE_WITH_TIMEOUT(diagnosis().startCommand(), u"systemctl start avahi-daemon"_s,
@@ -119,7 +120,8 @@ private Q_SLOTS:
         QCOMPARE(diagnosis().cause(), Cause::Searching);
         QTRY_COMPARE_WITH_TIMEOUT(diagnosis().cause(), Cause::NothingAnswers,
                                   DiscoveryDiagnosis::kQuietBrowsingMs + 3000);
-        QVERIFY2(clock.elapsed() >= DiscoveryDiagnosis::kQuietBrowsingMs - 50, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= DiscoveryDiagnosis::kQuietBrowsingMs - 50,
+                 qPrintable(QString::number(clock.elapsed())));
 
         m_discovery->stop();
         m_discovery->start();

@@ -37,8 +37,7 @@ std::function<std::optional<SyncedPolishConfig>(const Endpoint &)> answersAt(QSt
     };
 }
 
-template <typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     return QCoro::waitFor(std::move(task));
 }
@@ -113,7 +112,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << u"请输入手机的地址"_s;
         QTest::newRow("port out of range") << u"192.0.2.8:70000"_s << u"端口须是 1 到 65535 之间的数字"_s;
         QTest::newRow("not an address") << u"192.0.2"_s << u"这不是有效的 IP 地址或主机名"_s;
-        QTest::newRow("name that does not resolve") << u"nowhere.lan"_s << u"找不到名为「nowhere.lan」的主机"_s;
+        QTest::newRow("name that does not resolve")
+            << u"nowhere.lan"_s << u"找不到名为「nowhere.lan」的主机"_s;
         QTest::newRow("no phone there")
             << u"192.0.2.9"_s
             << u"192.0.2.9:8421 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台"_s;
@@ -134,7 +134,8 @@ private Q_SLOTS:
 
     void launch_listsRememberedPhonesOnceTheyAnswer()
     {
-        m_defaults->setData(ManualPhoneList::settingsKey(), R"(["192.0.2.8:9000","[2001:db8::5]:8421","bad:x"])");
+        m_defaults->setData(ManualPhoneList::settingsKey(),
+                            R"(["192.0.2.8:9000","[2001:db8::5]:8421","bad:x"])");
         auto list = makeList();
         QCOMPARE(list->addresses().size(), 2);
         QVERIFY(m_discovery->devices().isEmpty());

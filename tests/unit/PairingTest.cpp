@@ -394,7 +394,8 @@ private Q_SLOTS:
         QVERIFY(!parts.pairing.selectedDeviceId());
         QVERIFY(parts.pairing.discoveredDevices().isEmpty());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QCOMPARE(parts.toast.message(), std::optional<QString>(QStringLiteral("已移除「[2001:db8::7]:9000」")));
+        QCOMPARE(parts.toast.message(),
+                 std::optional<QString>(QStringLiteral("已移除「[2001:db8::7]:9000」")));
     }
 
     void codesInMemoryOnly_isSaid()

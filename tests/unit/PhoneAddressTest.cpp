@@ -18,9 +18,11 @@ private Q_SLOTS:
         QTest::newRow("ipv4 with port") << u"192.0.2.8:9000"_s << u"192.0.2.8:9000"_s << true;
         QTest::newRow("ipv4, default port") << u" 192.0.2.8 "_s << u"192.0.2.8:8421"_s << true;
         QTest::newRow("ipv6 in brackets") << u"[::1]:9000"_s << u"[::1]:9000"_s << true;
-        QTest::newRow("ipv6 in brackets, default port") << u"[2001:DB8::5]"_s << u"[2001:db8::5]:8421"_s << true;
+        QTest::newRow("ipv6 in brackets, default port")
+            << u"[2001:DB8::5]"_s << u"[2001:db8::5]:8421"_s << true;
         QTest::newRow("ipv6 without brackets") << u"2001:db8:0:0::5"_s << u"[2001:db8::5]:8421"_s << true;
-        QTest::newRow("ipv6 link-local with scope") << u"[fe80::1%eth0]:80"_s << u"[fe80::1%eth0]:80"_s << true;
+        QTest::newRow("ipv6 link-local with scope")
+            << u"[fe80::1%eth0]:80"_s << u"[fe80::1%eth0]:80"_s << true;
         QTest::newRow("name") << u"Phone.Local:8421"_s << u"phone.local:8421"_s << false;
         QTest::newRow("name, trailing dot") << u"localhost.:1"_s << u"localhost:1"_s << false;
         QTest::newRow("name, default port") << u"localhost"_s << u"localhost:8421"_s << false;

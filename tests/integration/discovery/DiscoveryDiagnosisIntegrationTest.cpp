@@ -38,7 +38,8 @@ class DiscoveryDiagnosisIntegrationTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"), "not run through run-isolated --netns");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"),
+                 "not run through run-isolated --netns");
         if (qEnvironmentVariableIsSet(kNoNetworkChild))
             return;
         QVERIFY2(!qEnvironmentVariableIsEmpty("TOLVANE_SOURCE_DIR"), "TOLVANE_SOURCE_DIR is not set");
@@ -116,7 +117,8 @@ private Q_SLOTS:
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QString::fromLatin1(kNoNetworkChild), u"1"_s);
             child.setProcessEnvironment(environment);
-            child.start(u"unshare"_s, {u"--net"_s, QCoreApplication::applicationFilePath(), u"noInterface_isNamed"_s});
+            child.start(u"unshare"_s,
+                        {u"--net"_s, QCoreApplication::applicationFilePath(), u"noInterface_isNamed"_s});
             QVERIFY(child.waitForFinished(60000));
             QCOMPARE(child.exitStatus(), QProcess::NormalExit);
             QCOMPARE(child.exitCode(), 0);

@@ -21,7 +21,8 @@ const QString kCode = u"2468"_s;
 QStringList simArguments(const QString &folder, const QStringList &extra = {})
 {
     // Every address of the namespace, so that both 127.0.0.1 and ::1 reach it.
-    return QStringList{u"--no-advertise"_s, u"--port"_s, u"0"_s, u"--code"_s, kCode, u"--folder"_s, folder} + extra;
+    return QStringList{u"--no-advertise"_s, u"--port"_s, u"0"_s, u"--code"_s, kCode, u"--folder"_s, folder} +
+           extra;
 }
 
 } // namespace
@@ -34,7 +35,8 @@ private Q_SLOTS:
     {
         if (!PhoneSimProcess::isAvailable())
             QSKIP("the simulated phone was not built");
-        QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"), "not run through run-isolated --netns");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"),
+                 "not run through run-isolated --netns");
     }
 
     void connect_pairsSendsAndIsRemembered_data()
@@ -71,7 +73,8 @@ private Q_SLOTS:
 
             model.setPairingPin(kCode);
             model.confirmPairingPin();
-            QTRY_COMPARE_WITH_TIMEOUT(model.pairing()->selectedDeviceId(), std::optional<QString>(phone->id), kTimeout);
+            QTRY_COMPARE_WITH_TIMEOUT(model.pairing()->selectedDeviceId(), std::optional<QString>(phone->id),
+                                      kTimeout);
             QVERIFY(rig.trusted.isTrusted(phone->id));
 
             model.setText(u"按地址送达的一条"_s);
@@ -99,10 +102,12 @@ private Q_SLOTS:
         QTest::newRow("port out of range") << u"127.0.0.1:70000"_s << u"端口须是 1 到 65535 之间的数字"_s;
         QTest::newRow("name that does not resolve")
             << u"no-such-phone.invalid:{sim}"_s << u"找不到名为「no-such-phone.invalid」的主机"_s;
-        QTest::newRow("nothing listening") << u"127.0.0.1:{closed}"_s
-                                           << u"127.0.0.1:{closed} 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台"_s;
-        QTest::newRow("not a phone") << u"[::1]:{garbage}"_s
-                                     << u"[::1]:{garbage} 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台"_s;
+        QTest::newRow("nothing listening")
+            << u"127.0.0.1:{closed}"_s
+            << u"127.0.0.1:{closed} 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台"_s;
+        QTest::newRow("not a phone")
+            << u"[::1]:{garbage}"_s
+            << u"[::1]:{garbage} 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台"_s;
     }
     void badInput_saysWhyAndChangesNothing()
     {

@@ -157,10 +157,11 @@ private Q_SLOTS:
         QTRY_COMPARE(m_model->pairing()->discoveredDevices().size(), 2);
 
         QCOMPARE(m_capsule->button()->label(), u"已连接 · \u2068Phone\u2069"_s);
-        QCOMPARE(menuEntries(),
-                 (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s,
-                              u"-"_s, u"\u2068AAA Phone\u2069（未验证）|changes-prevent|"_s,
-                              u"Phone||checked"_s, u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s, u"按地址连接…||"_s}));
+        QCOMPARE(
+            menuEntries(),
+            (QStringList{u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称||"_s,
+                         u"-"_s, u"\u2068AAA Phone\u2069（未验证）|changes-prevent|"_s, u"Phone||checked"_s,
+                         u"-"_s, u"解除当前配对||"_s, u"重新扫描||"_s, u"按地址连接…||"_s}));
         QVERIFY(!menuAction(u"⚠️ 另有设备冒用你已配对 iPhone 的标识，请认准名称"_s)
                      ->isEnabled());
     }
@@ -189,8 +190,8 @@ private Q_SLOTS:
     {
         make();
         QTemporaryDir empty;
-        m_rig->discovery.diagnosis().setEnvironment(
-            DnsSdEnvironment(DnsSdEnvironment::Paths{{empty.path()}, empty.filePath(u"none"_s)}, [] { return true; }));
+        m_rig->discovery.diagnosis().setEnvironment(DnsSdEnvironment(
+            DnsSdEnvironment::Paths{{empty.path()}, empty.filePath(u"none"_s)}, [] { return true; }));
         Q_EMIT m_rig->browsers.last()->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
         m_rig->browsers.last()->reportState(DnsSdBrowser::State::Waiting);
 

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -211,15 +211,17 @@ private Q_SLOTS:
         program.close();
         QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(QDir().mkpath(root.filePath(u"systemd"_s)));
-        m_rig->discovery.diagnosis().setEnvironment(DnsSdEnvironment(
-            DnsSdEnvironment::Paths{{root.filePath(u"sbin"_s)}, root.filePath(u"systemd"_s)}, [] { return true; }));
+        m_rig->discovery.diagnosis().setEnvironment(
+            DnsSdEnvironment(DnsSdEnvironment::Paths{{root.filePath(u"sbin"_s)}, root.filePath(u"systemd"_s)},
+                             [] { return true; }));
         FakeDnsSdBrowser *browser = m_rig->browsers.last();
         Q_EMIT browser->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
         browser->reportState(DnsSdBrowser::State::Waiting);
 
         QVERIFY(isShown(child<QWidget>(u"discoveryHintRow"_s)));
-        QCOMPARE(label(u"discoveryHint"_s),
-                 u"avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行：systemctl start avahi-daemon"_s);
+        QCOMPARE(
+            label(u"discoveryHint"_s),
+            u"avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行：systemctl start avahi-daemon"_s);
         QVERIFY(!isShown(child<QPushButton>(u"rescanButton"_s)));
         // The phone row keeps its wording.
         QCOMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
@@ -244,7 +246,8 @@ private Q_SLOTS:
         m_model.reset();
         m_rig->credentials.setKeepsSecretsAcrossRuns(false);
         m_model = m_rig->makeModel();
-        m_view = std::make_unique<TrayPanel>(*m_model, [] {}, [] {});
+        m_view = std::make_unique<TrayPanel>(
+            *m_model, [] {}, [] {});
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         QVERIFY(isShown(child<QLabel>(u"codeKeepingNotice"_s)));
