@@ -143,7 +143,7 @@ QCoro::Task<std::expected<DiscoveredDevice, QString>> ManualPhoneList::add(QStri
     const auto parsed = PhoneAddress::parse(text);
     if (!parsed)
         co_return std::unexpected(problemMessage(parsed.error()));
-    const PhoneAddress address = *parsed;
+    const PhoneAddress &address = *parsed;
     QPointer<ManualPhoneList> self(this);
     if (!address.isLiteral()) {
         const QList<QHostAddress> resolved = co_await m_resolver(address.host());
@@ -206,7 +206,8 @@ void ManualPhoneList::load()
     const QJsonDocument document = QJsonDocument::fromJson(*stored);
     if (!document.isArray())
         return;
-    for (const QJsonValue &value : document.array()) {
+    const QJsonArray entries = document.array();
+    for (const auto &value : entries) {
         const auto address = PhoneAddress::parse(value.toString());
         if (address && !m_addresses.contains(*address))
             m_addresses.append(*address);
