@@ -209,6 +209,7 @@ TrayPanel::~TrayPanel() = default;
 
 void TrayPanel::buildPhoneHints(QVBoxLayout *layout)
 {
+
     m_hintRow = new QWidget(this);
     m_hintRow->setObjectName(QStringLiteral("discoveryHintRow"));
     auto *hintLayout = new QVBoxLayout(m_hintRow);
@@ -251,6 +252,14 @@ QString TrayPanel::codeKeepingText() const
     if (!m_model.pairing()->keepsCodesOnlyForThisRun())
         return {};
     return L10n::tr("没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。");
+}
+
+void TrayPanel::fitPhoneHints(int cardWidth)
+{
+    // Exactly as wide as the card leaves them: a wrapping label's own size hint is wider than the
+    // card, and the card's height is worked out at the width of its size hint.
+    m_hintLine->setFixedWidth(cardWidth - 2 * kPadding - kDotSide - kRowSpacing);
+    m_codeNotice->setFixedWidth(cardWidth - 2 * kPadding);
 }
 
 void TrayPanel::refreshPhoneHints()
@@ -332,6 +341,7 @@ void TrayPanel::applyStyle()
     const int hintWidth =
         m_phoneLine->fontMetrics().horizontalAdvance(L10n::tr("请打开iPhone上的「Tolvane」应用"));
     setFixedWidth(std::max(kWidth, 2 * kPadding + kDotSide + kRowSpacing + hintWidth + 2));
+    fitPhoneHints(width());
 
     const QPalette pal = palette();
     const qreal dpr = devicePixelRatioF();

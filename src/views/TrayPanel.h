@@ -45,6 +45,7 @@ private:
     void applyStyle();
     void buildPhoneHints(QVBoxLayout *layout);
     void refreshPhoneHints();
+    void fitPhoneHints(int cardWidth);
 
     ComposerViewModel &m_model;
     std::function<void()> m_onOpenComposer;
