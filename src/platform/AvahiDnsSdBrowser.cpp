@@ -105,6 +105,7 @@ struct AvahiDnsSdBrowser::Worker
     // What waits for the owner's thread; only the latest state and set matter.
     QMutex mailboxMutex;
     std::optional<State> pendingState;
+    std::optional<std::pair<Trouble, QString>> pendingTrouble;
     std::optional<QList<DnsSdBrowseResult>> pendingResults;
     bool deliveryPosted = false;
 
@@ -136,7 +137,8 @@ struct AvahiDnsSdBrowser::Worker
     bool makeRoom(bool forKept);
     void forgetClientObjects();
     void dropStale();
-    void fail();
+    void fail(const QString &why);
+    void postTrouble(Trouble trouble, const QString &detail = {});
     void arm(AvahiTimeout *&timeout, unsigned msec, AvahiTimeoutCallback callback, void *userdata);
     void disarm(AvahiTimeout *timeout);
 
@@ -193,6 +195,23 @@ void AvahiDnsSdBrowser::Worker::staleGraceCallback(AvahiTimeout *, void *userdat
 }
 
 namespace {
+
+// Errors that mean the daemon (or the bus in front of it) turned us away, rather than not being
+// there at all.
+bool isRefusal(int error)
+{
+    switch (error) {
+    case AVAHI_ERR_ACCESS_DENIED:
+    case AVAHI_ERR_NOT_PERMITTED:
+    case AVAHI_ERR_VERSION_MISMATCH:
+    case AVAHI_ERR_TOO_MANY_CLIENTS:
+    case AVAHI_ERR_TOO_MANY_OBJECTS:
+    case AVAHI_ERR_NOT_SUPPORTED:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString interfaceScope(AvahiIfIndex interface)
 {
@@ -260,8 +279,14 @@ void AvahiDnsSdBrowser::Worker::connectClient()
         client = nullptr;
         const unsigned delay = std::min(MaxReconnectMsec, 1000u << std::min(reconnectAttempts, 4u));
         ++reconnectAttempts;
-        qCDebug(lcDiscovery) << "no system bus for avahi:" << avahi_strerror(error) << "- retrying in"
-                             << delay << "ms";
+        qCDebug(lcDiscovery) << "no avahi client:" << avahi_strerror(error) << "- retrying in" << delay
+                             << "ms";
+        // No bus at all means no daemon either; a bus that answers but will not let us talk to
+        // the daemon is a refusal the user has to look into.
+        if (isRefusal(error))
+            postTrouble(Trouble::ResponderRefused, QString::fromUtf8(avahi_strerror(error)));
+        else
+            postTrouble(Trouble::ResponderAbsent);
         post(State::Waiting, std::nullopt);
         arm(reconnectTimeout, delay, connectCallback, this);
         return;
@@ -287,9 +312,9 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
         browser = avahi_service_browser_new(c, AVAHI_IF_UNSPEC, protocol, serviceType.constData(), nullptr,
                                             AvahiLookupFlags(0), browseCallback, this);
         if (!browser) {
-            qCWarning(lcDiscovery) << "cannot browse for" << serviceType << ":"
-                                   << avahi_strerror(avahi_client_errno(c));
-            fail();
+            const QString why = QString::fromUtf8(avahi_strerror(avahi_client_errno(c)));
+            qCWarning(lcDiscovery) << "cannot browse for" << serviceType << ":" << why;
+            fail(why);
             return;
         }
         reconnectAttempts = 0;
@@ -300,20 +325,29 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
         });
         if (anyStale)
             arm(staleTimeout, StaleGraceMsec, staleGraceCallback, this);
+        postTrouble(Trouble::None);
         post(State::Ready, std::nullopt);
         return;
     }
     case AVAHI_CLIENT_CONNECTING:
+        // With NO_FAIL this is the daemon not being on the bus.
+        postTrouble(Trouble::ResponderAbsent);
         post(State::Waiting, std::nullopt);
         return;
-    case AVAHI_CLIENT_FAILURE:
+    case AVAHI_CLIENT_FAILURE: {
         // The daemon left the bus (or the bus went away). The client is finished; a new one waits
         // for the daemon. It is freed outside its own callback.
-        qCDebug(lcDiscovery) << "avahi client failed:" << avahi_strerror(avahi_client_errno(c));
+        const int error = avahi_client_errno(c);
+        qCDebug(lcDiscovery) << "avahi client failed:" << avahi_strerror(error);
         forgetClientObjects();
+        if (isRefusal(error))
+            postTrouble(Trouble::ResponderRefused, QString::fromUtf8(avahi_strerror(error)));
+        else
+            postTrouble(Trouble::ResponderAbsent);
         post(State::Waiting, std::nullopt);
         arm(reconnectTimeout, 0, connectCallback, this);
         return;
+    }
     }
 }
 
@@ -401,11 +435,12 @@ void AvahiDnsSdBrowser::Worker::onBrowseEvent(AvahiIfIndex interface, AvahiProto
         return;
     case AVAHI_BROWSER_CACHE_EXHAUSTED:
         return;
-    case AVAHI_BROWSER_FAILURE:
-        qCWarning(lcDiscovery) << "browsing for" << serviceType
-                               << "failed:" << avahi_strerror(avahi_client_errno(client));
-        fail();
+    case AVAHI_BROWSER_FAILURE: {
+        const QString why = QString::fromUtf8(avahi_strerror(avahi_client_errno(client)));
+        qCWarning(lcDiscovery) << "browsing for" << serviceType << "failed:" << why;
+        fail(why);
         return;
+    }
     }
 }
 
@@ -541,12 +576,19 @@ void AvahiDnsSdBrowser::Worker::dropStale()
         postResults();
 }
 
-void AvahiDnsSdBrowser::Worker::fail()
+void AvahiDnsSdBrowser::Worker::fail(const QString &why)
 {
     // The client stays until this object goes: freeing it from inside one of its own callbacks
     // is not safe, and nothing it reports is looked at any more.
     finished = true;
+    postTrouble(Trouble::ResponderRefused, why);
     post(State::Failed, std::nullopt);
+}
+
+void AvahiDnsSdBrowser::Worker::postTrouble(Trouble trouble, const QString &detail)
+{
+    QMutexLocker locker(&mailboxMutex);
+    pendingTrouble = std::pair(trouble, detail);
 }
 
 QList<DnsSdBrowseResult> AvahiDnsSdBrowser::Worker::snapshot() const
@@ -619,6 +661,7 @@ void AvahiDnsSdBrowser::start()
     }
     qCWarning(lcDiscovery) << "cannot start the Avahi poll thread";
     worker.finished = true;
+    worker.postTrouble(Trouble::ResponderRefused, QStringLiteral("cannot start the Avahi poll thread"));
     worker.post(State::Failed, std::nullopt);
 }
 
@@ -655,14 +698,23 @@ void AvahiDnsSdBrowser::cancel()
 void AvahiDnsSdBrowser::deliverPending()
 {
     std::optional<State> state;
+    std::optional<std::pair<Trouble, QString>> trouble;
     std::optional<QList<DnsSdBrowseResult>> results;
     {
         QMutexLocker locker(&m_worker->mailboxMutex);
         state = std::exchange(m_worker->pendingState, std::nullopt);
+        trouble = std::exchange(m_worker->pendingTrouble, std::nullopt);
         results = std::exchange(m_worker->pendingResults, std::nullopt);
         m_worker->deliveryPosted = false;
     }
     // A receiver may cancel this browser from inside either signal.
+    if (m_cancelled)
+        return;
+    // The reason first: a receiver of the state reads it.
+    if (trouble && trouble != m_lastTrouble) {
+        m_lastTrouble = trouble;
+        Q_EMIT troubleChanged(trouble->first, trouble->second);
+    }
     if (m_cancelled)
         return;
     if (state && state != m_lastState) {

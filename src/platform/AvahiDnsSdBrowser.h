@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // DNS-SD browsing through avahi-daemon: a service browser plus one resolver per instance and
 // interface for its TXT record, host, address and port. The Avahi client runs on a thread of its
@@ -41,5 +42,6 @@ private:
     bool m_started = false;
     bool m_cancelled = false;
     std::optional<State> m_lastState;
+    std::optional<std::pair<Trouble, QString>> m_lastTrouble;
     QList<DnsSdBrowseResult> m_lastResults;
 };

@@ -29,4 +29,8 @@ public:
 
     // Deletes the secret; a missing item or a failure is ignored.
     virtual void remove(const QString &service, const QString &account) = 0;
+
+    // Whether what is written now is still there after the app quits (a store that fell back to
+    // memory says no). May connect to the store the first time.
+    virtual bool keepsSecretsAcrossRuns() { return true; }
 };

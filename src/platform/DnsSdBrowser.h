@@ -22,6 +22,14 @@ public:
     };
     Q_ENUM(State)
 
+    // Why a browser is not browsing, as far as it can tell. Reported before the state it explains.
+    enum class Trouble {
+        None,
+        ResponderAbsent,  // no mDNS responder answers on the bus
+        ResponderRefused, // the responder is there but turned us away
+    };
+    Q_ENUM(Trouble)
+
     using QObject::QObject;
     ~DnsSdBrowser() override;
 
@@ -33,6 +41,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged(DnsSdBrowser::State state);
+    // `detail` is the responder's own words for a refusal, in English; empty otherwise.
+    void troubleChanged(DnsSdBrowser::Trouble trouble, const QString &detail);
     // The complete current set of instances, sent whenever it changes.
     void resultsChanged(const QList<DnsSdBrowseResult> &results);
 };

@@ -31,6 +31,7 @@ public:
     std::expected<void, CredentialError> write(const QString &service, const QString &account,
                                                const QString &secret) override;
     void remove(const QString &service, const QString &account) override;
+    bool keepsSecretsAcrossRuns() override { return isAvailable(); }
 
     // Whether the codes reach the Secret Service. The first call on the store connects.
     bool isAvailable();

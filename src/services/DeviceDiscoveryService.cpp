@@ -2,6 +2,7 @@
 
 #include "platform/AvahiDnsSdBrowser.h"
 #include "services/DeviceName.h"
+#include "services/DiscoveryDiagnosis.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -44,7 +45,8 @@ QCollator nameCollator()
 bool sameDevices(const QList<DiscoveredDevice> &a, const QList<DiscoveredDevice> &b)
 {
     return std::ranges::equal(a, b, [](const DiscoveredDevice &x, const DiscoveredDevice &y) {
-        return x.id == y.id && x.name == y.name && x.endpoint == y.endpoint && x.serviceName == y.serviceName;
+        return x.id == y.id && x.name == y.name && x.endpoint == y.endpoint &&
+               x.serviceName == y.serviceName && x.isEnteredByHand == y.isEnteredByHand;
     });
 }
 
@@ -64,6 +66,7 @@ DeviceDiscoveryService::DeviceDiscoveryService(BrowserFactory browserFactory, QO
             return std::make_unique<AvahiDnsSdBrowser>(type);
         };
     }
+    m_diagnosis = new DiscoveryDiagnosis(*this, this);
 }
 
 DeviceDiscoveryService::~DeviceDiscoveryService() = default;
@@ -115,7 +118,14 @@ void DeviceDiscoveryService::start()
             [this, source](DnsSdBrowser::State state) { onBrowserState(source, state); });
     connect(m_browser, &DnsSdBrowser::resultsChanged, this,
             [this, source](const QList<DnsSdBrowseResult> &results) { onBrowserResults(source, results); });
+    connect(m_browser, &DnsSdBrowser::troubleChanged, this,
+            [this, source](DnsSdBrowser::Trouble trouble, const QString &detail) {
+                onBrowserTrouble(source, trouble, detail);
+            });
     m_browser->setKeptInstanceNames(m_keptInstanceNames);
+    setBrowserStatus(DnsSdBrowser::State::Setup, DnsSdBrowser::Trouble::None, QString());
+    // Told apart from "no browser" by hasBrowser(), which the status signal covers too.
+    Q_EMIT browserStatusChanged();
     m_browser->start();
 }
 
@@ -125,10 +135,40 @@ void DeviceDiscoveryService::stop()
         browser->cancel();
         // Not deleted here: stop() may run inside one of the browser's own signals.
         browser->deleteLater();
+        setBrowserStatus(DnsSdBrowser::State::Setup, DnsSdBrowser::Trouble::None, QString());
+        Q_EMIT browserStatusChanged();
     }
     setIsBrowsing(false);
-    setDevices({});
+    m_browsedDevices.clear();
+    rebuildDevices();
     setSelectedDeviceId(std::nullopt);
+}
+
+void DeviceDiscoveryService::setManualDevices(QList<DiscoveredDevice> devices)
+{
+    if (sameDevices(m_manualDevices, devices))
+        return;
+    m_manualDevices = std::move(devices);
+    rebuildDevices();
+}
+
+void DeviceDiscoveryService::onBrowserTrouble(const DnsSdBrowser *source, DnsSdBrowser::Trouble trouble,
+                                              const QString &detail)
+{
+    if (source != m_browser)
+        return;
+    setBrowserStatus(m_browserState, trouble, detail);
+}
+
+void DeviceDiscoveryService::setBrowserStatus(DnsSdBrowser::State state, DnsSdBrowser::Trouble trouble,
+                                              const QString &detail)
+{
+    if (m_browserState == state && m_browserTrouble == trouble && m_browserTroubleDetail == detail)
+        return;
+    m_browserState = state;
+    m_browserTrouble = trouble;
+    m_browserTroubleDetail = detail;
+    Q_EMIT browserStatusChanged();
 }
 
 void DeviceDiscoveryService::onBrowserState(const DnsSdBrowser *source, DnsSdBrowser::State state)
@@ -137,6 +177,11 @@ void DeviceDiscoveryService::onBrowserState(const DnsSdBrowser *source, DnsSdBro
     // the one running now.
     if (source != m_browser)
         return;
+    // A browser that is browsing again has nothing wrong any more, whatever it said before.
+    if (state == DnsSdBrowser::State::Ready)
+        setBrowserStatus(state, DnsSdBrowser::Trouble::None, QString());
+    else
+        setBrowserStatus(state, m_browserTrouble, m_browserTroubleDetail);
     switch (state) {
     case DnsSdBrowser::State::Ready:
         setIsBrowsing(true);
@@ -156,19 +201,30 @@ void DeviceDiscoveryService::onBrowserResults(const DnsSdBrowser *source,
 {
     if (source != m_browser)
         return;
+    QList<DiscoveredDevice> browsed;
+    browsed.reserve(results.size());
+    for (const DnsSdBrowseResult &result : results) {
+        browsed.append(DiscoveredDevice{deviceId(result), DeviceName::cut(result.name),
+                                        Endpoint{result.hostName, result.address, result.port}, result.name});
+    }
+    m_browsedDevices = std::move(browsed);
+    rebuildDevices();
+}
+
+void DeviceDiscoveryService::rebuildDevices()
+{
     struct Sorted
     {
         QString key;
         DiscoveredDevice device;
     };
     QList<Sorted> sorted;
-    sorted.reserve(results.size());
-    for (const DnsSdBrowseResult &result : results) {
-        DiscoveredDevice device{deviceId(result), DeviceName::cut(result.name),
-                                Endpoint{result.hostName, result.address, result.port}, result.name};
-        // Sorted as shown: characters that are not shown do not move a name up the list.
-        QString key = DeviceName::label(device.name, device.id).text;
-        sorted.append(Sorted{std::move(key), std::move(device)});
+    sorted.reserve(m_browsedDevices.size() + m_manualDevices.size());
+    for (const QList<DiscoveredDevice> *list : {&m_browsedDevices, &m_manualDevices}) {
+        for (const DiscoveredDevice &device : *list) {
+            // Sorted as shown: characters that are not shown do not move a name up the list.
+            sorted.append(Sorted{DeviceName::label(device.name, device.id).text, device});
+        }
     }
     // Stable: equal names keep the browser's order. Two instances with one deviceId both stay.
     const QCollator collator = nameCollator();

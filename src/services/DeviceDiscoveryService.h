@@ -6,17 +6,21 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-// The phones that advertise the inbox on the local network, sorted by name the way the file
-// manager sorts, and the one the user chose.
+// The phones that advertise the inbox on the local network, and those the user entered by
+// address while they answer, sorted by name the way the file manager sorts, and the one the user
+// chose. Stopping forgets the advertised phones only; the entered ones are someone else's to keep.
 //
 // selectedDeviceId is optional: none means no phone is chosen (an id is never empty). Every
 // property changes on the main thread only, and its signal follows each real change; assigning
 // the value a property already has emits nothing.
+class DiscoveryDiagnosis;
+
 class DeviceDiscoveryService : public QObject
 {
     Q_OBJECT
@@ -55,14 +59,33 @@ public:
     // Ends browsing and forgets what was seen and chosen.
     void stop();
 
+    // The phones entered by address that answer now; listed with the advertised ones.
+    void setManualDevices(QList<DiscoveredDevice> devices);
+    const QList<DiscoveredDevice> &manualDevices() const { return m_manualDevices; }
+
+    // The running browser's last state and what it said was wrong; Setup and None without one.
+    DnsSdBrowser::State browserState() const { return m_browserState; }
+    DnsSdBrowser::Trouble browserTrouble() const { return m_browserTrouble; }
+    QString browserTroubleDetail() const { return m_browserTroubleDetail; }
+    bool hasBrowser() const { return m_browser != nullptr; }
+
+    // Why no phone is listed.
+    DiscoveryDiagnosis &diagnosis() const { return *m_diagnosis; }
+
 Q_SIGNALS:
     void devicesChanged();
     void selectedDeviceIdChanged();
     void isBrowsingChanged();
+    // browserState, browserTrouble or hasBrowser changed.
+    void browserStatusChanged();
 
 private:
     void onBrowserState(const DnsSdBrowser *source, DnsSdBrowser::State state);
     void onBrowserResults(const DnsSdBrowser *source, const QList<DnsSdBrowseResult> &results);
+    void onBrowserTrouble(const DnsSdBrowser *source, DnsSdBrowser::Trouble trouble, const QString &detail);
+    void setBrowserStatus(DnsSdBrowser::State state, DnsSdBrowser::Trouble trouble, const QString &detail);
+    // Lists the advertised and the entered phones together and drops a selection that went.
+    void rebuildDevices();
     void setDevices(QList<DiscoveredDevice> devices);
     void setIsBrowsing(bool isBrowsing);
 
@@ -70,7 +93,13 @@ private:
     SelectionCheck m_selectionCheck;
     QStringList m_keptInstanceNames;
     DnsSdBrowser *m_browser = nullptr;
+    QList<DiscoveredDevice> m_browsedDevices;
+    QList<DiscoveredDevice> m_manualDevices;
     QList<DiscoveredDevice> m_devices;
+    DnsSdBrowser::State m_browserState = DnsSdBrowser::State::Setup;
+    DnsSdBrowser::Trouble m_browserTrouble = DnsSdBrowser::Trouble::None;
+    QString m_browserTroubleDetail;
+    DiscoveryDiagnosis *m_diagnosis = nullptr;
     std::optional<QString> m_selectedDeviceId;
     bool m_isBrowsing = false;
 };

@@ -18,13 +18,15 @@ struct Endpoint
 
 // One phone seen on the network. Identity is the id alone. `name` is the advertised name cut to
 // what DNS-SD allows, as it came (see DeviceName for showing it); `serviceName` is the service
-// instance name in full, which tells two services with one id apart.
+// instance name in full, which tells two services with one id apart. A phone the user entered by
+// address has the address as its name and service name, and an id made from it.
 struct DiscoveredDevice
 {
     QString id;
     QString name;
     Endpoint endpoint;
     QString serviceName;
+    bool isEnteredByHand = false;
 
     friend bool operator==(const DiscoveredDevice &a, const DiscoveredDevice &b) { return a.id == b.id; }
 };

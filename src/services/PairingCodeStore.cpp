@@ -42,3 +42,8 @@ void PairingCodeStore::save(const QString &code)
 {
     (void)m_credentials.write(credentialService(), credentialAccount(), code);
 }
+
+bool PairingCodeStore::keepsCodesAcrossRuns() const
+{
+    return m_credentials.keepsSecretsAcrossRuns();
+}

@@ -21,6 +21,8 @@ public:
     QString load();
     // Stores the code; an empty one is stored as empty.
     void save(const QString &code);
+    // False while the credential store keeps codes in memory only, for this run.
+    bool keepsCodesAcrossRuns() const;
 
 private:
     Settings &m_defaults;

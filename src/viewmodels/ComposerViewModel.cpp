@@ -26,7 +26,8 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
     m_polishing = new Polishing(*m_draft, dependencies.discoveryService, dependencies.sender,
                                 dependencies.polisher, dependencies.defaults, *m_toast, this);
     m_pairing = new Pairing(dependencies.discoveryService, dependencies.trustedPhoneStore,
-                            dependencies.pairingCodeStore, dependencies.sender, *m_polishing, *m_toast, this);
+                            dependencies.pairingCodeStore, dependencies.sender, *m_polishing, *m_toast,
+                            dependencies.defaults, this);
     m_delivery = new Delivery(*m_draft, *m_photo, *m_polishing, *m_pairing, *m_preferences, *m_toast,
                               Delivery::Stores{dependencies.pendingQueueStore, dependencies.sentHistoryStore},
                               dependencies.sender, this);

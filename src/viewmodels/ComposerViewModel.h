@@ -117,6 +117,9 @@ public:
     void unpairCurrentDevice() { m_pairing->unpairCurrentDevice(); }
     void clearAllTrustedPhones() { m_pairing->clearAllTrustedPhones(); }
     void refreshDiscovery() { m_pairing->refreshDiscovery(); }
+    void connectByAddress(const QString &text) { m_pairing->connectByAddress(text); }
+    void dismissAddressError() { m_pairing->dismissAddressError(); }
+    void removeManualAddress(const QString &deviceId) { m_pairing->removeManualAddress(deviceId); }
     QCoro::Task<> syncPolishConfigFromPhone() { return m_polishing->syncPolishConfigFromPhone(); }
 
     // Polish

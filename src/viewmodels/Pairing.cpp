@@ -4,7 +4,9 @@
 
 #include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
+#include "services/DiscoveryDiagnosis.h"
 #include "services/L10n.h"
+#include "services/ManualPhoneList.h"
 #include "services/MomentSender.h"
 #include "services/PairingCodeStore.h"
 #include "viewmodels/ComposerToast.h"
@@ -33,7 +35,8 @@ bool sameDevice(const DiscoveredDevice &a, const DiscoveredDevice &b)
 } // namespace
 
 Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPhones, PairingCodeStore &codes,
-                 MomentSender &sender, Polishing &polishing, ComposerToast &toast, QObject *parent)
+                 MomentSender &sender, Polishing &polishing, ComposerToast &toast, Settings &defaults,
+                 QObject *parent)
     : QObject(parent)
     , m_discovery(discovery)
     , m_trustedPhones(trustedPhones)
@@ -41,8 +44,14 @@ Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPh
     , m_sender(sender)
     , m_polishing(polishing)
     , m_toast(toast)
+    , m_manualPhones(new ManualPhoneList(defaults, sender, discovery, {}, this))
 {
     setPairingPin(m_codes.load());
+    // Loading the code has reached the credential store, so this asks nothing new of it.
+    m_keepsCodesOnlyForThisRun = !m_codes.keepsCodesAcrossRuns();
+    connect(&m_discovery.diagnosis(), &DiscoveryDiagnosis::causeChanged, this,
+            &Pairing::discoveryCauseChanged);
+    connect(m_manualPhones, &ManualPhoneList::addressesChanged, this, &Pairing::manualAddressesChanged);
 }
 
 Pairing::~Pairing()
@@ -82,6 +91,11 @@ bool Pairing::hasTrustedPhones() const
     return !m_trustedPhones.allRecords().isEmpty();
 }
 
+const DiscoveryDiagnosis &Pairing::discoveryDiagnosis() const
+{
+    return m_discovery.diagnosis();
+}
+
 void Pairing::bind()
 {
     // Only the service the phone was paired through stands for the selected phone; a copy of its
@@ -114,6 +128,7 @@ void Pairing::bind()
 void Pairing::startDiscovery()
 {
     m_discovery.start();
+    m_manualPhones->start();
 }
 
 void Pairing::setSelectedDeviceId(const std::optional<QString> &id)
@@ -139,6 +154,14 @@ void Pairing::setPairingPin(const QString &pin)
         return;
     }
     m_codes.save(digits);
+    refreshCodeKeeping();
+}
+
+void Pairing::refreshCodeKeeping()
+{
+    // The store may give up on the Secret Service half-way through a run (a call timed out).
+    assignAndNotify(this, m_keepsCodesOnlyForThisRun, !m_codes.keepsCodesAcrossRuns(),
+                    &Pairing::codeKeepingChanged);
 }
 
 void Pairing::setPairingTargetDevice(const std::optional<DiscoveredDevice> &device)
@@ -303,6 +326,7 @@ QCoro::Task<> Pairing::runConfirmPinTask(DiscoveredDevice target, QString code)
     // Trust the code the phone accepted, not whatever the field holds now: the user may have
     // typed on while the check ran.
     m_trustedPhones.trust(target.id, target.name, code, serviceOf(target));
+    refreshCodeKeeping();
     setPairingPin(code);
     setSelectedDeviceId(target.id);
     setPairingTargetDevice(std::nullopt);
@@ -341,6 +365,7 @@ void Pairing::refreshDiscovery()
 {
     m_discovery.stop();
     m_discovery.start();
+    m_manualPhones->checkAll();
     m_toast.show(L10n::tr("正在重新扫描身旁的「Tolvane」…"));
 }
 
@@ -358,4 +383,62 @@ void Pairing::codeRefused(const DiscoveredDevice &device, const QString &message
     setPairingTargetDevice(device);
     setPairingErrorMessage(message);
     Q_EMIT pinEntryRequested();
+}
+
+void Pairing::setIsCheckingAddress(bool value)
+{
+    assignAndNotify(this, m_isCheckingAddress, value, &Pairing::isCheckingAddressChanged);
+}
+
+void Pairing::setAddressErrorMessage(const std::optional<QString> &message)
+{
+    assignAndNotify(this, m_addressErrorMessage, message, &Pairing::addressErrorMessageChanged);
+}
+
+void Pairing::dismissAddressError()
+{
+    setAddressErrorMessage(std::nullopt);
+}
+
+void Pairing::connectByAddress(const QString &text)
+{
+    if (m_isCheckingAddress)
+        return;
+    setAddressErrorMessage(std::nullopt);
+    setIsCheckingAddress(true);
+    runConnectByAddressTask(text);
+}
+
+QCoro::Task<> Pairing::runConnectByAddressTask(QString text)
+{
+    QPointer<Pairing> self(this);
+    const auto added = co_await m_manualPhones->add(text);
+    if (!self)
+        co_return;
+    setIsCheckingAddress(false);
+    if (!added) {
+        setAddressErrorMessage(added.error());
+        co_return;
+    }
+    Q_EMIT addressEntryDone();
+    // Already the chosen phone: nothing to pair.
+    if (selectedDeviceId() == added->id)
+        co_return;
+    requestPairDevice(*added);
+}
+
+void Pairing::removeManualAddress(const QString &deviceId)
+{
+    const auto address = std::ranges::find(m_manualPhones->addresses(), deviceId, &PhoneAddress::deviceId);
+    if (address == m_manualPhones->addresses().end())
+        return;
+    const QString text = address->text();
+    if (selectedDeviceId() == deviceId)
+        setSelectedDeviceId(std::nullopt);
+    if (m_pairingTargetDevice && m_pairingTargetDevice->id == deviceId)
+        setPairingTargetDevice(std::nullopt);
+    // Known only by its address: once that is gone, so is the reason to keep its code.
+    m_trustedPhones.remove(deviceId);
+    m_manualPhones->remove(deviceId);
+    m_toast.show(L10n::format("已移除「%@」", {text}));
 }

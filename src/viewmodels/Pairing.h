@@ -14,24 +14,31 @@
 
 class ComposerToast;
 class DeviceDiscoveryService;
+class DiscoveryDiagnosis;
+class ManualPhoneList;
 class MomentSender;
 class PairingCodeStore;
 class Polishing;
+class Settings;
 
 // Choosing the phone: the phones on the network and the selected one (both the discovery
-// service's, read from it), reconnecting to trusted phones, and the pairing code dialog.
+// service's, read from it), reconnecting to trusted phones, the pairing code dialog, phones
+// entered by address, and why none is listed.
 class Pairing : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString pairingPin READ pairingPin NOTIFY pairingPinChanged)
     Q_PROPERTY(bool isVerifyingPin READ isVerifyingPin NOTIFY isVerifyingPinChanged)
     Q_PROPERTY(bool isPhoneOnline READ isPhoneOnline NOTIFY phoneStatusChanged)
+    Q_PROPERTY(bool isCheckingAddress READ isCheckingAddress NOTIFY isCheckingAddressChanged)
+    Q_PROPERTY(bool keepsCodesOnlyForThisRun READ keepsCodesOnlyForThisRun NOTIFY codeKeepingChanged)
 public:
     static constexpr qsizetype kPairingCodeLength = 4;
     using Identity = TrustedPhoneStore::Identity;
 
     Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPhones, PairingCodeStore &codes,
-            MomentSender &sender, Polishing &polishing, ComposerToast &toast, QObject *parent = nullptr);
+            MomentSender &sender, Polishing &polishing, ComposerToast &toast, Settings &defaults,
+            QObject *parent = nullptr);
     ~Pairing() override;
 
     QList<DiscoveredDevice> discoveredDevices() const;
@@ -52,6 +59,17 @@ public:
     bool hasLookAlike(const QString &id) const { return lookAlikeIds().contains(id); }
     bool hasTrustedPhones() const;
 
+    // Why no phone is listed.
+    const DiscoveryDiagnosis &discoveryDiagnosis() const;
+    // The phones entered by address, answering or not.
+    const ManualPhoneList &manualPhones() const { return *m_manualPhones; }
+    ManualPhoneList &manualPhones() { return *m_manualPhones; }
+    bool isCheckingAddress() const { return m_isCheckingAddress; }
+    // What is wrong with the address being entered, none while there is nothing to say.
+    std::optional<QString> addressErrorMessage() const { return m_addressErrorMessage; }
+    // True while the pairing codes live in memory only: no Secret Service keeps them.
+    bool keepsCodesOnlyForThisRun() const { return m_keepsCodesOnlyForThisRun; }
+
     // Subscribes to the discovery service; its current phones arrive on the next turn of the loop.
     void bind();
     void startDiscovery();
@@ -65,6 +83,12 @@ public:
     void unpairCurrentDevice();
     void clearAllTrustedPhones();
     void refreshDiscovery();
+    // Checks host[:port] with the ping; a phone that answers is remembered, listed, and paired
+    // with (the code dialog opens, or a trusted one reconnects). Otherwise the error says why.
+    void connectByAddress(const QString &text);
+    void dismissAddressError();
+    // Forgets a phone entered by address, and its pairing.
+    void removeManualAddress(const QString &deviceId);
     // A send found no code: the dialog asks for it (for this phone, when given).
     void askForCode(const std::optional<DiscoveredDevice> &device = std::nullopt);
     // The phone refused the code: it is no longer trusted and the dialog asks again.
@@ -80,6 +104,13 @@ Q_SIGNALS:
     void pairingErrorMessageChanged();
     void isVerifyingPinChanged();
     void trustedPhonesChanged();
+    void discoveryCauseChanged();
+    void manualAddressesChanged();
+    void isCheckingAddressChanged();
+    void addressErrorMessageChanged();
+    // An address was accepted: the address field is done with.
+    void addressEntryDone();
+    void codeKeepingChanged();
     // The code dialog should open, or is done with (the phone accepted a code).
     void pinEntryRequested();
     void pinEntryDone();
@@ -92,6 +123,10 @@ private:
     void setPairingTargetDevice(const std::optional<DiscoveredDevice> &device);
     void setPairingErrorMessage(const std::optional<QString> &message);
     void setIsVerifyingPin(bool value);
+    void setIsCheckingAddress(bool value);
+    void setAddressErrorMessage(const std::optional<QString> &message);
+    void refreshCodeKeeping();
+    QCoro::Task<> runConnectByAddressTask(QString text);
     QCoro::Task<> runAutoConnectTask(QList<DiscoveredDevice> candidates, TaskHandle handle);
     QCoro::Task<> runReconnectTask(DiscoveredDevice device, QString code);
     QCoro::Task<> runConfirmPinTask(DiscoveredDevice target, QString code);
@@ -102,10 +137,14 @@ private:
     MomentSender &m_sender;
     Polishing &m_polishing;
     ComposerToast &m_toast;
+    ManualPhoneList *m_manualPhones = nullptr;
     std::optional<TaskHandle> m_autoConnectTask;
 
     QString m_pairingPin;
     std::optional<DiscoveredDevice> m_pairingTargetDevice;
     std::optional<QString> m_pairingErrorMessage;
     bool m_isVerifyingPin = false;
+    bool m_isCheckingAddress = false;
+    std::optional<QString> m_addressErrorMessage;
+    bool m_keepsCodesOnlyForThisRun = false;
 };

@@ -3,21 +3,29 @@
 #include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
 #include "services/L10n.h"
+#include "services/ManualPhoneList.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "viewmodels/DiscoveryHint.h"
+#include "views/AddressEntryPopover.h"
 #include "views/ChipButton.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
+#include <QWidgetAction>
 
 namespace {
 
 // Menu items marked destructive are drawn in red, as warning items are.
 constexpr const char *kDestructiveProperty = "tolvaneDestructive";
+// The explanation at the head of the menu wraps at this width.
+constexpr int kHintWidth = 300;
 
 class CapsuleMenu : public QMenu
 {
@@ -54,13 +62,17 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
     m_menu = new CapsuleMenu(this);
     m_menu->setObjectName(QStringLiteral("deviceMenu"));
 
+    m_addressPopover = new AddressEntryPopover(m_model, this);
+    m_addressPopover->setAnchor(m_button);
+
     connect(m_menu, &QMenu::aboutToShow, this, &DeviceStatusCapsule::rebuildMenu);
-    connect(m_button, &ChipButton::clicked, this, [this] {
-        if (m_state == State::NothingFound)
-            m_model.refreshDiscovery();
-        else
-            openMenu();
-    });
+    // Also while nothing is found: the menu says why, and offers connecting by address.
+    connect(m_button, &ChipButton::clicked, this, &DeviceStatusCapsule::openMenu);
+    connect(m_addressPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingAddressPopover(false); });
+    connect(m_model.pairing(), &Pairing::addressEntryDone, this,
+            [this] { setIsShowingAddressPopover(false); });
+    connect(m_model.pairing(), &Pairing::discoveryCauseChanged, this, &DeviceStatusCapsule::refresh);
+    connect(m_model.pairing(), &Pairing::manualAddressesChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::discoveredDevicesChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &DeviceStatusCapsule::refresh);
@@ -106,14 +118,20 @@ void DeviceStatusCapsule::refresh()
         m_button->setFill(ViewStyle::orange(pal, 0.14));
         m_button->setToolTip(L10n::tr("为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"));
         break;
-    case State::NothingFound:
+    case State::NothingFound: {
+        // A cause on this machine is named on the capsule itself; otherwise the phone is the
+        // likely one, as the usual wording says.
+        const DiscoveryHint hint = DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis());
         m_button->setLeadingDot(8, ViewStyle::secondary(pal, 0.45));
-        m_button->setLabel(L10n::tr("请打开iPhone上的「Tolvane」应用"));
+        m_button->setLabel(hint.title.isEmpty() ? L10n::tr("请打开iPhone上的「Tolvane」应用") : hint.title);
         m_button->setTextStyle(labelFont, ViewStyle::secondary(pal));
         m_button->clearTrailing();
         m_button->setFill(ViewStyle::primary(pal, 0.05));
-        m_button->setToolTip(L10n::tr("请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）"));
+        m_button->setToolTip(hint.title.isEmpty()
+                                 ? L10n::tr("请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）")
+                                 : ViewStyle::plainToolTip(hint.explanation));
         break;
+    }
     }
     scheduleMenuRebuild();
 }
@@ -135,8 +153,19 @@ void DeviceStatusCapsule::rebuildMenu()
 {
     m_menuRebuildPending = false;
     m_menu->clear();
-    if (m_state == State::NothingFound)
+    // clear() leaves the submenus behind; later, since one of their actions may be running.
+    for (QMenu *submenu : m_menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
+        submenu->setObjectName(QString());
+        submenu->deleteLater();
+    }
+    if (m_state == State::NothingFound) {
+        addDiscoveryHint();
+        m_menu->addSeparator();
+        QAction *rescan = m_menu->addAction(L10n::tr("重新扫描"));
+        connect(rescan, &QAction::triggered, this, [this] { m_model.refreshDiscovery(); });
+        addAddressItems();
         return;
+    }
     const auto selected = m_model.pairing()->selectedDevice();
     const QColor ink = ViewStyle::primary(palette());
     if (!m_model.pairing()->lookAlikeIds().isEmpty()) {
@@ -150,9 +179,11 @@ void DeviceStatusCapsule::rebuildMenu()
         const DeviceName::Label name = DeviceName::label(device.name, device.id);
         const auto identity = m_model.pairing()->identity(device);
         // A service carrying a trusted id under another name or host is not that phone.
-        const QString text = identity == Pairing::Identity::Unverified
-                                 ? L10n::format("%@（未验证）", {DeviceName::isolated(name.text)})
-                                 : name.text;
+        QString text = identity == Pairing::Identity::Unverified
+                           ? L10n::format("%@（未验证）", {DeviceName::isolated(name.text)})
+                           : name.text;
+        if (device.isEnteredByHand)
+            text = L10n::format("%@（手动添加）", {text});
         QAction *action = m_menu->addAction(menuText(text));
         if (name.isFallback) {
             QFont italic = action->font();
@@ -176,6 +207,72 @@ void DeviceStatusCapsule::rebuildMenu()
     }
     QAction *rescan = m_menu->addAction(L10n::tr("重新扫描"));
     connect(rescan, &QAction::triggered, this, [this] { m_model.refreshDiscovery(); });
+    addAddressItems();
+}
+
+QString DeviceStatusCapsule::hintText() const
+{
+    if (m_state != State::NothingFound)
+        return {};
+    return DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis()).explanation;
+}
+
+void DeviceStatusCapsule::addDiscoveryHint()
+{
+    // A label rather than an item's text: the explanation wraps, and its command can be selected
+    // and copied into a terminal.
+    auto *label = new QLabel(hintText());
+    label->setObjectName(QStringLiteral("discoveryHint"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFixedWidth(kHintWidth);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setContentsMargins(12, 6, 12, 6);
+    label->setFont(ViewStyle::font(font(), 11, QFont::Normal));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
+    label->setPalette(pal);
+    auto *action = new QWidgetAction(m_menu);
+    action->setObjectName(QStringLiteral("discoveryHintAction"));
+    action->setDefaultWidget(label);
+    m_menu->addAction(action);
+}
+
+void DeviceStatusCapsule::addAddressItems()
+{
+    QAction *byAddress = m_menu->addAction(L10n::tr("按地址连接…"));
+    byAddress->setObjectName(QStringLiteral("connectByAddressAction"));
+    connect(byAddress, &QAction::triggered, this, [this] {
+        // Opened after the menu has closed: a popup opened from inside another one's action is
+        // closed with it.
+        QTimer::singleShot(0, this, [this] { setIsShowingAddressPopover(true); });
+    });
+    const ManualPhoneList &manual = m_model.pairing()->manualPhones();
+    if (manual.addresses().isEmpty())
+        return;
+    QMenu *remove = m_menu->addMenu(L10n::tr("移除手动添加的地址"));
+    remove->setObjectName(QStringLiteral("removeAddressMenu"));
+    for (const PhoneAddress &address : manual.addresses()) {
+        const QString text =
+            manual.isAnswering(address) ? address.text() : L10n::format("%@（无应答）", {address.text()});
+        QAction *action = remove->addAction(menuText(text));
+        const QString id = address.deviceId();
+        connect(action, &QAction::triggered, this, [this, id] { m_model.removeManualAddress(id); });
+    }
+}
+
+void DeviceStatusCapsule::setIsShowingAddressPopover(bool value)
+{
+    if (m_isShowingAddressPopover == value)
+        return;
+    m_isShowingAddressPopover = value;
+    if (value) {
+        m_model.dismissAddressError();
+        m_addressPopover->field()->clear();
+    }
+    m_addressPopover->setPresented(value);
+    if (value)
+        m_addressPopover->field()->setFocus();
 }
 
 void DeviceStatusCapsule::openMenu()

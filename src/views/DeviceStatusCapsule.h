@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+class AddressEntryPopover;
 class ChipButton;
 class ComposerViewModel;
 class QMenu;
 
 // The phone status at the head of the composer: green and naming the phone while one is chosen,
-// orange while phones are found but none is chosen, grey while none is found. In the first two
-// states it opens a menu for choosing, re-scanning and unpairing; in the last a click re-scans.
+// orange while phones are found but none is chosen, grey while none is found. It opens a menu for
+// choosing, re-scanning, unpairing and connecting by address; while none is found the grey
+// capsule names what keeps phones from being found (avahi-daemon missing or stopped, no network)
+// and its menu says what to do about it.
 class DeviceStatusCapsule : public QWidget
 {
     Q_OBJECT
@@ -19,9 +22,12 @@ public:
 
     State state() const { return m_state; }
     ChipButton *button() const { return m_button; }
-    // The menu of the first two states, empty in the third; brought up to date on the next turn of
-    // the event loop after a change, and whenever it opens.
+    // The menu; brought up to date on the next turn of the event loop after a change, and
+    // whenever it opens.
     QMenu *menu() const { return m_menu; }
+    AddressEntryPopover *addressPopover() const { return m_addressPopover; }
+    // The explanation at the head of the menu while no phone is found, empty otherwise.
+    QString hintText() const;
 
     // A phone's name as a menu text: an "&" stays an "&" instead of marking a shortcut key.
     static QString menuText(const QString &name);
@@ -34,10 +40,15 @@ private:
     void scheduleMenuRebuild();
     void rebuildMenu();
     void openMenu();
+    void addDiscoveryHint();
+    void addAddressItems();
+    void setIsShowingAddressPopover(bool value);
 
     ComposerViewModel &m_model;
     State m_state = State::NothingFound;
     ChipButton *m_button = nullptr;
     QMenu *m_menu = nullptr;
     bool m_menuRebuildPending = false;
+    AddressEntryPopover *m_addressPopover = nullptr;
+    bool m_isShowingAddressPopover = false;
 };

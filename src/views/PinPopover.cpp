@@ -56,6 +56,14 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     notice->setFont(ViewStyle::font(font(), 10, QFont::Normal));
     column->addWidget(notice);
 
+    m_codeKeepingNotice =
+        new QLabel(L10n::tr("没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。"), this);
+    m_codeKeepingNotice->setObjectName(QStringLiteral("pinPopoverCodeKeepingNotice"));
+    m_codeKeepingNotice->setTextFormat(Qt::PlainText);
+    m_codeKeepingNotice->setWordWrap(true);
+    m_codeKeepingNotice->setFont(ViewStyle::font(font(), 10, QFont::Normal));
+    column->addWidget(m_codeKeepingNotice);
+
     m_codeInput = new FourDigitPinInputView(this);
     m_codeInput->setObjectName(QStringLiteral("pinCodeInput"));
     column->addWidget(m_codeInput);
@@ -112,13 +120,26 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &PinPopover::updateTitle);
     connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &PinPopover::updateTitle);
     connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &PinPopover::updateClearButton);
+    connect(m_model.pairing(), &Pairing::codeKeepingChanged, this, &PinPopover::updateCodeKeepingNotice);
 
     updateTitle();
     updateCode();
     updateError();
     updateVerifyButton();
     updateClearButton();
+    updateCodeKeepingNotice();
     applyColours();
+}
+
+bool PinPopover::isCodeKeepingNoticeShown() const
+{
+    return !m_codeKeepingNotice->isHidden();
+}
+
+void PinPopover::updateCodeKeepingNotice()
+{
+    m_codeKeepingNotice->setVisible(m_model.pairing()->keepsCodesOnlyForThisRun());
+    relayout();
 }
 
 QString PinPopover::titleText() const
@@ -181,6 +202,9 @@ void PinPopover::applyColours()
     QPalette secondary = m_explanation->palette();
     secondary.setColor(QPalette::WindowText, ViewStyle::secondary(pal));
     m_explanation->setPalette(secondary);
+    QPalette orange = m_codeKeepingNotice->palette();
+    orange.setColor(QPalette::WindowText, ViewStyle::orange(pal));
+    m_codeKeepingNotice->setPalette(orange);
     QPalette red = m_error->palette();
     red.setColor(QPalette::WindowText, ViewStyle::red(pal));
     m_error->setPalette(red);

@@ -23,6 +23,8 @@ public:
     FourDigitPinInputView *codeInput() const { return m_codeInput; }
     AccentButton *verifyButton() const { return m_verifyButton; }
     QPushButton *clearPairingsButton() const { return m_clearButton; }
+    // Shown while no Secret Service keeps the codes: they last until the app quits.
+    bool isCodeKeepingNoticeShown() const;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -33,6 +35,7 @@ private:
     void updateError();
     void updateVerifyButton();
     void updateClearButton();
+    void updateCodeKeepingNotice();
     void applyColours();
 
     ComposerViewModel &m_model;
@@ -40,6 +43,7 @@ private:
     QString m_lastPin;
     QLabel *m_title = nullptr;
     QLabel *m_explanation = nullptr;
+    QLabel *m_codeKeepingNotice = nullptr;
     FourDigitPinInputView *m_codeInput = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_clearButton = nullptr;

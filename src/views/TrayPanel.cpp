@@ -2,9 +2,11 @@
 
 #include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
+#include "services/DiscoveryDiagnosis.h"
 #include "services/L10n.h"
 #include "services/TextLength.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "viewmodels/DiscoveryHint.h"
 #include "views/StartAtLoginToggle.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
@@ -141,6 +143,8 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
     phoneRow->addWidget(m_phoneLine, 1);
     layout->addLayout(phoneRow);
 
+    buildPhoneHints(layout);
+
     m_queueRow = new QWidget(this);
     m_queueRow->setObjectName(QStringLiteral("queueRow"));
     auto *queueLayout = new QHBoxLayout(m_queueRow);
@@ -205,6 +209,76 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
 
 TrayPanel::~TrayPanel() = default;
 
+// --- Phone hints: why no phone is found, and how long pairing codes are kept ---------------------
+
+void TrayPanel::buildPhoneHints(QVBoxLayout *layout)
+{
+
+    m_hintRow = new QWidget(this);
+    m_hintRow->setObjectName(QStringLiteral("discoveryHintRow"));
+    auto *hintLayout = new QVBoxLayout(m_hintRow);
+    hintLayout->setContentsMargins(kDotSide + kRowSpacing, 0, 0, 0);
+    hintLayout->setSpacing(4);
+    m_hintLine = makeLabel(m_hintRow, QStringLiteral("discoveryHint"), kCaption2Pt);
+    m_hintLine->setWordWrap(true);
+    // The command in it is meant to be copied into a terminal.
+    m_hintLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    hintLayout->addWidget(m_hintLine);
+    m_rescanButton = new QPushButton(L10n::tr("重新扫描"), m_hintRow);
+    m_rescanButton->setObjectName(QStringLiteral("rescanButton"));
+    m_rescanButton->setFlat(true);
+    m_rescanButton->setCursor(Qt::PointingHandCursor);
+    m_rescanButton->setAutoDefault(false);
+    m_rescanButton->setFont(ViewStyle::font(m_rescanButton->font(), kCaption2Pt, QFont::Normal));
+    hintLayout->addWidget(m_rescanButton, 0, Qt::AlignLeft);
+    layout->addWidget(m_hintRow);
+
+    m_codeNotice = makeLabel(this, QStringLiteral("codeKeepingNotice"), kCaption2Pt);
+    m_codeNotice->setWordWrap(true);
+    layout->addWidget(m_codeNotice);
+
+    connect(m_rescanButton, &QPushButton::clicked, this, [this] { m_model.refreshDiscovery(); });
+    for (auto signal : {&Pairing::discoveryCauseChanged, &Pairing::codeKeepingChanged})
+        connect(m_model.pairing(), signal, this, &TrayPanel::refresh);
+}
+
+QString TrayPanel::discoveryHintText() const
+{
+    const auto &diagnosis = m_model.pairing()->discoveryDiagnosis();
+    // "Searching" says nothing the phone row does not.
+    if (diagnosis.cause() == DiscoveryDiagnosis::Cause::Searching)
+        return {};
+    return DiscoveryHint::of(diagnosis).explanation;
+}
+
+QString TrayPanel::codeKeepingText() const
+{
+    if (!m_model.pairing()->keepsCodesOnlyForThisRun())
+        return {};
+    return L10n::tr("没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。");
+}
+
+void TrayPanel::fitPhoneHints(int cardWidth)
+{
+    // Exactly as wide as the card leaves them: a wrapping label's own size hint is wider than the
+    // card, and the card's height is worked out at the width of its size hint.
+    m_hintLine->setFixedWidth(cardWidth - 2 * kPadding - kDotSide - kRowSpacing);
+    m_codeNotice->setFixedWidth(cardWidth - 2 * kPadding);
+}
+
+void TrayPanel::refreshPhoneHints()
+{
+    const QString hint = discoveryHintText();
+    m_hintLine->setText(hint);
+    m_hintRow->setVisible(!hint.isEmpty());
+    m_rescanButton->setVisible(DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis()).offersRescan);
+    const QString notice = codeKeepingText();
+    m_codeNotice->setText(notice);
+    m_codeNotice->setVisible(!notice.isEmpty());
+}
+
+// --- end of the phone hints -----------------------------------------------------------------------
+
 QString TrayPanel::statusSummary() const
 {
     if (!m_model.draft()->hasAnyContent())
@@ -248,6 +322,7 @@ void TrayPanel::refresh()
     m_queueLine->setText(queue);
     m_queueRow->setVisible(!queue.isEmpty());
     m_discardButton->setVisible(m_model.draft()->hasAnyContent());
+    refreshPhoneHints();
 
     // As a popup panel the card follows its content's height.
     if (isWindow())
@@ -270,6 +345,7 @@ void TrayPanel::applyStyle()
     const int hintWidth =
         m_phoneLine->fontMetrics().horizontalAdvance(L10n::tr("请打开iPhone上的「Tolvane」应用"));
     setFixedWidth(std::max(kWidth, 2 * kPadding + kDotSide + kRowSpacing + hintWidth + 2));
+    fitPhoneHints(width());
 
     const QPalette pal = palette();
     const qreal dpr = devicePixelRatioF();
@@ -280,6 +356,8 @@ void TrayPanel::applyStyle()
     setTextColor(m_summary, ViewStyle::secondary(pal));
     setTextColor(m_phoneLine, ViewStyle::secondary(pal));
     setTextColor(m_queueLine, ViewStyle::secondary(pal));
+    setTextColor(m_hintLine, ViewStyle::secondary(pal));
+    setTextColor(m_codeNotice, ViewStyle::orange(pal));
 
     const QColor accent = ViewStyle::accent(pal);
     const QColor onAccent = pal.color(QPalette::HighlightedText);

@@ -8,6 +8,7 @@
 class ComposerViewModel;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // The status card that drops down from the tray icon: what the draft holds, whether a phone is
 // connected, how many moments wait, and the open, discard and quit actions. It reads the shared
@@ -31,12 +32,20 @@ public:
     // The queue line, or an empty text when nothing waits.
     QString queueStatusText() const;
 
+    // Under the phone row: why no phone is found and what to do (empty while one is, or while
+    // the search has just begun), and the notice that pairing codes last only until quitting.
+    QString discoveryHintText() const;
+    QString codeKeepingText() const;
+
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void refresh();
     void applyStyle();
+    void buildPhoneHints(QVBoxLayout *layout);
+    void refreshPhoneHints();
+    void fitPhoneHints(int cardWidth);
 
     ComposerViewModel &m_model;
     std::function<void()> m_onOpenComposer;
@@ -51,5 +60,10 @@ private:
     QPushButton *m_openButton = nullptr;
     QPushButton *m_discardButton = nullptr;
     QPushButton *m_quitButton = nullptr;
+    // The phone hints.
+    QWidget *m_hintRow = nullptr;
+    QLabel *m_hintLine = nullptr;
+    QPushButton *m_rescanButton = nullptr;
+    QLabel *m_codeNotice = nullptr;
     bool m_applyingStyle = false;
 };

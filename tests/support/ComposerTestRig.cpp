@@ -17,6 +17,11 @@ ComposerTestRig::ComposerTestRig()
 {
     // Browsers are made when the model starts browsing, after this.
     browsers.readyOnStart = true;
+    // The codes stand for a keyring's, and the machine for one on a network: tests of what the
+    // composer says when either is not so set it up themselves.
+    credentials.setKeepsSecretsAcrossRuns(true);
+    discovery.diagnosis().setEnvironment(
+        DnsSdEnvironment(DnsSdEnvironment::Paths{{}, {}}, [] { return true; }));
 }
 
 ComposerTestRig::~ComposerTestRig() = default;

@@ -6,6 +6,7 @@
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/Settings.h"
 #include "services/DeviceDiscoveryService.h"
+#include "services/DiscoveryDiagnosis.h"
 #include "services/DraftStore.h"
 #include "services/MomentPolisher.h"
 #include "services/PairingCodeStore.h"

@@ -33,10 +33,11 @@ QCoro::Task<std::expected<void, MomentSendError>> FakeMomentSender::verifyPin(En
     co_return std::expected<void, MomentSendError>{};
 }
 
-QCoro::Task<std::optional<SyncedPolishConfig>> FakeMomentSender::fetchPolishConfig(Endpoint)
+QCoro::Task<std::optional<SyncedPolishConfig>> FakeMomentSender::fetchPolishConfig(Endpoint from)
 {
     ++pingCount;
+    pingCalls.append(from);
     // A copy: returning a member from a coroutine would move it out.
-    std::optional<SyncedPolishConfig> result = polishConfig;
+    std::optional<SyncedPolishConfig> result = pingScript ? pingScript(from) : polishConfig;
     co_return result;
 }

@@ -31,6 +31,8 @@ public:
     SendScript sendScript;     // default: success, not a duplicate
     VerifyScript verifyScript; // default: accepted
     std::optional<SyncedPolishConfig> polishConfig;
+    // Answers the ping per endpoint; without it every ping gets polishConfig.
+    std::function<std::optional<SyncedPolishConfig>(const Endpoint &)> pingScript;
     int delayMs = 0;
     // While set, calls wait for release().
     bool holdReplies = false;
@@ -38,6 +40,7 @@ public:
     QList<SendCall> sendCalls;
     QList<VerifyCall> verifyCalls;
     int pingCount = 0;
+    QList<Endpoint> pingCalls;
 
     QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
                                                                    QString pin) override;

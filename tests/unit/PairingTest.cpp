@@ -1,3 +1,4 @@
+#include "services/ManualPhoneList.h"
 #include "support/ComposerTestRig.h"
 
 #include <QSignalSpy>
@@ -31,7 +32,8 @@ struct PairingParts
     explicit PairingParts(ComposerTestRig &rig)
         : draft(rig.draftStore, photo, toast, [] { return false; })
         , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.defaults, toast)
-        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, rig.sender, polishing, toast)
+        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, rig.sender, polishing, toast,
+                  rig.defaults)
     {
         pinEntry.watch(pairing);
         pairing.bind();
@@ -329,6 +331,88 @@ private Q_SLOTS:
         QTRY_VERIFY(parts.pairing.selectedDeviceId());
         QTRY_COMPARE(m_rig->sender.pingCount, 1);
         QVERIFY(!m_rig->defaults.contains(QStringLiteral("tolvane.mac.syncedPolishLevel")));
+    }
+
+    void connectByAddress_pairsTheAnsweringPhone_andReconnectsOnTheNextLaunch()
+    {
+        m_rig->sender.polishConfig = SyncedPolishConfig{};
+        std::optional<DiscoveredDevice> phone;
+        {
+            PairingParts parts(*m_rig);
+            parts.pairing.connectByAddress(QStringLiteral("192.0.2.30:9000"));
+            QTRY_VERIFY(parts.pinEntry.isShowing);
+            QVERIFY(!parts.pairing.isCheckingAddress());
+            QVERIFY(!parts.pairing.addressErrorMessage());
+            phone = parts.pairing.pairingTargetDevice();
+            QVERIFY(phone && phone->isEnteredByHand);
+            QCOMPARE(phone->id, QStringLiteral("address:192.0.2.30:9000"));
+            QCOMPARE(parts.pairing.discoveredDevices().size(), 1);
+
+            parts.pairing.setPairingPin(QStringLiteral("4321"));
+            parts.pairing.confirmPairingPin();
+            QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone->id));
+            QCOMPARE(m_rig->sender.verifyCalls.last().to, phone->endpoint);
+            QVERIFY(m_rig->trustedPhoneStore.isTrusted(phone->id));
+        }
+        // Remembered: once it answers the ping, the trusted phone is chosen without a dialog.
+        m_rig->discovery.stop();
+        m_rig->discovery.setManualDevices({});
+        PairingParts parts(*m_rig);
+        QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone->id));
+        QVERIFY(!parts.pinEntry.isShowing);
+    }
+
+    void connectByAddress_badInputOrSilentHost_saysWhyAndChangesNothing()
+    {
+        PairingParts parts(*m_rig);
+        parts.pairing.connectByAddress(QStringLiteral("192.0.2.30:0"));
+        QTRY_VERIFY(parts.pairing.addressErrorMessage());
+        QCOMPARE(*parts.pairing.addressErrorMessage(), QStringLiteral("端口须是 1 到 65535 之间的数字"));
+        // No ping answer (the fake has no polish settings to give).
+        parts.pairing.connectByAddress(QStringLiteral("192.0.2.31"));
+        QTRY_VERIFY(!parts.pairing.isCheckingAddress());
+        QVERIFY(parts.pairing.addressErrorMessage()->startsWith(QStringLiteral("192.0.2.31:8421 ")));
+        QVERIFY(parts.pairing.discoveredDevices().isEmpty());
+        QVERIFY(parts.pairing.manualPhones().addresses().isEmpty());
+        QVERIFY(!parts.pinEntry.isShowing);
+        parts.pairing.dismissAddressError();
+        QVERIFY(!parts.pairing.addressErrorMessage());
+    }
+
+    void removeManualAddress_unlistsAndUnpairsIt()
+    {
+        m_rig->sender.polishConfig = SyncedPolishConfig{};
+        PairingParts parts(*m_rig);
+        parts.pairing.connectByAddress(QStringLiteral("[2001:db8::7]:9000"));
+        QTRY_VERIFY(parts.pinEntry.isShowing);
+        const DiscoveredDevice phone = *parts.pairing.pairingTargetDevice();
+        parts.pairing.setPairingPin(QStringLiteral("4321"));
+        parts.pairing.confirmPairingPin();
+        QTRY_VERIFY(parts.pairing.selectedDeviceId());
+
+        parts.pairing.removeManualAddress(phone.id);
+        QVERIFY(!parts.pairing.selectedDeviceId());
+        QVERIFY(parts.pairing.discoveredDevices().isEmpty());
+        QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
+        QCOMPARE(parts.toast.message(),
+                 std::optional<QString>(QStringLiteral("已移除「[2001:db8::7]:9000」")));
+    }
+
+    void codesInMemoryOnly_isSaid()
+    {
+        {
+            PairingParts parts(*m_rig);
+            QVERIFY(!parts.pairing.keepsCodesOnlyForThisRun());
+        }
+        m_rig->credentials.setKeepsSecretsAcrossRuns(false);
+        PairingParts parts(*m_rig);
+        QVERIFY(parts.pairing.keepsCodesOnlyForThisRun());
+        // Noticed when the store gives up half-way through a run, at the next code it keeps.
+        m_rig->credentials.setKeepsSecretsAcrossRuns(true);
+        QSignalSpy changed(&parts.pairing, &Pairing::codeKeepingChanged);
+        parts.pairing.setPairingPin(QStringLiteral("12"));
+        QVERIFY(!parts.pairing.keepsCodesOnlyForThisRun());
+        QCOMPARE(changed.size(), 1);
     }
 };
 

@@ -677,6 +677,106 @@
         <source>手机未回复就关闭了连接</source>
         <translation>The phone closed the connection without replying</translation>
     </message>
+    <message>
+        <source>请输入手机的地址</source>
+        <translation>Enter your phone’s address</translation>
+    </message>
+    <message>
+        <source>端口须是 1 到 65535 之间的数字</source>
+        <translation>The port must be a number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>这不是有效的 IP 地址或主机名</source>
+        <translation>This isn’t a valid IP address or host name</translation>
+    </message>
+    <message>
+        <source>找不到名为「%@」的主机</source>
+        <translation>No host named “%@” was found</translation>
+    </message>
+    <message>
+        <source>%@ 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台</source>
+        <translation>%@ didn’t answer as a phone. Check the address and port, and keep “Tolvane” in the foreground</translation>
+    </message>
+    <message>
+        <source>正在查找身旁的 iPhone…</source>
+        <translation>Looking for your iPhone nearby…</translation>
+    </message>
+    <message>
+        <source>未安装 avahi-daemon</source>
+        <translation>avahi-daemon isn’t installed</translation>
+    </message>
+    <message>
+        <source>查找手机要用 DNS-SD 服务 avahi-daemon，但本机没有安装。请在终端里运行：%@</source>
+        <translation>Finding your phone needs the DNS-SD service avahi-daemon, which isn’t installed on this computer. Run this in a terminal: %@</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 未运行</source>
+        <translation>avahi-daemon isn’t running</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行：%@</source>
+        <translation>avahi-daemon is installed but not running, so no phone can be found. Run this in a terminal: %@</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了请求</source>
+        <translation>avahi-daemon refused the request</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了本应用的查找请求。请检查它的设置，然后重新扫描。</source>
+        <translation>avahi-daemon refused this app’s search. Check its settings, then scan again.</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了本应用的查找请求（%@）。请检查它的设置，然后重新扫描。</source>
+        <translation>avahi-daemon refused this app’s search (%@). Check its settings, then scan again.</translation>
+    </message>
+    <message>
+        <source>未连接网络</source>
+        <translation>Not connected to a network</translation>
+    </message>
+    <message>
+        <source>本机没有带地址的网络接口。请连上手机所在的 Wi-Fi 或有线网络。</source>
+        <translation>No network interface on this computer has an address. Connect to the Wi-Fi or wired network your phone is on.</translation>
+    </message>
+    <message>
+        <source>已查找 %d 秒，仍未发现手机。可能是：手机上的「Tolvane」不在前台；防火墙拦截了 mDNS（UDP 5353 端口）；VPN 或隔离设备的 Wi-Fi（如访客网络）挡住了发现。可以重新扫描，或按地址连接。</source>
+        <translation>No phone found after %d seconds of searching. Perhaps “Tolvane” isn’t in the foreground on your phone, a firewall is blocking mDNS (UDP port 5353), or a VPN or a Wi-Fi that keeps devices apart (such as a guest network) is in the way. Scan again, or connect by address.</translation>
+    </message>
+    <message>
+        <source>已移除「%@」</source>
+        <translation>Removed “%@”</translation>
+    </message>
+    <message>
+        <source>按地址连接手机</source>
+        <translation>Connect to a Phone by Address</translation>
+    </message>
+    <message>
+        <source>填写手机的 IP 地址或主机名，可加端口（不填时为 %d）。</source>
+        <translation>Enter the phone’s IP address or host name, optionally with a port (%d if none is given).</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>%@（手动添加）</source>
+        <translation>%@ (added by hand)</translation>
+    </message>
+    <message>
+        <source>按地址连接…</source>
+        <translation>Connect by Address…</translation>
+    </message>
+    <message>
+        <source>移除手动添加的地址</source>
+        <translation>Remove an Address Added by Hand</translation>
+    </message>
+    <message>
+        <source>%@（无应答）</source>
+        <translation>%@ (not answering)</translation>
+    </message>
+    <message>
+        <source>没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。</source>
+        <translation>No system keyring (Secret Service) is available, so pairing codes are kept only until the app quits.</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

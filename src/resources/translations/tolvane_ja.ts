@@ -669,6 +669,106 @@
         <source>手机未回复就关闭了连接</source>
         <translation>スマートフォンが応答せずに接続を閉じました</translation>
     </message>
+    <message>
+        <source>请输入手机的地址</source>
+        <translation>スマートフォンのアドレスを入力してください</translation>
+    </message>
+    <message>
+        <source>端口须是 1 到 65535 之间的数字</source>
+        <translation>ポートは 1 から 65535 までの数字で指定してください</translation>
+    </message>
+    <message>
+        <source>这不是有效的 IP 地址或主机名</source>
+        <translation>有効な IP アドレスまたはホスト名ではありません</translation>
+    </message>
+    <message>
+        <source>找不到名为「%@」的主机</source>
+        <translation>「%@」という名前のホストが見つかりません</translation>
+    </message>
+    <message>
+        <source>%@ 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台</source>
+        <translation>%@ はスマートフォンとして応答しませんでした。アドレスとポートを確認し、「Tolvane」を前面に表示したままにしてください</translation>
+    </message>
+    <message>
+        <source>正在查找身旁的 iPhone…</source>
+        <translation>近くの iPhone を探しています…</translation>
+    </message>
+    <message>
+        <source>未安装 avahi-daemon</source>
+        <translation>avahi-daemon がインストールされていません</translation>
+    </message>
+    <message>
+        <source>查找手机要用 DNS-SD 服务 avahi-daemon，但本机没有安装。请在终端里运行：%@</source>
+        <translation>スマートフォンを探すには DNS-SD サービス avahi-daemon が必要ですが、このコンピュータにはインストールされていません。ターミナルで次を実行してください：%@</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 未运行</source>
+        <translation>avahi-daemon が動作していません</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行：%@</source>
+        <translation>avahi-daemon はインストールされていますが動作していないため、スマートフォンを見つけられません。ターミナルで次を実行してください：%@</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了请求</source>
+        <translation>avahi-daemon が要求を拒否しました</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了本应用的查找请求。请检查它的设置，然后重新扫描。</source>
+        <translation>avahi-daemon がこのアプリの検索要求を拒否しました。設定を確認してから再スキャンしてください。</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了本应用的查找请求（%@）。请检查它的设置，然后重新扫描。</source>
+        <translation>avahi-daemon がこのアプリの検索要求を拒否しました（%@）。設定を確認してから再スキャンしてください。</translation>
+    </message>
+    <message>
+        <source>未连接网络</source>
+        <translation>ネットワークに接続されていません</translation>
+    </message>
+    <message>
+        <source>本机没有带地址的网络接口。请连上手机所在的 Wi-Fi 或有线网络。</source>
+        <translation>このコンピュータにはアドレスを持つネットワークインターフェイスがありません。スマートフォンと同じ Wi-Fi または有線ネットワークに接続してください。</translation>
+    </message>
+    <message>
+        <source>已查找 %d 秒，仍未发现手机。可能是：手机上的「Tolvane」不在前台；防火墙拦截了 mDNS（UDP 5353 端口）；VPN 或隔离设备的 Wi-Fi（如访客网络）挡住了发现。可以重新扫描，或按地址连接。</source>
+        <translation>%d 秒間探しましたが、スマートフォンが見つかりません。考えられる原因：スマートフォンの「Tolvane」が前面にない、ファイアウォールが mDNS（UDP 5353 番ポート）を遮断している、VPN や端末どうしを隔離する Wi-Fi（ゲストネットワークなど）が検出を妨げている。再スキャンするか、アドレスで接続してください。</translation>
+    </message>
+    <message>
+        <source>已移除「%@」</source>
+        <translation>「%@」を削除しました</translation>
+    </message>
+    <message>
+        <source>按地址连接手机</source>
+        <translation>アドレスでスマートフォンに接続</translation>
+    </message>
+    <message>
+        <source>填写手机的 IP 地址或主机名，可加端口（不填时为 %d）。</source>
+        <translation>スマートフォンの IP アドレスまたはホスト名を入力してください。ポートも指定できます（省略時は %d）。</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>接続</translation>
+    </message>
+    <message>
+        <source>%@（手动添加）</source>
+        <translation>%@（手動で追加）</translation>
+    </message>
+    <message>
+        <source>按地址连接…</source>
+        <translation>アドレスで接続…</translation>
+    </message>
+    <message>
+        <source>移除手动添加的地址</source>
+        <translation>手動で追加したアドレスを削除</translation>
+    </message>
+    <message>
+        <source>%@（无应答）</source>
+        <translation>%@（応答なし）</translation>
+    </message>
+    <message>
+        <source>没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。</source>
+        <translation>システムのキーリング（Secret Service）が使えないため、ペアリングコードはアプリを終了するまでしか保存されません。</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

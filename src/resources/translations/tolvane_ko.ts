@@ -669,6 +669,106 @@
         <source>手机未回复就关闭了连接</source>
         <translation>휴대폰이 응답 없이 연결을 닫았습니다</translation>
     </message>
+    <message>
+        <source>请输入手机的地址</source>
+        <translation>휴대폰 주소를 입력하십시오</translation>
+    </message>
+    <message>
+        <source>端口须是 1 到 65535 之间的数字</source>
+        <translation>포트는 1부터 65535 사이의 숫자여야 합니다</translation>
+    </message>
+    <message>
+        <source>这不是有效的 IP 地址或主机名</source>
+        <translation>올바른 IP 주소나 호스트 이름이 아닙니다</translation>
+    </message>
+    <message>
+        <source>找不到名为「%@」的主机</source>
+        <translation>‘%@’이라는 호스트를 찾을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>%@ 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台</source>
+        <translation>%@이(가) 휴대폰으로 응답하지 않았습니다. 주소와 포트를 확인하고 ‘Tolvane’을 앞에 띄워 두십시오</translation>
+    </message>
+    <message>
+        <source>正在查找身旁的 iPhone…</source>
+        <translation>근처의 iPhone을 찾는 중…</translation>
+    </message>
+    <message>
+        <source>未安装 avahi-daemon</source>
+        <translation>avahi-daemon이 설치되지 않았습니다</translation>
+    </message>
+    <message>
+        <source>查找手机要用 DNS-SD 服务 avahi-daemon，但本机没有安装。请在终端里运行：%@</source>
+        <translation>휴대폰을 찾으려면 DNS-SD 서비스 avahi-daemon이 필요하지만 이 컴퓨터에 설치되어 있지 않습니다. 터미널에서 다음을 실행하십시오: %@</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 未运行</source>
+        <translation>avahi-daemon이 실행되고 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行：%@</source>
+        <translation>avahi-daemon이 설치되어 있지만 실행되고 있지 않아 휴대폰을 찾을 수 없습니다. 터미널에서 다음을 실행하십시오: %@</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了请求</source>
+        <translation>avahi-daemon이 요청을 거부했습니다</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了本应用的查找请求。请检查它的设置，然后重新扫描。</source>
+        <translation>avahi-daemon이 이 앱의 검색 요청을 거부했습니다. 설정을 확인한 뒤 다시 검색하십시오.</translation>
+    </message>
+    <message>
+        <source>avahi-daemon 拒绝了本应用的查找请求（%@）。请检查它的设置，然后重新扫描。</source>
+        <translation>avahi-daemon이 이 앱의 검색 요청을 거부했습니다(%@). 설정을 확인한 뒤 다시 검색하십시오.</translation>
+    </message>
+    <message>
+        <source>未连接网络</source>
+        <translation>네트워크에 연결되어 있지 않습니다</translation>
+    </message>
+    <message>
+        <source>本机没有带地址的网络接口。请连上手机所在的 Wi-Fi 或有线网络。</source>
+        <translation>이 컴퓨터에는 주소가 있는 네트워크 인터페이스가 없습니다. 휴대폰이 연결된 Wi-Fi나 유선 네트워크에 연결하십시오.</translation>
+    </message>
+    <message>
+        <source>已查找 %d 秒，仍未发现手机。可能是：手机上的「Tolvane」不在前台；防火墙拦截了 mDNS（UDP 5353 端口）；VPN 或隔离设备的 Wi-Fi（如访客网络）挡住了发现。可以重新扫描，或按地址连接。</source>
+        <translation>%d초 동안 찾았지만 휴대폰을 발견하지 못했습니다. 휴대폰의 ‘Tolvane’이 앞에 있지 않거나, 방화벽이 mDNS(UDP 5353 포트)를 막거나, VPN 또는 기기를 서로 격리하는 Wi-Fi(게스트 네트워크 등)가 발견을 막고 있을 수 있습니다. 다시 검색하거나 주소로 연결하십시오.</translation>
+    </message>
+    <message>
+        <source>已移除「%@」</source>
+        <translation>‘%@’을(를) 제거했습니다</translation>
+    </message>
+    <message>
+        <source>按地址连接手机</source>
+        <translation>주소로 휴대폰에 연결</translation>
+    </message>
+    <message>
+        <source>填写手机的 IP 地址或主机名，可加端口（不填时为 %d）。</source>
+        <translation>휴대폰의 IP 주소나 호스트 이름을 입력하십시오. 포트를 붙일 수 있습니다(생략하면 %d).</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>연결</translation>
+    </message>
+    <message>
+        <source>%@（手动添加）</source>
+        <translation>%@ (직접 추가)</translation>
+    </message>
+    <message>
+        <source>按地址连接…</source>
+        <translation>주소로 연결…</translation>
+    </message>
+    <message>
+        <source>移除手动添加的地址</source>
+        <translation>직접 추가한 주소 제거</translation>
+    </message>
+    <message>
+        <source>%@（无应答）</source>
+        <translation>%@ (응답 없음)</translation>
+    </message>
+    <message>
+        <source>没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。</source>
+        <translation>시스템 키링(Secret Service)을 사용할 수 없어 페어링 코드는 앱을 종료할 때까지만 보관됩니다.</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -179,6 +179,24 @@ private Q_SLOTS:
         QCOMPARE(dismissed.count(), 1);
         QVERIFY(m_popover->clearPairingsButton()->isHidden());
     }
+
+    void codesKeptInMemoryOnly_areSaidToLastUntilQuitting_data()
+    {
+        QTest::addColumn<bool>("keyring");
+        QTest::newRow("Secret Service") << true;
+        QTest::newRow("memory only") << false;
+    }
+    void codesKeptInMemoryOnly_areSaidToLastUntilQuitting()
+    {
+        QFETCH(bool, keyring);
+        m_rig->credentials.setKeepsSecretsAcrossRuns(keyring);
+        make();
+        present();
+        QCOMPARE(m_popover->isCodeKeepingNoticeShown(), !keyring);
+        auto *notice = m_popover->findChild<QLabel *>(u"pinPopoverCodeKeepingNotice"_s);
+        QCOMPARE(notice->text(), u"没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。"_s);
+        QCOMPARE(notice->isVisible(), !keyring);
+    }
 };
 
 QTEST_MAIN(PinPopoverTest)

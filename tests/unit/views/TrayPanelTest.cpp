@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -287,6 +289,63 @@ private Q_SLOTS:
     }
 
     void title_namesTheApplication() { QCOMPARE(label(u"title"_s), u"Tolvane·随笔"_s); }
+
+    void noPhoneFound_saysWhyAndWhatToRun_untilTheCauseGoes()
+    {
+        // While the search has just begun there is nothing to add to the phone row.
+        QVERIFY(!isShown(child<QWidget>(u"discoveryHintRow"_s)));
+        QCOMPARE(m_view->discoveryHintText(), QString());
+
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath(u"sbin"_s)));
+        QFile program(root.filePath(u"sbin/avahi-daemon"_s));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QDir().mkpath(root.filePath(u"systemd"_s)));
+        m_rig->discovery.diagnosis().setEnvironment(
+            DnsSdEnvironment(DnsSdEnvironment::Paths{{root.filePath(u"sbin"_s)}, root.filePath(u"systemd"_s)},
+                             [] { return true; }));
+        FakeDnsSdBrowser *browser = m_rig->browsers.last();
+        Q_EMIT browser->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
+        browser->reportState(DnsSdBrowser::State::Waiting);
+
+        QVERIFY(isShown(child<QWidget>(u"discoveryHintRow"_s)));
+        QCOMPARE(
+            label(u"discoveryHint"_s),
+            u"avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行：sudo systemctl start avahi-daemon"_s);
+        QVERIFY(!isShown(child<QPushButton>(u"rescanButton"_s)));
+        // The phone row keeps its wording.
+        QCOMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
+
+        // A refusal offers a new scan.
+        Q_EMIT browser->troubleChanged(DnsSdBrowser::Trouble::ResponderRefused, u"Access denied"_s);
+        QVERIFY(label(u"discoveryHint"_s).contains(u"Access denied"_s));
+        auto *rescan = child<QPushButton>(u"rescanButton"_s);
+        QVERIFY(isShown(rescan));
+        const auto browsersBefore = m_rig->browsers.browsers().size();
+        QTest::mouseClick(rescan, Qt::LeftButton);
+        QCOMPARE(m_rig->browsers.browsers().size(), browsersBefore + 1);
+
+        // The new browser is browsing: the hint goes by itself.
+        QTRY_VERIFY(!isShown(child<QWidget>(u"discoveryHintRow"_s)));
+    }
+
+    void codesKeptInMemoryOnly_isSaid()
+    {
+        QVERIFY(!isShown(child<QLabel>(u"codeKeepingNotice"_s)));
+        m_view.reset();
+        m_model.reset();
+        m_rig->credentials.setKeepsSecretsAcrossRuns(false);
+        m_model = m_rig->makeModel();
+        m_view = std::make_unique<TrayPanel>(
+            *m_model, [] {}, [] {});
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(isShown(child<QLabel>(u"codeKeepingNotice"_s)));
+        QCOMPARE(label(u"codeKeepingNotice"_s),
+                 u"没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。"_s);
+    }
 };
 
 QTEST_MAIN(TrayPanelTest)

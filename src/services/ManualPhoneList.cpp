@@ -1,0 +1,226 @@
+#include "services/ManualPhoneList.h"
+
+#include "platform/Settings.h"
+#include "services/DeviceDiscoveryService.h"
+#include "services/L10n.h"
+#include "services/MomentSender.h"
+
+#include <QCoroSignal>
+#include <QHostInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+namespace {
+
+// A resolver that never answers (a DNS server that drops queries) must not keep the dialog busy.
+constexpr std::chrono::seconds kResolveLimit{10};
+
+class HostLookup : public QObject
+{
+    Q_OBJECT
+public:
+    std::optional<QHostInfo> info;
+Q_SIGNALS:
+    void done();
+};
+
+QCoro::Task<QList<QHostAddress>> systemResolve(QString host)
+{
+    auto *lookup = new HostLookup;
+    QPointer<HostLookup> guard(lookup);
+    QHostInfo::lookupHost(host, lookup, [lookup](const QHostInfo &info) {
+        lookup->info = info;
+        Q_EMIT lookup->done();
+    });
+    if (!lookup->info)
+        co_await qCoro(lookup, &HostLookup::done, kResolveLimit);
+    QList<QHostAddress> addresses;
+    if (lookup->info && lookup->info->error() == QHostInfo::NoError)
+        addresses = lookup->info->addresses();
+    // Deleted later: a late answer is delivered to it and dropped.
+    lookup->deleteLater();
+    co_return addresses;
+}
+
+QString problemMessage(PhoneAddress::Problem problem)
+{
+    switch (problem) {
+    case PhoneAddress::Problem::Empty:
+        return L10n::tr("请输入手机的地址");
+    case PhoneAddress::Problem::BadPort:
+        return L10n::tr("端口须是 1 到 65535 之间的数字");
+    case PhoneAddress::Problem::BadHost:
+        break;
+    }
+    return L10n::tr("这不是有效的 IP 地址或主机名");
+}
+
+} // namespace
+
+QString ManualPhoneList::settingsKey()
+{
+    return QStringLiteral("tolvane.mac.manualPhones.v1");
+}
+
+ManualPhoneList::ManualPhoneList(Settings &defaults, MomentSender &sender, DeviceDiscoveryService &discovery,
+                                 Resolver resolver, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_sender(sender)
+    , m_discovery(discovery)
+    , m_resolver(std::move(resolver))
+{
+    if (!m_resolver)
+        m_resolver = &systemResolve;
+    m_recheckTimer = new QTimer(this);
+    m_recheckTimer->setInterval(kRecheckMs);
+    connect(m_recheckTimer, &QTimer::timeout, this, &ManualPhoneList::checkAll);
+    load();
+}
+
+ManualPhoneList::~ManualPhoneList() = default;
+
+void ManualPhoneList::start()
+{
+    m_recheckTimer->start();
+    checkAll();
+}
+
+void ManualPhoneList::checkAll()
+{
+    for (const PhoneAddress &address : std::as_const(m_addresses))
+        check(address);
+}
+
+QCoro::Task<std::optional<Endpoint>> ManualPhoneList::reach(PhoneAddress address)
+{
+    QPointer<ManualPhoneList> self(this);
+    QList<QHostAddress> candidates;
+    if (address.isLiteral())
+        candidates.append(address.literal());
+    else
+        candidates = co_await m_resolver(address.host());
+    // The first address that answers the ping; a name may stand for one the phone is not on.
+    for (const QHostAddress &candidate : std::as_const(candidates)) {
+        if (!self)
+            co_return std::nullopt;
+        Endpoint endpoint{address.host(), candidate, address.port()};
+        if (co_await m_sender.fetchPolishConfig(endpoint))
+            co_return endpoint;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> ManualPhoneList::check(PhoneAddress address)
+{
+    const QString id = address.deviceId();
+    if (m_checking.contains(id))
+        co_return;
+    m_checking.insert(id);
+    QPointer<ManualPhoneList> self(this);
+    const std::optional<Endpoint> endpoint = co_await reach(address);
+    if (!self)
+        co_return;
+    m_checking.remove(id);
+    // Removed while it was being asked.
+    if (!m_addresses.contains(address))
+        co_return;
+    if (endpoint) {
+        m_answering.insert(id, Reached{*endpoint, 0});
+    } else if (auto it = m_answering.find(id); it != m_answering.end() && ++it->misses >= kMissesBeforeGone) {
+        m_answering.erase(it);
+    }
+    publish();
+}
+
+QCoro::Task<std::expected<DiscoveredDevice, QString>> ManualPhoneList::add(QString text)
+{
+    const auto parsed = PhoneAddress::parse(text);
+    if (!parsed)
+        co_return std::unexpected(problemMessage(parsed.error()));
+    const PhoneAddress &address = *parsed;
+    QPointer<ManualPhoneList> self(this);
+    if (!address.isLiteral()) {
+        const QList<QHostAddress> resolved = co_await m_resolver(address.host());
+        if (!self)
+            co_return std::unexpected(QString());
+        if (resolved.isEmpty())
+            co_return std::unexpected(L10n::format("找不到名为「%@」的主机", {address.host()}));
+    }
+    const std::optional<Endpoint> endpoint = co_await reach(address);
+    if (!self)
+        co_return std::unexpected(QString());
+    if (!endpoint)
+        co_return std::unexpected(L10n::format(
+            "%@ 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台", {address.text()}));
+    if (!m_addresses.contains(address)) {
+        m_addresses.append(address);
+        persist();
+        Q_EMIT addressesChanged();
+    }
+    m_answering.insert(address.deviceId(), Reached{*endpoint, 0});
+    publish();
+    co_return device(address, *endpoint);
+}
+
+bool ManualPhoneList::remove(const QString &deviceId)
+{
+    const qsizetype removed =
+        m_addresses.removeIf([&](const PhoneAddress &address) { return address.deviceId() == deviceId; });
+    if (removed == 0)
+        return false;
+    m_answering.remove(deviceId);
+    persist();
+    Q_EMIT addressesChanged();
+    publish();
+    return true;
+}
+
+DiscoveredDevice ManualPhoneList::device(const PhoneAddress &address, const Endpoint &endpoint) const
+{
+    return DiscoveredDevice{address.deviceId(), address.text(), endpoint, address.text(), true};
+}
+
+void ManualPhoneList::publish()
+{
+    QList<DiscoveredDevice> devices;
+    for (const PhoneAddress &address : std::as_const(m_addresses)) {
+        const auto it = m_answering.constFind(address.deviceId());
+        if (it != m_answering.constEnd())
+            devices.append(device(address, it->endpoint));
+    }
+    m_discovery.setManualDevices(std::move(devices));
+}
+
+void ManualPhoneList::load()
+{
+    // Unreadable means none; the value stays as it is until the user adds or removes an entry.
+    const std::optional<QByteArray> stored = m_defaults.data(settingsKey());
+    if (!stored)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(*stored);
+    if (!document.isArray())
+        return;
+    const QJsonArray entries = document.array();
+    for (const auto &value : entries) {
+        const auto address = PhoneAddress::parse(value.toString());
+        if (address && !m_addresses.contains(*address))
+            m_addresses.append(*address);
+    }
+}
+
+void ManualPhoneList::persist()
+{
+    QJsonArray array;
+    for (const PhoneAddress &address : std::as_const(m_addresses))
+        array.append(address.text());
+    m_defaults.setData(settingsKey(), QJsonDocument(array).toJson(QJsonDocument::Compact));
+    m_defaults.sync();
+}
+
+#include "ManualPhoneList.moc"
