@@ -1,10 +1,12 @@
 // Runs inside the test network namespace (run-isolated --netns), against its avahi-daemon: what
 // the composer says while no phone is found, as the daemon goes away, comes back, or was never
 // installed, and on a machine without a network.
+#include "platform/AvahiDnsSdBrowser.h"
 #include "platform/DnsSdEnvironment.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/DiscoveryDiagnosis.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,6 +30,20 @@ bool runNetns(const char *command)
                  {QString::fromLatin1(command)});
     return script.waitForFinished(30000) && script.exitStatus() == QProcess::NormalExit &&
            script.exitCode() == 0;
+}
+
+// Browses for a service type of this test's own: a phone that another test advertises in the
+// shared namespace meanwhile must not end the quiet period this test waits through.
+QString ownServiceType()
+{
+    return u"_tlvdiag%1._tcp"_s.arg(QCoreApplication::applicationPid());
+}
+
+DeviceDiscoveryService::BrowserFactory ownTypeBrowser()
+{
+    return [](const QString &) -> std::unique_ptr<DnsSdBrowser> {
+        return std::make_unique<AvahiDnsSdBrowser>(ownServiceType());
+    };
 }
 
 } // namespace
@@ -56,7 +72,7 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet(kNoNetworkChild))
             QSKIP("run in the parent only");
-        DeviceDiscoveryService service;
+        DeviceDiscoveryService service(ownTypeBrowser());
         service.start();
         QTRY_VERIFY_WITH_TIMEOUT(service.isBrowsing(), kTimeout);
         QCOMPARE(service.diagnosis().cause(), Cause::Searching);
@@ -68,7 +84,7 @@ private Q_SLOTS:
     {
         if (qEnvironmentVariableIsSet(kNoNetworkChild))
             QSKIP("run in the parent only");
-        DeviceDiscoveryService service;
+        DeviceDiscoveryService service(ownTypeBrowser());
         service.start();
         QTRY_VERIFY_WITH_TIMEOUT(service.isBrowsing(), kTimeout);
 
@@ -83,7 +99,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(service.diagnosis().cause(), Cause::Searching, kTimeout);
         QProcess publisher;
         publisher.start(u"avahi-publish"_s,
-                        {u"-s"_s, u"Diagnosis Phone"_s, DeviceDiscoveryService::serviceType(), u"9321"_s,
+                        {u"-s"_s, u"Diagnosis Phone"_s, ownServiceType(), u"9321"_s,
                          u"deviceId=diagnosis-phone"_s});
         QTRY_COMPARE_WITH_TIMEOUT(service.diagnosis().cause(), Cause::None, kTimeout);
         publisher.terminate();
@@ -97,7 +113,7 @@ private Q_SLOTS:
         // The daemon's program is looked for where this machine has none.
         QTemporaryDir noPrograms;
         QVERIFY(runNetns("avahi-stop"));
-        DeviceDiscoveryService service;
+        DeviceDiscoveryService service(ownTypeBrowser());
         service.diagnosis().setEnvironment(
             DnsSdEnvironment(DnsSdEnvironment::Paths{{noPrograms.path()}, u"/run/systemd/system"_s}));
         service.start();
@@ -125,7 +141,7 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(!DnsSdEnvironment::anyInterfaceHasAddress());
-        DeviceDiscoveryService service;
+        DeviceDiscoveryService service(ownTypeBrowser());
         service.start();
         QTRY_VERIFY_WITH_TIMEOUT(service.isBrowsing(), kTimeout);
         QCOMPARE(service.diagnosis().cause(), Cause::NoNetwork);
