@@ -146,12 +146,11 @@ std::vector<std::byte> encodeProbeReply(std::int64_t before, std::int64_t after)
 }
 
 std::vector<std::byte> encodeImageReply(const MetadataFields &metadata, std::uint32_t width,
-                                        std::uint32_t height, std::span<const std::byte> jpeg,
-                                        std::span<const std::byte> rgb)
+                                        std::uint32_t height, std::span<const std::byte> jpeg)
 {
-    // Built in place behind its header, so the pixels are copied once.
+    // Built in place behind its header, so the JPEG is copied once.
     Writer frame;
-    frame.reserve(kReplyHeaderSize + 256 + jpeg.size() + rgb.size());
+    frame.reserve(kReplyHeaderSize + 256 + jpeg.size());
     frame.put(kReplyMagic);
     frame.put<std::uint64_t>(0); // the body size, filled in below
     frame.put(Status::Encoded);
@@ -166,7 +165,6 @@ std::vector<std::byte> encodeImageReply(const MetadataFields &metadata, std::uin
     frame.put(height);
     frame.put<std::uint64_t>(jpeg.size());
     frame.put(jpeg);
-    frame.put(rgb);
     std::vector<std::byte> bytes = frame.take();
     const std::uint64_t bodySize = bytes.size() - kReplyHeaderSize;
     std::memcpy(bytes.data() + sizeof kReplyMagic, &bodySize, sizeof bodySize);
@@ -217,10 +215,7 @@ std::optional<Reply> decodeReplyBody(std::span<const std::byte> body, std::uint3
         !reader.get(jpegSize) || !reader.take(jpegSize, reply.jpeg))
         return std::nullopt;
     if (reply.width == 0 || reply.height == 0 || reply.width > maxSide || reply.height > maxSide ||
-        reply.jpeg.empty())
-        return std::nullopt;
-    const std::uint64_t rgbSize = std::uint64_t{reply.width} * reply.height * 3;
-    if (!reader.take(rgbSize, reply.rgb) || !reader.atEnd())
+        reply.jpeg.empty() || !reader.atEnd())
         return std::nullopt;
     return reply;
 }

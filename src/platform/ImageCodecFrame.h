@@ -8,7 +8,10 @@
 //   reply:   magic "TPWR", body size u64, then the body:
 //            status u32, and for Encoded: the seven metadata fields (each a presence byte, then a
 //            text as size u32 + bytes or a number as 8 bytes), width u32, height u32, JPEG size
-//            u64, the JPEG, width * height * 3 bytes of RGB; for Probe: two i64.
+//            u64, the JPEG; for Probe: two i64.
+//
+// The bitmap does not travel on the socket: the worker writes it into a shared memory file the
+// composer hands it (sealed against resizing), rows of rowStride(width) bytes, RGB.
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +66,6 @@ struct Reply
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::span<const std::byte> jpeg;
-    std::span<const std::byte> rgb; // rows of width * 3 bytes, no padding
     std::int64_t probeBefore = 0;
     std::int64_t probeAfter = 0;
 };
@@ -75,15 +77,26 @@ bool decodeRequestHeader(std::span<const std::byte> bytes, Request &request, std
 // A reply with a status and nothing else (every failure, and the statuses that carry no image).
 std::vector<std::byte> encodeStatusReply(Status status);
 std::vector<std::byte> encodeProbeReply(std::int64_t before, std::int64_t after);
-// An Encoded reply. `rgb` must hold width * height * 3 bytes.
+// An Encoded reply.
 std::vector<std::byte> encodeImageReply(const MetadataFields &metadata, std::uint32_t width,
-                                        std::uint32_t height, std::span<const std::byte> jpeg,
-                                        std::span<const std::byte> rgb);
+                                        std::uint32_t height, std::span<const std::byte> jpeg);
+
+// Bytes per row of the shared bitmap: RGB, padded to four bytes like a QImage's rows, so the
+// composer can show it where it lies.
+constexpr std::size_t rowStride(std::uint32_t width)
+{
+    return (std::size_t{width} * 3 + 3) & ~std::size_t{3};
+}
+// The size of the shared bitmap for images of at most `maxSide` on either side.
+constexpr std::size_t pixelBufferSize(std::uint32_t maxSide)
+{
+    return rowStride(maxSide) * maxSide;
+}
 
 // The body size a reply header announces; nothing when the bytes are no reply header.
 std::optional<std::uint64_t> decodeReplyHeader(std::span<const std::byte> bytes);
 // The body parsed, checked to the last byte: every size in range, nothing missing, nothing left
-// over, the pixels exactly width * height * 3 and neither side above `maxSide`.
+// over, and neither side above `maxSide`.
 std::optional<Reply> decodeReplyBody(std::span<const std::byte> body, std::uint32_t maxSide);
 
 } // namespace ImageCodecFrame

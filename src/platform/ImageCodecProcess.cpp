@@ -15,6 +15,7 @@
 #include <mutex>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -28,7 +29,9 @@ namespace {
 Q_LOGGING_CATEGORY(lcImageCodec, "tolvane.imagecodec")
 
 constexpr auto kWorkerName = "tolvane-photo-worker";
-constexpr int kChannelFd = 3; // where the worker expects its end of the socket pair
+// Where the worker expects its end of the socket pair and the shared memory for the bitmap.
+constexpr int kChannelFd = 3;
+constexpr int kPixelsFd = 4;
 // The JPEG of a 2048-pixel image is a few megabytes; a reply announcing more than this on top of
 // its pixels is garbage.
 constexpr qint64 kMaxJpegBytes = qint64{64} * 1024 * 1024;
@@ -47,6 +50,75 @@ std::optional<ImageCodecProcess::Options> &testOptions()
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The descriptor moved to `minimum` or above (close-on-exec), so the child's dup2 onto 3 and 4
+// cannot overwrite one source with the other.
+int above(int fd, int minimum)
+{
+    if (fd < 0 || fd >= minimum)
+        return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, minimum);
+    close(fd);
+    return moved;
+}
+
+// A shared memory file for the worker's bitmap, sealed at its size: a worker that shrank it while
+// the composer reads it would crash the composer.
+class PixelBuffer
+{
+public:
+    explicit PixelBuffer(std::size_t size)
+        : m_size(size)
+    {
+        m_fd = memfd_create("tolvane-photo-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (m_fd < 0)
+            return;
+        if (ftruncate(m_fd, static_cast<off_t>(size)) != 0 ||
+            fcntl(m_fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~PixelBuffer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    PixelBuffer(const PixelBuffer &) = delete;
+    PixelBuffer &operator=(const PixelBuffer &) = delete;
+
+    int fd() const { return m_fd; }
+
+    // The bitmap as an image that reads the shared pages where they are; they are unmapped with
+    // the last copy of the image. Call it only once the worker has exited.
+    QImage image(int width, int height) const
+    {
+        void *mapped = mmap(nullptr, m_size, PROT_READ, MAP_SHARED, m_fd, 0);
+        if (mapped == MAP_FAILED)
+            return {};
+        auto *mapping = new Mapping{mapped, m_size};
+        const auto unmap = [](void *info) {
+            auto *m = static_cast<Mapping *>(info);
+            munmap(m->address, m->size);
+            delete m;
+        };
+        QImage image(static_cast<const uchar *>(mapped), width, height,
+                     static_cast<qsizetype>(ImageCodecFrame::rowStride(static_cast<std::uint32_t>(width))),
+                     QImage::Format_RGB888, unmap, mapping);
+        if (image.isNull())
+            unmap(mapping);
+        return image;
+    }
+
+private:
+    struct Mapping
+    {
+        void *address;
+        std::size_t size;
+    };
+    int m_fd = -1;
+    std::size_t m_size = 0;
+};
 
 int remainingMs(Clock::time_point deadline)
 {
@@ -74,7 +146,7 @@ public:
             close(m_pidfd);
     }
 
-    bool start(const QString &path, const QStringList &arguments)
+    bool start(const QString &path, const QStringList &arguments, int pixelsFd)
     {
         const QByteArray program = QFile::encodeName(path);
         if (program.isEmpty() || access(program.constData(), X_OK) != 0) {
@@ -85,13 +157,14 @@ public:
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
             return false;
         m_socket = pair[0];
-        int child = pair[1];
-        if (child == kChannelFd) {
-            // dup2 onto itself would keep close-on-exec set.
-            child = fcntl(pair[1], F_DUPFD_CLOEXEC, kChannelFd + 1);
-            close(pair[1]);
-            if (child < 0)
-                return false;
+        // Also keeps dup2 from landing a descriptor on itself, which would leave close-on-exec set.
+        const int child = above(pair[1], kPixelsFd + 1);
+        if (child < 0)
+            return false;
+        int pixels = -1;
+        if (pixelsFd >= 0 && (pixels = fcntl(pixelsFd, F_DUPFD_CLOEXEC, kPixelsFd + 1)) < 0) {
+            close(child);
+            return false;
         }
 
         QList<QByteArray> argumentBytes;
@@ -107,6 +180,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         // The channel first: the socket may sit on 0 or 1 when the composer runs without them.
         posix_spawn_file_actions_adddup2(&actions, child, kChannelFd);
+        if (pixels >= 0)
+            posix_spawn_file_actions_adddup2(&actions, pixels, kPixelsFd);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawnattr_t attributes;
@@ -121,6 +196,8 @@ public:
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(child);
+        if (pixels >= 0)
+            close(pixels);
         if (spawned != 0) {
             m_pid = 0;
             qCWarning(lcImageCodec) << "cannot start" << path << ":" << qt_error_string(spawned);
@@ -185,11 +262,12 @@ private:
 // Writes the request and reads the reply frame at the same time (a worker that answers before
 // reading everything must not leave both sides waiting). The reply's body, or why there is none.
 std::expected<QByteArray, ImageCodecFailure> exchange(const std::vector<std::byte> &header, const QByteArray &data,
-                                                      qint64 maxBody, const ImageCodecProcess::Options &options)
+                                                      qint64 maxBody, int pixelsFd,
+                                                      const ImageCodecProcess::Options &options)
 {
     const Clock::time_point deadline = Clock::now() + options.deadline;
     Worker worker;
-    if (!worker.start(options.workerPath, options.workerArguments))
+    if (!worker.start(options.workerPath, options.workerArguments, pixelsFd))
         return std::unexpected(ImageCodecFailure::NoWorker);
 
     const std::span<const std::byte> outgoing[] = {header, std::as_bytes(std::span(data.constData(), data.size()))};
@@ -337,10 +415,15 @@ ImageCodecProcess::encodeJpegThumbnail(const QByteArray &data, const Limits &lim
     request.maxSide = static_cast<std::uint32_t>(limits.maxSide);
     request.quality = static_cast<std::uint32_t>(limits.quality);
     request.maxPixels = static_cast<std::uint64_t>(std::max<qint64>(limits.maxPixels, 0));
-    const qint64 maxBody = kMaxJpegBytes + qint64{limits.maxSide} * limits.maxSide * 3;
+    const qint64 maxBody = kMaxJpegBytes;
+    const PixelBuffer pixels(ImageCodecFrame::pixelBufferSize(request.maxSide));
+    if (pixels.fd() < 0) {
+        qCWarning(lcImageCodec) << "no shared memory for the photo's bitmap:" << qt_error_string(errno);
+        return std::unexpected(ImageCodecFailure::NoWorker);
+    }
 
     const auto body = exchange(ImageCodecFrame::encodeRequestHeader(request, static_cast<std::uint64_t>(data.size())),
-                               data, maxBody, options);
+                               data, maxBody, pixels.fd(), options);
     if (!body)
         return std::unexpected(body.error());
     const auto reply = ImageCodecFrame::decodeReplyBody(std::as_bytes(std::span(body->constData(), body->size())),
@@ -363,15 +446,11 @@ ImageCodecProcess::encodeJpegThumbnail(const QByteArray &data, const Limits &lim
     }
 
     EncodedImage result;
-    const int width = static_cast<int>(reply->width);
-    const int height = static_cast<int>(reply->height);
-    result.image = QImage(width, height, QImage::Format_RGB888);
+    // The worker is gone (exchange reaped it), so nobody writes to the pixels any more.
+    result.image = pixels.image(static_cast<int>(reply->width), static_cast<int>(reply->height));
     if (result.image.isNull())
         return std::unexpected(ImageCodecFailure::EncodingFailed);
     result.image.setColorSpace(QColorSpace::SRgb);
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(result.image.scanLine(y), reply->rgb.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
     result.jpegData = QByteArray(reinterpret_cast<const char *>(reply->jpeg.data()),
                                  static_cast<qsizetype>(reply->jpeg.size()));
     result.metadata = fieldsOf(reply->metadata);
@@ -380,7 +459,7 @@ ImageCodecProcess::encodeJpegThumbnail(const QByteArray &data, const Limits &lim
 
 std::expected<std::pair<qint64, qint64>, ImageCodecFailure> ImageCodecProcess::probe(const Options &options)
 {
-    const auto body = exchange({}, {}, 64, options);
+    const auto body = exchange({}, {}, 64, -1, options);
     if (!body)
         return std::unexpected(body.error());
     const auto reply = ImageCodecFrame::decodeReplyBody(std::as_bytes(std::span(body->constData(), body->size())), 0);

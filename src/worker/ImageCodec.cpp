@@ -253,7 +253,7 @@ vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
 // pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
 // preview.
 std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob, int maxSide, int quality,
-                                                        bool toSrgb)
+                                                        bool toSrgb, std::span<std::byte> pixels)
 {
     vips::VImage image;
     try {
@@ -270,13 +270,11 @@ std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob
     result.width = image.width();
     result.height = image.height();
     TeeTarget target;
-    target.bytesPerLine = static_cast<std::size_t>(result.width) * 3;
-    try {
-        result.rgb.resize(target.bytesPerLine * static_cast<std::size_t>(result.height));
-    } catch (const std::bad_alloc &) {
+    target.bytesPerLine = ImageCodecFrame::rowStride(static_cast<std::uint32_t>(result.width));
+    if (result.width > maxSide || result.height > maxSide ||
+        pixels.size() < target.bytesPerLine * static_cast<std::size_t>(result.height))
         return std::unexpected(ImageCodecError::EncodingFailed);
-    }
-    target.bits = result.rgb.data();
+    target.bits = pixels.data();
 
     try {
         // Baseline (not interlaced) and stripped: no EXIF, GPS, XMP, IPTC or ICC profile.
@@ -363,7 +361,8 @@ std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(std::span<con
 
 std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std::span<const std::byte> data,
                                                                              const ImageHeader &header,
-                                                                             int maxSide, int quality)
+                                                                             int maxSide, int quality,
+                                                                             std::span<std::byte> pixels)
 {
     if (data.empty())
         return std::unexpected(ImageCodecError::Unreadable);
@@ -371,11 +370,11 @@ std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std
     // Only an embedded profile calls for a colour transform. Without one the pixels already are
     // sRGB, and libvips' profile round trip would shift saturated colours (pure blue comes back
     // with a third of red).
-    auto result = encodeOnce(blob, maxSide, quality, header.hasColourProfile);
+    auto result = encodeOnce(blob, maxSide, quality, header.hasColourProfile, pixels);
     if (!result && result.error() == ImageCodecError::Unreadable && header.hasColourProfile) {
         // A broken colour profile must not cost the user the photo: take the pixels as they are.
         debug("retrying without colour management", {});
-        result = encodeOnce(blob, maxSide, quality, false);
+        result = encodeOnce(blob, maxSide, quality, false, pixels);
     }
     return result;
 }

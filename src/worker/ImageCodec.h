@@ -17,14 +17,12 @@ struct ImageHeader
     ImageCodecFrame::MetadataFields metadata;
 };
 
-// A re-encoded image and the bitmap it was encoded from (8-bit sRGB, upright, rows of width * 3
-// bytes).
+// A re-encoded image and the size of the bitmap it was encoded from.
 struct EncodedImage
 {
     std::vector<std::byte> jpegData;
     int width = 0;
     int height = 0;
-    std::vector<std::byte> rgb;
 };
 
 enum class ImageCodecError {
@@ -48,7 +46,9 @@ public:
     // Decodes, applies the orientation, scales so that neither side exceeds `maxSide` (never up),
     // converts to sRGB with the embedded colour profile (when `header` says there is one), and
     // encodes a baseline JPEG at `quality` (1 to 100) that carries no metadata at all: no EXIF,
-    // GPS, XMP or colour profile.
-    static std::expected<EncodedImage, ImageCodecError>
-    encodeJpegThumbnail(std::span<const std::byte> data, const ImageHeader &header, int maxSide, int quality);
+    // GPS, XMP or colour profile. The bitmap (8-bit sRGB, upright) lands in `pixels`, rows of
+    // ImageCodecFrame::rowStride(width) bytes; it must hold ImageCodecFrame::pixelBufferSize(maxSide).
+    static std::expected<EncodedImage, ImageCodecError> encodeJpegThumbnail(std::span<const std::byte> data,
+                                                                            const ImageHeader &header, int maxSide,
+                                                                            int quality, std::span<std::byte> pixels);
 };

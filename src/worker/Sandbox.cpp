@@ -110,7 +110,7 @@ Prepared prepare()
     // worker busy decoding would not notice.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // Nothing the composer left open by mistake stays reachable.
-    syscall(SYS_close_range, kChannelFd + 1, ~0U, 0);
+    syscall(SYS_close_range, kPixelsFd + 1, ~0U, 0);
     // A write that the file-size limit refuses fails with EFBIG instead of killing the worker (a
     // warning on a stderr that was redirected to a file), and so does one to a closed socket.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -7,8 +7,9 @@
 // lockDown() once nothing is left to open.
 namespace Sandbox {
 
-// The channel to the composer.
+// The channel to the composer, and the shared memory file the bitmap goes into.
 inline constexpr int kChannelFd = 3;
+inline constexpr int kPixelsFd = 4;
 
 // Address space for the whole worker: a 100-megapixel photo decodes in strips within it, a
 // decompression bomb that slips past the pixel cap does not.
@@ -22,7 +23,7 @@ struct Prepared
     bool ownUsers = false;   // ... inside a user namespace of its own
 };
 
-// Dies with the composer, closes every inherited descriptor but 0 to 3, sets the resource limits
+// Dies with the composer, closes every inherited descriptor but 0 to 4, sets the resource limits
 // (address space, CPU time, no file growth, no core dumps) and leaves the network namespace where
 // that is allowed.
 Prepared prepare();

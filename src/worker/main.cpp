@@ -1,8 +1,8 @@
 // tolvane-photo-worker: decodes one photo for the composer, inside a sandbox, and exits.
 //
-// The composer starts it for every photo with one end of a socket pair as descriptor 3, writes a
-// request (ImageCodecFrame) and reads back one reply: the JPEG, the bitmap it was encoded from and
-// the photo's metadata, or why there is none. The worker locks itself down before it reads a byte,
+// The composer starts it for every photo with one end of a socket pair as descriptor 3 and a
+// shared memory file for the bitmap as descriptor 4, writes a request (ImageCodecFrame) and reads
+// back one reply: the JPEG and the photo's metadata, or why there is none. The worker locks itself down before it reads a byte,
 // so a photo crafted to exploit a decoder finds a process that can open no file, reach no network
 // and start no program, and whose crash costs the composer nothing.
 #include "platform/ImageCodecFrame.h"
@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,6 +163,19 @@ std::int64_t networkNamespace()
     replyAndExit(ImageCodecFrame::encodeProbeReply(before, after));
 }
 
+// The composer's shared memory file, mapped; empty when it is missing or too small.
+std::span<std::byte> mapPixels(std::uint32_t maxSide)
+{
+    const std::size_t size = ImageCodecFrame::pixelBufferSize(maxSide);
+    struct stat info{};
+    if (fstat(Sandbox::kPixelsFd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) < size)
+        return {};
+    void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, Sandbox::kPixelsFd, 0);
+    if (mapped == MAP_FAILED)
+        return {};
+    return {static_cast<std::byte *>(mapped), size};
+}
+
 std::vector<std::byte> encode(const ImageCodecFrame::Request &request, std::span<const std::byte> data)
 {
     const auto header = ImageCodec::readHeader(data);
@@ -173,16 +187,18 @@ std::vector<std::byte> encode(const ImageCodecFrame::Request &request, std::span
         request.maxPixels)
         return ImageCodecFrame::encodeStatusReply(Status::TooManyPixels);
 
+    const std::span<std::byte> pixels = mapPixels(request.maxSide);
+    if (pixels.empty())
+        return ImageCodecFrame::encodeStatusReply(Status::EncodingFailed);
     const auto encoded = ImageCodec::encodeJpegThumbnail(data, *header, static_cast<int>(request.maxSide),
-                                                         static_cast<int>(request.quality));
+                                                         static_cast<int>(request.quality), pixels);
     if (!encoded) {
         return ImageCodecFrame::encodeStatusReply(encoded.error() == ImageCodecError::EncodingFailed
                                                       ? Status::EncodingFailed
                                                       : Status::Unreadable);
     }
     return ImageCodecFrame::encodeImageReply(header->metadata, static_cast<std::uint32_t>(encoded->width),
-                                             static_cast<std::uint32_t>(encoded->height), encoded->jpegData,
-                                             encoded->rgb);
+                                             static_cast<std::uint32_t>(encoded->height), encoded->jpegData);
 }
 
 } // namespace
