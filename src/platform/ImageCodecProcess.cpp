@@ -161,8 +161,8 @@ public:
         const int child = above(pair[1], kPixelsFd + 1);
         if (child < 0)
             return false;
-        int pixels = -1;
-        if (pixelsFd >= 0 && (pixels = fcntl(pixelsFd, F_DUPFD_CLOEXEC, kPixelsFd + 1)) < 0) {
+        const int pixels = pixelsFd >= 0 ? fcntl(pixelsFd, F_DUPFD_CLOEXEC, kPixelsFd + 1) : -1;
+        if (pixelsFd >= 0 && pixels < 0) {
             close(child);
             return false;
         }
@@ -192,7 +192,8 @@ public:
         sigfillset(&signals);
         posix_spawnattr_setsigdefault(&attributes, &signals);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-        const int spawned = posix_spawn(&m_pid, program.constData(), &actions, &attributes, argv.data(), environ);
+        const int spawned =
+            posix_spawn(&m_pid, program.constData(), &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(child);
@@ -220,25 +221,26 @@ public:
     // nothing when it had to be killed.
     std::optional<int> wait(Clock::time_point deadline)
     {
+        int status = 0;
         if (m_pidfd >= 0) {
             pollfd exited{m_pidfd, POLLIN, 0};
             while (poll(&exited, 1, remainingMs(deadline)) < 0 && errno == EINTR) {
             }
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = 0;
+                return status;
+            }
         } else {
             // No pidfd (a kernel before 5.3): look every few milliseconds.
-            while (waitpid(m_pid, &m_status, WNOHANG) == 0 && Clock::now() < deadline)
+            for (;;) {
+                if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                    m_pid = 0;
+                    return status;
+                }
+                if (Clock::now() >= deadline)
+                    break;
                 usleep(2000);
-        }
-        int status = 0;
-        const pid_t done = waitpid(m_pid, &status, WNOHANG);
-        if (done == m_pid) {
-            m_pid = 0;
-            return status;
-        }
-        if (done < 0 && errno == ECHILD && m_pidfd < 0) {
-            // Reaped by the look above.
-            m_pid = 0;
-            return m_status;
+            }
         }
         kill(m_pid, SIGKILL);
         reap();
@@ -256,13 +258,12 @@ private:
     pid_t m_pid = 0;
     int m_pidfd = -1;
     int m_socket = -1;
-    int m_status = 0;
 };
 
 // Writes the request and reads the reply frame at the same time (a worker that answers before
 // reading everything must not leave both sides waiting). The reply's body, or why there is none.
-std::expected<QByteArray, ImageCodecFailure> exchange(const std::vector<std::byte> &header, const QByteArray &data,
-                                                      qint64 maxBody, int pixelsFd,
+std::expected<QByteArray, ImageCodecFailure> exchange(const std::vector<std::byte> &header,
+                                                      const QByteArray &data, qint64 maxBody, int pixelsFd,
                                                       const ImageCodecProcess::Options &options)
 {
     const Clock::time_point deadline = Clock::now() + options.deadline;
@@ -270,7 +271,8 @@ std::expected<QByteArray, ImageCodecFailure> exchange(const std::vector<std::byt
     if (!worker.start(options.workerPath, options.workerArguments, pixelsFd))
         return std::unexpected(ImageCodecFailure::NoWorker);
 
-    const std::span<const std::byte> outgoing[] = {header, std::as_bytes(std::span(data.constData(), data.size()))};
+    const std::span<const std::byte> outgoing[] = {header,
+                                                   std::as_bytes(std::span(data.constData(), data.size()))};
     std::size_t part = 0;
     std::size_t written = 0;
     bool writing = true;
@@ -299,7 +301,8 @@ std::expected<QByteArray, ImageCodecFailure> exchange(const std::vector<std::byt
                     written = 0;
                     continue;
                 }
-                const ssize_t put = send(worker.socket(), rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                const ssize_t put =
+                    send(worker.socket(), rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (put > 0) {
                     written += static_cast<std::size_t>(put);
                     continue;
@@ -338,8 +341,9 @@ std::expected<QByteArray, ImageCodecFailure> exchange(const std::vector<std::byt
                 const qint64 room = body.size() - bodyRead + 1;
                 char spare = 0;
                 char *into = bodyRead < body.size() ? body.data() + bodyRead : &spare;
-                got = recv(worker.socket(), into,
-                           static_cast<std::size_t>(std::min<qint64>(room, qint64{kReadChunk})), MSG_DONTWAIT);
+                got =
+                    recv(worker.socket(), into,
+                         static_cast<std::size_t>(std::min<qint64>(room, qint64{kReadChunk})), MSG_DONTWAIT);
                 if (got > 0) {
                     bodyRead += got;
                     if (bodyRead > body.size()) {
@@ -422,12 +426,13 @@ ImageCodecProcess::encodeJpegThumbnail(const QByteArray &data, const Limits &lim
         return std::unexpected(ImageCodecFailure::NoWorker);
     }
 
-    const auto body = exchange(ImageCodecFrame::encodeRequestHeader(request, static_cast<std::uint64_t>(data.size())),
-                               data, maxBody, pixels.fd(), options);
+    const auto body =
+        exchange(ImageCodecFrame::encodeRequestHeader(request, static_cast<std::uint64_t>(data.size())), data,
+                 maxBody, pixels.fd(), options);
     if (!body)
         return std::unexpected(body.error());
-    const auto reply = ImageCodecFrame::decodeReplyBody(std::as_bytes(std::span(body->constData(), body->size())),
-                                                        request.maxSide);
+    const auto reply = ImageCodecFrame::decodeReplyBody(
+        std::as_bytes(std::span(body->constData(), body->size())), request.maxSide);
     if (!reply) {
         qCWarning(lcImageCodec) << "photo worker sent a malformed reply";
         return std::unexpected(ImageCodecFailure::BadReply);
@@ -462,7 +467,8 @@ std::expected<std::pair<qint64, qint64>, ImageCodecFailure> ImageCodecProcess::p
     const auto body = exchange({}, {}, 64, -1, options);
     if (!body)
         return std::unexpected(body.error());
-    const auto reply = ImageCodecFrame::decodeReplyBody(std::as_bytes(std::span(body->constData(), body->size())), 0);
+    const auto reply =
+        ImageCodecFrame::decodeReplyBody(std::as_bytes(std::span(body->constData(), body->size())), 0);
     if (!reply || reply->status != ImageCodecFrame::Status::Probe)
         return std::unexpected(ImageCodecFailure::BadReply);
     return std::pair<qint64, qint64>(reply->probeBefore, reply->probeAfter);
@@ -470,12 +476,12 @@ std::expected<std::pair<qint64, qint64>, ImageCodecFailure> ImageCodecProcess::p
 
 QString ImageCodecProcess::locateWorker()
 {
-    const QString configured = qEnvironmentVariable("TOLVANE_PHOTO_WORKER");
+    QString configured = qEnvironmentVariable("TOLVANE_PHOTO_WORKER");
     if (!configured.isEmpty())
         return configured;
     const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     if (!self.isEmpty()) {
-        const QString beside = QFileInfo(self).dir().filePath(QLatin1StringView(kWorkerName));
+        QString beside = QFileInfo(self).dir().filePath(QLatin1StringView(kWorkerName));
         if (QFileInfo(beside).isExecutable())
             return beside;
     }

@@ -98,8 +98,8 @@ Result process(const QByteArray &rawData, const std::optional<QString> &original
 LoadResult load(const PhotoSource &source);
 
 // The same on a worker thread (one photo at a time, in the order asked); the future can be
-// awaited with QCoro. A 12-megapixel JPEG takes a tenth of a second, a HEIC over half a second:
-// too long to hold the window still.
+// awaited with QCoro. A 12-megapixel JPEG takes a few tenths of a second, the worker's start
+// included, a HEIC over a second: too long to hold the window still.
 QFuture<LoadResult> loadAsync(PhotoSource source);
 
 // What a paste or a drop of data brings, without reading any file: the first image file (see

@@ -1,6 +1,5 @@
 #include "worker/ImageCodec.h"
 
-#include <gmodule.h>
 #include <libexif/exif-data.h>
 #include <vips/vips8>
 
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <gmodule.h>
 #include <string>
 #include <unistd.h>
 

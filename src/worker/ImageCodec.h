@@ -49,6 +49,7 @@ public:
     // GPS, XMP or colour profile. The bitmap (8-bit sRGB, upright) lands in `pixels`, rows of
     // ImageCodecFrame::rowStride(width) bytes; it must hold ImageCodecFrame::pixelBufferSize(maxSide).
     static std::expected<EncodedImage, ImageCodecError> encodeJpegThumbnail(std::span<const std::byte> data,
-                                                                            const ImageHeader &header, int maxSide,
-                                                                            int quality, std::span<std::byte> pixels);
+                                                                            const ImageHeader &header,
+                                                                            int maxSide, int quality,
+                                                                            std::span<std::byte> pixels);
 };

@@ -2,9 +2,10 @@
 //
 // The composer starts it for every photo with one end of a socket pair as descriptor 3 and a
 // shared memory file for the bitmap as descriptor 4, writes a request (ImageCodecFrame) and reads
-// back one reply: the JPEG and the photo's metadata, or why there is none. The worker locks itself down before it reads a byte,
-// so a photo crafted to exploit a decoder finds a process that can open no file, reach no network
-// and start no program, and whose crash costs the composer nothing.
+// back one reply: the JPEG and the photo's metadata, or why there is none. The worker locks
+// itself down before it reads a byte, so a photo crafted to exploit a decoder finds a process that
+// can open no file, reach no network and start no program, and whose crash costs the composer
+// nothing.
 #include "platform/ImageCodecFrame.h"
 #include "worker/ImageCodec.h"
 #include "worker/Sandbox.h"
@@ -60,14 +61,15 @@ bool parseArguments(int argc, char **argv, Arguments &arguments)
             name = name.substr(0, colon);
         }
         static constexpr std::pair<std::string_view, TestSwitch> kNames[] = {
-            {"crash", TestSwitch::Crash},         {"hang", TestSwitch::Hang},   {"memory", TestSwitch::Memory},
-            {"garbage", TestSwitch::Garbage},     {"truncated", TestSwitch::Truncated},
-            {"open", TestSwitch::Open},           {"socket", TestSwitch::Socket},
-            {"exec", TestSwitch::Exec},           {"network", TestSwitch::Network},
+            {"crash", TestSwitch::Crash},         {"hang", TestSwitch::Hang},
+            {"memory", TestSwitch::Memory},       {"garbage", TestSwitch::Garbage},
+            {"truncated", TestSwitch::Truncated}, {"open", TestSwitch::Open},
+            {"socket", TestSwitch::Socket},       {"exec", TestSwitch::Exec},
+            {"network", TestSwitch::Network},
         };
         bool known = false;
-        for (const auto &[known_name, value] : kNames) {
-            if (name == known_name) {
+        for (const auto &[knownName, value] : kNames) {
+            if (name == knownName) {
                 arguments.testSwitch = value;
                 known = true;
             }
@@ -137,7 +139,7 @@ std::int64_t trySocket()
 
 std::int64_t networkNamespace()
 {
-    struct stat info{};
+    struct stat info = {};
     return stat("/proc/self/ns/net", &info) == 0 ? static_cast<std::int64_t>(info.st_ino) : -1;
 }
 
@@ -167,8 +169,9 @@ std::int64_t networkNamespace()
 std::span<std::byte> mapPixels(std::uint32_t maxSide)
 {
     const std::size_t size = ImageCodecFrame::pixelBufferSize(maxSide);
-    struct stat info{};
-    if (fstat(Sandbox::kPixelsFd, &info) != 0 || info.st_size < 0 || static_cast<std::size_t>(info.st_size) < size)
+    struct stat info = {};
+    if (fstat(Sandbox::kPixelsFd, &info) != 0 || info.st_size < 0 ||
+        static_cast<std::size_t>(info.st_size) < size)
         return {};
     void *mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, Sandbox::kPixelsFd, 0);
     if (mapped == MAP_FAILED)
@@ -193,9 +196,8 @@ std::vector<std::byte> encode(const ImageCodecFrame::Request &request, std::span
     const auto encoded = ImageCodec::encodeJpegThumbnail(data, *header, static_cast<int>(request.maxSide),
                                                          static_cast<int>(request.quality), pixels);
     if (!encoded) {
-        return ImageCodecFrame::encodeStatusReply(encoded.error() == ImageCodecError::EncodingFailed
-                                                      ? Status::EncodingFailed
-                                                      : Status::Unreadable);
+        return ImageCodecFrame::encodeStatusReply(
+            encoded.error() == ImageCodecError::EncodingFailed ? Status::EncodingFailed : Status::Unreadable);
     }
     return ImageCodecFrame::encodeImageReply(header->metadata, static_cast<std::uint32_t>(encoded->width),
                                              static_cast<std::uint32_t>(encoded->height), encoded->jpegData);

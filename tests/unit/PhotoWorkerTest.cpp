@@ -84,14 +84,15 @@ ImageCodecProcess::Limits photoLimits()
 PhotoProcessor::LoadResult loadLikeTheComposer(const QByteArray &bytes)
 {
     const auto load = [&]() -> QCoro::Task<PhotoProcessor::LoadResult> {
-        co_return co_await PhotoProcessor::loadAsync(PhotoSource::bytes(bytes, QStringLiteral("拖入图片.jpg")));
+        co_return co_await PhotoProcessor::loadAsync(
+            PhotoSource::bytes(bytes, QStringLiteral("拖入图片.jpg")));
     };
     return QCoro::waitFor(load());
 }
 
 qint64 networkNamespaceInode()
 {
-    struct stat info{};
+    struct stat info = {};
     return stat("/proc/self/ns/net", &info) == 0 ? qint64(info.st_ino) : -1;
 }
 
@@ -116,11 +117,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("workerMissing");
         QTest::addColumn<ImageCodecFailure>("failure");
         QTest::newRow("crash") << QStringLiteral("crash") << false << ImageCodecFailure::Crashed;
-        QTest::newRow("hang past the deadline") << QStringLiteral("hang") << false << ImageCodecFailure::TimedOut;
+        QTest::newRow("hang past the deadline")
+            << QStringLiteral("hang") << false << ImageCodecFailure::TimedOut;
         // abort() when the allocation fails; without the limit it would succeed and carry on.
-        QTest::newRow("memory beyond the limit") << QStringLiteral("memory") << false << ImageCodecFailure::Crashed;
+        QTest::newRow("memory beyond the limit")
+            << QStringLiteral("memory") << false << ImageCodecFailure::Crashed;
         QTest::newRow("garbage reply") << QStringLiteral("garbage") << false << ImageCodecFailure::BadReply;
-        QTest::newRow("truncated reply") << QStringLiteral("truncated") << false << ImageCodecFailure::BadReply;
+        QTest::newRow("truncated reply")
+            << QStringLiteral("truncated") << false << ImageCodecFailure::BadReply;
         QTest::newRow("worker missing") << QString() << true << ImageCodecFailure::NoWorker;
     }
     void failure_givesUnreadableError_andTheNextPhotoWorks()
@@ -132,7 +136,8 @@ private Q_SLOTS:
             QSKIP("the sanitizers' shadow memory leaves no room for an address-space limit");
 
         ImageCodecProcess::Options options;
-        options.workerPath = workerMissing ? QDir::temp().filePath(QStringLiteral("no-such-worker")) : m_worker;
+        options.workerPath =
+            workerMissing ? QDir::temp().filePath(QStringLiteral("no-such-worker")) : m_worker;
         if (!testSwitch.isEmpty())
             options.workerArguments = {QStringLiteral("--test-switch=") + testSwitch};
         options.deadline = std::chrono::milliseconds(1500);
