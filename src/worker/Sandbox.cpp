@@ -39,17 +39,15 @@ void limit(int resource, rlim_t soft, rlim_t hard)
 }
 
 // What decoding, scaling and encoding in libvips' threads need once the photo's bytes are in
-// memory. Everything else fails with EPERM.
+// memory (read off strace over every format the tests decode). Everything else fails with EPERM:
+// among what is tried and refused, liborc's temporary files for its code (it falls back to
+// anonymous executable memory, which mmap allows), a look at /proc/sys/vm and GLib's tty checks.
 constexpr int kAllowed[] = {
-    // I/O on the descriptors already open: the channel and stderr
+    // I/O on the descriptors already open: the channel, the bitmap's shared memory and stderr
     SCMP_SYS(read),
     SCMP_SYS(write),
-    SCMP_SYS(readv),
     SCMP_SYS(writev),
-    SCMP_SYS(recvfrom),
-    SCMP_SYS(sendto),
     SCMP_SYS(close),
-    SCMP_SYS(lseek),
     SCMP_SYS(fstat),
     // memory
     SCMP_SYS(brk),
@@ -76,14 +74,12 @@ constexpr int kAllowed[] = {
     SCMP_SYS(restart_syscall),
     // time and randomness
     SCMP_SYS(clock_gettime),
-    SCMP_SYS(clock_getres),
     SCMP_SYS(clock_nanosleep),
     SCMP_SYS(nanosleep),
     SCMP_SYS(gettimeofday),
     SCMP_SYS(getrandom),
     // facts about the machine that allocators and thread pools look at
     SCMP_SYS(sysinfo),
-    SCMP_SYS(getrlimit),
 };
 
 // libseccomp's SCMP_A0() and friends are C compound literals.
