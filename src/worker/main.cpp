@@ -256,8 +256,9 @@ int main(int argc, char **argv)
 
     switch (arguments.testSwitch) {
     case TestSwitch::Crash:
-        std::raise(SIGSEGV);
-        break;
+        // An illegal instruction rather than a segmentation fault, which AddressSanitizer would
+        // catch and turn into an exit status.
+        __builtin_trap();
     case TestSwitch::Hang:
         for (;;)
             sleep(60);
