@@ -26,6 +26,8 @@ inline constexpr std::uint32_t kRequestMagic = 0x51575054; // "TPWQ"
 inline constexpr std::uint32_t kReplyMagic = 0x52575054;   // "TPWR"
 inline constexpr std::size_t kRequestHeaderSize = 28;
 inline constexpr std::size_t kReplyHeaderSize = 12;
+// The most image bytes one request carries; the composer refuses larger photos unsent.
+inline constexpr std::uint64_t kMaxDataSize = std::uint64_t{512} * 1024 * 1024;
 // Metadata texts longer than this are no dates or references; the reader refuses them.
 inline constexpr std::uint32_t kMaxTextSize = 4096;
 

@@ -413,7 +413,8 @@ std::expected<EncodedImage, ImageCodecFailure> ImageCodecProcess::encodeJpegThum
 std::expected<EncodedImage, ImageCodecFailure>
 ImageCodecProcess::encodeJpegThumbnail(const QByteArray &data, const Limits &limits, const Options &options)
 {
-    if (data.isEmpty() || limits.maxSide <= 0)
+    if (data.isEmpty() || static_cast<std::uint64_t>(data.size()) > ImageCodecFrame::kMaxDataSize ||
+        limits.maxSide <= 0)
         return std::unexpected(ImageCodecFailure::Unreadable);
     ImageCodecFrame::Request request;
     request.maxSide = static_cast<std::uint32_t>(limits.maxSide);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -35,8 +36,8 @@ constexpr int kExitNoSandbox = 3;
 constexpr int kExitBadRequest = 4;
 constexpr int kExitChannel = 5;
 
-// Larger photos are refused by the composer before they get here.
-constexpr std::uint64_t kMaxDataSize = std::uint64_t{512} * 1024 * 1024;
+// A bitmap this wide would not fit the address-space limit anyway.
+constexpr std::uint32_t kMaxSide = 8192;
 
 // What the tests make the worker do wrong, given as --test-switch=NAME[:ARGUMENT]. Probes report
 // what was allowed before and after the lockdown (0 or an errno value, or a namespace's inode).
@@ -243,15 +244,19 @@ int main(int argc, char **argv)
     ImageCodecFrame::Request request;
     std::uint64_t dataSize = 0;
     if (!readAll(Sandbox::kChannelFd, headerBytes, sizeof headerBytes) ||
-        !ImageCodecFrame::decodeRequestHeader(headerBytes, request, dataSize) || dataSize > kMaxDataSize)
+        !ImageCodecFrame::decodeRequestHeader(headerBytes, request, dataSize) ||
+        dataSize > ImageCodecFrame::kMaxDataSize || request.maxSide == 0 || request.maxSide > kMaxSide ||
+        request.quality < 1 || request.quality > 100)
         return kExitBadRequest;
-    std::vector<std::byte> data;
+    // Not zeroed first: every byte is read into it at once.
+    std::unique_ptr<std::byte[]> buffer;
     try {
-        data.resize(static_cast<std::size_t>(dataSize));
+        buffer = std::make_unique_for_overwrite<std::byte[]>(static_cast<std::size_t>(dataSize));
     } catch (const std::bad_alloc &) {
         replyAndExit(ImageCodecFrame::encodeStatusReply(Status::Unreadable));
     }
-    if (!readAll(Sandbox::kChannelFd, data.data(), data.size()))
+    const std::span<const std::byte> data(buffer.get(), static_cast<std::size_t>(dataSize));
+    if (!readAll(Sandbox::kChannelFd, buffer.get(), data.size()))
         return kExitBadRequest;
 
     switch (arguments.testSwitch) {
