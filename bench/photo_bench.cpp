@@ -1,9 +1,13 @@
-// Photo processing speed. Three ways to run it (bench/photo_bench.sh drives the first two):
+// Photo processing speed, always the whole path: the composer's side hands the photo to a
+// tolvane-photo-worker process (found through TOLVANE_PHOTO_WORKER or next to this program) and
+// takes back the JPEG and the bitmap. Three ways to run it (bench/photo_bench.sh drives them all):
 //   photo_bench --process IN OUT        one photo through the processor, the JPEG written to OUT
-//   photo_bench --peak-rss CMD ARGS...  runs CMD and prints its peak resident memory in KiB
-//   photo_bench [benchmark flags]       in-process timings; the photos come from
+//   photo_bench --peak-rss CMD ARGS...  runs CMD and prints the peak resident memory in KiB of it
+//                                       or of its largest child (the worker)
+//   photo_bench [benchmark flags]       timings within one composer process; the photos come from
 //                                       TOLVANE_BENCH_JPEG and TOLVANE_BENCH_HEIC, or a generated
 //                                       12-megapixel JPEG when neither is set
+#include "platform/ImageCodecProcess.h"
 #include "services/PhotoProcessor.h"
 
 #include <QBuffer>
@@ -115,10 +119,43 @@ void BM_Process(benchmark::State &state, const char *variable)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// What every photo pays before its first pixel: starting the worker, libvips with its HEIF module,
+// the lockdown, and reaping it (the network probe answers right after the lockdown).
+void BM_WorkerStart(benchmark::State &state)
+{
+    ImageCodecProcess::Options options = ImageCodecProcess::defaultOptions();
+    options.workerArguments = {QStringLiteral("--test-switch=network")};
+    for (auto _ : state) {
+        if (!ImageCodecProcess::probe(options)) {
+            state.SkipWithError("the photo worker did not start");
+            return;
+        }
+    }
+}
+
+// A photo too small to cost anything to decode: the round trip alone.
+void BM_ProcessTiny(benchmark::State &state)
+{
+    QImage image(64, 48, QImage::Format_RGB888);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    for (auto _ : state) {
+        if (!PhotoProcessor::process(bytes, std::nullopt)) {
+            state.SkipWithError("the photo did not process");
+            return;
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(BM_Process, jpeg_12mp, "TOLVANE_BENCH_JPEG")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Process, heic_12mp, "TOLVANE_BENCH_HEIC")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkerStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProcessTiny)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

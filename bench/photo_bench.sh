@@ -3,8 +3,11 @@
 # photos: a 12-megapixel JPEG as a phone takes it (Display P3 profile, stored sideways with an
 # orientation tag, GPS and dates) and the same photo as HEIC. Every tool must turn it upright, fit
 # it in 2048 x 2048, convert it to sRGB, strip all metadata and write a baseline JPEG at quality 82.
-# Whole processes are timed with hyperfine (start-up included for all three); peak memory is the
-# child's maximum resident set. The in-process timings of Google Benchmark follow.
+# Whole processes are timed with hyperfine (start-up included for all three). "ours" is the whole
+# path: a composer process (photo_bench --process) that starts the sandboxed tolvane-photo-worker,
+# hands it the photo and takes back the JPEG and the bitmap. Peak memory is the larger of the two
+# processes' maximum resident sets. The timings of Google Benchmark within one composer process
+# follow, with what the worker's start-up and a round trip cost on their own.
 #
 #   bench/photo_bench.sh [build-dir]      (default: build/release, built here if needed)
 # RUNS=15 and WARMUP=3 set hyperfine's counts.
@@ -18,8 +21,9 @@ for t in hyperfine vipsthumbnail vips convert exiftool; do
   command -v "$t" >/dev/null || { echo "photo_bench: $t is missing (scripts/bootstrap-test installs it)" >&2; exit 1; }
 done
 if [[ $build == build/release && ! -d $build ]]; then cmake --preset release >/dev/null; fi
-cmake --build "$build" -j "${JOBS:-4}" --target photo_bench >/dev/null
+cmake --build "$build" -j "${JOBS:-4}" --target photo_bench tolvane-photo-worker >/dev/null
 bench=$build/bench/photo_bench
+export TOLVANE_PHOTO_WORKER=$(realpath "$build")/src/tolvane-photo-worker
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/photo-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -81,13 +85,13 @@ for f in photo.jpg photo.heic; do
   t_ours=$(mean_of "$work/times.csv" ours)
   t_vips=$(mean_of "$work/times.csv" vipsthumbnail)
   t_magick=$(mean_of "$work/times.csv" convert)
-  summary+=("$(printf '%-10s ours %6.1f ms | ours/vipsthumbnail %s (goal <= 1.15) | convert/ours %s (goal >= 1.5) | peak %d MiB (goal < 150)' \
+  summary+=("$(printf '%-10s ours (composer + worker) %6.1f ms | ours/vipsthumbnail %s (goal <= 1.15) | convert/ours %s (goal >= 1.5) | peak %d MiB (goal < 150)' \
     "$f" "$(awk -v t="$t_ours" 'BEGIN { print t * 1000 }')" "$(ratio "$t_ours" "$t_vips")" \
     "$(ratio "$t_magick" "$t_ours")" $((rss_ours / 1024)))")
 done
 
 echo
-echo "== in-process (Google Benchmark)"
+echo "== within one composer process, through the worker (Google Benchmark)"
 TOLVANE_BENCH_JPEG=$work/photo.jpg TOLVANE_BENCH_HEIC=$work/photo.heic "$bench" --benchmark_repetitions=3 \
   --benchmark_report_aggregates_only=true
 

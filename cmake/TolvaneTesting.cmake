@@ -29,7 +29,7 @@ function(tolvane_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${cmd} $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    ENVIRONMENT "TOLVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR};TOLVANE_BINARY_DIR=${PROJECT_BINARY_DIR};TOLVANE_PHOTO_WORKER=$<TARGET_FILE:tolvane-photo-worker>")
   if(T_NETNS OR T_KEYRING OR T_SESSION_BUS)
     # run-isolated prints this when the service is not there (no root, say): a skip, not a pass.
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP: ")

@@ -1,7 +1,7 @@
 #include "services/PhotoProcessor.h"
 
 #include "platform/BoundedFileRead.h"
-#include "platform/ImageCodec.h"
+#include "platform/ImageCodecProcess.h"
 #include "services/L10n.h"
 
 #include <QBuffer>
@@ -163,24 +163,21 @@ namespace PhotoProcessor {
 
 Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName)
 {
-    const PhotoProcessorError invalid{PhotoProcessorError::Case::InvalidImageData};
-
-    // The header alone first: a file that claims a gigantic size is refused before its decoder
-    // is asked for a single pixel.
-    const auto header = ImageCodec::readHeader(rawData);
-    if (!header || header->width <= 0 || header->height <= 0)
-        return std::unexpected(invalid);
-    if (header->width * header->height > kMaxSourcePixels)
-        return std::unexpected(invalid);
-
-    const auto encoded = ImageCodec::encodeJpegThumbnail(rawData, kMaxPixelSide, kJpegQuality);
+    // The worker refuses a header that claims a gigantic size before its decoder is asked for a
+    // single pixel. Whatever goes wrong in it, a crash and a missed deadline included, the photo
+    // is one that could not be read; only the encoder's own failure has a text of its own.
+    ImageCodecProcess::Limits limits;
+    limits.maxSide = kMaxPixelSide;
+    limits.quality = kJpegQuality;
+    limits.maxPixels = kMaxSourcePixels;
+    const auto encoded = ImageCodecProcess::encodeJpegThumbnail(rawData, limits);
     if (!encoded) {
-        if (encoded.error() == ImageCodecError::EncodingFailed)
+        if (encoded.error() == ImageCodecFailure::EncodingFailed)
             return std::unexpected(PhotoProcessorError{PhotoProcessorError::Case::EncodingFailed});
-        return std::unexpected(invalid);
+        return std::unexpected(PhotoProcessorError{PhotoProcessorError::Case::InvalidImageData});
     }
 
-    const ImageMetadataFields &fields = header->metadata;
+    const ImageMetadataFields &fields = encoded->metadata;
     ProcessedPhoto photo;
     photo.jpegData = encoded->jpegData;
     photo.previewImage = encoded->image;

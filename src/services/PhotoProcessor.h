@@ -88,7 +88,8 @@ using LoadResult = std::expected<ProcessedPhoto, PhotoLoadError>;
 
 // Decodes `rawData` (JPEG, PNG, TIFF, WebP, HEIC, ...), turns it upright, scales it to at most
 // kMaxPixelSide on the long side (never up), converts it to sRGB and encodes a JPEG without any
-// metadata. Capture date and position come from the image's EXIF block.
+// metadata. Capture date and position come from the image's EXIF block. The work is done by a
+// sandboxed tolvane-photo-worker process (ImageCodecProcess); this call blocks until it is done.
 Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName);
 
 // Reads the file, if the source is one, and processes it under the file's name. Only a regular
@@ -97,8 +98,8 @@ Result process(const QByteArray &rawData, const std::optional<QString> &original
 LoadResult load(const PhotoSource &source);
 
 // The same on a worker thread (one photo at a time, in the order asked); the future can be
-// awaited with QCoro. A 12-megapixel JPEG takes a fifth of a second, a HEIC over a second: too
-// long to hold the window still.
+// awaited with QCoro. A 12-megapixel JPEG takes a few tenths of a second, the worker's start
+// included, a HEIC over a second: too long to hold the window still.
 QFuture<LoadResult> loadAsync(PhotoSource source);
 
 // What a paste or a drop of data brings, without reading any file: the first image file (see

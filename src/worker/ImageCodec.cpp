@@ -1,7 +1,4 @@
-#include "platform/ImageCodec.h"
-
-#include <QColorSpace>
-#include <QLoggingCategory>
+#include "worker/ImageCodec.h"
 
 #include <libexif/exif-data.h>
 #include <vips/vips8>
@@ -10,49 +7,48 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <vector>
+#include <gmodule.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcImageCodec, "tolvane.imagecodec")
+// The worker's stderr is the composer's. Warnings always go there; the reasons for refusing a
+// photo only when TOLVANE_PHOTO_WORKER_DEBUG is set, as bad photos are not the program's fault.
+void warn(const char *what, const std::string &detail)
+{
+    std::fprintf(stderr, "tolvane-photo-worker: %s %s\n", what, detail.c_str());
+}
+
+void debug(const char *what, const std::string &detail)
+{
+    static const bool enabled = std::getenv("TOLVANE_PHOTO_WORKER_DEBUG") != nullptr;
+    if (enabled)
+        warn(what, detail);
+}
 
 constexpr unsigned char kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr size_t kExifHeaderSize = sizeof kExifHeader;
-constexpr qsizetype kMaxTiffCopy = qsizetype{64} * 1024 * 1024;
+constexpr std::size_t kMaxTiffCopy = std::size_t{64} * 1024 * 1024;
 
-void ensureStarted()
+std::string takeVipsError(const vips::VError &error)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (vips_init("tolvane") != 0) {
-            qCWarning(lcImageCodec) << "libvips failed to start:" << vips_error_buffer();
-            vips_error_clear();
-        }
-        // Photos come from anywhere: keep ImageMagick, PDF, SVG and the other loaders that libvips
-        // does not consider safe for hostile input out of reach.
-        vips_block_untrusted_set(TRUE);
-        // A cached load is keyed by the buffer's address, so a later photo that happens to land at
-        // the same address could be answered with an earlier one. Caching buys nothing here.
-        vips_cache_set_max(0);
-    });
-}
-
-// Clears libvips' error buffer, which is process-wide and would otherwise only grow.
-QByteArray takeVipsError(const vips::VError &error)
-{
-    QByteArray text(error.what());
+    std::string text(error.what());
     vips_error_clear();
-    return text.trimmed();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 // A blob over the caller's bytes (no copy). libvips reads them while the blob lives.
 class BorrowedBlob
 {
 public:
-    explicit BorrowedBlob(const QByteArray &data)
-        : m_blob(vips_blob_new(nullptr, data.constData(), static_cast<size_t>(data.size())))
+    explicit BorrowedBlob(std::span<const std::byte> data)
+        : m_blob(vips_blob_new(nullptr, data.data(), data.size()))
     {}
     ~BorrowedBlob() { vips_area_unref(&m_blob->area); }
     BorrowedBlob(const BorrowedBlob &) = delete;
@@ -76,16 +72,16 @@ ExifEntry *entryIn(ExifData *exif, ExifIfd ifd, int tag)
     return content ? exif_content_get_entry(content, static_cast<ExifTag>(tag)) : nullptr;
 }
 
-std::optional<QString> textOf(const ExifEntry *entry)
+std::optional<std::string> textOf(const ExifEntry *entry)
 {
     if (!entry || entry->format != EXIF_FORMAT_ASCII)
         return std::nullopt;
     if (!entry->data)
-        return QString();
+        return std::string();
     const auto *chars = reinterpret_cast<const char *>(entry->data);
     // The stored text ends at its terminating NUL; the count includes it.
     const size_t length = strnlen(chars, entry->size);
-    return QString::fromUtf8(chars, static_cast<qsizetype>(length));
+    return std::string(chars, length);
 }
 
 std::optional<double> componentOf(const ExifEntry *entry, unsigned long index, ExifByteOrder order)
@@ -140,22 +136,22 @@ std::optional<double> degreesOf(const ExifEntry *entry, ExifByteOrder order)
     return negative ? -magnitude : magnitude;
 }
 
-ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
+ImageCodecFrame::MetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
 {
     // libexif takes the block in its JPEG APP1 form: "Exif\0\0", then the TIFF structure. HEIF
     // stores a four-byte offset in front of it, PNG and WebP may store the TIFF structure bare.
-    QByteArray withHeader;
+    std::vector<unsigned char> withHeader;
     if (size >= kExifHeaderSize && std::memcmp(bytes, kExifHeader, kExifHeaderSize) == 0) {
         // already in the expected form
     } else if (size >= 4 + kExifHeaderSize && std::memcmp(bytes + 4, kExifHeader, kExifHeaderSize) == 0) {
         bytes += 4;
         size -= 4;
     } else if (startsWithTiffHeader(bytes, size)) {
-        withHeader.reserve(static_cast<qsizetype>(kExifHeaderSize) + static_cast<qsizetype>(size));
-        withHeader.append(reinterpret_cast<const char *>(kExifHeader), kExifHeaderSize);
-        withHeader.append(reinterpret_cast<const char *>(bytes), static_cast<qsizetype>(size));
-        bytes = reinterpret_cast<const unsigned char *>(withHeader.constData());
-        size = static_cast<size_t>(withHeader.size());
+        withHeader.reserve(kExifHeaderSize + size);
+        withHeader.insert(withHeader.end(), kExifHeader, kExifHeader + kExifHeaderSize);
+        withHeader.insert(withHeader.end(), bytes, bytes + size);
+        bytes = withHeader.data();
+        size = withHeader.size();
     } else {
         return {};
     }
@@ -171,7 +167,7 @@ ImageMetadataFields fieldsFromExif(const unsigned char *bytes, size_t size)
     exif_data_load_data(exif, bytes, static_cast<unsigned int>(size));
     const ExifByteOrder order = exif_data_get_byte_order(exif);
 
-    ImageMetadataFields fields;
+    ImageCodecFrame::MetadataFields fields;
     fields.exifDateTimeOriginal = textOf(entryIn(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL));
     fields.exifDateTimeDigitized = textOf(entryIn(exif, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED));
     fields.tiffDateTime = textOf(entryIn(exif, EXIF_IFD_0, EXIF_TAG_DATE_TIME));
@@ -209,8 +205,8 @@ vips::VImage toOpaqueSrgb(vips::VImage image)
 // Where the pixels flowing into the JPEG encoder are copied on their way: the preview's bitmap.
 struct TeeTarget
 {
-    uchar *bits = nullptr;
-    qsizetype bytesPerLine = 0;
+    std::byte *bits = nullptr;
+    std::size_t bytesPerLine = 0;
     std::atomic<bool> upstreamFailed{false};
 };
 
@@ -230,10 +226,11 @@ int teeGenerate(VipsRegion *out, void *sequence, void *, void *b, gboolean *)
         return -1;
     const size_t rowBytes = static_cast<size_t>(rect->width) * 3;
     for (int y = rect->top; y < rect->top + rect->height; ++y) {
-        const VipsPel *from = in->data + static_cast<qsizetype>(y - in->valid.top) * in->bpl +
-                              static_cast<qsizetype>(rect->left - in->valid.left) * 3;
-        std::memcpy(target->bits + y * target->bytesPerLine + static_cast<qsizetype>(rect->left) * 3, from,
-                    rowBytes);
+        const VipsPel *from = in->data + static_cast<std::ptrdiff_t>(y - in->valid.top) * in->bpl +
+                              static_cast<std::ptrdiff_t>(rect->left - in->valid.left) * 3;
+        std::memcpy(target->bits + static_cast<std::size_t>(y) * target->bytesPerLine +
+                        static_cast<std::size_t>(rect->left) * 3,
+                    from, rowBytes);
     }
     return 0;
 }
@@ -256,13 +253,13 @@ vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
 // pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
 // preview.
 std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob, int maxSide, int quality,
-                                                        bool toSrgb)
+                                                        bool toSrgb, std::span<std::byte> pixels)
 {
     vips::VImage image;
     try {
         image = toOpaqueSrgb(thumbnail(blob, maxSide, toSrgb));
     } catch (const vips::VError &error) {
-        qCDebug(lcImageCodec) << "decode failed:" << takeVipsError(error);
+        debug("decode failed:", takeVipsError(error));
         return std::unexpected(ImageCodecError::Unreadable);
     }
     if (image.bands() != 3 || image.format() != VIPS_FORMAT_UCHAR || image.width() <= 0 ||
@@ -270,13 +267,14 @@ std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob
         return std::unexpected(ImageCodecError::Unreadable);
 
     EncodedImage result;
-    result.image = QImage(image.width(), image.height(), QImage::Format_RGB888);
-    if (result.image.isNull())
-        return std::unexpected(ImageCodecError::EncodingFailed);
-    result.image.setColorSpace(QColorSpace::SRgb);
+    result.width = image.width();
+    result.height = image.height();
     TeeTarget target;
-    target.bits = result.image.bits();
-    target.bytesPerLine = result.image.bytesPerLine();
+    target.bytesPerLine = ImageCodecFrame::rowStride(static_cast<std::uint32_t>(result.width));
+    if (result.width > maxSide || result.height > maxSide ||
+        pixels.size() < target.bytesPerLine * static_cast<std::size_t>(result.height))
+        return std::unexpected(ImageCodecError::EncodingFailed);
+    target.bits = pixels.data();
 
     try {
         // Baseline (not interlaced) and stripped: no EXIF, GPS, XMP, IPTC or ICC profile.
@@ -284,36 +282,64 @@ std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob
             teeInto(image, &target)
                 .jpegsave_buffer(
                     vips::VImage::option()->set("Q", quality)->set("strip", true)->set("interlace", false));
-        result.jpegData =
-            QByteArray(static_cast<const char *>(jpeg->area.data), static_cast<qsizetype>(jpeg->area.length));
+        const auto *bytes = static_cast<const std::byte *>(jpeg->area.data);
+        result.jpegData.assign(bytes, bytes + jpeg->area.length);
         vips_area_unref(&jpeg->area);
     } catch (const vips::VError &error) {
         if (target.upstreamFailed) {
-            qCDebug(lcImageCodec) << "decode failed:" << takeVipsError(error);
+            debug("decode failed:", takeVipsError(error));
             return std::unexpected(ImageCodecError::Unreadable);
         }
-        qCWarning(lcImageCodec) << "JPEG encoding failed:" << takeVipsError(error);
+        warn("JPEG encoding failed:", takeVipsError(error));
         return std::unexpected(ImageCodecError::EncodingFailed);
     }
-    if (result.jpegData.isEmpty())
+    if (result.jpegData.empty())
         return std::unexpected(ImageCodecError::EncodingFailed);
     return result;
 }
 
 } // namespace
 
-std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(const QByteArray &data)
+bool ImageCodec::start(const char *programName)
 {
-    ensureStarted();
-    if (data.isEmpty())
+    // libvips loads every module it finds as it starts: ImageMagick, poppler, OpenSlide and JPEG XL
+    // cost half of its start-up, for loaders that are blocked as untrusted or never asked for
+    // here. Pointed at a prefix without modules it loads none, and the HEIF one is loaded alone.
+    // Where that module is not found (another layout of libvips), libvips loads its own.
+    const std::string heifModule = std::string(TOLVANE_VIPS_LIBDIR) + "/vips-modules-" +
+                                   std::to_string(vips_version(0)) + "." + std::to_string(vips_version(1)) +
+                                   "/vips-heif.so";
+    const bool loadHeifAlone = access(heifModule.c_str(), R_OK) == 0;
+    if (loadHeifAlone)
+        setenv("VIPSHOME", "/dev/null", 1);
+    if (vips_init(programName) != 0) {
+        warn("libvips failed to start:", vips_error_buffer());
+        vips_error_clear();
+        return false;
+    }
+    if (loadHeifAlone && !g_module_open(heifModule.c_str(), G_MODULE_BIND_LAZY))
+        warn("cannot load the HEIF module:", g_module_error());
+    // Photos come from anywhere: keep ImageMagick, PDF, SVG and the other loaders that libvips
+    // does not consider safe for hostile input out of reach.
+    vips_block_untrusted_set(TRUE);
+    // One photo per process: a cache would only hold memory.
+    vips_cache_set_max(0);
+    // Asked for now, while the processor count can still be read.
+    vips_concurrency_get();
+    return true;
+}
+
+std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(std::span<const std::byte> data)
+{
+    if (data.empty())
         return std::unexpected(ImageCodecError::Unreadable);
     try {
-        const vips::VImage image =
-            vips::VImage::new_from_buffer(data.constData(), static_cast<size_t>(data.size()), "",
-                                          vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
+        const vips::VImage image = vips::VImage::new_from_buffer(
+            data.data(), data.size(), "", vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL));
         ImageHeader header;
         header.width = image.width();
         header.height = image.height();
+        header.hasColourProfile = image.get_typeof(VIPS_META_ICC_NAME) != 0;
         if (image.get_typeof(VIPS_META_EXIF_NAME) != 0) {
             size_t length = 0;
             const void *blob = image.get_blob(VIPS_META_EXIF_NAME, &length);
@@ -322,44 +348,33 @@ std::expected<ImageHeader, ImageCodecError> ImageCodec::readHeader(const QByteAr
             // libvips keeps a TIFF file's tags to itself; the file is one TIFF structure, so the
             // EXIF reader can walk it directly. That takes a copy of the file, so a huge scan goes
             // without its date rather than doubling the memory it needs.
-            const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
-            if (data.size() <= kMaxTiffCopy && startsWithTiffHeader(bytes, static_cast<size_t>(data.size())))
-                header.metadata = fieldsFromExif(bytes, static_cast<size_t>(data.size()));
+            const auto *bytes = reinterpret_cast<const unsigned char *>(data.data());
+            if (data.size() <= kMaxTiffCopy && startsWithTiffHeader(bytes, data.size()))
+                header.metadata = fieldsFromExif(bytes, data.size());
         }
         return header;
     } catch (const vips::VError &error) {
-        qCDebug(lcImageCodec) << "header unreadable:" << takeVipsError(error);
+        debug("header unreadable:", takeVipsError(error));
         return std::unexpected(ImageCodecError::Unreadable);
     }
 }
 
-std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(const QByteArray &data,
-                                                                             int maxSide, int quality)
+std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std::span<const std::byte> data,
+                                                                             const ImageHeader &header,
+                                                                             int maxSide, int quality,
+                                                                             std::span<std::byte> pixels)
 {
-    ensureStarted();
-    if (data.isEmpty())
+    if (data.empty())
         return std::unexpected(ImageCodecError::Unreadable);
     const BorrowedBlob blob(data);
-
-    bool hasProfile = false;
-    try {
-        // Only an embedded profile calls for a colour transform. Without one the pixels already
-        // are sRGB, and libvips' profile round trip would shift saturated colours (pure blue
-        // comes back with a third of red).
-        hasProfile =
-            vips::VImage::new_from_buffer(data.constData(), static_cast<size_t>(data.size()), "",
-                                          vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL))
-                .get_typeof(VIPS_META_ICC_NAME) != 0;
-    } catch (const vips::VError &error) {
-        qCDebug(lcImageCodec) << "header unreadable:" << takeVipsError(error);
-        return std::unexpected(ImageCodecError::Unreadable);
-    }
-
-    auto result = encodeOnce(blob, maxSide, quality, hasProfile);
-    if (!result && result.error() == ImageCodecError::Unreadable && hasProfile) {
+    // Only an embedded profile calls for a colour transform. Without one the pixels already are
+    // sRGB, and libvips' profile round trip would shift saturated colours (pure blue comes back
+    // with a third of red).
+    auto result = encodeOnce(blob, maxSide, quality, header.hasColourProfile, pixels);
+    if (!result && result.error() == ImageCodecError::Unreadable && header.hasColourProfile) {
         // A broken colour profile must not cost the user the photo: take the pixels as they are.
-        qCDebug(lcImageCodec) << "retrying without colour management";
-        result = encodeOnce(blob, maxSide, quality, false);
+        debug("retrying without colour management", {});
+        result = encodeOnce(blob, maxSide, quality, false, pixels);
     }
     return result;
 }
