@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
@@ -24,7 +25,6 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     setCentralWidget(m_composerView);
 
     m_commands = new ComposerCommands(m_model, this);
-    m_commands->populate(menuBar());
 
     m_closeWindow = new QAction(L10n::tr("关闭窗口"), this);
     m_closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -33,9 +33,6 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, this, &ComposerWindow::quitRequested);
-    m_commands->fileMenu()->addSeparator();
-    m_commands->fileMenu()->addAction(m_closeWindow);
-    m_commands->fileMenu()->addAction(m_quit);
 
     // On the window as well as in the menus: a global menu bar (exported over D-Bus and hidden
     // here) must not take the shortcuts with it.
@@ -56,6 +53,36 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
             &ComposerWindow::applyPinnedOnTop);
     applyPinnedOnTop();
+}
+
+void ComposerWindow::buildMenus()
+{
+    if (m_menusBuilt)
+        return;
+    m_menusBuilt = true;
+    m_commands->populate(menuBar());
+    m_commands->fileMenu()->addSeparator();
+    m_commands->fileMenu()->addAction(m_closeWindow);
+    m_commands->fileMenu()->addAction(m_quit);
+}
+
+bool ComposerWindow::event(QEvent *event)
+{
+    // The menu bar comes right after the first frame: making it loads every image format plugin
+    // (for its extension arrow), and at launch the splash covers it anyway. The shortcuts are on
+    // the window from the start.
+    if (event->type() == QEvent::Show && !m_menusBuilt && windowHandle())
+        windowHandle()->installEventFilter(this);
+    return QMainWindow::event(event);
+}
+
+bool ComposerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_menusBuilt) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &ComposerWindow::buildMenus);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 ComposerWindow::~ComposerWindow()

@@ -30,6 +30,8 @@ public:
     QAction *quitAction() const { return m_quit; }
 
     bool isFloating() const;
+    // Puts the menus into the menu bar; done by itself once the window is first on screen.
+    void buildMenus();
 
     // What "选择配图…" asks for a file with; the open panel over this window unless replaced.
     using FileChooser = std::function<std::optional<QString>(QWidget *parent)>;
@@ -37,6 +39,10 @@ public:
 
 Q_SIGNALS:
     void quitRequested();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyPinnedOnTop();
@@ -47,4 +53,5 @@ private:
     QAction *m_closeWindow = nullptr;
     QAction *m_quit = nullptr;
     FileChooser m_photoFileChooser;
+    bool m_menusBuilt = false;
 };
