@@ -80,7 +80,11 @@ bool ComposerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == windowHandle() && event->type() == QEvent::Expose && !m_menusBuilt) {
         watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &ComposerWindow::buildMenus);
+        // Queued: the expose paints and flushes the first frame before this runs.
+        QTimer::singleShot(0, this, [this] {
+            buildMenus();
+            Q_EMIT firstFrameShown();
+        });
     }
     return QMainWindow::eventFilter(watched, event);
 }

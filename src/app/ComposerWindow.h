@@ -39,6 +39,8 @@ public:
 
 Q_SIGNALS:
     void quitRequested();
+    // Once, right after the window's first frame is on screen.
+    void firstFrameShown();
 
 protected:
     bool event(QEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "app/ComposerWindow.h"
 #include "app/TrayIcon.h"
+#include "platform/AvahiDnsSdBrowser.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/Settings.h"
@@ -19,6 +20,13 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+constexpr int kFinishLaunchAtLatestMs = 1000;
+
+} // namespace
 
 // The process's shared instances, in the order they depend on each other; destroyed in reverse,
 // the view model first.
@@ -34,8 +42,14 @@ struct TolvaneApp::Services
     MomentSenderService sender{defaults};
     LocalModelServerClient languageModel{defaults};
     MomentPolisher polisher{languageModel};
-    // Browses through avahi-daemon.
-    DeviceDiscoveryService discovery;
+    // Browses through avahi-daemon, from the moment the first frame is on screen: until then the
+    // view model's start of browsing (the last step of its launch) finds no browser to start.
+    bool isDiscoveryReleased = false;
+    DeviceDiscoveryService discovery{[this](const QString &serviceType) -> std::unique_ptr<DnsSdBrowser> {
+        if (!isDiscoveryReleased)
+            return nullptr;
+        return std::make_unique<AvahiDnsSdBrowser>(serviceType);
+    }};
     std::unique_ptr<ComposerViewModel> viewModel;
 
     Services()
@@ -74,8 +88,27 @@ void TolvaneApp::start(bool showWindow)
             *m_viewModel, [this] { showComposer(); }, [this] { quit(); });
         m_trayIcon->showIcon();
     }
-    if (showWindow)
+    if (showWindow) {
         showComposer();
+        // A window the desktop does not put on screen (opened on another workspace, say) must not
+        // keep the composer from finding phones.
+        QTimer::singleShot(kFinishLaunchAtLatestMs, this, &TolvaneApp::finishLaunch);
+    } else {
+        // No frame to wait for in the tray.
+        QMetaObject::invokeMethod(this, &TolvaneApp::finishLaunch, Qt::QueuedConnection);
+    }
+}
+
+void TolvaneApp::finishLaunch()
+{
+    if (m_hasFinishedLaunch)
+        return;
+    m_hasFinishedLaunch = true;
+    if (m_services) {
+        m_services->isDiscoveryReleased = true;
+        m_services->discovery.start();
+    }
+    Q_EMIT launchFinished();
 }
 
 void TolvaneApp::showComposer()
@@ -83,6 +116,7 @@ void TolvaneApp::showComposer()
     if (!m_composerWindow) {
         m_composerWindow = std::make_unique<ComposerWindow>(*m_viewModel);
         connect(m_composerWindow.get(), &ComposerWindow::quitRequested, this, &TolvaneApp::quit);
+        connect(m_composerWindow.get(), &ComposerWindow::firstFrameShown, this, &TolvaneApp::finishLaunch);
     }
     if (m_showSplash && !m_splash) {
         // Made before the window's first show, so the first frame already has the card on top.
