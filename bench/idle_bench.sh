@@ -14,13 +14,15 @@
 # which is the case that used to poll). Offscreen Qt platform; XVFB=1 runs it under xvfb-run.
 #
 #   bench/idle_bench.sh [build-dir]       (default: build/release, built here if needed)
-# RUNS=3 DURATION=60 SETTLE=10 (seconds) set the counts; HIDE_AFTER_MS=3000.
+# RUNS=3 DURATION=60 SETTLE=40 (seconds) set the counts; HIDE_AFTER_MS=3000. The default settling
+# time lets the one-off clean-ups of the first half minute pass (Qt's font cache trims itself
+# once, the thread pool's idle threads end after 30 s): what is left is what goes on for good.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-3}
 duration=${DURATION:-60}
-settle=${SETTLE:-10}
+settle=${SETTLE:-40}
 hide_after_ms=${HIDE_AFTER_MS:-3000}
 
 if [[ ${XVFB:-0} == 1 && -z ${TOLVANE_IDLE_IN_XVFB:-} ]]; then
@@ -50,7 +52,9 @@ trap cleanup EXIT
 mkdir -p "$work"/{home,config,cache,runtime}
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
-export LC_ALL="${LC_ALL:-C.UTF-8}" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
+# The bus socket would be in a folder of its own, where nothing else is written.
+mkdir -p "$work/bus"
+export LC_ALL="${LC_ALL:-C.UTF-8}" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/bus/system_bus_socket"
 unset DBUS_SESSION_BUS_ADDRESS
 if [[ -n ${TOLVANE_IDLE_IN_XVFB:-} ]]; then export QT_QPA_PLATFORM=xcb; else export QT_QPA_PLATFORM=offscreen; fi
 
