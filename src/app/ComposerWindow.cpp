@@ -20,10 +20,6 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     setObjectName(QStringLiteral("composerWindow"));
     setWindowTitle(L10n::tr("Tolvane·随笔"));
 
-    m_composerView = new ComposerView(m_model, this);
-    m_composerView->setMinimumSize(kMinimumContentSize);
-    setCentralWidget(m_composerView);
-
     m_commands = new ComposerCommands(m_model, this);
 
     m_closeWindow = new QAction(L10n::tr("关闭窗口"), this);
@@ -55,6 +51,46 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     applyPinnedOnTop();
 }
 
+QWidget *ComposerWindow::composerView() const
+{
+    // Made on first use: asking for the content is needing it. The window itself stays the same.
+    const_cast<ComposerWindow *>(this)->buildComposerView();
+    return m_composerView;
+}
+
+void ComposerWindow::deferContentToFirstFrame()
+{
+    m_isContentDeferred = true;
+}
+
+void ComposerWindow::buildComposerView()
+{
+    if (m_composerView)
+        return;
+    auto *view = new ComposerView(m_model, this);
+    m_composerView = view;
+    view->setMinimumSize(kMinimumContentSize);
+    setCentralWidget(view);
+    if (isVisible()) {
+        // Into a window already on screen: shown now rather than on the layout's next turn, and
+        // under whatever covers the window (the splash).
+        view->show();
+        view->lower();
+        if (isActiveWindow())
+            view->editor()->setFocus();
+    }
+}
+
+void ComposerWindow::completeFirstFrame()
+{
+    if (m_hasCompletedFirstFrame)
+        return;
+    m_hasCompletedFirstFrame = true;
+    buildComposerView();
+    buildMenus();
+    Q_EMIT firstFrameShown();
+}
+
 void ComposerWindow::buildMenus()
 {
     if (m_menusBuilt)
@@ -69,22 +105,26 @@ void ComposerWindow::buildMenus()
 bool ComposerWindow::event(QEvent *event)
 {
     // The menu bar comes right after the first frame: making it loads every image format plugin
-    // (for its extension arrow), and at launch the splash covers it anyway. The shortcuts are on
-    // the window from the start.
-    if (event->type() == QEvent::Show && !m_menusBuilt && windowHandle())
-        windowHandle()->installEventFilter(this);
+    // (for its extension arrow), and at launch the splash covers it anyway. So does the content,
+    // when the shell said it would be covered. The shortcuts are on the window from the start.
+    if (event->type() == QEvent::Show && !m_hasCompletedFirstFrame) {
+        if (!m_isContentDeferred)
+            buildComposerView();
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
+        // A window the desktop does not put on screen (on another workspace, say) gets its
+        // content and menus anyway.
+        QTimer::singleShot(kFirstFrameAtLatestMs, this, &ComposerWindow::completeFirstFrame);
+    }
     return QMainWindow::event(event);
 }
 
 bool ComposerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_menusBuilt) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_hasCompletedFirstFrame) {
         watched->removeEventFilter(this);
         // Queued: the expose paints and flushes the first frame before this runs.
-        QTimer::singleShot(0, this, [this] {
-            buildMenus();
-            Q_EMIT firstFrameShown();
-        });
+        QTimer::singleShot(0, this, &ComposerWindow::completeFirstFrame);
     }
     return QMainWindow::eventFilter(watched, event);
 }

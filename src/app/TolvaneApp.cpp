@@ -20,13 +20,6 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
-#include <QTimer>
-
-namespace {
-
-constexpr int kFinishLaunchAtLatestMs = 1000;
-
-} // namespace
 
 // The process's shared instances, in the order they depend on each other; destroyed in reverse,
 // the view model first.
@@ -88,15 +81,11 @@ void TolvaneApp::start(bool showWindow)
             *m_viewModel, [this] { showComposer(); }, [this] { quit(); });
         m_trayIcon->showIcon();
     }
-    if (showWindow) {
+    if (showWindow)
         showComposer();
-        // A window the desktop does not put on screen (opened on another workspace, say) must not
-        // keep the composer from finding phones.
-        QTimer::singleShot(kFinishLaunchAtLatestMs, this, &TolvaneApp::finishLaunch);
-    } else {
+    else
         // No frame to wait for in the tray.
         QMetaObject::invokeMethod(this, &TolvaneApp::finishLaunch, Qt::QueuedConnection);
-    }
 }
 
 void TolvaneApp::finishLaunch()
@@ -119,7 +108,10 @@ void TolvaneApp::showComposer()
         connect(m_composerWindow.get(), &ComposerWindow::firstFrameShown, this, &TolvaneApp::finishLaunch);
     }
     if (m_showSplash && !m_splash) {
-        // Made before the window's first show, so the first frame already has the card on top.
+        // Made before the window's first show, so the first frame already has the card on top:
+        // all of it, so the composer under it can be made right after that frame.
+        if (!m_composerWindow->isVisible())
+            m_composerWindow->deferContentToFirstFrame();
         m_splash = new SplashView(m_composerWindow.get());
         connect(m_splash, &SplashView::finished, this, [this] {
             m_showSplash = false;
