@@ -86,7 +86,8 @@ std::vector<Command> parseCommands(int argc, char **argv)
         }
         const char *equals = std::strchr(argv[i], '=');
         if (!inCommand && !current.label.empty() && equals && equals != argv[i]) {
-            current.environment.emplace_back(std::string(argv[i], size_t(equals - argv[i])), std::string(equals + 1));
+            current.environment.emplace_back(std::string(argv[i], size_t(equals - argv[i])),
+                                             std::string(equals + 1));
             continue;
         }
         inCommand = true;

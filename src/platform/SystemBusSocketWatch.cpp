@@ -15,7 +15,9 @@ const char *const kDefaultSocketPath = "/var/run/dbus/system_bus_socket";
 
 bool exists(const QByteArray &path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     return ::stat(path.constData(), &info) == 0;
 }
 
@@ -68,8 +70,8 @@ bool SystemBusSocketWatch::arm()
     if (m_fd < 0)
         return false;
     // One watch per descriptor and folder: adding the same folder again only updates the mask.
-    const int watch = ::inotify_add_watch(m_fd, folder.constData(),
-                                          IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    const int watch = ::inotify_add_watch(
+        m_fd, folder.constData(), IN_CREATE | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
     if (watch < 0)
         return false;
     if (m_watch >= 0 && m_watch != watch)

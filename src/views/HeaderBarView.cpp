@@ -228,12 +228,15 @@ void HeaderBarView::adopt(PopoverPanel *popover, QWidget *anchor, void (HeaderBa
 
 void HeaderBarView::syncPopovers()
 {
-    syncPopover(m_queuePopover, [this] { return queuePopover(); }, m_isShowingQueuePopover, m_queueChip,
-                &HeaderBarView::setIsShowingQueuePopover);
-    syncPopover(m_historyPopover, [this] { return historyPopover(); }, m_isShowingHistoryPopover,
-                m_historyButton, &HeaderBarView::setIsShowingHistoryPopover);
-    syncPopover(m_pinPopover, [this] { return pinPopover(); }, m_isShowingPinPopover, m_keyButton,
-                &HeaderBarView::setIsShowingPinPopover);
+    syncPopover(
+        m_queuePopover, [this] { return queuePopover(); }, m_isShowingQueuePopover, m_queueChip,
+        &HeaderBarView::setIsShowingQueuePopover);
+    syncPopover(
+        m_historyPopover, [this] { return historyPopover(); }, m_isShowingHistoryPopover, m_historyButton,
+        &HeaderBarView::setIsShowingHistoryPopover);
+    syncPopover(
+        m_pinPopover, [this] { return pinPopover(); }, m_isShowingPinPopover, m_keyButton,
+        &HeaderBarView::setIsShowingPinPopover);
 }
 
 void HeaderBarView::setIsShowingQueuePopover(bool value)

@@ -37,8 +37,8 @@ private Q_SLOTS:
         QTest::newRow("libdbus's default") << QByteArray() << QByteArray("/var/run/dbus/system_bus_socket");
         QTest::newRow("plain") << QByteArray("unix:path=/run/dbus/system_bus_socket")
                                << QByteArray("/run/dbus/system_bus_socket");
-        QTest::newRow("with a guid, escaped") << QByteArray("unix:guid=00ff,path=/tmp/my%20bus;")
-                                              << QByteArray("/tmp/my bus");
+        QTest::newRow("with a guid, escaped")
+            << QByteArray("unix:guid=00ff,path=/tmp/my%20bus;") << QByteArray("/tmp/my bus");
         QTest::newRow("abstract") << QByteArray("unix:abstract=/tmp/dbus-x") << QByteArray();
         QTest::newRow("tcp") << QByteArray("tcp:host=localhost,port=1234") << QByteArray();
         QTest::newRow("two to try") << QByteArray("unix:path=/a;unix:path=/b") << QByteArray();

@@ -67,7 +67,9 @@ private Q_SLOTS:
         AvahiDnsSdBrowser browser(InboxType);
         QSignalSpy states(&browser, &DnsSdBrowser::stateChanged);
         QSignalSpy results(&browser, &DnsSdBrowser::resultsChanged);
-        const auto lastState = [&] { return states.last().at(0).value<DnsSdBrowser::State>(); };
+        const auto lastState = [&] {
+            return states.last().at(0).value<DnsSdBrowser::State>();
+        };
         browser.start();
         QTRY_VERIFY(!states.isEmpty());
         QCOMPARE(lastState(), DnsSdBrowser::State::Waiting);
@@ -82,9 +84,9 @@ private Q_SLOTS:
         // At once, not at the next turn of a retry clock (which, backing off 1, 2, 4 s, would
         // come 3 s from now).
         QTRY_COMPARE_WITH_TIMEOUT(lastState(), DnsSdBrowser::State::Ready, 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !results.isEmpty() && results.last().at(0).value<QList<DnsSdBrowseResult>>().size() == 1,
-            DiscoveryTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!results.isEmpty() &&
+                                     results.last().at(0).value<QList<DnsSdBrowseResult>>().size() == 1,
+                                 DiscoveryTimeout);
 
         browser.cancel();
         publisher.terminate();
