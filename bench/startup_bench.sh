@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
-# Start-up to the composer shown: the real app (an unmodified build/<preset>/src/tolvane) with no
-# queue and with a pending queue of 100 photo moments on disk (1.5 MB JPEG each, about 200 MB of
-# JSON), against a bare Qt widget window. The shown probe is preloaded into every program and ends
-# it once its window is on screen. Two timings: hyperfine's, start to the end of the process (the
-# kernel's teardown of what the process had mapped included), and shown_timer's, start to the
-# probe's signal, teardown left out; the goal is judged on the second. Runs with the page cache
-# warm (warm-up runs), fresh HOME and XDG folders, no session bus of the host, and the offscreen
-# platform; XVFB=1 runs it under xvfb-run on a real X server instead. The queue's loading rate
-# (Google Benchmark) follows.
+# Start-up to the composer shown, side by side with a bare Qt widget window: the real app (an
+# unmodified build/<preset>/src/tolvane) with no queue and with a pending queue of 100 photo
+# moments on disk (1.5 MB JPEG each, about 200 MB of JSON), against bench/startup/BareWindow.cpp.
+# The shown probe is preloaded into every program and ends it once its window is on screen;
+# shown_timer times start to the probe's signal (the process's teardown left out), the three
+# programs taking turns run by run. Medians, and each app median over the bare window's (the goal
+# is at most 1.5). On the offscreen platform and on a real X server (xvfb-run), one after the
+# other. Runs with the page cache warm (warm-up runs), fresh HOME and XDG folders and no session
+# bus of the host. The queue's loading rate (Google Benchmark) follows.
 #
 #   bench/startup_bench.sh [build-dir]      (default: build/release, built here if needed)
-# RUNS=30 and WARMUP=5 set hyperfine's counts.
+# RUNS=30 and WARMUP=5 set the counts (at least 20 runs are worth reading). PLATFORMS="offscreen
+# xvfb" by default (xvfb is skipped with a note where xvfb-run is missing); XVFB=1 means xvfb only,
+# XVFB=0 offscreen only. HYPERFINE=1 also times start to the end of the process with hyperfine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 runs=${RUNS:-30}
 warmup=${WARMUP:-5}
+case ${XVFB:-} in
+  1) platforms=xvfb ;;
+  0) platforms=offscreen ;;
+  *) platforms=${PLATFORMS:-offscreen xvfb} ;;
+esac
+if ((runs < 20)); then echo "startup_bench: RUNS=$runs: medians of fewer than 20 runs are noise" >&2; fi
 
-if [[ ${XVFB:-0} == 1 && -z ${TOLVANE_STARTUP_IN_XVFB:-} ]]; then
-  command -v xvfb-run >/dev/null || { echo "startup_bench: xvfb-run is missing" >&2; exit 1; }
-  TOLVANE_STARTUP_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" "$@"
-fi
-command -v hyperfine >/dev/null || { echo "startup_bench: hyperfine is missing (scripts/bootstrap-test installs it)" >&2; exit 1; }
 if [[ $build == build/release && ! -d $build ]]; then cmake --preset release >/dev/null; fi
 cmake --build "$build" -j "${JOBS:-4}" --target tolvane bare_window_start tolvane_shown_probe shown_timer queue_bench \
   >/dev/null
@@ -38,27 +41,55 @@ chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
 export LC_ALL="${LC_ALL:-C.UTF-8}"
 unset DBUS_SESSION_BUS_ADDRESS
-if [[ -n ${TOLVANE_STARTUP_IN_XVFB:-} ]]; then export QT_QPA_PLATFORM=xcb; else export QT_QPA_PLATFORM=offscreen; fi
+# Nothing of the host's system bus either (the composer browses for phones after its first frame).
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
 
 echo "== fixture"
 QT_QPA_PLATFORM=offscreen "$queue_bench" --write-queue "$work/queue" 100
 
 # The composer window's title: only it counts as shown for the app.
 title='Tolvane·随笔'
-hyperfine -N --style basic --warmup "$warmup" --runs "$runs" --export-csv "$work/times.csv" \
-  -n bare "env LD_PRELOAD=$probe $bare" \
-  -n app-empty "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/empty $app" \
-  -n app-queue "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/queue $app"
 
-echo
-echo "== start to shown, teardown left out (shown_timer)"
-shown() { "$shown_timer" "$probe" "$runs" "$warmup" "$@"; }
-s_bare=$(shown "$bare")
-s_empty=$(XDG_DATA_HOME=$work/empty TOLVANE_SHOWN_PROBE_TITLE=$title shown "$app")
-s_queue=$(XDG_DATA_HOME=$work/queue TOLVANE_SHOWN_PROBE_TITLE=$title shown "$app")
-printf '   %-10s %s\n' bare "$s_bare" app-empty "$s_empty" app-queue "$s_queue"
-median() { awk '{ print $2 }' <<<"$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Runs COMMAND... on the platform: offscreen here, xcb under its own virtual X server.
+on_platform() {
+  local platform=$1
+  shift
+  if [[ $platform == xvfb ]]; then
+    xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb "$@"
+  else
+    env QT_QPA_PLATFORM=offscreen "$@"
+  fi
+}
+
+declare -A summary
+for platform in $platforms; do
+  if [[ $platform == xvfb ]] && ! command -v xvfb-run >/dev/null; then
+    echo "startup_bench: xvfb-run is missing (package xvfb): no X server run" >&2
+    continue
+  fi
+  echo
+  echo "== $platform: start to shown, teardown left out (shown_timer, $runs runs after $warmup)"
+  on_platform "$platform" "$shown_timer" "$probe" "$runs" "$warmup" \
+    @bare "$bare" \
+    :: @app-empty "TOLVANE_SHOWN_PROBE_TITLE=$title" "XDG_DATA_HOME=$work/empty" "$app" \
+    :: @app-queue "TOLVANE_SHOWN_PROBE_TITLE=$title" "XDG_DATA_HOME=$work/queue" "$app" | tee "$work/shown-$platform.txt"
+  median() { awk -v l="$1" '$1 == l { print $3 }' "$work/shown-$platform.txt"; }
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+  b=$(median bare)
+  e=$(median app-empty)
+  q=$(median app-queue)
+  summary[$platform]=$(printf '%-9s | bare %6.1f ms | app, no queue %6.1f ms (%s x) | app, 100-photo queue %6.1f ms (%s x)' \
+    "$platform" "$b" "$e" "$(ratio "$e" "$b")" "$q" "$(ratio "$q" "$b")")
+
+  if [[ ${HYPERFINE:-0} == 1 ]]; then
+    command -v hyperfine >/dev/null || { echo "startup_bench: hyperfine is missing (scripts/bootstrap-test installs it)" >&2; exit 1; }
+    echo "-- $platform: start to the end of the process (hyperfine)"
+    on_platform "$platform" hyperfine -N --style basic --warmup "$warmup" --runs "$runs" \
+      -n bare "env LD_PRELOAD=$probe $bare" \
+      -n app-empty "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/empty $app" \
+      -n app-queue "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/queue $app"
+  fi
+done
 
 echo
 echo "== queue loading (PendingQueueStore::loadAll, 100 photo moments)"
@@ -67,7 +98,8 @@ QT_QPA_PLATFORM=offscreen "$queue_bench" --benchmark_filter=LoadAll --benchmark_
 rate=$(awk '/LoadAll.*_median/ { for (i = 1; i <= NF; ++i) if ($i ~ /^bytes_per_second=/) { sub("bytes_per_second=", "", $i); print $i } }' "$work/load.txt")
 
 echo
-echo "== summary ($QT_QPA_PLATFORM, $(nproc) cores, medians)"
-printf 'bare window %s ms | app, no queue %s ms (%s x) | app, 100-photo queue %s ms (%s x, goal < 1.5) | queue loads at %s (goal >= 300 MB/s; M = 2^20 bytes)\n' \
-  "$(median "$s_bare")" "$(median "$s_empty")" "$(ratio "$(median "$s_empty")" "$(median "$s_bare")")" \
-  "$(median "$s_queue")" "$(ratio "$(median "$s_queue")" "$(median "$s_bare")")" "$rate"
+echo "== summary ($(nproc) cores, medians of $runs runs, start to shown; goal: app at most 1.5 x the bare window)"
+for platform in $platforms; do
+  [[ -n ${summary[$platform]:-} ]] && echo "${summary[$platform]}"
+done
+echo "queue loads at $rate (goal >= 300 MB/s; M = 2^20 bytes)"

@@ -1,3 +1,8 @@
+# Our own code exports nothing: hidden symbols leave the dynamic linker less to look up and bind
+# at start, and let the compiler call our functions directly. Set before any target is made.
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
 # One INTERFACE target with the warnings and the Qt strictness flags every target of ours uses.
 add_library(tolvane_settings INTERFACE)
 target_compile_options(tolvane_settings INTERFACE
@@ -5,6 +10,9 @@ target_compile_options(tolvane_settings INTERFACE
 if(DEFINED ENV{CI})
   target_compile_options(tolvane_settings INTERFACE -Werror)
 endif()
+# Only the libraries a binary really calls become its DT_NEEDED entries; each one more is loaded,
+# relocated and initialised at every start, before main() runs.
+target_link_options(tolvane_settings INTERFACE LINKER:--as-needed)
 target_compile_definitions(tolvane_settings INTERFACE
   QT_NO_KEYWORDS
   QT_NO_CAST_FROM_ASCII

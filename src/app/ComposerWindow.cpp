@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
@@ -19,12 +20,7 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     setObjectName(QStringLiteral("composerWindow"));
     setWindowTitle(L10n::tr("Tolvane·随笔"));
 
-    m_composerView = new ComposerView(m_model, this);
-    m_composerView->setMinimumSize(kMinimumContentSize);
-    setCentralWidget(m_composerView);
-
     m_commands = new ComposerCommands(m_model, this);
-    m_commands->populate(menuBar());
 
     m_closeWindow = new QAction(L10n::tr("关闭窗口"), this);
     m_closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -33,9 +29,6 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, this, &ComposerWindow::quitRequested);
-    m_commands->fileMenu()->addSeparator();
-    m_commands->fileMenu()->addAction(m_closeWindow);
-    m_commands->fileMenu()->addAction(m_quit);
 
     // On the window as well as in the menus: a global menu bar (exported over D-Bus and hidden
     // here) must not take the shortcuts with it.
@@ -56,6 +49,84 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
     connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
             &ComposerWindow::applyPinnedOnTop);
     applyPinnedOnTop();
+}
+
+QWidget *ComposerWindow::composerView() const
+{
+    // Made on first use: asking for the content is needing it. The window itself stays the same.
+    const_cast<ComposerWindow *>(this)->buildComposerView();
+    return m_composerView;
+}
+
+void ComposerWindow::deferContentToFirstFrame()
+{
+    m_isContentDeferred = true;
+}
+
+void ComposerWindow::buildComposerView()
+{
+    if (m_composerView)
+        return;
+    auto *view = new ComposerView(m_model, this);
+    m_composerView = view;
+    view->setMinimumSize(kMinimumContentSize);
+    setCentralWidget(view);
+    if (isVisible()) {
+        // Into a window already on screen: shown now rather than on the layout's next turn, and
+        // under whatever covers the window (the splash).
+        view->show();
+        view->lower();
+        if (isActiveWindow())
+            view->editor()->setFocus();
+    }
+}
+
+void ComposerWindow::completeFirstFrame()
+{
+    if (m_hasCompletedFirstFrame)
+        return;
+    m_hasCompletedFirstFrame = true;
+    buildComposerView();
+    buildMenus();
+    Q_EMIT firstFrameShown();
+}
+
+void ComposerWindow::buildMenus()
+{
+    if (m_menusBuilt)
+        return;
+    m_menusBuilt = true;
+    m_commands->populate(menuBar());
+    m_commands->fileMenu()->addSeparator();
+    m_commands->fileMenu()->addAction(m_closeWindow);
+    m_commands->fileMenu()->addAction(m_quit);
+}
+
+bool ComposerWindow::event(QEvent *event)
+{
+    // The menu bar comes right after the first frame: making it loads every image format plugin
+    // (for its extension arrow), and at launch the splash covers it anyway. So does the content,
+    // when the shell said it would be covered. The shortcuts are on the window from the start.
+    if (event->type() == QEvent::Show && !m_hasCompletedFirstFrame) {
+        if (!m_isContentDeferred)
+            buildComposerView();
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
+        // A window the desktop does not put on screen (on another workspace, say) gets its
+        // content and menus anyway.
+        QTimer::singleShot(kFirstFrameAtLatestMs, this, &ComposerWindow::completeFirstFrame);
+    }
+    return QMainWindow::event(event);
+}
+
+bool ComposerWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_hasCompletedFirstFrame) {
+        watched->removeEventFilter(this);
+        // Queued: the expose paints and flushes the first frame before this runs.
+        QTimer::singleShot(0, this, &ComposerWindow::completeFirstFrame);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 ComposerWindow::~ComposerWindow()

@@ -25,11 +25,19 @@ public:
     ~ComposerWindow() override;
 
     ComposerCommands *commands() const { return m_commands; }
-    QWidget *composerView() const { return m_composerView; }
+    // The content (a ComposerView); made by the first show, or by this call if it comes first.
+    QWidget *composerView() const;
+    // The first frame will be covered (by the splash): the content is made right after it is on
+    // screen instead of before. Call before the first show.
+    void deferContentToFirstFrame();
     QAction *closeWindowAction() const { return m_closeWindow; }
     QAction *quitAction() const { return m_quit; }
 
     bool isFloating() const;
+    // Puts the menus into the menu bar; done by itself once the window is first on screen.
+    void buildMenus();
+
+    static constexpr int kFirstFrameAtLatestMs = 1000;
 
     // What "选择配图…" asks for a file with; the open panel over this window unless replaced.
     using FileChooser = std::function<std::optional<QString>(QWidget *parent)>;
@@ -37,9 +45,18 @@ public:
 
 Q_SIGNALS:
     void quitRequested();
+    // Once, right after the window's first frame is on screen (at the latest a second after its
+    // first show), when the content and the menus are there.
+    void firstFrameShown();
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyPinnedOnTop();
+    void buildComposerView();
+    void completeFirstFrame();
 
     ComposerViewModel &m_model;
     ComposerCommands *m_commands = nullptr;
@@ -47,4 +64,7 @@ private:
     QAction *m_closeWindow = nullptr;
     QAction *m_quit = nullptr;
     FileChooser m_photoFileChooser;
+    bool m_menusBuilt = false;
+    bool m_isContentDeferred = false;
+    bool m_hasCompletedFirstFrame = false;
 };

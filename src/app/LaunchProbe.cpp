@@ -139,6 +139,9 @@ void LaunchProbe::writeReport(const QString &path) const
     report.insert(QStringLiteral("editorText"), editorText(window ? window->composerView() : nullptr));
     const auto *editor = window ? window->findChild<MarkdownEditor *>() : nullptr;
     report.insert(QStringLiteral("editorPlaceholder"), editor ? editor->placeholder() : QString());
+    const QWidget *focus = QApplication::focusWidget();
+    report.insert(QStringLiteral("editorFocused"),
+                  editor && focus && (focus == editor || editor->isAncestorOf(focus)));
     const auto *send = window ? window->findChild<QAbstractButton *>(QStringLiteral("sendButton")) : nullptr;
     report.insert(QStringLiteral("sendButtonText"), send ? send->text() : QString());
     report.insert(QStringLiteral("sendButtonToolTip"), send ? send->toolTip() : QString());

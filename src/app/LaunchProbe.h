@@ -13,8 +13,8 @@ class TolvaneApp;
 // Hidden options for checking a launch on a virtual X server, where nobody looks at the screen:
 //   --screenshot-after MS:PATH  (repeatable) MS milliseconds after the composer first appears,
 //                               writes a PNG of the whole screen to PATH and, beside it as
-//                               PATH.json, what the shell shows (splash, window, title, editor text
-//                               and placeholder, send button text and tooltip)
+//                               PATH.json, what the shell shows (splash, window, title, editor text,
+//                               placeholder and focus, send button text and tooltip)
 //   --quit-after MS             quits MS milliseconds after the composer first appears
 class LaunchProbe : public QObject
 {

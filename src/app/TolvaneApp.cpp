@@ -2,6 +2,7 @@
 
 #include "app/ComposerWindow.h"
 #include "app/TrayIcon.h"
+#include "platform/AvahiDnsSdBrowser.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/Settings.h"
@@ -34,8 +35,14 @@ struct TolvaneApp::Services
     MomentSenderService sender{defaults};
     LocalModelServerClient languageModel{defaults};
     MomentPolisher polisher{languageModel};
-    // Browses through avahi-daemon.
-    DeviceDiscoveryService discovery;
+    // Browses through avahi-daemon, from the moment the first frame is on screen: until then the
+    // view model's start of browsing (the last step of its launch) finds no browser to start.
+    bool isDiscoveryReleased = false;
+    DeviceDiscoveryService discovery{[this](const QString &serviceType) -> std::unique_ptr<DnsSdBrowser> {
+        if (!isDiscoveryReleased)
+            return nullptr;
+        return std::make_unique<AvahiDnsSdBrowser>(serviceType);
+    }};
     std::unique_ptr<ComposerViewModel> viewModel;
 
     Services()
@@ -76,6 +83,21 @@ void TolvaneApp::start(bool showWindow)
     }
     if (showWindow)
         showComposer();
+    else
+        // No frame to wait for in the tray.
+        QMetaObject::invokeMethod(this, &TolvaneApp::finishLaunch, Qt::QueuedConnection);
+}
+
+void TolvaneApp::finishLaunch()
+{
+    if (m_hasFinishedLaunch)
+        return;
+    m_hasFinishedLaunch = true;
+    if (m_services) {
+        m_services->isDiscoveryReleased = true;
+        m_services->discovery.start();
+    }
+    Q_EMIT launchFinished();
 }
 
 void TolvaneApp::showComposer()
@@ -83,9 +105,13 @@ void TolvaneApp::showComposer()
     if (!m_composerWindow) {
         m_composerWindow = std::make_unique<ComposerWindow>(*m_viewModel);
         connect(m_composerWindow.get(), &ComposerWindow::quitRequested, this, &TolvaneApp::quit);
+        connect(m_composerWindow.get(), &ComposerWindow::firstFrameShown, this, &TolvaneApp::finishLaunch);
     }
     if (m_showSplash && !m_splash) {
-        // Made before the window's first show, so the first frame already has the card on top.
+        // Made before the window's first show, so the first frame already has the card on top:
+        // all of it, so the composer under it can be made right after that frame.
+        if (!m_composerWindow->isVisible())
+            m_composerWindow->deferContentToFirstFrame();
         m_splash = new SplashView(m_composerWindow.get());
         connect(m_splash, &SplashView::finished, this, [this] {
             m_showSplash = false;

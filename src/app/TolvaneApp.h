@@ -26,6 +26,8 @@ public:
 
     // Opens the composer under the splash, and puts the icon into the tray when there is one.
     // Without `showWindow` only the tray icon appears; the window comes with showComposer().
+    // What the first frame does not need (browsing for phones) starts once it is on screen, or on
+    // the next turn of the event loop in the tray; launchFinished() tells when.
     void start(bool showWindow = true);
     // Shows the composer window in front of every other window, creating it the first time.
     void showComposer();
@@ -41,11 +43,16 @@ public:
     // Whether the splash is still to come or still up; it is shown once per launch.
     bool showSplash() const { return m_showSplash; }
 
+    bool hasFinishedLaunch() const { return m_hasFinishedLaunch; }
+
 Q_SIGNALS:
     void splashFinished();
+    void launchFinished();
 
 private:
     struct Services;
+
+    void finishLaunch();
 
     std::unique_ptr<Services> m_services;
     ComposerViewModel *m_viewModel = nullptr;
@@ -53,4 +60,5 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     QPointer<SplashView> m_splash;
     bool m_showSplash = true;
+    bool m_hasFinishedLaunch = false;
 };

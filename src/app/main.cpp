@@ -101,7 +101,9 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     // socket's backlog and is answered once the event loop runs.
     InstanceHost host(shell);
     host.listen(socketPath);
-    host.registerOnSessionBus();
+    // The session bus connection (a thread and round trips to the bus) waits for the first frame;
+    // second starts reach the composer through the socket meanwhile.
+    QObject::connect(&shell, &TolvaneApp::launchFinished, &host, [&host] { host.registerOnSessionBus(); });
     const auto probe = LaunchProbe::fromParser(parser, shell);
     shell.start(request.mode != LaunchRequest::Mode::Background);
     if (probe)

@@ -1,5 +1,7 @@
 #include "platform/AvahiDnsSdBrowser.h"
 
+#include "platform/SystemBusSocketWatch.h"
+
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QMutex>
@@ -90,6 +92,9 @@ struct AvahiDnsSdBrowser::Worker
     AvahiTimeout *reconnectTimeout = nullptr;
     AvahiTimeout *staleTimeout = nullptr;
     unsigned reconnectAttempts = 0;
+    // While there is no system bus at all: waiting for its socket instead of retrying on a clock.
+    std::unique_ptr<SystemBusSocketWatch> busWatch;
+    AvahiWatch *busWatchHandle = nullptr;
     // Failed or cancelled: nothing happens any more.
     bool finished = false;
     bool allForNow = false;
@@ -122,9 +127,12 @@ struct AvahiDnsSdBrowser::Worker
     static void connectCallback(AvahiTimeout *, void *userdata);
     static void retryResolveCallback(AvahiTimeout *, void *userdata);
     static void staleGraceCallback(AvahiTimeout *, void *userdata);
+    static void busWatchCallback(AvahiWatch *, int, AvahiWatchEvent, void *userdata);
 
     // Everything below runs on the poll thread, or with the poll lock held.
     void connectClient();
+    bool waitForBusSocket();
+    void stopWaitingForBusSocket();
     void onClientState(AvahiClient *c, AvahiClientState state);
     void onBrowseEvent(AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
                        const char *name, const char *type, const char *domain);
@@ -187,6 +195,13 @@ void AvahiDnsSdBrowser::Worker::retryResolveCallback(AvahiTimeout *, void *userd
     sighting->worker->startResolver(sighting);
 }
 
+void AvahiDnsSdBrowser::Worker::busWatchCallback(AvahiWatch *, int, AvahiWatchEvent, void *userdata)
+{
+    auto *worker = static_cast<Worker *>(userdata);
+    if (worker->busWatch && worker->busWatch->consume())
+        worker->connectClient();
+}
+
 void AvahiDnsSdBrowser::Worker::staleGraceCallback(AvahiTimeout *, void *userdata)
 {
     auto *worker = static_cast<Worker *>(userdata);
@@ -239,6 +254,8 @@ AvahiDnsSdBrowser::Worker::~Worker()
             api->timeout_free(reconnectTimeout);
         if (staleTimeout)
             api->timeout_free(staleTimeout);
+        if (busWatchHandle)
+            api->watch_free(busWatchHandle);
     }
     if (poll)
         avahi_threaded_poll_free(poll);
@@ -277,6 +294,14 @@ void AvahiDnsSdBrowser::Worker::connectClient()
     if (!made) {
         forgetClientObjects();
         client = nullptr;
+        // No bus socket yet: woken when it appears, not every few seconds for as long as the
+        // composer runs.
+        if (waitForBusSocket()) {
+            qCDebug(lcDiscovery) << "no system bus for avahi:" << avahi_strerror(error)
+                                 << "- waiting for its socket";
+            post(State::Waiting, std::nullopt);
+            return;
+        }
         const unsigned delay = std::min(MaxReconnectMsec, 1000u << std::min(reconnectAttempts, 4u));
         ++reconnectAttempts;
         qCDebug(lcDiscovery) << "no avahi client:" << avahi_strerror(error) << "- retrying in" << delay
@@ -292,6 +317,30 @@ void AvahiDnsSdBrowser::Worker::connectClient()
         return;
     }
     client = made;
+    stopWaitingForBusSocket();
+}
+
+bool AvahiDnsSdBrowser::Worker::waitForBusSocket()
+{
+    if (!busWatch)
+        busWatch = std::make_unique<SystemBusSocketWatch>(
+            SystemBusSocketWatch::socketPath(qgetenv("DBUS_SYSTEM_BUS_ADDRESS")));
+    if (!busWatch->arm()) {
+        stopWaitingForBusSocket();
+        return false;
+    }
+    if (!busWatchHandle)
+        busWatchHandle = api->watch_new(api, busWatch->fd(), AVAHI_WATCH_IN, busWatchCallback, this);
+    return busWatchHandle != nullptr;
+}
+
+void AvahiDnsSdBrowser::Worker::stopWaitingForBusSocket()
+{
+    if (busWatchHandle) {
+        api->watch_free(busWatchHandle);
+        busWatchHandle = nullptr;
+    }
+    busWatch.reset();
 }
 
 void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState state)

@@ -49,8 +49,6 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     m_dropOverlay->setObjectName(QStringLiteral("dropOverlay"));
     m_toast = new ToastBanner(this);
     m_toast->setObjectName(QStringLiteral("toastBanner"));
-    m_previewDialog = new PhotoPreviewDialog(this);
-    m_previewDialog->setObjectName(QStringLiteral("photoPreviewDialog"));
     m_windowLevel = new WindowLevelConfigurator(this);
 
     m_dragLeaveTimer = new QTimer(this);
@@ -64,8 +62,6 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
         m_model.removePhoto();
         setIsShowingPhotoPreview(false);
     });
-    connect(m_previewDialog, &PhotoPreviewDialog::dismissed, this,
-            [this] { setIsShowingPhotoPreview(false); });
     // A new draft has no photo to preview.
     connect(m_model.draft(), &ComposerDraft::resetting, this, [this] { setIsShowingPhotoPreview(false); });
 
@@ -247,8 +243,26 @@ void ComposerView::updatePhoto()
     updatePreviewDialog();
 }
 
+PhotoPreviewDialog *ComposerView::photoPreviewDialog()
+{
+    // Made when first asked for: it is not on screen at launch.
+    if (!m_previewDialog) {
+        m_previewDialog = new PhotoPreviewDialog(this);
+        m_previewDialog->setObjectName(QStringLiteral("photoPreviewDialog"));
+        connect(m_previewDialog, &PhotoPreviewDialog::dismissed, this,
+                [this] { setIsShowingPhotoPreview(false); });
+        updatePreviewDialog();
+    }
+    return m_previewDialog;
+}
+
 void ComposerView::updatePreviewDialog()
 {
+    if (!m_previewDialog) {
+        if (m_isShowingPhotoPreview)
+            photoPreviewDialog();
+        return;
+    }
     // Without a photo the dialog stays open on empty content: the photo may go while it is shown.
     const auto image = m_model.photo()->image();
     m_previewDialog->setPhoto(image.value_or(QImage()), image ? m_model.photo()->metadata() : std::nullopt);

@@ -34,7 +34,7 @@ public:
     FooterBarView *footerBar() const { return m_footer; }
     QWidget *editor() const;
     PhotoAttachmentView *photoAttachment() const { return m_photoAttachment; }
-    PhotoPreviewDialog *photoPreviewDialog() const { return m_previewDialog; }
+    PhotoPreviewDialog *photoPreviewDialog();
     ToastBanner *toastBanner() const { return m_toast; }
     DropOverlay *dropOverlay() const { return m_dropOverlay; }
     // A drag that carries a photo is over the window.

@@ -78,13 +78,6 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     m_clearButton->setAccessibleName(L10n::tr("清空当前草稿"));
     row->addWidget(m_clearButton);
 
-    m_queuePopover = new PendingQueuePopover(m_model, this);
-    m_queuePopover->setAnchor(m_queueChip);
-    m_historyPopover = new SentHistoryPopover(m_model, this);
-    m_historyPopover->setAnchor(m_historyButton);
-    m_pinPopover = new PinPopover(m_model, this);
-    m_pinPopover->setAnchor(m_keyButton);
-
     connect(m_queueChip, &ChipButton::clicked, this,
             [this] { setIsShowingQueuePopover(!m_isShowingQueuePopover); });
     connect(m_historyButton, &SymbolButton::clicked, this,
@@ -94,11 +87,6 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_pinButton, &SymbolButton::clicked, this,
             [this] { m_model.setIsPinnedOnTop(!m_model.preferences()->isPinnedOnTop()); });
     connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
-
-    // Closed by the user (a click elsewhere, Escape): the flag follows.
-    connect(m_queuePopover, &PopoverPanel::dismissed, this, [this] { setIsShowingQueuePopover(false); });
-    connect(m_historyPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingHistoryPopover(false); });
-    connect(m_pinPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingPinPopover(false); });
 
     connect(m_model.draft(), &ComposerDraft::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
     connect(m_model.draft(), &ComposerDraft::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
@@ -204,13 +192,51 @@ void HeaderBarView::updateClearButton()
     m_clearButton->setEnabled(m_model.draft()->hasAnyContent());
 }
 
+PendingQueuePopover *HeaderBarView::queuePopover()
+{
+    if (!m_queuePopover) {
+        m_queuePopover = new PendingQueuePopover(m_model, this);
+        adopt(m_queuePopover, m_queueChip, &HeaderBarView::setIsShowingQueuePopover);
+    }
+    return m_queuePopover;
+}
+
+SentHistoryPopover *HeaderBarView::historyPopover()
+{
+    if (!m_historyPopover) {
+        m_historyPopover = new SentHistoryPopover(m_model, this);
+        adopt(m_historyPopover, m_historyButton, &HeaderBarView::setIsShowingHistoryPopover);
+    }
+    return m_historyPopover;
+}
+
+PinPopover *HeaderBarView::pinPopover()
+{
+    if (!m_pinPopover) {
+        m_pinPopover = new PinPopover(m_model, this);
+        adopt(m_pinPopover, m_keyButton, &HeaderBarView::setIsShowingPinPopover);
+    }
+    return m_pinPopover;
+}
+
+void HeaderBarView::adopt(PopoverPanel *popover, QWidget *anchor, void (HeaderBarView::*write)(bool))
+{
+    popover->setAnchor(anchor);
+    // Closed by the user (a click elsewhere, Escape): the flag follows.
+    connect(popover, &PopoverPanel::dismissed, this, [this, write] { (this->*write)(false); });
+}
+
 void HeaderBarView::syncPopovers()
 {
-    syncPopover(m_queuePopover, m_isShowingQueuePopover, m_queueChip,
-                &HeaderBarView::setIsShowingQueuePopover);
-    syncPopover(m_historyPopover, m_isShowingHistoryPopover, m_historyButton,
-                &HeaderBarView::setIsShowingHistoryPopover);
-    syncPopover(m_pinPopover, m_isShowingPinPopover, m_keyButton, &HeaderBarView::setIsShowingPinPopover);
+    syncPopover(
+        m_queuePopover, [this] { return queuePopover(); }, m_isShowingQueuePopover, m_queueChip,
+        &HeaderBarView::setIsShowingQueuePopover);
+    syncPopover(
+        m_historyPopover, [this] { return historyPopover(); }, m_isShowingHistoryPopover, m_historyButton,
+        &HeaderBarView::setIsShowingHistoryPopover);
+    syncPopover(
+        m_pinPopover, [this] { return pinPopover(); }, m_isShowingPinPopover, m_keyButton,
+        &HeaderBarView::setIsShowingPinPopover);
 }
 
 void HeaderBarView::setIsShowingQueuePopover(bool value)
@@ -237,23 +263,26 @@ void HeaderBarView::setIsShowingPinPopover(bool value)
     syncPopovers();
 }
 
-void HeaderBarView::syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor,
-                                void (HeaderBarView::*write)(bool))
+void HeaderBarView::syncPopover(PopoverPanel *made, const std::function<PopoverPanel *()> &make, bool wanted,
+                                QWidget *anchor, void (HeaderBarView::*write)(bool))
 {
+    // One never made has nothing to close.
     if (!wanted) {
-        popover->setPresented(false);
+        if (made)
+            made->setPresented(false);
         return;
     }
     if (anchor->isHidden()) {
         // Its button went away (the last queued moment was sent): the popover closes with it.
-        popover->setPresented(false);
+        if (made)
+            made->setPresented(false);
         (this->*write)(false);
         return;
     }
     // Opened while the window is not on screen: it opens once the window shows (syncPopovers).
     if (!window()->isVisible())
         return;
-    popover->setPresented(true);
+    make()->setPresented(true);
 }
 
 void HeaderBarView::changeEvent(QEvent *event)

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class ChipButton;
 class ComposerViewModel;
 class DeviceStatusCapsule;
@@ -28,9 +30,10 @@ public:
     SymbolButton *pairingCodeButton() const { return m_keyButton; }
     SymbolButton *pinButton() const { return m_pinButton; }
     SymbolButton *clearButton() const { return m_clearButton; }
-    PendingQueuePopover *queuePopover() const { return m_queuePopover; }
-    SentHistoryPopover *historyPopover() const { return m_historyPopover; }
-    PinPopover *pinPopover() const { return m_pinPopover; }
+    // Each popover is made the first time it is opened or asked for: none is on screen at launch.
+    PendingQueuePopover *queuePopover();
+    SentHistoryPopover *historyPopover();
+    PinPopover *pinPopover();
 
     // Which popovers are open; the workflows open the code's and close the lists' by their signals.
     bool isShowingQueuePopover() const { return m_isShowingQueuePopover; }
@@ -54,7 +57,10 @@ private:
     void updatePinButton();
     void updateClearButton();
     void refreshAll();
-    void syncPopover(PopoverPanel *popover, bool wanted, QWidget *anchor, void (HeaderBarView::*write)(bool));
+    // `made` is the popover if it exists; `make` makes it when it is to open.
+    void syncPopover(PopoverPanel *made, const std::function<PopoverPanel *()> &make, bool wanted,
+                     QWidget *anchor, void (HeaderBarView::*write)(bool));
+    void adopt(PopoverPanel *popover, QWidget *anchor, void (HeaderBarView::*write)(bool));
 
     ComposerViewModel &m_model;
     DeviceStatusCapsule *m_capsule = nullptr;

@@ -1,6 +1,7 @@
 #include "views/ProgressSpinner.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
@@ -90,23 +91,42 @@ ProgressSpinner::ProgressSpinner(QWidget *target)
         if (m_target)
             m_target->update();
     });
+    // Its widget also hears of its window being hidden or shown.
+    if (m_target)
+        m_target->installEventFilter(this);
 }
 
 void ProgressSpinner::setSpinning(bool spinning)
 {
-    if (spinning == m_timer->isActive())
+    if (spinning == m_isSpinning)
         return;
-    if (spinning)
-        m_timer->start();
-    else
-        m_timer->stop();
+    m_isSpinning = spinning;
+    updateTimer();
     if (m_target)
         m_target->update();
 }
 
 bool ProgressSpinner::isSpinning() const
 {
-    return m_timer->isActive();
+    return m_isSpinning;
+}
+
+bool ProgressSpinner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_target && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateTimer();
+    return QObject::eventFilter(watched, event);
+}
+
+void ProgressSpinner::updateTimer()
+{
+    const bool ticks = m_isSpinning && m_target && m_target->isVisible();
+    if (ticks == m_timer->isActive())
+        return;
+    if (ticks)
+        m_timer->start();
+    else
+        m_timer->stop();
 }
 
 QIcon ProgressSpinner::icon(const QColor &color)

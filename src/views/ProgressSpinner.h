@@ -12,7 +12,8 @@ class QWidget;
 
 // The small spinning indicator of every wait (sending, polishing, verifying, flushing). The
 // spinner's phase comes from one clock, so every indicator on screen turns in step; an instance
-// keeps one widget repainting while it spins.
+// keeps one widget repainting while it spins and that widget is shown (a composer hidden in the
+// tray while it sends does not wake up to repaint).
 class ProgressSpinner : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,13 @@ public:
     static QIcon icon(const QColor &color);
     static void paint(QPainter &painter, const QRectF &rect, const QColor &color);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void updateTimer();
+
     QPointer<QWidget> m_target;
     QTimer *m_timer = nullptr;
+    bool m_isSpinning = false;
 };

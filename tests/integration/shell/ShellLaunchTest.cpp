@@ -139,6 +139,8 @@ private Q_SLOTS:
         QCOMPARE(late.value(u"composerVisible"_s).toBool(), true);
         QCOMPARE(late.value(u"composerActive"_s).toBool(), true);
         QCOMPARE(late.value(u"editorText"_s).toString(), kDraftText);
+        // Typing can start at once: the editor has the focus.
+        QCOMPARE(late.value(u"editorFocused"_s).toBool(), true);
 
         // What the screen showed: the artwork in the window's middle, then no longer.
         const QPoint centre(geometry.value(u"x"_s).toInt() + 410, geometry.value(u"y"_s).toInt() + 260);
