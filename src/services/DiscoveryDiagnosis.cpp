@@ -39,6 +39,16 @@ void DiscoveryDiagnosis::setEnvironment(DnsSdEnvironment environment)
     evaluate();
 }
 
+void DiscoveryDiagnosis::setWatched(bool watched)
+{
+    if (watched == m_watched)
+        return;
+    m_watched = watched;
+    if (!m_watched)
+        m_recheckTimer->stop();
+    evaluate();
+}
+
 void DiscoveryDiagnosis::followQuietBrowsing()
 {
     // The quiet stretch counts from when browsing began with nothing listed (or the list last
@@ -74,8 +84,8 @@ void DiscoveryDiagnosis::evaluate()
     }
     const QString command = m_environment.responderStartCommand();
 
-    // Nothing to look at again while a phone is listed.
-    if (cause == Cause::None)
+    // Nothing to look at again while a phone is listed, or while nobody looks.
+    if (cause == Cause::None || !m_watched)
         m_recheckTimer->stop();
     else if (!m_recheckTimer->isActive())
         m_recheckTimer->start();

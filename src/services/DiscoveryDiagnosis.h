@@ -38,6 +38,12 @@ public:
 
     void setEnvironment(DnsSdEnvironment environment);
 
+    // While someone looks at the cause (a view showing it is on screen), the machine is looked at
+    // again every kRecheckMs; otherwise only the browser's own news re-evaluates it, so a composer
+    // sitting in the tray does not wake up for it. Looking starts with a fresh evaluation.
+    void setWatched(bool watched);
+    bool isWatched() const { return m_watched; }
+
     Cause cause() const { return m_cause; }
     // The responder's own words for a refusal (English, from Avahi); empty otherwise.
     QString refusal() const { return m_refusal; }
@@ -57,6 +63,7 @@ private:
     QTimer *m_quietTimer = nullptr;
     QTimer *m_recheckTimer = nullptr;
     bool m_quietLongEnough = false;
+    bool m_watched = false;
     Cause m_cause = Cause::Searching;
     QString m_refusal;
     QString m_startCommand;

@@ -87,8 +87,20 @@ ManualPhoneList::~ManualPhoneList() = default;
 
 void ManualPhoneList::start()
 {
-    m_recheckTimer->start();
+    m_started = true;
+    followAddresses();
     checkAll();
+}
+
+void ManualPhoneList::followAddresses()
+{
+    // Pinged only while there is something to ping: an empty list never wakes the composer.
+    if (m_started && !m_addresses.isEmpty()) {
+        if (!m_recheckTimer->isActive())
+            m_recheckTimer->start();
+    } else {
+        m_recheckTimer->stop();
+    }
 }
 
 void ManualPhoneList::checkAll()
@@ -161,6 +173,7 @@ QCoro::Task<std::expected<DiscoveredDevice, QString>> ManualPhoneList::add(QStri
     if (!m_addresses.contains(address)) {
         m_addresses.append(address);
         persist();
+        followAddresses();
         Q_EMIT addressesChanged();
     }
     m_answering.insert(address.deviceId(), Reached{*endpoint, 0});
@@ -176,6 +189,7 @@ bool ManualPhoneList::remove(const QString &deviceId)
         return false;
     m_answering.remove(deviceId);
     persist();
+    followAddresses();
     Q_EMIT addressesChanged();
     publish();
     return true;

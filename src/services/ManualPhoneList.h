@@ -60,6 +60,7 @@ Q_SIGNALS:
     void addressesChanged();
 
 private:
+    void followAddresses();
     struct Reached
     {
         Endpoint endpoint;
@@ -78,6 +79,7 @@ private:
     DeviceDiscoveryService &m_discovery;
     Resolver m_resolver;
     QTimer *m_recheckTimer = nullptr;
+    bool m_started = false;
     QList<PhoneAddress> m_addresses;
     // By device id.
     QHash<QString, Reached> m_answering;

@@ -117,6 +117,7 @@ public:
     void unpairCurrentDevice() { m_pairing->unpairCurrentDevice(); }
     void clearAllTrustedPhones() { m_pairing->clearAllTrustedPhones(); }
     void refreshDiscovery() { m_pairing->refreshDiscovery(); }
+    void watchDiscoveryCause(bool watching) { m_pairing->watchDiscoveryCause(watching); }
     void connectByAddress(const QString &text) { m_pairing->connectByAddress(text); }
     void dismissAddressError() { m_pairing->dismissAddressError(); }
     void removeManualAddress(const QString &deviceId) { m_pairing->removeManualAddress(deviceId); }

@@ -96,6 +96,12 @@ const DiscoveryDiagnosis &Pairing::discoveryDiagnosis() const
     return m_discovery.diagnosis();
 }
 
+void Pairing::watchDiscoveryCause(bool watching)
+{
+    m_discoveryCauseWatchers = std::max(0, m_discoveryCauseWatchers + (watching ? 1 : -1));
+    m_discovery.diagnosis().setWatched(m_discoveryCauseWatchers > 0);
+}
+
 void Pairing::bind()
 {
     // Only the service the phone was paired through stands for the selected phone; a copy of its

@@ -61,6 +61,9 @@ public:
 
     // Why no phone is listed.
     const DiscoveryDiagnosis &discoveryDiagnosis() const;
+    // A view that shows the cause came on screen (true) or left it (false); the cause is kept up
+    // to date by looking at the machine again only while at least one is on screen.
+    void watchDiscoveryCause(bool watching);
     // The phones entered by address, answering or not.
     const ManualPhoneList &manualPhones() const { return *m_manualPhones; }
     ManualPhoneList &manualPhones() { return *m_manualPhones; }
@@ -138,6 +141,7 @@ private:
     Polishing &m_polishing;
     ComposerToast &m_toast;
     ManualPhoneList *m_manualPhones = nullptr;
+    int m_discoveryCauseWatchers = 0;
     std::optional<TaskHandle> m_autoConnectTask;
 
     QString m_pairingPin;

@@ -8,6 +8,7 @@
 #include "viewmodels/DiscoveryHint.h"
 #include "views/AddressEntryPopover.h"
 #include "views/ChipButton.h"
+#include "views/OnScreenWatch.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
 
@@ -50,6 +51,8 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
     : QWidget(parent)
     , m_model(model)
 {
+    // The capsule names why no phone is listed; that is kept up to date while it is on screen.
+    new OnScreenWatch(this, [this](bool onScreen) { m_model.watchDiscoveryCause(onScreen); });
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

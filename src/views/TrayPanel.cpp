@@ -7,6 +7,7 @@
 #include "services/TextLength.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "viewmodels/DiscoveryHint.h"
+#include "views/OnScreenWatch.h"
 #include "views/StartAtLoginToggle.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
@@ -110,6 +111,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
     , m_onQuit(std::move(onQuit))
 {
     setObjectName(QStringLiteral("trayPanel"));
+    new OnScreenWatch(this, [this](bool onScreen) { m_model.watchDiscoveryCause(onScreen); });
     setFixedWidth(kWidth);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);

@@ -52,6 +52,8 @@ private Q_SLOTS:
         m_discovery = std::make_unique<DeviceDiscoveryService>(m_browsers.function());
         diagnosis().setEnvironment(DnsSdEnvironment(DnsSdEnvironment::Paths{{sbin()}, systemdMarker()},
                                                     [flag = m_hasNetwork] { return *flag; }));
+        // As while the window or the tray panel shows it.
+        diagnosis().setWatched(true);
         m_discovery->start();
     }
 
@@ -127,6 +129,20 @@ private Q_SLOTS:
         m_discovery->start();
         browser()->reportState(State::Ready);
         QCOMPARE(diagnosis().cause(), Cause::Searching);
+    }
+
+    void unwatched_looksAgainOnlyWhenWatched()
+    {
+        // Nobody looks: the machine is not looked at again, so a tray-only composer stays asleep.
+        diagnosis().setWatched(false);
+        browser()->reportState(State::Ready);
+        QCOMPARE(diagnosis().cause(), Cause::Searching);
+        *m_hasNetwork = false;
+        QTest::qWait(DiscoveryDiagnosis::kRecheckMs + 200);
+        QCOMPARE(diagnosis().cause(), Cause::Searching);
+        // Shown again: up to date at once.
+        diagnosis().setWatched(true);
+        QCOMPARE(diagnosis().cause(), Cause::NoNetwork);
     }
 
     void phoneListed_isNoCause()

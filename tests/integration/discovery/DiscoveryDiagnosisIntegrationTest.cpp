@@ -98,9 +98,8 @@ private Q_SLOTS:
         QVERIFY(runNetns("avahi-start"));
         QTRY_COMPARE_WITH_TIMEOUT(service.diagnosis().cause(), Cause::Searching, kTimeout);
         QProcess publisher;
-        publisher.start(u"avahi-publish"_s,
-                        {u"-s"_s, u"Diagnosis Phone"_s, ownServiceType(), u"9321"_s,
-                         u"deviceId=diagnosis-phone"_s});
+        publisher.start(u"avahi-publish"_s, {u"-s"_s, u"Diagnosis Phone"_s, ownServiceType(), u"9321"_s,
+                                             u"deviceId=diagnosis-phone"_s});
         QTRY_COMPARE_WITH_TIMEOUT(service.diagnosis().cause(), Cause::None, kTimeout);
         publisher.terminate();
         publisher.waitForFinished(5000);

@@ -1,6 +1,7 @@
 #include "views/TrayPanel.h"
 
 #include "platform/XdgAutostart.h"
+#include "services/DiscoveryDiagnosis.h"
 #include "support/ComposerTestRig.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -87,6 +88,19 @@ private Q_SLOTS:
         m_model.reset();
         m_rig.reset();
         QDir(XdgAutostart::forCurrentUser().directory()).removeRecursively();
+    }
+
+    void onScreen_keepsTheDiscoveryCauseUpToDate()
+    {
+        const DiscoveryDiagnosis &diagnosis = m_model->pairing()->discoveryDiagnosis();
+        QVERIFY(diagnosis.isWatched());
+        m_view->hide();
+        QVERIFY(!diagnosis.isWatched());
+        m_view->show();
+        QVERIFY(diagnosis.isWatched());
+        // Gone while shown: it no longer counts as looking.
+        m_view.reset();
+        QVERIFY(!diagnosis.isWatched());
     }
 
     void summary_describesTheDraft_data()
