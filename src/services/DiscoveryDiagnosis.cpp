@@ -44,8 +44,12 @@ void DiscoveryDiagnosis::setWatched(bool watched)
     if (watched == m_watched)
         return;
     m_watched = watched;
-    if (!m_watched)
+    // Left alone it only stops looking; no news then (the view that stopped looking may be in the
+    // middle of being destroyed).
+    if (!m_watched) {
         m_recheckTimer->stop();
+        return;
+    }
     evaluate();
 }
 

@@ -52,7 +52,7 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
     , m_model(model)
 {
     // The capsule names why no phone is listed; that is kept up to date while it is on screen.
-    new OnScreenWatch(this, [this](bool onScreen) { m_model.watchDiscoveryCause(onScreen); });
+    new OnScreenWatch(this, [&model = m_model](bool onScreen) { model.watchDiscoveryCause(onScreen); });
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 
 // Tells when a widget comes on screen and when it leaves it (shown with its window, hidden,
 // minimised, closed), once each way: for work that only matters while someone can see its result.
+// The last call may come while the widget is being destroyed: onChange must not touch it.
 class OnScreenWatch : public QObject
 {
     Q_OBJECT

@@ -111,7 +111,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
     , m_onQuit(std::move(onQuit))
 {
     setObjectName(QStringLiteral("trayPanel"));
-    new OnScreenWatch(this, [this](bool onScreen) { m_model.watchDiscoveryCause(onScreen); });
+    new OnScreenWatch(this, [&model = m_model](bool onScreen) { model.watchDiscoveryCause(onScreen); });
     setFixedWidth(kWidth);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
