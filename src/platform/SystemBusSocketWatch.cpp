@@ -97,11 +97,10 @@ bool SystemBusSocketWatch::consume()
             // Events were lost, or the watched folder itself went or moved: look again from the
             // start. (A watch given up for a deeper folder reports itself ignored: not news.)
             const bool ours = event->wd == m_watch;
-            if (event->mask & IN_Q_OVERFLOW)
-                relevant = true;
-            else if (ours && (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)))
-                relevant = true;
-            else if (ours && event->len > 0 && QByteArray(event->name) == m_awaitedName)
+            const bool lost = (event->mask & IN_Q_OVERFLOW) != 0;
+            const bool folderGone = ours && (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED));
+            const bool awaited = ours && event->len > 0 && QByteArray(event->name) == m_awaitedName;
+            if (lost || folderGone || awaited)
                 relevant = true;
             offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }

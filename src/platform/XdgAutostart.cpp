@@ -19,7 +19,7 @@ const QString kProgramName = QStringLiteral("tolvane");
 const QString kBackgroundOption = QStringLiteral("--background");
 const QString kIconName = QStringLiteral("app.tolvane.Tolvane");
 const QString kEntryGroup = QStringLiteral("[Desktop Entry]");
-constexpr qint64 kEntryBound = 64 * 1024;
+constexpr qint64 kEntryBound = qint64{64} * 1024;
 
 // As the launcher entry has them, so the session's list of startup programs names us alike.
 const char *const kNames =
@@ -187,7 +187,7 @@ QString XdgAutostart::launchCommand(const QString &binary, const QStringList &se
 
 QString XdgAutostart::runningBinary()
 {
-    const QString appImage = qEnvironmentVariable("APPIMAGE");
+    QString appImage = qEnvironmentVariable("APPIMAGE");
     if (!appImage.isEmpty() && QFileInfo(appImage).isFile())
         return appImage;
     return QCoreApplication::applicationFilePath();
