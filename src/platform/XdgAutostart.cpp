@@ -96,7 +96,7 @@ const QStringList XdgAutostart::kSessionPath{QStringLiteral("/usr/local/bin"), Q
 
 XdgAutostart XdgAutostart::forCurrentUser()
 {
-    // The base directory specification: a relative value is invalid and ignored.
+    // XDG_CONFIG_HOME must be an absolute path; a relative value is invalid and ignored.
     QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (configHome.isEmpty() || QDir::isRelativePath(configHome))
         configHome = QDir::home().filePath(QStringLiteral(".config"));
