@@ -1,5 +1,7 @@
 #include "services/PhotoProcessor.h"
 
+#include "support/ImageBytes.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCoroFuture>
@@ -18,6 +20,11 @@
 #include <ctime>
 
 namespace {
+
+using ImageBytes::be32;
+using ImageBytes::crc32;
+using ImageBytes::encoded;
+using ImageBytes::pngClaiming;
 
 QByteArray le16(quint16 v)
 {
@@ -137,15 +144,6 @@ QImage filled(int width, int height, QColor colour = kFill)
     return image;
 }
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format, 95);
-    return bytes;
-}
-
 // The JPEG with an EXIF block as its first segment.
 QByteArray withExif(const QByteArray &jpeg, const QByteArray &tiff)
 {
@@ -173,36 +171,6 @@ QList<quint8> markersOf(const QByteArray &jpeg)
         at += 2 + ((quint8(jpeg[at + 2]) << 8) | quint8(jpeg[at + 3]));
     }
     return markers;
-}
-
-QByteArray be32(quint32 v)
-{
-    QByteArray bytes;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.append(char((v >> shift) & 0xff));
-    return bytes;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A small, valid PNG whose header claims another size.
-QByteArray pngClaiming(quint32 width, quint32 height)
-{
-    QByteArray png = encoded(filled(4, 4), "PNG");
-    // The IHDR chunk starts at 8: length, "IHDR", width, height, ..., CRC over type and data.
-    png.replace(16, 4, be32(width));
-    png.replace(20, 4, be32(height));
-    png.replace(29, 4, be32(crc32(png.mid(12, 17))));
-    return png;
 }
 
 // The PNG with one more chunk right after its header chunk.

@@ -2,6 +2,7 @@
 // processor's error while the composer carries on, and its sandbox holds.
 #include "platform/ImageCodecProcess.h"
 #include "services/PhotoProcessor.h"
+#include "support/ImageBytes.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -18,6 +19,9 @@ Q_DECLARE_METATYPE(ImageCodecFailure)
 
 namespace {
 
+using ImageBytes::encoded;
+using ImageBytes::pngClaiming;
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The worker runs without its address-space limit there (the shadow memory would not fit).
 constexpr bool kAddressSpaceLimited = false;
@@ -25,51 +29,11 @@ constexpr bool kAddressSpaceLimited = false;
 constexpr bool kAddressSpaceLimited = true;
 #endif
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray smallJpeg()
 {
     QImage image(64, 48, QImage::Format_RGB888);
     image.fill(QColor(90, 140, 200));
     return encoded(image, "JPEG");
-}
-
-QByteArray be32(quint32 v)
-{
-    QByteArray bytes;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.append(char((v >> shift) & 0xff));
-    return bytes;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// A small, valid PNG whose header claims another size: decoded, it would need gigabytes.
-QByteArray pngClaiming(quint32 width, quint32 height)
-{
-    QImage image(4, 4, QImage::Format_RGB888);
-    image.fill(Qt::red);
-    QByteArray png = encoded(image, "PNG");
-    png.replace(16, 4, be32(width));
-    png.replace(20, 4, be32(height));
-    png.replace(29, 4, be32(crc32(png.mid(12, 17))));
-    return png;
 }
 
 ImageCodecProcess::Limits photoLimits()
