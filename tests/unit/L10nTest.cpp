@@ -9,6 +9,29 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What this test binary prints when started again in the given locale, with the switch that tells
+// it what to print set; none when it does not finish.
+std::optional<QString> outputInLocale(const QString &locale, const char *printSwitch, const QString &function)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"LC_ALL"_s, locale);
+    if (locale.startsWith(u'C'))
+        environment.remove(u"LANGUAGE"_s);
+    else
+        environment.insert(u"LANGUAGE"_s, locale.section(QLatin1Char('.'), 0, 0));
+    environment.insert(QString::fromLatin1(printSwitch), u"1"_s);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    if (!child.waitForFinished(20000))
+        return std::nullopt;
+    return QString::fromUtf8(child.readAllStandardOutput());
+}
+
+} // namespace
+
 class L10nTest : public QObject
 {
     Q_OBJECT
@@ -85,20 +108,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         QFETCH(QStringList, expected);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"LC_ALL"_s, locale);
-        if (locale.startsWith(u'C'))
-            environment.remove(u"LANGUAGE"_s);
-        else
-            environment.insert(u"LANGUAGE"_s, locale.section(QLatin1Char('.'), 0, 0));
-        environment.insert(u"TOLVANE_PRINT_COUNTED_TEXTS"_s, u"1"_s);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {u"printCountedTexts"_s});
-        QVERIFY(child.waitForFinished(20000));
-        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        const std::optional<QString> output =
+            outputInLocale(locale, "TOLVANE_PRINT_COUNTED_TEXTS", u"printCountedTexts"_s);
+        QVERIFY(output);
         QStringList printed;
-        for (const QString &line : output.split(u'\n'))
+        for (const QString &line : output->split(u'\n'))
             if (line.startsWith(u"text="_s))
                 printed << line.mid(5);
         QCOMPARE(printed, expected);
@@ -213,20 +227,11 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QString, code);
         QFETCH(QString, interface);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"LC_ALL"_s, locale);
-        if (locale.startsWith(u'C'))
-            environment.remove(u"LANGUAGE"_s);
-        else
-            environment.insert(u"LANGUAGE"_s, locale.section(QLatin1Char('.'), 0, 0));
-        environment.insert(u"TOLVANE_PRINT_LANGUAGE_CODE"_s, u"1"_s);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), {u"printSystemLanguageCode"_s});
-        QVERIFY(child.waitForFinished(20000));
-        const QString output = QString::fromUtf8(child.readAllStandardOutput());
-        QVERIFY2(output.contains(u"code=%1;"_s.arg(code)), qPrintable(output));
-        QVERIFY2(output.contains(u"interface=%1;"_s.arg(interface)), qPrintable(output));
+        const std::optional<QString> output =
+            outputInLocale(locale, "TOLVANE_PRINT_LANGUAGE_CODE", u"printSystemLanguageCode"_s);
+        QVERIFY(output);
+        QVERIFY2(output->contains(u"code=%1;"_s.arg(code)), qPrintable(*output));
+        QVERIFY2(output->contains(u"interface=%1;"_s.arg(interface)), qPrintable(*output));
     }
     void printSystemLanguageCode()
     {
