@@ -1,30 +1,107 @@
 #include "platform/InstanceLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRetryIntervalMs = 10;
+constexpr int kReopenAttempts = 8;
+
+QByteArray processName()
+{
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return comm.readAll().trimmed();
+}
+
+// The file still is the one at the path: a lock taken on a file that was removed and replaced
+// meanwhile guards nothing.
+bool isSameFile(int fd, const QByteArray &path)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+} // namespace
 
 InstanceLock::InstanceLock(const QString &folder)
     : m_path(QDir(folder).filePath(QString::fromLatin1(kFileName)))
-    , m_lock(m_path)
+{}
+
+InstanceLock::~InstanceLock()
 {
-    // No age makes a lock stale: a composer runs for weeks. Only a lock whose process is gone
-    // (or is another program now) is, and that one is removed on the spot.
-    m_lock.setStaleLockTime(0);
+    release();
 }
 
 bool InstanceLock::tryAcquire(int timeoutMs)
 {
-    if (m_lock.isLocked())
+    if (isHeld())
         return true;
-    if (!m_lock.tryLock(timeoutMs))
-        return false;
-    // QLockFile writes it with the umask's mode; like everything else in the data folder it is
-    // the owner's alone (the start-up check would otherwise report it at every launch).
-    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!tryOnce()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(std::min<qint64>(kRetryIntervalMs, deadline.remainingTime()));
+    }
     return true;
+}
+
+bool InstanceLock::tryOnce()
+{
+    const QByteArray path = QFile::encodeName(m_path);
+    // A holder that quits removes the file while it still holds it; whoever locked that file
+    // meanwhile holds nothing and opens the path again.
+    for (int attempt = 0; attempt < kReopenAttempts; ++attempt) {
+        // Owner-only from the start, like everything else in the data folder.
+        const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        if (!isSameFile(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        // A file left by an older build may have been made with the umask's mode.
+        ::fchmod(fd, 0600);
+        const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n' + processName() + '\n' +
+                                  QSysInfo::machineHostName().toUtf8() + '\n';
+        // Only informative: the lock is the flock, which the kernel keeps whatever the file says.
+        const bool described = ::ftruncate(fd, 0) == 0 &&
+                               ::pwrite(fd, holder.constData(), size_t(holder.size()), 0) == holder.size();
+        Q_UNUSED(described);
+        m_fd = fd;
+        return true;
+    }
+    return false;
 }
 
 void InstanceLock::release()
 {
-    m_lock.unlock();
+    if (m_fd < 0)
+        return;
+    // Removed while still held: a start that opened it meanwhile finds it gone once it has the
+    // lock, and opens the path anew.
+    ::unlink(QFile::encodeName(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
 }
