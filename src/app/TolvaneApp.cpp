@@ -112,7 +112,7 @@ void TolvaneApp::showComposer()
         // all of it, so the composer under it can be made right after that frame.
         if (!m_composerWindow->isVisible())
             m_composerWindow->deferContentToFirstFrame();
-        m_splash = new SplashView(m_composerWindow.get());
+        m_splash = new SplashView(m_composerWindow.get(), std::exchange(m_splashArtwork, {}));
         connect(m_splash, &SplashView::finished, this, [this] {
             m_showSplash = false;
             if (m_splash)

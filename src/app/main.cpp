@@ -8,6 +8,7 @@
 #include "platform/InstanceServer.h"
 #include "platform/SessionBus.h"
 #include "services/L10n.h"
+#include "views/SplashArtwork.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -17,6 +18,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -82,10 +84,17 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
                 const QString &socketPath)
 {
     QApplication app(argc, argv);
+    installTranslators(app);
+    // The splash's first frame is mostly font work (filling the font database, opening the
+    // title's faces) and drawing its artwork: begun on a thread of its own, while this one builds
+    // the window. Declared after the application object, so it is joined before that goes.
+    std::optional<SplashArtworkPreparation> splashArtwork;
+    if (request.mode != LaunchRequest::Mode::Background)
+        splashArtwork.emplace(qApp->devicePixelRatio(), SplashArtwork::titleFont(QApplication::font()),
+                              SplashArtwork::title());
     // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    installTranslators(app);
     // The same as the window's title, so window managers show it once, not "title — name".
     QApplication::setApplicationDisplayName(L10n::tr("Tolvane·随笔"));
     QApplication::setWindowIcon(
@@ -97,6 +106,8 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     parser.parse(arguments.values);
 
     TolvaneApp shell;
+    if (splashArtwork)
+        shell.setSplashArtwork(splashArtwork->artwork());
     // Listening before the launch work: a second start that comes meanwhile waits in the
     // socket's backlog and is answered once the event loop runs.
     InstanceHost host(shell);

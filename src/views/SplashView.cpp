@@ -1,22 +1,19 @@
 #include "views/SplashView.h"
 
-#include "services/L10n.h"
 #include "views/ViewStyle.h"
 
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QShowEvent>
-#include <QSvgRenderer>
 #include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
 
 constexpr qreal kHaloDiameter = 116;
-constexpr qreal kIconSide = 84;
-constexpr qreal kIconRadius = 20;
-constexpr qreal kIconShadowBlur = 14;
+constexpr qreal kIconSide = SplashArtwork::kIconSide;
+constexpr qreal kIconRadius = SplashArtwork::kIconRadius;
 constexpr qreal kIconShadowOffsetY = 6;
 constexpr qreal kStackSpacing = 16;
 constexpr qreal kTitleDrop = 6;
@@ -28,12 +25,12 @@ qreal mix(qreal a, qreal b, qreal t)
 
 } // namespace
 
-SplashView::SplashView(QWidget *parent)
+SplashView::SplashView(QWidget *parent, std::shared_future<SplashArtwork> prepared)
     : QWidget(parent)
-    , m_renderer(new QSvgRenderer(iconResourcePath(), this))
+    , m_prepared(std::move(prepared))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setAccessibleName(L10n::tr("Tolvane·随笔"));
+    setAccessibleName(SplashArtwork::title());
 
     m_entrance = new QVariantAnimation(this);
     m_entrance->setDuration(kEntranceMs);
@@ -67,14 +64,25 @@ SplashView::SplashView(QWidget *parent)
 
 SplashView::~SplashView() = default;
 
-QString SplashView::iconResourcePath()
+bool SplashView::hasIcon()
 {
-    return QStringLiteral(":/SplashIcon.svg");
+    return !artwork().icon.isNull();
 }
 
-bool SplashView::hasIcon() const
+const SplashArtwork &SplashView::artwork()
 {
-    return m_renderer->isValid();
+    const qreal dpr = std::max(devicePixelRatioF(), 1.0);
+    if (m_artwork && m_artwork->devicePixelRatio == dpr)
+        return *m_artwork;
+    if (m_prepared.valid()) {
+        // Waits for the thread when it has not finished yet; used once, for the ratio it was made for.
+        m_artwork = m_prepared.get();
+        m_prepared = {};
+        if (m_artwork->devicePixelRatio == dpr)
+            return *m_artwork;
+    }
+    m_artwork = SplashArtwork::make(dpr);
+    return *m_artwork;
 }
 
 qreal SplashView::entranceProgress() const
@@ -129,25 +137,17 @@ bool SplashView::eventFilter(QObject *watched, QEvent *event)
 
 void SplashView::drawIcon(QPainter &painter, const QRectF &frame)
 {
+    const QImage &icon = artwork().icon;
+    if (!icon.isNull()) {
+        painter.drawImage(frame, icon);
+        return;
+    }
     QPainterPath clip;
     clip.addRoundedRect(frame, kIconRadius, kIconRadius);
-    painter.save();
-    painter.setClipPath(clip);
-    if (m_renderer->isValid()) {
-        // Fill the frame, cropping rather than letterboxing a non-square picture.
-        const QSizeF art =
-            m_renderer->defaultSize().isEmpty() ? frame.size() : QSizeF(m_renderer->defaultSize());
-        const QSizeF filled = art.scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled);
-        m_renderer->render(&painter, target);
-    } else {
-        painter.fillPath(clip, ViewStyle::accent(palette()));
-        QFont letter = ViewStyle::font(font(), 40, QFont::Bold);
-        painter.setFont(letter);
-        painter.setPen(palette().color(QPalette::HighlightedText));
-        painter.drawText(frame, Qt::AlignCenter, QStringLiteral("T"));
-    }
-    painter.restore();
+    painter.fillPath(clip, ViewStyle::accent(palette()));
+    painter.setFont(ViewStyle::font(font(), 40, QFont::Bold));
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.drawText(frame, Qt::AlignCenter, QStringLiteral("T"));
 }
 
 void SplashView::paintEvent(QPaintEvent *)
@@ -186,7 +186,7 @@ void SplashView::paintCard(QPainter &painter)
 
     painter.fillRect(rect(), palette().color(QPalette::Window));
 
-    const QFont titleFont = ViewStyle::font(font(), 20, QFont::Bold);
+    const QFont titleFont = SplashArtwork::titleFont(font());
     const QFontMetricsF titleMetrics(titleFont);
     const qreal stackHeight = kHaloDiameter + kStackSpacing + titleMetrics.height();
     const qreal top = centre.y() - stackHeight / 2.0;
@@ -203,15 +203,9 @@ void SplashView::paintCard(QPainter &painter)
     painter.setBrush(ViewStyle::accent(palette(), mix(0.05, 0.16, e)));
     painter.drawEllipse(QPointF(0, 0), haloRadius, haloRadius);
 
-    const qreal dpr = devicePixelRatioF();
-    if (m_iconShadow.isNull() || m_iconShadowRatio != dpr) {
-        m_iconShadow = ViewStyle::roundedRectShadow(QSizeF(kIconSide, kIconSide), kIconRadius,
-                                                    kIconShadowBlur, QColor(0, 0, 0, 26), dpr);
-        m_iconShadowRatio = dpr;
-    }
-    const QSizeF shadowSize = QSizeF(m_iconShadow.size()) / m_iconShadow.devicePixelRatio();
-    painter.drawImage(QPointF(-shadowSize.width() / 2, kIconShadowOffsetY - shadowSize.height() / 2),
-                      m_iconShadow);
+    const QImage &shadow = artwork().iconShadow;
+    const QSizeF shadowSize = QSizeF(shadow.size()) / shadow.devicePixelRatio();
+    painter.drawImage(QPointF(-shadowSize.width() / 2, kIconShadowOffsetY - shadowSize.height() / 2), shadow);
     drawIcon(painter, QRectF(-kIconSide / 2, -kIconSide / 2, kIconSide, kIconSide));
     painter.restore();
 
@@ -219,5 +213,5 @@ void SplashView::paintCard(QPainter &painter)
     painter.setFont(titleFont);
     painter.setPen(ViewStyle::primary(palette(), 0.88));
     painter.drawText(QRectF(0, titleTop, width(), titleMetrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                     L10n::tr("Tolvane·随笔"));
+                     SplashArtwork::title());
 }

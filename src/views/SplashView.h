@@ -1,17 +1,21 @@
 #pragma once
 
-#include <QImage>
+#include "views/SplashArtwork.h"
+
 #include <QString>
 #include <QWidget>
 
-class QSvgRenderer;
+#include <future>
+#include <optional>
+
 class QTimer;
 class QVariantAnimation;
 
 // The intro card laid over the composer window at launch: the application icon on a soft accent
 // halo with the product name under it. Its entrance eases in once, the first time it is shown; it
 // stays up for a moment, then grows slightly while fading out, hides itself and reports finished().
-// Given a parent it covers the parent's whole area and follows its size.
+// Given a parent it covers the parent's whole area and follows its size. Its artwork comes from
+// `prepared` when that was started for the same pixel ratio, else it is made at the first paint.
 class SplashView : public QWidget
 {
     Q_OBJECT
@@ -22,7 +26,7 @@ public:
     static constexpr qreal kLeaveScale = 1.03;
     static constexpr int kEntranceMs = 400;
 
-    explicit SplashView(QWidget *parent = nullptr);
+    explicit SplashView(QWidget *parent = nullptr, std::shared_future<SplashArtwork> prepared = {});
     ~SplashView() override;
 
     // Becomes true once, when first shown, and stays true.
@@ -33,9 +37,8 @@ public:
     qreal leaveProgress() const;
     bool hasFinished() const { return m_finished; }
 
-    // The artwork in use; loaded from the application's resources.
-    static QString iconResourcePath();
-    bool hasIcon() const;
+    // Whether the icon's artwork loaded from the application's resources.
+    bool hasIcon();
 
 Q_SIGNALS:
     void isAnimatingChanged(bool isAnimating);
@@ -50,6 +53,7 @@ private:
     void startLeaving();
     void paintCard(QPainter &painter);
     void drawIcon(QPainter &painter, const QRectF &frame);
+    const SplashArtwork &artwork();
 
     bool m_isAnimating = false;
     bool m_leaving = false;
@@ -57,7 +61,6 @@ private:
     QVariantAnimation *m_entrance = nullptr;
     QVariantAnimation *m_leave = nullptr;
     QTimer *m_stayTimer = nullptr;
-    QSvgRenderer *m_renderer = nullptr;
-    QImage m_iconShadow;
-    qreal m_iconShadowRatio = 0;
+    std::shared_future<SplashArtwork> m_prepared;
+    std::optional<SplashArtwork> m_artwork;
 };
