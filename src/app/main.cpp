@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPalette>
 #include <QTranslator>
 
 #include <cstdio>
@@ -90,8 +91,8 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     // the window. Declared after the application object, so it is joined before that goes.
     std::optional<SplashArtworkPreparation> splashArtwork;
     if (request.mode != LaunchRequest::Mode::Background)
-        splashArtwork.emplace(qApp->devicePixelRatio(), SplashArtwork::titleFont(QApplication::font()),
-                              SplashArtwork::title());
+        splashArtwork.emplace(qApp->devicePixelRatio(),
+                              SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette()));
     // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

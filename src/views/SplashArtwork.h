@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -7,41 +8,55 @@
 #include <future>
 #include <thread>
 
-// What the splash card's first frame needs that takes long to make: the application icon drawn
-// from its SVG into its rounded frame, the icon's blurred shadow, and the title's fonts (the font
-// database filled from fontconfig, the face for the title's script found and opened). Made either
-// on the spot or on a thread of its own, started as soon as the application object exists, so
-// that the main thread builds the window meanwhile. All of it is plain image and font work, which
-// Qt allows outside the main thread; the font database is shared and locked by Qt itself.
+// What the splash card's first frame draws that takes long to make: the application icon drawn
+// from its SVG into its rounded frame, the icon's blurred shadow, and the product name set in its
+// font (for which the font database has to be filled from fontconfig and the faces for the name's
+// scripts found and opened). Made either on the spot or on a thread of its own, started as soon as
+// the application object exists, so that the main thread builds the window meanwhile. All of it
+// is image and font work, which Qt allows outside the main thread.
 struct SplashArtwork
 {
     static constexpr qreal kIconSide = 84;
     static constexpr qreal kIconRadius = 20;
     static constexpr qreal kIconShadowBlur = 14;
 
+    // How the title is set: what the card asks for, and what an artwork was made with.
+    struct TitleStyle
+    {
+        QFont font;
+        QColor color;
+        QString text;
+        // As a font's description: a copy made elsewhere compares equal.
+        bool operator==(const TitleStyle &other) const
+        {
+            return font.toString() == other.font.toString() && color == other.color && text == other.text;
+        }
+    };
+
     // The icon, kIconSide square at devicePixelRatio, cropped to its rounded frame; null when the
     // artwork does not load.
     QImage icon;
     QImage iconShadow;
+    // The title drawn on transparency, as wide as its text and one line high.
+    QImage title;
+    TitleStyle titleStyle;
     qreal devicePixelRatio = 1;
 
-    // The title in `base`'s family, as the card draws it.
-    static QFont titleFont(const QFont &base);
-    static QString title();
+    static TitleStyle titleStyleFor(const QFont &baseFont, const QPalette &palette);
+    static QString titleText();
     static QString iconResourcePath();
 
     // Made here and now.
-    static SplashArtwork make(qreal devicePixelRatio);
+    static SplashArtwork make(qreal devicePixelRatio, const TitleStyle &titleStyle);
 };
 
-// The artwork made on a thread of its own, which first fills the font database and afterwards
-// lays `title` out once in `titleFont` (translated before: the thread must not look texts up while
-// the main thread installs translators). The artwork is ready once its images are; the thread is
-// joined on destruction, which must come before the application object's.
+// The artwork made on a thread of its own (which first fills the font database). The text of the
+// title comes translated: the thread must not look texts up while this one installs translators.
+// The thread is joined on destruction, which must come before the application object's.
 class SplashArtworkPreparation
 {
 public:
-    SplashArtworkPreparation(qreal devicePixelRatio, const QFont &titleFont, const QString &title);
+    SplashArtworkPreparation(qreal devicePixelRatio, SplashArtwork::TitleStyle titleStyle);
     std::shared_future<SplashArtwork> artwork() const { return m_artwork; }
 
 private:

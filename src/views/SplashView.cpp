@@ -30,7 +30,7 @@ SplashView::SplashView(QWidget *parent, std::shared_future<SplashArtwork> prepar
     , m_prepared(std::move(prepared))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setAccessibleName(SplashArtwork::title());
+    setAccessibleName(SplashArtwork::titleText());
 
     m_entrance = new QVariantAnimation(this);
     m_entrance->setDuration(kEntranceMs);
@@ -69,19 +69,27 @@ bool SplashView::hasIcon()
     return !artwork().icon.isNull();
 }
 
+SplashArtwork::TitleStyle SplashView::titleStyle() const
+{
+    return SplashArtwork::titleStyleFor(font(), palette());
+}
+
 const SplashArtwork &SplashView::artwork()
 {
     const qreal dpr = std::max(devicePixelRatioF(), 1.0);
-    if (m_artwork && m_artwork->devicePixelRatio == dpr)
+    const SplashArtwork::TitleStyle style = titleStyle();
+    const auto fits = [&] { return m_artwork->devicePixelRatio == dpr && m_artwork->titleStyle == style; };
+    if (m_artwork && fits())
         return *m_artwork;
     if (m_prepared.valid()) {
-        // Waits for the thread when it has not finished yet; used once, for the ratio it was made for.
+        // Waits for the thread when it has not finished yet; used once, if made for this screen
+        // and this style.
         m_artwork = m_prepared.get();
         m_prepared = {};
-        if (m_artwork->devicePixelRatio == dpr)
+        if (fits())
             return *m_artwork;
     }
-    m_artwork = SplashArtwork::make(dpr);
+    m_artwork = SplashArtwork::make(dpr, style);
     return *m_artwork;
 }
 
@@ -186,9 +194,9 @@ void SplashView::paintCard(QPainter &painter)
 
     painter.fillRect(rect(), palette().color(QPalette::Window));
 
-    const QFont titleFont = SplashArtwork::titleFont(font());
-    const QFontMetricsF titleMetrics(titleFont);
-    const qreal stackHeight = kHaloDiameter + kStackSpacing + titleMetrics.height();
+    const SplashArtwork &art = artwork();
+    const QSizeF titleSize = QSizeF(art.title.size()) / art.devicePixelRatio;
+    const qreal stackHeight = kHaloDiameter + kStackSpacing + titleSize.height();
     const qreal top = centre.y() - stackHeight / 2.0;
     const QPointF groupCentre(centre.x(), top + kHaloDiameter / 2.0);
 
@@ -203,15 +211,14 @@ void SplashView::paintCard(QPainter &painter)
     painter.setBrush(ViewStyle::accent(palette(), mix(0.05, 0.16, e)));
     painter.drawEllipse(QPointF(0, 0), haloRadius, haloRadius);
 
-    const QImage &shadow = artwork().iconShadow;
+    const QImage &shadow = art.iconShadow;
     const QSizeF shadowSize = QSizeF(shadow.size()) / shadow.devicePixelRatio();
     painter.drawImage(QPointF(-shadowSize.width() / 2, kIconShadowOffsetY - shadowSize.height() / 2), shadow);
     drawIcon(painter, QRectF(-kIconSide / 2, -kIconSide / 2, kIconSide, kIconSide));
     painter.restore();
 
+    // On whole device pixels, as text drawn directly would be: the image is not resampled.
+    const auto onPixel = [dpr = art.devicePixelRatio](qreal v) { return std::round(v * dpr) / dpr; };
     const qreal titleTop = top + kHaloDiameter + kStackSpacing + mix(kTitleDrop, 0.0, e);
-    painter.setFont(titleFont);
-    painter.setPen(ViewStyle::primary(palette(), 0.88));
-    painter.drawText(QRectF(0, titleTop, width(), titleMetrics.height()), Qt::AlignHCenter | Qt::AlignTop,
-                     SplashArtwork::title());
+    painter.drawImage(QPointF(onPixel((width() - titleSize.width()) / 2), onPixel(titleTop)), art.title);
 }

@@ -54,6 +54,7 @@ private:
     void paintCard(QPainter &painter);
     void drawIcon(QPainter &painter, const QRectF &frame);
     const SplashArtwork &artwork();
+    SplashArtwork::TitleStyle titleStyle() const;
 
     bool m_isAnimating = false;
     bool m_leaving = false;
