@@ -84,15 +84,19 @@ int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &
 int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments, const LaunchRequest &request,
                 const QString &socketPath)
 {
+    // The splash's first frame is mostly font work (the fontconfig configuration, the font
+    // database, the title's faces) and drawing its artwork: begun on threads of their own, as early
+    // as each can be, while this one builds the window. Declared around the application object so
+    // that they are joined while it exists.
+    const FontConfigurationLoad fontConfiguration;
     QApplication app(argc, argv);
-    installTranslators(app);
-    // The splash's first frame is mostly font work (filling the font database, opening the
-    // title's faces) and drawing its artwork: begun on a thread of its own, while this one builds
-    // the window. Declared after the application object, so it is joined before that goes.
     std::optional<SplashArtworkPreparation> splashArtwork;
     if (request.mode != LaunchRequest::Mode::Background)
-        splashArtwork.emplace(qApp->devicePixelRatio(),
-                              SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette()));
+        splashArtwork.emplace(qApp->devicePixelRatio());
+    installTranslators(app);
+    if (splashArtwork)
+        splashArtwork->setTitleStyle(
+            SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette()));
     // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

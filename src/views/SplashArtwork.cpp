@@ -10,6 +10,8 @@
 #include <QPalette>
 #include <QSvgRenderer>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 
 constexpr qreal kTitlePointSize = 20;
@@ -18,7 +20,8 @@ const QColor kShadowColor(0, 0, 0, 26);
 
 QImage transparentImage(const QSizeF &size, qreal dpr)
 {
-    QImage image(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(qCeil(size.width() * dpr), qCeil(size.height() * dpr)),
+                 QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     return image;
@@ -40,11 +43,14 @@ QImage drawIcon(qreal dpr)
     // Fill the frame, cropping rather than letterboxing a non-square picture.
     const QSizeF art = renderer.defaultSize().isEmpty() ? frame.size() : QSizeF(renderer.defaultSize());
     const QSizeF filled = art.scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
-    renderer.render(&painter, QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled));
+    renderer.render(&painter,
+                    QRectF(frame.center() - QPointF(filled.width() / 2, filled.height() / 2), filled));
     return image;
 }
 
-QImage drawTitle(const SplashArtwork::TitleStyle &style, qreal dpr)
+} // namespace
+
+QImage SplashArtwork::drawTitle(const TitleStyle &style, qreal dpr)
 {
     const QFontMetricsF metrics(style.font);
     const QSizeF size(std::ceil(metrics.horizontalAdvance(style.text)) + 2, std::ceil(metrics.height()));
@@ -57,12 +63,10 @@ QImage drawTitle(const SplashArtwork::TitleStyle &style, qreal dpr)
     return image;
 }
 
-} // namespace
-
 SplashArtwork::TitleStyle SplashArtwork::titleStyleFor(const QFont &baseFont, const QPalette &palette)
 {
-    return {ViewStyle::font(baseFont, kTitlePointSize, QFont::Bold), ViewStyle::primary(palette, kTitleOpacity),
-            titleText()};
+    return {ViewStyle::font(baseFont, kTitlePointSize, QFont::Bold),
+            ViewStyle::primary(palette, kTitleOpacity), titleText()};
 }
 
 QString SplashArtwork::titleText()
@@ -75,32 +79,68 @@ QString SplashArtwork::iconResourcePath()
     return QStringLiteral(":/SplashIcon.svg");
 }
 
-SplashArtwork SplashArtwork::make(qreal devicePixelRatio, const TitleStyle &titleStyle)
+SplashArtwork SplashArtwork::makeImages(qreal devicePixelRatio)
 {
     const qreal dpr = std::max(devicePixelRatio, 1.0);
     SplashArtwork artwork;
     artwork.devicePixelRatio = dpr;
-    artwork.titleStyle = titleStyle;
     artwork.icon = drawIcon(dpr);
-    artwork.iconShadow =
-        ViewStyle::roundedRectShadow(QSizeF(kIconSide, kIconSide), kIconRadius, kIconShadowBlur, kShadowColor, dpr);
-    artwork.title = drawTitle(titleStyle, dpr);
+    artwork.iconShadow = ViewStyle::roundedRectShadow(QSizeF(kIconSide, kIconSide), kIconRadius,
+                                                      kIconShadowBlur, kShadowColor, dpr);
     return artwork;
 }
 
-SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio, SplashArtwork::TitleStyle titleStyle)
+SplashArtwork SplashArtwork::make(qreal devicePixelRatio, const TitleStyle &titleStyle)
 {
-    std::promise<SplashArtwork> promise;
-    m_artwork = promise.get_future().share();
+    SplashArtwork artwork = makeImages(devicePixelRatio);
+    artwork.titleStyle = titleStyle;
+    artwork.title = drawTitle(titleStyle, artwork.devicePixelRatio);
+    return artwork;
+}
+
+SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
+{
+    std::promise<SplashArtwork> images;
+    std::shared_future<SplashArtwork> imagesMade = images.get_future().share();
+    m_images = std::jthread([images = std::move(images), devicePixelRatio]() mutable {
+        images.set_value(SplashArtwork::makeImages(devicePixelRatio));
+    });
+
+    std::promise<SplashArtwork> artwork;
+    m_artwork = artwork.get_future().share();
+    m_fonts = std::jthread(
+        [artwork = std::move(artwork), imagesMade, styleGiven = m_titleStyle.get_future()]() mutable {
+            // The longest part, and the one the main thread would otherwise wait for at its first text.
+            QFontDatabase::families();
+            std::optional<SplashArtwork::TitleStyle> style = styleGiven.get();
+            SplashArtwork result = imagesMade.get();
+            if (style) {
+                result.titleStyle = *style;
+                result.title = SplashArtwork::drawTitle(*style, result.devicePixelRatio);
+            }
+            artwork.set_value(std::move(result));
+        });
+}
+
+SplashArtworkPreparation::~SplashArtworkPreparation()
+{
+    if (!m_hasTitleStyle)
+        m_titleStyle.set_value(std::nullopt);
+}
+
+void SplashArtworkPreparation::setTitleStyle(const SplashArtwork::TitleStyle &titleStyle)
+{
+    if (m_hasTitleStyle)
+        return;
+    m_hasTitleStyle = true;
     // The thread sets the title in a font of its own: a QFont shares its state, and its engines are
     // looked up and kept per thread.
-    const QString fontDescription = titleStyle.font.toString();
-    titleStyle.font = QFont();
-    m_thread = std::jthread([promise = std::move(promise), devicePixelRatio, titleStyle = std::move(titleStyle),
-                             fontDescription]() mutable {
-        // The longest part, and the one the main thread would otherwise wait for at its first text.
-        QFontDatabase::families();
-        titleStyle.font.fromString(fontDescription);
-        promise.set_value(SplashArtwork::make(devicePixelRatio, titleStyle));
-    });
+    SplashArtwork::TitleStyle own = titleStyle;
+    own.font = QFont();
+    own.font.fromString(titleStyle.font.toString());
+    m_titleStyle.set_value(std::move(own));
 }
+
+FontConfigurationLoad::FontConfigurationLoad()
+    : m_thread([] { FcInit(); })
+{}

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <future>
+#include <optional>
 #include <thread>
 
 // What the splash card's first frame draws that takes long to make: the application icon drawn
@@ -48,18 +49,43 @@ struct SplashArtwork
 
     // Made here and now.
     static SplashArtwork make(qreal devicePixelRatio, const TitleStyle &titleStyle);
+    // The icon and its shadow alone.
+    static SplashArtwork makeImages(qreal devicePixelRatio);
+    static QImage drawTitle(const TitleStyle &titleStyle, qreal devicePixelRatio);
 };
 
-// The artwork made on a thread of its own (which first fills the font database). The text of the
-// title comes translated: the thread must not look texts up while this one installs translators.
-// The thread is joined on destruction, which must come before the application object's.
+// The artwork made on threads of their own: one draws the icon and its shadow, the other fills the
+// font database and then sets the title, whose style comes later through setTitleStyle(), once the
+// translators are installed (the thread must not look texts up meanwhile). Both threads are joined
+// on destruction, which must come before the application object's.
 class SplashArtworkPreparation
 {
 public:
-    SplashArtworkPreparation(qreal devicePixelRatio, SplashArtwork::TitleStyle titleStyle);
+    explicit SplashArtworkPreparation(qreal devicePixelRatio);
+    ~SplashArtworkPreparation();
+    SplashArtworkPreparation(const SplashArtworkPreparation &) = delete;
+    SplashArtworkPreparation &operator=(const SplashArtworkPreparation &) = delete;
+
+    void setTitleStyle(const SplashArtwork::TitleStyle &titleStyle);
     std::shared_future<SplashArtwork> artwork() const { return m_artwork; }
 
 private:
+    // Empty when the title is not wanted after all.
+    std::promise<std::optional<SplashArtwork::TitleStyle>> m_titleStyle;
+    bool m_hasTitleStyle = false;
     std::shared_future<SplashArtwork> m_artwork;
+    std::jthread m_images;
+    std::jthread m_fonts;
+};
+
+// Reads the fontconfig configuration and its font caches on a thread of its own, from before the
+// application object exists: Qt reads them at its first text, and they are most of what that
+// first text costs. Joined on destruction.
+class FontConfigurationLoad
+{
+public:
+    FontConfigurationLoad();
+
+private:
     std::jthread m_thread;
 };

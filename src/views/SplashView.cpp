@@ -78,7 +78,9 @@ const SplashArtwork &SplashView::artwork()
 {
     const qreal dpr = std::max(devicePixelRatioF(), 1.0);
     const SplashArtwork::TitleStyle style = titleStyle();
-    const auto fits = [&] { return m_artwork->devicePixelRatio == dpr && m_artwork->titleStyle == style; };
+    const auto fits = [&] {
+        return m_artwork->devicePixelRatio == dpr && m_artwork->titleStyle == style;
+    };
     if (m_artwork && fits())
         return *m_artwork;
     if (m_prepared.valid()) {
@@ -218,7 +220,9 @@ void SplashView::paintCard(QPainter &painter)
     painter.restore();
 
     // On whole device pixels, as text drawn directly would be: the image is not resampled.
-    const auto onPixel = [dpr = art.devicePixelRatio](qreal v) { return std::round(v * dpr) / dpr; };
+    const auto onPixel = [dpr = art.devicePixelRatio](qreal v) {
+        return std::round(v * dpr) / dpr;
+    };
     const qreal titleTop = top + kHaloDiameter + kStackSpacing + mix(kTitleDrop, 0.0, e);
     painter.drawImage(QPointF(onPixel((width() - titleSize.width()) / 2), onPixel(titleTop)), art.title);
 }
