@@ -4,6 +4,7 @@
 #include "app/LaunchProbe.h"
 #include "app/TolvaneApp.h"
 #include "platform/AtomicFile.h"
+#include "platform/CachedImage.h"
 #include "platform/InstanceLock.h"
 #include "platform/InstanceServer.h"
 #include "platform/SessionBus.h"
@@ -19,6 +20,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -86,17 +88,23 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
 {
     // The splash's first frame is mostly font work (the fontconfig configuration, the font
     // database, the title's faces) and drawing its artwork: begun on threads of their own, as early
-    // as each can be, while this one builds the window. Declared around the application object so
-    // that they are joined while it exists.
+    // as each can be, while this one builds the window. The title as the last start drew it is
+    // kept in the cache folder, so that a start draws its first frame without fonts. Threads that
+    // use Qt are joined before the application object goes.
     const FontConfigurationLoad fontConfiguration;
     QApplication app(argc, argv);
     std::optional<SplashArtworkPreparation> splashArtwork;
     if (request.mode != LaunchRequest::Mode::Background)
         splashArtwork.emplace(qApp->devicePixelRatio());
     installTranslators(app);
-    if (splashArtwork)
-        splashArtwork->setTitleStyle(
-            SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette()));
+    if (splashArtwork) {
+        const SplashArtwork::TitleStyle title =
+            SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette());
+        const QString key = title.cacheKey(qApp->devicePixelRatio());
+        auto cache = std::make_shared<const CachedImage>(QStringLiteral("splash-title.png"));
+        splashArtwork->setTitle(title, cache->load(key),
+                                [cache, key](const QImage &drawn) { cache->store(key, drawn); });
+    }
     // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));

@@ -69,6 +69,14 @@ SplashArtwork::TitleStyle SplashArtwork::titleStyleFor(const QFont &baseFont, co
             ViewStyle::primary(palette, kTitleOpacity), titleText()};
 }
 
+QString SplashArtwork::TitleStyle::cacheKey(qreal devicePixelRatio) const
+{
+    // Qt's version too: another Qt may set the same font differently.
+    return QStringList{text, font.toString(), color.name(QColor::HexArgb),
+                       QString::number(std::max(devicePixelRatio, 1.0)), QString::fromLatin1(qVersion())}
+        .join(u'\n');
+}
+
 QString SplashArtwork::titleText()
 {
     return L10n::tr("Tolvane·随笔");
@@ -108,37 +116,54 @@ SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
 
     std::promise<SplashArtwork> artwork;
     m_artwork = artwork.get_future().share();
-    m_fonts = std::jthread(
-        [artwork = std::move(artwork), imagesMade, styleGiven = m_titleStyle.get_future()]() mutable {
-            // The longest part, and the one the main thread would otherwise wait for at its first text.
-            QFontDatabase::families();
-            std::optional<SplashArtwork::TitleStyle> style = styleGiven.get();
-            SplashArtwork result = imagesMade.get();
-            if (style) {
-                result.titleStyle = *style;
-                result.title = SplashArtwork::drawTitle(*style, result.devicePixelRatio);
-            }
+    m_fonts = std::jthread([artwork = std::move(artwork), imagesMade, titleGiven = m_title.get_future()]() mutable {
+        std::optional<Title> title = titleGiven.get();
+        SplashArtwork result = imagesMade.get();
+        const bool hasDrawnTitle = title && !title->drawnBefore.isNull();
+        if (hasDrawnTitle) {
+            result.titleStyle = title->style;
+            result.title = title->drawnBefore.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            result.title.setDevicePixelRatio(result.devicePixelRatio);
+            artwork.set_value(result);
+        }
+        // The longest part, and the one the main thread would otherwise wait for at its first text.
+        QFontDatabase::families();
+        if (!title) {
             artwork.set_value(std::move(result));
-        });
+            return;
+        }
+        QImage fresh = SplashArtwork::drawTitle(title->style, result.devicePixelRatio);
+        // Compared as a PNG keeps it, without premultiplied alpha.
+        const bool isNew = !hasDrawnTitle || fresh.convertToFormat(QImage::Format_ARGB32) !=
+                                                 title->drawnBefore.convertToFormat(QImage::Format_ARGB32);
+        if (isNew && title->drawn)
+            title->drawn(fresh);
+        if (!hasDrawnTitle) {
+            result.titleStyle = title->style;
+            result.title = std::move(fresh);
+            artwork.set_value(std::move(result));
+        }
+    });
 }
 
 SplashArtworkPreparation::~SplashArtworkPreparation()
 {
-    if (!m_hasTitleStyle)
-        m_titleStyle.set_value(std::nullopt);
+    if (!m_hasTitle)
+        m_title.set_value(std::nullopt);
 }
 
-void SplashArtworkPreparation::setTitleStyle(const SplashArtwork::TitleStyle &titleStyle)
+void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleStyle, const QImage &drawnBefore,
+                                        TitleDrawn drawn)
 {
-    if (m_hasTitleStyle)
+    if (m_hasTitle)
         return;
-    m_hasTitleStyle = true;
+    m_hasTitle = true;
     // The thread sets the title in a font of its own: a QFont shares its state, and its engines are
     // looked up and kept per thread.
-    SplashArtwork::TitleStyle own = titleStyle;
-    own.font = QFont();
-    own.font.fromString(titleStyle.font.toString());
-    m_titleStyle.set_value(std::move(own));
+    Title title{titleStyle, drawnBefore, std::move(drawn)};
+    title.style.font = QFont();
+    title.style.font.fromString(titleStyle.font.toString());
+    m_title.set_value(std::move(title));
 }
 
 FontConfigurationLoad::FontConfigurationLoad()

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
@@ -27,6 +28,8 @@ struct SplashArtwork
         QFont font;
         QColor color;
         QString text;
+        // What a title drawn in this style at `devicePixelRatio` is kept under between starts.
+        QString cacheKey(qreal devicePixelRatio) const;
         // As a font's description: a copy made elsewhere compares equal.
         bool operator==(const TitleStyle &other) const
         {
@@ -55,24 +58,38 @@ struct SplashArtwork
 };
 
 // The artwork made on threads of their own: one draws the icon and its shadow, the other fills the
-// font database and then sets the title, whose style comes later through setTitleStyle(), once the
+// font database and sets the title, whose style comes later through setTitle(), once the
 // translators are installed (the thread must not look texts up meanwhile). Both threads are joined
 // on destruction, which must come before the application object's.
 class SplashArtworkPreparation
 {
 public:
+    using TitleDrawn = std::function<void(const QImage &title)>;
+
     explicit SplashArtworkPreparation(qreal devicePixelRatio);
     ~SplashArtworkPreparation();
     SplashArtworkPreparation(const SplashArtworkPreparation &) = delete;
     SplashArtworkPreparation &operator=(const SplashArtworkPreparation &) = delete;
 
-    void setTitleStyle(const SplashArtwork::TitleStyle &titleStyle);
+    // The title's style, and the title an earlier start drew in it (null when there is none). A
+    // title given is used as it is, so the first frame waits for no font; the thread sets the
+    // title anyway (filling the font caches for the composer that follows) and hands it to
+    // `drawn` when it differs from the one given (fonts change), or when none was given.
+    void setTitle(const SplashArtwork::TitleStyle &titleStyle, const QImage &drawnBefore = {},
+                  TitleDrawn drawn = {});
     std::shared_future<SplashArtwork> artwork() const { return m_artwork; }
 
 private:
+    struct Title
+    {
+        SplashArtwork::TitleStyle style;
+        QImage drawnBefore;
+        TitleDrawn drawn;
+    };
+
     // Empty when the title is not wanted after all.
-    std::promise<std::optional<SplashArtwork::TitleStyle>> m_titleStyle;
-    bool m_hasTitleStyle = false;
+    std::promise<std::optional<Title>> m_title;
+    bool m_hasTitle = false;
     std::shared_future<SplashArtwork> m_artwork;
     std::jthread m_images;
     std::jthread m_fonts;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// An image kept between starts in the user's cache folder ($XDG_CACHE_HOME/Tolvane/TolvaneMac),
+// under a file name and a key that says what it shows: a load with another key finds nothing. Only
+// for what can be made again, since a cache may be cleared at any time; a missing, foreign or
+// broken file reads as nothing. Loads and stores may run on any thread.
+class CachedImage
+{
+public:
+    static constexpr qint64 kMaximumBytes = 4 * 1024 * 1024;
+
+    // `fileName` in the cache folder; `folder` elsewhere for tests.
+    explicit CachedImage(const QString &fileName, const QString &folder = {});
+
+    QImage load(const QString &key) const;
+    // Replaces the file (through a temporary one); a failure is only logged.
+    void store(const QString &key, const QImage &image) const;
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
