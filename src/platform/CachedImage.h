@@ -6,7 +6,9 @@
 // An image kept between starts in the user's cache folder ($XDG_CACHE_HOME/Tolvane/TolvaneMac),
 // under a file name and a key that says what it shows: a load with another key finds nothing. Only
 // for what can be made again, since a cache may be cleared at any time; a missing, foreign or
-// broken file reads as nothing. Loads and stores may run on any thread.
+// broken file reads as nothing. Loads and stores may run on any thread. The file holds the pixels
+// as they are (premultiplied ARGB): reading one asks no image decoder, and so loads no image
+// format plugin either.
 class CachedImage
 {
 public:

@@ -122,7 +122,7 @@ SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
         const bool hasDrawnTitle = title && !title->drawnBefore.isNull();
         if (hasDrawnTitle) {
             result.titleStyle = title->style;
-            result.title = title->drawnBefore.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            result.title = title->drawnBefore;
             result.title.setDevicePixelRatio(result.devicePixelRatio);
             artwork.set_value(result);
         }
@@ -133,9 +133,7 @@ SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
             return;
         }
         QImage fresh = SplashArtwork::drawTitle(title->style, result.devicePixelRatio);
-        // Compared as a PNG keeps it, without premultiplied alpha.
-        const bool isNew = !hasDrawnTitle || fresh.convertToFormat(QImage::Format_ARGB32) !=
-                                                 title->drawnBefore.convertToFormat(QImage::Format_ARGB32);
+        const bool isNew = !hasDrawnTitle || fresh != title->drawnBefore;
         if (isNew && title->drawn)
             title->drawn(fresh);
         if (!hasDrawnTitle) {
