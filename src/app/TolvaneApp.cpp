@@ -74,6 +74,19 @@ TolvaneApp::~TolvaneApp()
 
 void TolvaneApp::start(bool showWindow)
 {
+    if (showWindow) {
+        // The tray comes with the first frame: asking for it may mean a round trip to the session
+        // bus or the X server, and until the window can be closed nothing depends on it.
+        showComposer();
+    } else {
+        putIconIntoTray();
+        // No frame to wait for in the tray.
+        QMetaObject::invokeMethod(this, &TolvaneApp::finishLaunch, Qt::QueuedConnection);
+    }
+}
+
+void TolvaneApp::putIconIntoTray()
+{
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
     QApplication::setQuitOnLastWindowClosed(!hasTray);
     if (hasTray && !m_trayIcon) {
@@ -81,11 +94,6 @@ void TolvaneApp::start(bool showWindow)
             *m_viewModel, [this] { showComposer(); }, [this] { quit(); });
         m_trayIcon->showIcon();
     }
-    if (showWindow)
-        showComposer();
-    else
-        // No frame to wait for in the tray.
-        QMetaObject::invokeMethod(this, &TolvaneApp::finishLaunch, Qt::QueuedConnection);
 }
 
 void TolvaneApp::finishLaunch()
@@ -93,6 +101,7 @@ void TolvaneApp::finishLaunch()
     if (m_hasFinishedLaunch)
         return;
     m_hasFinishedLaunch = true;
+    putIconIntoTray();
     if (m_services) {
         m_services->isDiscoveryReleased = true;
         m_services->discovery.start();

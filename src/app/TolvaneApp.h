@@ -29,8 +29,8 @@ public:
 
     // Opens the composer under the splash, and puts the icon into the tray when there is one.
     // Without `showWindow` only the tray icon appears; the window comes with showComposer().
-    // What the first frame does not need (browsing for phones) starts once it is on screen, or on
-    // the next turn of the event loop in the tray; launchFinished() tells when.
+    // What the first frame does not need (the tray icon, browsing for phones) comes once it is on
+    // screen, or on the next turn of the event loop in the tray; launchFinished() tells when.
     void start(bool showWindow = true);
     // Shows the composer window in front of every other window, creating it the first time.
     void showComposer();
@@ -58,6 +58,7 @@ private:
     struct Services;
 
     void finishLaunch();
+    void putIconIntoTray();
 
     std::unique_ptr<Services> m_services;
     ComposerViewModel *m_viewModel = nullptr;

@@ -110,8 +110,6 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     // The same as the window's title, so window managers show it once, not "title — name".
     QApplication::setApplicationDisplayName(L10n::tr("Tolvane·随笔"));
-    QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"), QIcon(QStringLiteral(":/tolvane.svg"))));
 
     QCommandLineParser parser;
     CommandLine::configure(parser);
@@ -128,6 +126,13 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     // The session bus connection (a thread and round trips to the bus) waits for the first frame;
     // second starts reach the composer through the socket meanwhile.
     QObject::connect(&shell, &TolvaneApp::launchFinished, &host, [&host] { host.registerOnSessionBus(); });
+    // Looking the icon up in the icon themes takes a while, and a window manager takes a window's
+    // icon whenever it changes: it comes with the first frame. (Desktops that go by the desktop
+    // file name have it from there at once.)
+    QObject::connect(&shell, &TolvaneApp::launchFinished, &app, [] {
+        QApplication::setWindowIcon(
+            QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"), QIcon(QStringLiteral(":/tolvane.svg"))));
+    });
     const auto probe = LaunchProbe::fromParser(parser, shell);
     shell.start(request.mode != LaunchRequest::Mode::Background);
     if (probe)

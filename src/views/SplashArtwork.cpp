@@ -116,32 +116,33 @@ SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
 
     std::promise<SplashArtwork> artwork;
     m_artwork = artwork.get_future().share();
-    m_fonts = std::jthread([artwork = std::move(artwork), imagesMade, titleGiven = m_title.get_future()]() mutable {
-        std::optional<Title> title = titleGiven.get();
-        SplashArtwork result = imagesMade.get();
-        const bool hasDrawnTitle = title && !title->drawnBefore.isNull();
-        if (hasDrawnTitle) {
-            result.titleStyle = title->style;
-            result.title = title->drawnBefore;
-            result.title.setDevicePixelRatio(result.devicePixelRatio);
-            artwork.set_value(result);
-        }
-        // The longest part, and the one the main thread would otherwise wait for at its first text.
-        QFontDatabase::families();
-        if (!title) {
-            artwork.set_value(std::move(result));
-            return;
-        }
-        QImage fresh = SplashArtwork::drawTitle(title->style, result.devicePixelRatio);
-        const bool isNew = !hasDrawnTitle || fresh != title->drawnBefore;
-        if (isNew && title->drawn)
-            title->drawn(fresh);
-        if (!hasDrawnTitle) {
-            result.titleStyle = title->style;
-            result.title = std::move(fresh);
-            artwork.set_value(std::move(result));
-        }
-    });
+    m_fonts =
+        std::jthread([artwork = std::move(artwork), imagesMade, titleGiven = m_title.get_future()]() mutable {
+            std::optional<Title> title = titleGiven.get();
+            SplashArtwork result = imagesMade.get();
+            const bool hasDrawnTitle = title && !title->drawnBefore.isNull();
+            if (hasDrawnTitle) {
+                result.titleStyle = title->style;
+                result.title = title->drawnBefore;
+                result.title.setDevicePixelRatio(result.devicePixelRatio);
+                artwork.set_value(result);
+            }
+            // The longest part, and the one the main thread would otherwise wait for at its first text.
+            QFontDatabase::families();
+            if (!title) {
+                artwork.set_value(std::move(result));
+                return;
+            }
+            QImage fresh = SplashArtwork::drawTitle(title->style, result.devicePixelRatio);
+            const bool isNew = !hasDrawnTitle || fresh != title->drawnBefore;
+            if (isNew && title->drawn)
+                title->drawn(fresh);
+            if (!hasDrawnTitle) {
+                result.titleStyle = title->style;
+                result.title = std::move(fresh);
+                artwork.set_value(std::move(result));
+            }
+        });
 }
 
 SplashArtworkPreparation::~SplashArtworkPreparation()
@@ -150,8 +151,8 @@ SplashArtworkPreparation::~SplashArtworkPreparation()
         m_title.set_value(std::nullopt);
 }
 
-void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleStyle, const QImage &drawnBefore,
-                                        TitleDrawn drawn)
+void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleStyle,
+                                        const QImage &drawnBefore, TitleDrawn drawn)
 {
     if (m_hasTitle)
         return;
