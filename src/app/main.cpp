@@ -101,7 +101,7 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
         const SplashArtwork::TitleStyle title =
             SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette());
         const QString key = title.cacheKey(qApp->devicePixelRatio());
-        auto cache = std::make_shared<const CachedImage>(QStringLiteral("splash-title.png"));
+        auto cache = std::make_shared<const CachedImage>(QStringLiteral("splash-title.argb"));
         splashArtwork->setTitle(title, cache->load(key),
                                 [cache, key](const QImage &drawn) { cache->store(key, drawn); });
     }
