@@ -24,25 +24,25 @@
 #include <vector>
 
 // What the browser calls in avahi-client and, through it, in avahi-common.
-#define TOLVANE_AVAHI_FUNCTIONS(X)                                                                        \
-    X(avahi_client_new)                                                                                  \
-    X(avahi_client_free)                                                                                 \
-    X(avahi_client_errno)                                                                                \
-    X(avahi_service_browser_new)                                                                         \
-    X(avahi_service_resolver_new)                                                                        \
-    X(avahi_service_resolver_free)                                                                       \
-    X(avahi_threaded_poll_new)                                                                           \
-    X(avahi_threaded_poll_get)                                                                           \
-    X(avahi_threaded_poll_start)                                                                         \
-    X(avahi_threaded_poll_stop)                                                                          \
-    X(avahi_threaded_poll_lock)                                                                          \
-    X(avahi_threaded_poll_unlock)                                                                        \
-    X(avahi_threaded_poll_free)                                                                          \
-    X(avahi_string_list_get_next)                                                                        \
-    X(avahi_string_list_get_text)                                                                        \
-    X(avahi_string_list_get_size)                                                                        \
-    X(avahi_address_snprint)                                                                             \
-    X(avahi_elapse_time)                                                                                 \
+#define TOLVANE_AVAHI_FUNCTIONS(X)                                                                           \
+    X(avahi_client_new)                                                                                      \
+    X(avahi_client_free)                                                                                     \
+    X(avahi_client_errno)                                                                                    \
+    X(avahi_service_browser_new)                                                                             \
+    X(avahi_service_resolver_new)                                                                            \
+    X(avahi_service_resolver_free)                                                                           \
+    X(avahi_threaded_poll_new)                                                                               \
+    X(avahi_threaded_poll_get)                                                                               \
+    X(avahi_threaded_poll_start)                                                                             \
+    X(avahi_threaded_poll_stop)                                                                              \
+    X(avahi_threaded_poll_lock)                                                                              \
+    X(avahi_threaded_poll_unlock)                                                                            \
+    X(avahi_threaded_poll_free)                                                                              \
+    X(avahi_string_list_get_next)                                                                            \
+    X(avahi_string_list_get_text)                                                                            \
+    X(avahi_string_list_get_size)                                                                            \
+    X(avahi_address_snprint)                                                                                 \
+    X(avahi_elapse_time)                                                                                     \
     X(avahi_strerror)
 
 struct AvahiApi
@@ -388,8 +388,8 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
                                        : family == AddressFamily::IPv6 ? AVAHI_PROTO_INET6
                                                                        : AVAHI_PROTO_UNSPEC;
         // A null domain is the daemon's default browse domain.
-        browser = lib.avahi_service_browser_new(c, AVAHI_IF_UNSPEC, protocol, serviceType.constData(), nullptr,
-                                            AvahiLookupFlags(0), browseCallback, this);
+        browser = lib.avahi_service_browser_new(c, AVAHI_IF_UNSPEC, protocol, serviceType.constData(),
+                                                nullptr, AvahiLookupFlags(0), browseCallback, this);
         if (!browser) {
             const QString why = QString::fromUtf8(lib.avahi_strerror(lib.avahi_client_errno(c)));
             qCWarning(lcDiscovery) << "cannot browse for" << serviceType << ":" << why;
@@ -530,10 +530,10 @@ void AvahiDnsSdBrowser::Worker::startResolver(Sighting *sighting)
     // The address family follows the protocol the instance was seen on: A records over IPv4,
     // AAAA records over IPv6.
     const Instance *instance = sighting->instance;
-    sighting->resolver = lib.avahi_service_resolver_new(client, sighting->interface, sighting->protocol,
-                                                    instance->name.constData(), instance->type.constData(),
-                                                    instance->domain.constData(), sighting->protocol,
-                                                    AvahiLookupFlags(0), resolveCallback, sighting);
+    sighting->resolver = lib.avahi_service_resolver_new(
+        client, sighting->interface, sighting->protocol, instance->name.constData(),
+        instance->type.constData(), instance->domain.constData(), sighting->protocol, AvahiLookupFlags(0),
+        resolveCallback, sighting);
     if (!sighting->resolver)
         onResolveFailed(sighting);
 }

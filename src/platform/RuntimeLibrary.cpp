@@ -37,7 +37,8 @@ QFunctionPointer RuntimeLibrary::resolve(QLibrary *library, const QString &sonam
                                          QString &error)
 {
     const QFunctionPointer function = library->resolve(name);
+    // Qt's errorString() says nothing useful here.
     if (function == nullptr)
-        error = QStringLiteral("%1: %2").arg(soname, library->errorString());
+        error = QStringLiteral("%1: no symbol %2").arg(soname, QString::fromLatin1(name));
     return function;
 }

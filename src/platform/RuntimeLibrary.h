@@ -23,8 +23,7 @@ class RuntimeLibrary
 {
 public:
     // One function to take from the library, and where in the API to keep it.
-    template <typename Api>
-    struct Symbol
+    template <typename Api> struct Symbol
     {
         const char *name;
         void (*keep)(Api &api, QFunctionPointer function);
@@ -33,16 +32,18 @@ public:
     // Loads the library unless this process has already, then resolves every symbol: all of them
     // or nothing. The error names the library and says why.
     template <typename Api>
-    static std::expected<Api, QString> load(const QString &soname, std::initializer_list<Symbol<Api>> symbols);
+    static std::expected<Api, QString> load(const QString &soname,
+                                            std::initializer_list<Symbol<Api>> symbols);
 
 private:
     static std::expected<QLibrary *, QString> open(const QString &soname);
-    static QFunctionPointer resolve(QLibrary *library, const QString &soname, const char *name, QString &error);
+    static QFunctionPointer resolve(QLibrary *library, const QString &soname, const char *name,
+                                    QString &error);
 };
 
 template <typename Api>
 std::expected<Api, QString> RuntimeLibrary::load(const QString &soname,
-                                                  std::initializer_list<Symbol<Api>> symbols)
+                                                 std::initializer_list<Symbol<Api>> symbols)
 {
     const std::expected<QLibrary *, QString> library = open(soname);
     if (!library)
@@ -59,9 +60,10 @@ std::expected<Api, QString> RuntimeLibrary::load(const QString &soname,
 }
 
 // A pointer named and typed after the function it holds.
-#define TOLVANE_RUNTIME_POINTER(name) decltype(&::name) name = nullptr;
+#define TOLVANE_RUNTIME_POINTER(name)                                                                        \
+    decltype(&::name) name = nullptr; // NOLINT(bugprone-macro-parentheses): declares `name`
 // The entry of RuntimeLibrary::load() that fills it.
 #define TOLVANE_RUNTIME_SYMBOL(name)                                                                         \
-    {#name, [](auto &api, QFunctionPointer function) {                                                   \
+    {#name, [](auto &api, QFunctionPointer function) {                                                       \
          api.name = reinterpret_cast<decltype(&::name)>(function);                                           \
      }},

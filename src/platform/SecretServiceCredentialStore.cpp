@@ -15,25 +15,25 @@
 
 // What the store calls in libsecret and, through it, in GIO and GObject. glib's own functions are
 // linked: Qt Core has loaded glib already.
-#define TOLVANE_SECRET_FUNCTIONS(X)                                                                       \
-    X(secret_service_get_sync)                                                                           \
-    X(secret_service_search_sync)                                                                        \
-    X(secret_service_store_sync)                                                                         \
-    X(secret_collection_for_alias_sync)                                                                  \
-    X(secret_collection_get_locked)                                                                      \
-    X(secret_item_get_locked)                                                                            \
-    X(secret_item_get_secret)                                                                            \
-    X(secret_item_delete_sync)                                                                           \
-    X(secret_value_new)                                                                                  \
-    X(secret_value_get)                                                                                  \
-    X(secret_value_unref)                                                                                \
-    X(secret_schema_new)                                                                                 \
-    X(secret_schema_unref)                                                                               \
-    X(g_bus_get_sync)                                                                                    \
-    X(g_dbus_connection_set_exit_on_close)                                                               \
-    X(g_dbus_proxy_get_object_path)                                                                      \
-    X(g_cancellable_new)                                                                                 \
-    X(g_cancellable_cancel)                                                                              \
+#define TOLVANE_SECRET_FUNCTIONS(X)                                                                          \
+    X(secret_service_get_sync)                                                                               \
+    X(secret_service_search_sync)                                                                            \
+    X(secret_service_store_sync)                                                                             \
+    X(secret_collection_for_alias_sync)                                                                      \
+    X(secret_collection_get_locked)                                                                          \
+    X(secret_item_get_locked)                                                                                \
+    X(secret_item_get_secret)                                                                                \
+    X(secret_item_delete_sync)                                                                               \
+    X(secret_value_new)                                                                                      \
+    X(secret_value_get)                                                                                      \
+    X(secret_value_unref)                                                                                    \
+    X(secret_schema_new)                                                                                     \
+    X(secret_schema_unref)                                                                                   \
+    X(g_bus_get_sync)                                                                                        \
+    X(g_dbus_connection_set_exit_on_close)                                                                   \
+    X(g_dbus_proxy_get_object_path)                                                                          \
+    X(g_cancellable_new)                                                                                     \
+    X(g_cancellable_cancel)                                                                                  \
     X(g_object_unref)
 
 struct SecretApi
@@ -316,9 +316,10 @@ std::optional<QString> SecretServiceCredentialStore::read(const QString &service
 {
     if (!ensureConnected())
         return m_memory.read(service, account);
-    Outcome outcome =
-        perform({[service, account](const SecretApi &lib, SecretService *s, const SecretSchema *schema,
-                                    GCancellable *c) { return lookupSecret(lib, s, schema, service, account, c); }});
+    Outcome outcome = perform({[service, account](const SecretApi &lib, SecretService *s,
+                                                  const SecretSchema *schema, GCancellable *c) {
+        return lookupSecret(lib, s, schema, service, account, c);
+    }});
     if (!outcome) {
         fallBack(outcome.error());
         return m_memory.read(service, account);
@@ -332,11 +333,10 @@ SecretServiceCredentialStore::write(const QString &service, const QString &accou
     (void)m_memory.write(service, account, secret);
     if (!ensureConnected())
         return std::unexpected(CredentialError{m_unavailableReason});
-    const Outcome outcome =
-        perform({[service, account, secret](const SecretApi &lib, SecretService *s, const SecretSchema *schema,
-                                            GCancellable *c) {
-            return storeSecret(lib, s, schema, service, account, secret, c);
-        }});
+    const Outcome outcome = perform({[service, account, secret](const SecretApi &lib, SecretService *s,
+                                                                const SecretSchema *schema, GCancellable *c) {
+        return storeSecret(lib, s, schema, service, account, secret, c);
+    }});
     if (!outcome) {
         fallBack(outcome.error());
         return std::unexpected(CredentialError{m_unavailableReason});
@@ -349,9 +349,10 @@ void SecretServiceCredentialStore::remove(const QString &service, const QString 
     m_memory.remove(service, account);
     if (!ensureConnected())
         return;
-    const Outcome outcome =
-        perform({[service, account](const SecretApi &lib, SecretService *s, const SecretSchema *schema,
-                                    GCancellable *c) { return deleteSecret(lib, s, schema, service, account, c); }});
+    const Outcome outcome = perform({[service, account](const SecretApi &lib, SecretService *s,
+                                                        const SecretSchema *schema, GCancellable *c) {
+        return deleteSecret(lib, s, schema, service, account, c);
+    }});
     if (!outcome)
         fallBack(outcome.error());
 }
