@@ -63,10 +63,11 @@ line (tolvane send) and a D-Bus interface send moments from scripts.
 .
 The link to the phone is not encrypted: send moments only on networks you
 trust.")
-# The libraries by dpkg-shlibdeps; the Adwaita icons, which the interface falls back to for
-# every symbol the icon theme lacks, by name.
+# The libraries by dpkg-shlibdeps, except libsecret and the Avahi client, which the composer loads
+# at run time (platform/RuntimeLibrary) where dpkg-shlibdeps cannot see them; those, and the
+# Adwaita icons, which the interface falls back to for every symbol the icon theme lacks, by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, libsecret-1-0 (>= 0.20), libavahi-client3 (>= 0.8)")
 # Discovery needs the system's mDNS responder, pairing codes a Secret Service; emoji and CJK
 # text need the fonts; Wayland sessions, pasted TIFF or WebP images and the standard dialogs in
 # the user's language need the rest.

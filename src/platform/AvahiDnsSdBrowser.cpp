@@ -1,5 +1,6 @@
 #include "platform/AvahiDnsSdBrowser.h"
 
+#include "platform/RuntimeLibrary.h"
 #include "platform/SystemBusSocketWatch.h"
 
 #include <QLoggingCategory>
@@ -21,6 +22,33 @@
 #include <pthread.h>
 #include <tuple>
 #include <vector>
+
+// What the browser calls in avahi-client and, through it, in avahi-common.
+#define TOLVANE_AVAHI_FUNCTIONS(X)                                                                           \
+    X(avahi_client_new)                                                                                      \
+    X(avahi_client_free)                                                                                     \
+    X(avahi_client_errno)                                                                                    \
+    X(avahi_service_browser_new)                                                                             \
+    X(avahi_service_resolver_new)                                                                            \
+    X(avahi_service_resolver_free)                                                                           \
+    X(avahi_threaded_poll_new)                                                                               \
+    X(avahi_threaded_poll_get)                                                                               \
+    X(avahi_threaded_poll_start)                                                                             \
+    X(avahi_threaded_poll_stop)                                                                              \
+    X(avahi_threaded_poll_lock)                                                                              \
+    X(avahi_threaded_poll_unlock)                                                                            \
+    X(avahi_threaded_poll_free)                                                                              \
+    X(avahi_string_list_get_next)                                                                            \
+    X(avahi_string_list_get_text)                                                                            \
+    X(avahi_string_list_get_size)                                                                            \
+    X(avahi_address_snprint)                                                                                 \
+    X(avahi_elapse_time)                                                                                     \
+    X(avahi_strerror)
+
+struct AvahiApi
+{
+    TOLVANE_AVAHI_FUNCTIONS(TOLVANE_RUNTIME_POINTER)
+};
 
 namespace {
 
@@ -82,6 +110,8 @@ struct AvahiDnsSdBrowser::Worker
     };
 
     AvahiDnsSdBrowser *owner = nullptr;
+    // Filled by start(); nothing of Avahi exists before.
+    AvahiApi lib;
     QByteArray serviceType;
     AddressFamily family = AddressFamily::Any;
 
@@ -242,7 +272,7 @@ AvahiDnsSdBrowser::Worker::~Worker()
 {
     // The poll thread has stopped; freeing the client frees its browser and resolvers too.
     if (client)
-        avahi_client_free(client);
+        lib.avahi_client_free(client);
     if (api) {
         for (const auto &instance : instances) {
             for (const auto &sighting : instance->sightings) {
@@ -258,14 +288,14 @@ AvahiDnsSdBrowser::Worker::~Worker()
             api->watch_free(busWatchHandle);
     }
     if (poll)
-        avahi_threaded_poll_free(poll);
+        lib.avahi_threaded_poll_free(poll);
 }
 
 void AvahiDnsSdBrowser::Worker::arm(AvahiTimeout *&timeout, unsigned msec, AvahiTimeoutCallback callback,
                                     void *userdata)
 {
     timeval when{};
-    avahi_elapse_time(&when, msec, 0);
+    lib.avahi_elapse_time(&when, msec, 0);
     if (timeout)
         api->timeout_update(timeout, &when);
     else
@@ -284,32 +314,32 @@ void AvahiDnsSdBrowser::Worker::connectClient()
         return;
     if (client) {
         // The old connection failed; its browser and resolvers go with it.
-        avahi_client_free(client);
+        lib.avahi_client_free(client);
         client = nullptr;
     }
     int error = 0;
     // With NO_FAIL the client waits for avahi-daemon to appear on the bus instead of failing;
     // only a missing bus makes this return nothing. The callback may run before this returns.
-    AvahiClient *made = avahi_client_new(api, AVAHI_CLIENT_NO_FAIL, clientCallback, this, &error);
+    AvahiClient *made = lib.avahi_client_new(api, AVAHI_CLIENT_NO_FAIL, clientCallback, this, &error);
     if (!made) {
         forgetClientObjects();
         client = nullptr;
         // No bus socket yet: woken when it appears, not every few seconds for as long as the
         // composer runs.
         if (waitForBusSocket()) {
-            qCDebug(lcDiscovery) << "no system bus for avahi:" << avahi_strerror(error)
+            qCDebug(lcDiscovery) << "no system bus for avahi:" << lib.avahi_strerror(error)
                                  << "- waiting for its socket";
             post(State::Waiting, std::nullopt);
             return;
         }
         const unsigned delay = std::min(MaxReconnectMsec, 1000u << std::min(reconnectAttempts, 4u));
         ++reconnectAttempts;
-        qCDebug(lcDiscovery) << "no avahi client:" << avahi_strerror(error) << "- retrying in" << delay
+        qCDebug(lcDiscovery) << "no avahi client:" << lib.avahi_strerror(error) << "- retrying in" << delay
                              << "ms";
         // No bus at all means no daemon either; a bus that answers but will not let us talk to
         // the daemon is a refusal the user has to look into.
         if (isRefusal(error))
-            postTrouble(Trouble::ResponderRefused, QString::fromUtf8(avahi_strerror(error)));
+            postTrouble(Trouble::ResponderRefused, QString::fromUtf8(lib.avahi_strerror(error)));
         else
             postTrouble(Trouble::ResponderAbsent);
         post(State::Waiting, std::nullopt);
@@ -358,10 +388,10 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
                                        : family == AddressFamily::IPv6 ? AVAHI_PROTO_INET6
                                                                        : AVAHI_PROTO_UNSPEC;
         // A null domain is the daemon's default browse domain.
-        browser = avahi_service_browser_new(c, AVAHI_IF_UNSPEC, protocol, serviceType.constData(), nullptr,
-                                            AvahiLookupFlags(0), browseCallback, this);
+        browser = lib.avahi_service_browser_new(c, AVAHI_IF_UNSPEC, protocol, serviceType.constData(),
+                                                nullptr, AvahiLookupFlags(0), browseCallback, this);
         if (!browser) {
-            const QString why = QString::fromUtf8(avahi_strerror(avahi_client_errno(c)));
+            const QString why = QString::fromUtf8(lib.avahi_strerror(lib.avahi_client_errno(c)));
             qCWarning(lcDiscovery) << "cannot browse for" << serviceType << ":" << why;
             fail(why);
             return;
@@ -386,11 +416,11 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
     case AVAHI_CLIENT_FAILURE: {
         // The daemon left the bus (or the bus went away). The client is finished; a new one waits
         // for the daemon. It is freed outside its own callback.
-        const int error = avahi_client_errno(c);
-        qCDebug(lcDiscovery) << "avahi client failed:" << avahi_strerror(error);
+        const int error = lib.avahi_client_errno(c);
+        qCDebug(lcDiscovery) << "avahi client failed:" << lib.avahi_strerror(error);
         forgetClientObjects();
         if (isRefusal(error))
-            postTrouble(Trouble::ResponderRefused, QString::fromUtf8(avahi_strerror(error)));
+            postTrouble(Trouble::ResponderRefused, QString::fromUtf8(lib.avahi_strerror(error)));
         else
             postTrouble(Trouble::ResponderAbsent);
         post(State::Waiting, std::nullopt);
@@ -485,7 +515,7 @@ void AvahiDnsSdBrowser::Worker::onBrowseEvent(AvahiIfIndex interface, AvahiProto
     case AVAHI_BROWSER_CACHE_EXHAUSTED:
         return;
     case AVAHI_BROWSER_FAILURE: {
-        const QString why = QString::fromUtf8(avahi_strerror(avahi_client_errno(client)));
+        const QString why = QString::fromUtf8(lib.avahi_strerror(lib.avahi_client_errno(client)));
         qCWarning(lcDiscovery) << "browsing for" << serviceType << "failed:" << why;
         fail(why);
         return;
@@ -500,10 +530,10 @@ void AvahiDnsSdBrowser::Worker::startResolver(Sighting *sighting)
     // The address family follows the protocol the instance was seen on: A records over IPv4,
     // AAAA records over IPv6.
     const Instance *instance = sighting->instance;
-    sighting->resolver = avahi_service_resolver_new(client, sighting->interface, sighting->protocol,
-                                                    instance->name.constData(), instance->type.constData(),
-                                                    instance->domain.constData(), sighting->protocol,
-                                                    AvahiLookupFlags(0), resolveCallback, sighting);
+    sighting->resolver = lib.avahi_service_resolver_new(
+        client, sighting->interface, sighting->protocol, instance->name.constData(),
+        instance->type.constData(), instance->domain.constData(), sighting->protocol, AvahiLookupFlags(0),
+        resolveCallback, sighting);
     if (!sighting->resolver)
         onResolveFailed(sighting);
 }
@@ -514,7 +544,7 @@ void AvahiDnsSdBrowser::Worker::onResolved(Sighting *sighting, AvahiIfIndex inte
     if (finished)
         return;
     char text[AVAHI_ADDRESS_STR_MAX] = {};
-    avahi_address_snprint(text, sizeof text, address);
+    lib.avahi_address_snprint(text, sizeof text, address);
     QHostAddress hostAddress(QString::fromLatin1(text));
     if (hostAddress.isNull())
         return;
@@ -523,9 +553,9 @@ void AvahiDnsSdBrowser::Worker::onResolved(Sighting *sighting, AvahiIfIndex inte
         hostAddress.setScopeId(interfaceScope(interface));
 
     QList<QByteArray> entries;
-    for (AvahiStringList *entry = txt; entry; entry = avahi_string_list_get_next(entry)) {
-        entries.append(QByteArray(reinterpret_cast<const char *>(avahi_string_list_get_text(entry)),
-                                  qsizetype(avahi_string_list_get_size(entry))));
+    for (AvahiStringList *entry = txt; entry; entry = lib.avahi_string_list_get_next(entry)) {
+        entries.append(QByteArray(reinterpret_cast<const char *>(lib.avahi_string_list_get_text(entry)),
+                                  qsizetype(lib.avahi_string_list_get_size(entry))));
     }
     Resolved resolved{QString::fromUtf8(hostName ? hostName : ""), hostAddress, port,
                       DnsSdTxtRecord(std::move(entries))};
@@ -542,7 +572,7 @@ void AvahiDnsSdBrowser::Worker::onResolveFailed(Sighting *sighting)
     if (finished)
         return;
     if (sighting->resolver) {
-        avahi_service_resolver_free(sighting->resolver);
+        lib.avahi_service_resolver_free(sighting->resolver);
         sighting->resolver = nullptr;
     }
     // What it resolved to before stays; the instance is still advertised, so try again later.
@@ -555,7 +585,7 @@ void AvahiDnsSdBrowser::Worker::onResolveFailed(Sighting *sighting)
 void AvahiDnsSdBrowser::Worker::removeSighting(Instance *instance, Sighting *sighting)
 {
     if (sighting->resolver)
-        avahi_service_resolver_free(sighting->resolver);
+        lib.avahi_service_resolver_free(sighting->resolver);
     if (sighting->retryTimeout)
         api->timeout_free(sighting->retryTimeout);
     std::erase_if(instance->sightings, [&](const auto &s) { return s.get() == sighting; });
@@ -691,7 +721,7 @@ AvahiDnsSdBrowser::~AvahiDnsSdBrowser()
 {
     // Stop the poll thread before anything it uses goes; events it posted die with this object.
     if (m_worker->poll && m_started)
-        avahi_threaded_poll_stop(m_worker->poll);
+        m_worker->lib.avahi_threaded_poll_stop(m_worker->poll);
 }
 
 void AvahiDnsSdBrowser::start()
@@ -700,18 +730,30 @@ void AvahiDnsSdBrowser::start()
         return;
     m_started = true;
     Worker &worker = *m_worker;
-    worker.poll = avahi_threaded_poll_new();
+    // Loaded only now, so a composer that never browses never maps the Avahi libraries.
+    std::expected<AvahiApi, QString> lib =
+        RuntimeLibrary::load<AvahiApi>(m_library, {TOLVANE_AVAHI_FUNCTIONS(TOLVANE_RUNTIME_SYMBOL)});
+    if (!lib) {
+        qCWarning(lcDiscovery).noquote() << "cannot load the Avahi client library:" << lib.error();
+        worker.fail(lib.error());
+        return;
+    }
+    worker.lib = *lib;
+    worker.poll = worker.lib.avahi_threaded_poll_new();
     if (worker.poll) {
-        worker.api = avahi_threaded_poll_get(worker.poll);
+        worker.api = worker.lib.avahi_threaded_poll_get(worker.poll);
         // The client is made on the poll thread: connecting makes blocking D-Bus calls.
         worker.arm(worker.reconnectTimeout, 0, Worker::connectCallback, &worker);
-        if (worker.reconnectTimeout && avahi_threaded_poll_start(worker.poll) >= 0)
+        if (worker.reconnectTimeout && worker.lib.avahi_threaded_poll_start(worker.poll) >= 0)
             return;
     }
     qCWarning(lcDiscovery) << "cannot start the Avahi poll thread";
-    worker.finished = true;
-    worker.postTrouble(Trouble::ResponderRefused, QStringLiteral("cannot start the Avahi poll thread"));
-    worker.post(State::Failed, std::nullopt);
+    worker.fail(QStringLiteral("cannot start the Avahi poll thread"));
+}
+
+void AvahiDnsSdBrowser::setLibrary(const QString &soname)
+{
+    m_library = soname;
 }
 
 void AvahiDnsSdBrowser::setKeptInstanceNames(const QStringList &names)
@@ -730,15 +772,15 @@ void AvahiDnsSdBrowser::cancel()
     m_cancelled = true;
     Worker &worker = *m_worker;
     if (m_started && worker.poll) {
-        avahi_threaded_poll_lock(worker.poll);
+        worker.lib.avahi_threaded_poll_lock(worker.poll);
         worker.finished = true;
         if (worker.client) {
             // Closes the bus connection first, so freeing the browser and resolvers makes no calls.
-            avahi_client_free(worker.client);
+            worker.lib.avahi_client_free(worker.client);
             worker.client = nullptr;
             worker.forgetClientObjects();
         }
-        avahi_threaded_poll_unlock(worker.poll);
+        worker.lib.avahi_threaded_poll_unlock(worker.poll);
     }
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT stateChanged(State::Cancelled); }, Qt::QueuedConnection);

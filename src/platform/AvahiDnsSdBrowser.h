@@ -17,6 +17,9 @@
 // resumes by itself once the daemon is back. What was seen before stays in the results until the
 // new daemon has had time to confirm it, so a restarted daemon does not make every phone vanish
 // and reappear.
+//
+// The Avahi client library is loaded (RuntimeLibrary) by the first start() of the process. When it
+// cannot be, the browser fails as it does when Avahi's poll thread cannot start.
 class AvahiDnsSdBrowser final : public DnsSdBrowser
 {
     Q_OBJECT
@@ -29,6 +32,11 @@ public:
                                QObject *parent = nullptr);
     ~AvahiDnsSdBrowser() override;
 
+    static constexpr const char *kLibrary = "libavahi-client.so.3";
+
+    // The soname start() loads the Avahi client by; tests name one that is not there.
+    void setLibrary(const QString &soname);
+
     void start() override;
     void cancel() override;
     void setKeptInstanceNames(const QStringList &names) override;
@@ -39,6 +47,7 @@ private:
     void deliverPending();
 
     std::unique_ptr<Worker> m_worker;
+    QString m_library = QString::fromLatin1(kLibrary);
     bool m_started = false;
     bool m_cancelled = false;
     std::optional<State> m_lastState;

@@ -1,5 +1,6 @@
 #include "platform/SecretServiceCredentialStore.h"
 
+#include "platform/RuntimeLibrary.h"
 #include "platform/SessionBus.h"
 
 #include <QTextStream>
@@ -11,6 +12,34 @@
 #include <functional>
 #include <future>
 #include <mutex>
+
+// What the store calls in libsecret and, through it, in GIO and GObject. glib's own functions are
+// linked: Qt Core has loaded glib already.
+#define TOLVANE_SECRET_FUNCTIONS(X)                                                                          \
+    X(secret_service_get_sync)                                                                               \
+    X(secret_service_search_sync)                                                                            \
+    X(secret_service_store_sync)                                                                             \
+    X(secret_collection_for_alias_sync)                                                                      \
+    X(secret_collection_get_locked)                                                                          \
+    X(secret_item_get_locked)                                                                                \
+    X(secret_item_get_secret)                                                                                \
+    X(secret_item_delete_sync)                                                                               \
+    X(secret_value_new)                                                                                      \
+    X(secret_value_get)                                                                                      \
+    X(secret_value_unref)                                                                                    \
+    X(secret_schema_new)                                                                                     \
+    X(secret_schema_unref)                                                                                   \
+    X(g_bus_get_sync)                                                                                        \
+    X(g_dbus_connection_set_exit_on_close)                                                                   \
+    X(g_dbus_proxy_get_object_path)                                                                          \
+    X(g_cancellable_new)                                                                                     \
+    X(g_cancellable_cancel)                                                                                  \
+    X(g_object_unref)
+
+struct SecretApi
+{
+    TOLVANE_SECRET_FUNCTIONS(TOLVANE_RUNTIME_POINTER)
+};
 
 namespace {
 
@@ -49,13 +78,13 @@ struct Attributes
     Attributes &operator=(const Attributes &) = delete;
 };
 
-Outcome lookupSecret(SecretService *service, const SecretSchema *schema, const QString &serviceName,
-                     const QString &account, GCancellable *cancellable)
+Outcome lookupSecret(const SecretApi &lib, SecretService *service, const SecretSchema *schema,
+                     const QString &serviceName, const QString &account, GCancellable *cancellable)
 {
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
     // Without SECRET_SEARCH_UNLOCK: a locked item is reported, never unlocked through a prompt.
-    GList *items = secret_service_search_sync(
+    GList *items = lib.secret_service_search_sync(
         service, schema, attributes.table,
         static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), cancellable, &error);
     if (error != nullptr)
@@ -64,92 +93,98 @@ Outcome lookupSecret(SecretService *service, const SecretSchema *schema, const Q
     bool sawLocked = false;
     for (GList *node = items; node != nullptr && !secret; node = node->next) {
         auto *item = static_cast<SecretItem *>(node->data);
-        if (secret_item_get_locked(item)) {
+        if (lib.secret_item_get_locked(item)) {
             sawLocked = true;
             continue;
         }
-        SecretValue *value = secret_item_get_secret(item);
+        SecretValue *value = lib.secret_item_get_secret(item);
         if (value == nullptr)
             continue;
         // A value that is not UTF-8 text counts as nothing stored (libsecret's own text getter lets
         // some such bytes through).
         gsize length = 0;
-        const gchar *bytes = secret_value_get(value, &length);
+        const gchar *bytes = lib.secret_value_get(value, &length);
         if (bytes != nullptr && g_utf8_validate(bytes, static_cast<gssize>(length), nullptr))
             secret = QString::fromUtf8(bytes, static_cast<qsizetype>(length));
-        secret_value_unref(value);
+        lib.secret_value_unref(value);
     }
-    g_list_free_full(items, g_object_unref);
+    g_list_free_full(items, lib.g_object_unref);
     if (!secret && sawLocked)
         return std::unexpected(QStringLiteral("the keyring holding the pairing codes is locked"));
     return secret;
 }
 
-Outcome storeSecret(SecretService *service, const SecretSchema *schema, const QString &serviceName,
-                    const QString &account, const QString &secret, GCancellable *cancellable)
+Outcome storeSecret(const SecretApi &lib, SecretService *service, const SecretSchema *schema,
+                    const QString &serviceName, const QString &account, const QString &secret,
+                    GCancellable *cancellable)
 {
     GError *error = nullptr;
     // Checked first because storing into a locked or missing default collection would ask the
     // keyring to prompt the user.
-    SecretCollection *collection = secret_collection_for_alias_sync(
+    SecretCollection *collection = lib.secret_collection_for_alias_sync(
         service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error);
     if (collection == nullptr)
         return std::unexpected(
             takeMessage(error, QStringLiteral("the Secret Service has no default keyring")));
-    if (secret_collection_get_locked(collection)) {
-        g_object_unref(collection);
+    if (lib.secret_collection_get_locked(collection)) {
+        lib.g_object_unref(collection);
         return std::unexpected(QStringLiteral("the default keyring is locked"));
     }
     const QByteArray collectionPath =
-        g_dbus_proxy_get_object_path(reinterpret_cast<GDBusProxy *>(collection));
-    g_object_unref(collection);
+        lib.g_dbus_proxy_get_object_path(reinterpret_cast<GDBusProxy *>(collection));
+    lib.g_object_unref(collection);
 
     const Attributes attributes(serviceName, account);
     const QByteArray label = QStringLiteral("Tolvane · %1 · %2").arg(serviceName, account).toUtf8();
     const QByteArray text = secret.toUtf8();
-    SecretValue *value = secret_value_new(text.constData(), text.size(), "text/plain");
+    SecretValue *value = lib.secret_value_new(text.constData(), text.size(), "text/plain");
     // Replaces an item with the same attributes in that collection.
     const gboolean stored =
-        secret_service_store_sync(service, schema, attributes.table, collectionPath.constData(),
-                                  label.constData(), value, cancellable, &error);
-    secret_value_unref(value);
+        lib.secret_service_store_sync(service, schema, attributes.table, collectionPath.constData(),
+                                      label.constData(), value, cancellable, &error);
+    lib.secret_value_unref(value);
     if (!stored)
         return std::unexpected(
             takeMessage(error, QStringLiteral("the Secret Service did not store the code")));
     return std::optional<QString>{};
 }
 
-Outcome deleteSecret(SecretService *service, const SecretSchema *schema, const QString &serviceName,
-                     const QString &account, GCancellable *cancellable)
+Outcome deleteSecret(const SecretApi &lib, SecretService *service, const SecretSchema *schema,
+                     const QString &serviceName, const QString &account, GCancellable *cancellable)
 {
     const Attributes attributes(serviceName, account);
     GError *error = nullptr;
-    GList *items =
-        secret_service_search_sync(service, schema, attributes.table, SECRET_SEARCH_ALL, cancellable, &error);
+    GList *items = lib.secret_service_search_sync(service, schema, attributes.table, SECRET_SEARCH_ALL,
+                                                  cancellable, &error);
     if (error != nullptr)
         return std::unexpected(takeMessage(error, {}));
     QString failure;
     for (GList *node = items; node != nullptr; node = node->next) {
         auto *item = static_cast<SecretItem *>(node->data);
-        if (secret_item_get_locked(item)) {
+        if (lib.secret_item_get_locked(item)) {
             failure = QStringLiteral("the keyring holding the pairing codes is locked");
             continue;
         }
-        if (!secret_item_delete_sync(item, cancellable, &error))
+        if (!lib.secret_item_delete_sync(item, cancellable, &error))
             failure = takeMessage(error, QStringLiteral("the Secret Service did not delete the code"));
         error = nullptr;
     }
-    g_list_free_full(items, g_object_unref);
+    g_list_free_full(items, lib.g_object_unref);
     if (!failure.isEmpty())
         return std::unexpected(failure);
     return std::optional<QString>{};
+}
+
+std::expected<SecretApi, QString> loadSecretApi(const QString &library)
+{
+    return RuntimeLibrary::load<SecretApi>(library, {TOLVANE_SECRET_FUNCTIONS(TOLVANE_RUNTIME_SYMBOL)});
 }
 
 } // namespace
 
 struct SecretServiceCall
 {
-    std::function<Outcome(SecretService *, const SecretSchema *, GCancellable *)> run;
+    std::function<Outcome(const SecretApi &, SecretService *, const SecretSchema *, GCancellable *)> run;
 };
 
 // The thread every libsecret and glib call of the store runs on. Jobs run in order; the first one
@@ -159,11 +194,27 @@ class SecretServiceWorker
 public:
     struct Job
     {
+        explicit Job(const SecretApi &api, SecretServiceCall job)
+            : lib(api)
+            , call(std::move(job))
+            , cancellable(lib.g_cancellable_new())
+        {}
+        ~Job() { lib.g_object_unref(cancellable); }
+        Job(const Job &) = delete;
+        Job &operator=(const Job &) = delete;
+
+        // Owned by the worker, which outlives its jobs.
+        const SecretApi &lib;
         SecretServiceCall call;
-        GCancellable *cancellable = g_cancellable_new();
+        GCancellable *cancellable;
         std::promise<Outcome> promise;
-        ~Job() { g_object_unref(cancellable); }
     };
+
+    explicit SecretServiceWorker(const SecretApi &api)
+        : m_lib(api)
+    {}
+
+    const SecretApi &lib() const { return m_lib; }
 
     void post(std::shared_ptr<Job> job)
     {
@@ -195,11 +246,11 @@ public:
             job->promise.set_value(execute(*job));
         }
         if (m_service != nullptr)
-            g_object_unref(m_service);
+            m_lib.g_object_unref(m_service);
         if (m_schema != nullptr)
-            secret_schema_unref(m_schema);
+            m_lib.secret_schema_unref(m_schema);
         if (m_bus != nullptr)
-            g_object_unref(m_bus);
+            m_lib.g_object_unref(m_bus);
     }
 
 private:
@@ -209,29 +260,30 @@ private:
             if (auto connected = connect(job.cancellable); !connected)
                 return std::unexpected(connected.error());
         }
-        return job.call.run(m_service, m_schema, job.cancellable);
+        return job.call.run(m_lib, m_service, m_schema, job.cancellable);
     }
 
     std::expected<void, QString> connect(GCancellable *cancellable)
     {
         GError *error = nullptr;
         if (m_bus == nullptr) {
-            m_bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+            m_bus = m_lib.g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
             if (m_bus == nullptr)
                 return std::unexpected(takeMessage(error, QStringLiteral("no D-Bus session bus")));
             // glib ends the process when the session bus closes; the composer should outlive it.
-            g_dbus_connection_set_exit_on_close(m_bus, FALSE);
+            m_lib.g_dbus_connection_set_exit_on_close(m_bus, FALSE);
         }
-        m_service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
+        m_service = m_lib.secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
         if (m_service == nullptr)
             return std::unexpected(
                 takeMessage(error, QStringLiteral("no Secret Service on the session bus")));
-        m_schema = secret_schema_new(kSchemaName, SECRET_SCHEMA_NONE, kServiceAttribute,
-                                     SECRET_SCHEMA_ATTRIBUTE_STRING, kAccountAttribute,
-                                     SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
+        m_schema = m_lib.secret_schema_new(kSchemaName, SECRET_SCHEMA_NONE, kServiceAttribute,
+                                           SECRET_SCHEMA_ATTRIBUTE_STRING, kAccountAttribute,
+                                           SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
         return {};
     }
 
+    const SecretApi m_lib;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<Job>> m_jobs;
@@ -242,8 +294,10 @@ private:
     SecretSchema *m_schema = nullptr;
 };
 
-SecretServiceCredentialStore::SecretServiceCredentialStore(std::chrono::milliseconds callTimeout)
+SecretServiceCredentialStore::SecretServiceCredentialStore(std::chrono::milliseconds callTimeout,
+                                                           QString library)
     : m_callTimeout(callTimeout)
+    , m_library(std::move(library))
 {}
 
 SecretServiceCredentialStore::~SecretServiceCredentialStore()
@@ -262,10 +316,10 @@ std::optional<QString> SecretServiceCredentialStore::read(const QString &service
 {
     if (!ensureConnected())
         return m_memory.read(service, account);
-    Outcome outcome =
-        perform({[service, account](SecretService *s, const SecretSchema *schema, GCancellable *c) {
-            return lookupSecret(s, schema, service, account, c);
-        }});
+    Outcome outcome = perform({[service, account](const SecretApi &lib, SecretService *s,
+                                                  const SecretSchema *schema, GCancellable *c) {
+        return lookupSecret(lib, s, schema, service, account, c);
+    }});
     if (!outcome) {
         fallBack(outcome.error());
         return m_memory.read(service, account);
@@ -279,10 +333,10 @@ SecretServiceCredentialStore::write(const QString &service, const QString &accou
     (void)m_memory.write(service, account, secret);
     if (!ensureConnected())
         return std::unexpected(CredentialError{m_unavailableReason});
-    const Outcome outcome =
-        perform({[service, account, secret](SecretService *s, const SecretSchema *schema, GCancellable *c) {
-            return storeSecret(s, schema, service, account, secret, c);
-        }});
+    const Outcome outcome = perform({[service, account, secret](const SecretApi &lib, SecretService *s,
+                                                                const SecretSchema *schema, GCancellable *c) {
+        return storeSecret(lib, s, schema, service, account, secret, c);
+    }});
     if (!outcome) {
         fallBack(outcome.error());
         return std::unexpected(CredentialError{m_unavailableReason});
@@ -295,10 +349,10 @@ void SecretServiceCredentialStore::remove(const QString &service, const QString 
     m_memory.remove(service, account);
     if (!ensureConnected())
         return;
-    const Outcome outcome =
-        perform({[service, account](SecretService *s, const SecretSchema *schema, GCancellable *c) {
-            return deleteSecret(s, schema, service, account, c);
-        }});
+    const Outcome outcome = perform({[service, account](const SecretApi &lib, SecretService *s,
+                                                        const SecretSchema *schema, GCancellable *c) {
+        return deleteSecret(lib, s, schema, service, account, c);
+    }});
     if (!outcome)
         fallBack(outcome.error());
 }
@@ -324,12 +378,19 @@ bool SecretServiceCredentialStore::ensureConnected()
         fallBack(QStringLiteral("no D-Bus session bus"));
         return false;
     }
-    m_worker = std::make_shared<SecretServiceWorker>();
+    // Only now: a run without a session bus never maps libsecret and GIO at all.
+    const std::expected<SecretApi, QString> lib = loadSecretApi(m_library);
+    if (!lib) {
+        fallBack(lib.error());
+        return false;
+    }
+    m_worker = std::make_shared<SecretServiceWorker>(*lib);
     m_thread = std::thread([worker = m_worker] { worker->run(); });
     // The first job connects; this one does nothing else.
-    const Outcome outcome = perform({[](SecretService *, const SecretSchema *, GCancellable *) {
-        return Outcome{std::optional<QString>{}};
-    }});
+    const Outcome outcome =
+        perform({[](const SecretApi &, SecretService *, const SecretSchema *, GCancellable *) {
+            return Outcome{std::optional<QString>{}};
+        }});
     if (!outcome) {
         fallBack(outcome.error());
         return false;
@@ -340,12 +401,11 @@ bool SecretServiceCredentialStore::ensureConnected()
 
 std::expected<std::optional<QString>, QString> SecretServiceCredentialStore::perform(SecretServiceCall call)
 {
-    auto job = std::make_shared<SecretServiceWorker::Job>();
-    job->call = std::move(call);
+    auto job = std::make_shared<SecretServiceWorker::Job>(m_worker->lib(), std::move(call));
     std::future<Outcome> result = job->promise.get_future();
     m_worker->post(job);
     if (result.wait_for(m_callTimeout) == std::future_status::timeout) {
-        g_cancellable_cancel(job->cancellable);
+        job->lib.g_cancellable_cancel(job->cancellable);
         m_workerMayBeStuck = true;
         return std::unexpected(
             QStringLiteral("the Secret Service did not answer within %1 ms").arg(m_callTimeout.count()));

@@ -3,6 +3,8 @@
 #include "platform/CredentialStore.h"
 #include "platform/InMemoryCredentialStore.h"
 
+#include <QString>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -14,6 +16,10 @@ struct SecretServiceCall;
 // libsecret: one schema for the app, each item found by its "service" and "account" attributes and
 // stored in the default collection.
 //
+// libsecret is loaded (RuntimeLibrary) the first time the store talks to the Secret Service, never
+// when there is no session bus; a library that cannot be loaded is one more way for the service to
+// be unavailable.
+//
 // libsecret's calls block, and D-Bus would let one wait 25 s, so they run on a worker thread and the
 // caller waits at most the call timeout. When no Secret Service answers (no session bus, nothing
 // provides org.freedesktop.secrets, the keyring is locked, no reply in time) the store prints one
@@ -22,7 +28,11 @@ struct SecretServiceCall;
 class SecretServiceCredentialStore final : public CredentialStore
 {
 public:
-    explicit SecretServiceCredentialStore(std::chrono::milliseconds callTimeout = std::chrono::seconds(3));
+    static constexpr const char *kLibrary = "libsecret-1.so.0";
+
+    // `library` is the soname to load libsecret by; tests name one that is not there.
+    explicit SecretServiceCredentialStore(std::chrono::milliseconds callTimeout = std::chrono::seconds(3),
+                                          QString library = QString::fromLatin1(kLibrary));
     ~SecretServiceCredentialStore() override;
     SecretServiceCredentialStore(const SecretServiceCredentialStore &) = delete;
     SecretServiceCredentialStore &operator=(const SecretServiceCredentialStore &) = delete;
@@ -46,6 +56,7 @@ private:
     void fallBack(const QString &reason);
 
     std::chrono::milliseconds m_callTimeout;
+    QString m_library;
     Connection m_connection = Connection::NotTried;
     QString m_unavailableReason;
     std::shared_ptr<SecretServiceWorker> m_worker;

@@ -13,6 +13,17 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// Whether a library of that name is mapped into this process.
+bool isLoaded(const QByteArray &soname)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + soname + "\n");
+}
+
+} // namespace
+
 // No Secret Service answers: the codes stay in memory for the run, one warning line says so, and
 // none of them reaches a file.
 class CredentialStoreWithoutServiceTest : public QObject
@@ -57,6 +68,32 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().startsWith(QStringLiteral("⚠️ ")), qPrintable(lines.first()));
         QVERIFY(!lines.first().contains(QStringLiteral("1234")));
+        // Without a bus there is nothing to ask, so libsecret and GIO were never loaded.
+        QVERIFY(!isLoaded(SecretServiceCredentialStore::kLibrary));
+        QVERIFY(!isLoaded("libgio-2.0.so.0"));
+    }
+
+    void libraryMissing_keepsCodesForThisRunOnly()
+    {
+        // A bus to talk to (it is never reached), but no libsecret to talk with.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        const QString absent = QStringLiteral("libsecret-absent.so.0");
+        StdoutCapture output;
+        {
+            SecretServiceCredentialStore store(300ms, absent);
+            QVERIFY(!store.write(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("1234")));
+            QCOMPARE(store.read(QStringLiteral("s"), QStringLiteral("a")), QStringLiteral("1234"));
+            QVERIFY(!store.isAvailable());
+            QVERIFY2(store.unavailableReason().startsWith(absent + QStringLiteral(": ")),
+                     qPrintable(store.unavailableReason()));
+            store.remove(QStringLiteral("s"), QStringLiteral("a"));
+            QCOMPARE(store.read(QStringLiteral("s"), QStringLiteral("a")), std::nullopt);
+        }
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        const QStringList lines = output.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(QStringLiteral("⚠️ ")), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(absent), qPrintable(lines.first()));
     }
 
     void noCodeReachesAnyFile()
