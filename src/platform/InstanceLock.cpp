@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,17 +27,15 @@ QByteArray processName()
 }
 
 // The file still is the one at the path: a lock taken on a file that was removed and replaced
-// meanwhile guards nothing.
-bool isSameFile(int fd, const QByteArray &path)
+// meanwhile guards nothing. Gives the file's size.
+std::optional<qint64> sizeIfSameFile(int fd, const QByteArray &path)
 {
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
-    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-           held.st_ino == named.st_ino;
+    struct stat held{};
+    struct stat named{};
+    if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev ||
+        held.st_ino != named.st_ino)
+        return std::nullopt;
+    return qint64(held.st_size);
 }
 
 } // namespace
@@ -77,7 +76,8 @@ bool InstanceLock::tryOnce()
             ::close(fd);
             return false;
         }
-        if (!isSameFile(fd, path)) {
+        const std::optional<qint64> size = sizeIfSameFile(fd, path);
+        if (!size) {
             ::close(fd);
             continue;
         }
@@ -86,8 +86,10 @@ bool InstanceLock::tryOnce()
         const QByteArray holder = QByteArray::number(qint64(::getpid())) + '\n' + processName() + '\n' +
                                   QSysInfo::machineHostName().toUtf8() + '\n';
         // Only informative: the lock is the flock, which the kernel keeps whatever the file says.
-        const bool described = ::ftruncate(fd, 0) == 0 &&
-                               ::pwrite(fd, holder.constData(), size_t(holder.size()), 0) == holder.size();
+        // Written over the last holder's words in place, cut only when those were longer (cutting
+        // a file costs more than writing a line).
+        const bool described = ::pwrite(fd, holder.constData(), size_t(holder.size()), 0) == holder.size() &&
+                               (*size <= holder.size() || ::ftruncate(fd, holder.size()) == 0);
         Q_UNUSED(described);
         m_fd = fd;
         return true;
