@@ -131,11 +131,15 @@ void TolvaneApp::showComposer()
     }
 
     ComposerWindow *window = m_composerWindow.get();
+    // A window shown for the first time is mapped on top already; one that was there is brought
+    // forward.
+    const bool wasShown = window->isVisible() || window->isMinimized();
     if (window->isMinimized())
         window->showNormal();
     else
         window->show();
-    window->raise();
+    if (wasShown)
+        window->raise();
     window->activateWindow();
 }
 
