@@ -26,6 +26,8 @@
 namespace {
 
 constexpr int kBackgroundLockWaitMs = 300;
+// The splash title as the last start drew it, in the cache folder.
+constexpr QLatin1StringView kKeptTitleFile{"splash-title.argb"};
 
 // The interface follows the system's language: Chinese, English, Japanese or Korean, English for
 // every other language, and the Chinese source texts (the keys and the fallback) for the C locale.
@@ -100,10 +102,11 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     if (splashArtwork) {
         const SplashArtwork::TitleStyle title =
             SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette());
+        // Read and written on the preparing thread.
         const QString key = title.cacheKey(qApp->devicePixelRatio());
-        auto cache = std::make_shared<const CachedImage>(QStringLiteral("splash-title.argb"));
-        splashArtwork->setTitle(title, cache->load(key),
-                                [cache, key](const QImage &drawn) { cache->store(key, drawn); });
+        splashArtwork->setTitle(
+            title, [key] { return CachedImage(kKeptTitleFile).load(key); },
+            [key](const QImage &drawn) { CachedImage(kKeptTitleFile).store(key, drawn); });
     }
     // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
@@ -119,13 +122,14 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     TolvaneApp shell;
     if (splashArtwork)
         shell.setSplashArtwork(splashArtwork->artwork());
-    // Listening before the launch work: a second start that comes meanwhile waits in the
-    // socket's backlog and is answered once the event loop runs.
+    // The socket and the session bus (a thread and round trips to the bus) wait for the first
+    // frame. A second start that comes meanwhile finds the folder locked and nobody listening,
+    // and tries again until the composer answers.
     InstanceHost host(shell);
-    host.listen(socketPath);
-    // The session bus connection (a thread and round trips to the bus) waits for the first frame;
-    // second starts reach the composer through the socket meanwhile.
-    QObject::connect(&shell, &TolvaneApp::launchFinished, &host, [&host] { host.registerOnSessionBus(); });
+    QObject::connect(&shell, &TolvaneApp::launchFinished, &host, [&host, socketPath] {
+        host.listen(socketPath);
+        host.registerOnSessionBus();
+    });
     // Looking the icon up in the icon themes takes a while, and a window manager takes a window's
     // icon whenever it changes: it comes with the first frame. (Desktops that go by the desktop
     // file name have it from there at once.)
