@@ -7,8 +7,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,8 +30,12 @@ QByteArray processName()
 // meanwhile guards nothing. Gives the file's size.
 std::optional<qint64> sizeIfSameFile(int fd, const QByteArray &path)
 {
-    struct stat held{};
-    struct stat named{};
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
     if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev ||
         held.st_ino != named.st_ino)
         return std::nullopt;

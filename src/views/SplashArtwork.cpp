@@ -119,11 +119,12 @@ SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
     m_fonts =
         std::jthread([artwork = std::move(artwork), imagesMade, titleGiven = m_title.get_future()]() mutable {
             std::optional<Title> title = titleGiven.get();
+            const QImage drawnBefore = title && title->kept ? title->kept() : QImage();
             SplashArtwork result = imagesMade.get();
-            const bool hasDrawnTitle = title && !title->drawnBefore.isNull();
+            const bool hasDrawnTitle = !drawnBefore.isNull();
             if (hasDrawnTitle) {
                 result.titleStyle = title->style;
-                result.title = title->drawnBefore;
+                result.title = drawnBefore;
                 result.title.setDevicePixelRatio(result.devicePixelRatio);
                 artwork.set_value(result);
             }
@@ -134,7 +135,7 @@ SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
                 return;
             }
             QImage fresh = SplashArtwork::drawTitle(title->style, result.devicePixelRatio);
-            const bool isNew = !hasDrawnTitle || fresh != title->drawnBefore;
+            const bool isNew = !hasDrawnTitle || fresh != drawnBefore;
             if (isNew && title->drawn)
                 title->drawn(fresh);
             if (!hasDrawnTitle) {
@@ -151,15 +152,15 @@ SplashArtworkPreparation::~SplashArtworkPreparation()
         m_title.set_value(std::nullopt);
 }
 
-void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleStyle,
-                                        const QImage &drawnBefore, TitleDrawn drawn)
+void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleStyle, KeptTitle kept,
+                                        TitleDrawn drawn)
 {
     if (m_hasTitle)
         return;
     m_hasTitle = true;
     // The thread sets the title in a font of its own: a QFont shares its state, and its engines are
     // looked up and kept per thread.
-    Title title{titleStyle, drawnBefore, std::move(drawn)};
+    Title title{titleStyle, std::move(kept), std::move(drawn)};
     title.style.font = QFont();
     title.style.font.fromString(titleStyle.font.toString());
     m_title.set_value(std::move(title));

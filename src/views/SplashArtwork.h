@@ -65,25 +65,26 @@ class SplashArtworkPreparation
 {
 public:
     using TitleDrawn = std::function<void(const QImage &title)>;
+    using KeptTitle = std::function<QImage()>;
 
     explicit SplashArtworkPreparation(qreal devicePixelRatio);
     ~SplashArtworkPreparation();
     SplashArtworkPreparation(const SplashArtworkPreparation &) = delete;
     SplashArtworkPreparation &operator=(const SplashArtworkPreparation &) = delete;
 
-    // The title's style, and the title an earlier start drew in it (null when there is none). A
-    // title given is used as it is, so the first frame waits for no font; the thread sets the
-    // title anyway (filling the font caches for the composer that follows) and hands it to
-    // `drawn` when it differs from the one given (fonts change), or when none was given.
-    void setTitle(const SplashArtwork::TitleStyle &titleStyle, const QImage &drawnBefore = {},
-                  TitleDrawn drawn = {});
+    // The title's style, and where the title an earlier start drew in it is kept: `kept` is
+    // called on the thread and gives that title, or a null image when there is none. A title kept
+    // is used as it is, so the first frame waits for no font; the thread sets the title anyway
+    // (filling the font caches for the composer that follows) and hands it to `drawn`, also on
+    // the thread, when it differs from the kept one (fonts change), or when none was kept.
+    void setTitle(const SplashArtwork::TitleStyle &titleStyle, KeptTitle kept = {}, TitleDrawn drawn = {});
     std::shared_future<SplashArtwork> artwork() const { return m_artwork; }
 
 private:
     struct Title
     {
         SplashArtwork::TitleStyle style;
-        QImage drawnBefore;
+        KeptTitle kept;
         TitleDrawn drawn;
     };
 

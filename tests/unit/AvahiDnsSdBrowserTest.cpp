@@ -27,7 +27,8 @@ private Q_SLOTS:
         QCOMPARE(states.first().first().value<DnsSdBrowser::State>(), DnsSdBrowser::State::Failed);
         // The reason came first, with the library's name for the diagnosis to show.
         QCOMPARE(troubles.size(), 1);
-        QCOMPARE(troubles.first().at(0).value<DnsSdBrowser::Trouble>(), DnsSdBrowser::Trouble::ResponderRefused);
+        QCOMPARE(troubles.first().at(0).value<DnsSdBrowser::Trouble>(),
+                 DnsSdBrowser::Trouble::ResponderRefused);
         QVERIFY(troubles.first().at(1).toString().startsWith(absent));
 
         // Nothing of Avahi exists to stop or free.

@@ -9,7 +9,6 @@
 
 #include <memory>
 #include <thread>
-
 #include <unistd.h>
 
 class InstanceLockTest : public QObject

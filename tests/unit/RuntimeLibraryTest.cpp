@@ -48,8 +48,8 @@ private Q_SLOTS:
 
     void load_missingSymbol_givesNothingAndNamesIt()
     {
-        const auto math =
-            RuntimeLibrary::load<MathAndAbsentApi>(kMath, {MATH_AND_ABSENT_FUNCTIONS(TOLVANE_RUNTIME_SYMBOL)});
+        const auto math = RuntimeLibrary::load<MathAndAbsentApi>(
+            kMath, {MATH_AND_ABSENT_FUNCTIONS(TOLVANE_RUNTIME_SYMBOL)});
         QVERIFY(!math);
         QVERIFY2(math.error().contains(kMath), qPrintable(math.error()));
         QVERIFY2(math.error().contains(QStringLiteral("tolvane_absent_function")), qPrintable(math.error()));

@@ -1,9 +1,8 @@
 #include "views/SplashArtwork.h"
 
 #include <QApplication>
-#include <QTest>
-
 #include <QList>
+#include <QTest>
 
 class SplashArtworkTest : public QObject
 {
@@ -48,7 +47,8 @@ private Q_SLOTS:
             QList<QImage> handedOver;
             {
                 SplashArtworkPreparation preparation(1);
-                preparation.setTitle(style(), kept, [&](const QImage &title) { handedOver.append(title); });
+                preparation.setTitle(
+                    style(), [kept] { return kept; }, [&](const QImage &title) { handedOver.append(title); });
                 QCOMPARE(preparation.artwork().get().title, kept);
             }
             QCOMPARE(handedOver, kept == current ? QList<QImage>{} : QList<QImage>{current});
@@ -72,7 +72,8 @@ private Q_SLOTS:
         otherFont.font.setPointSize(31);
         const QString key = base.cacheKey(1);
         QCOMPARE(style().cacheKey(1), key);
-        for (const QString &other : {base.cacheKey(2), otherText.cacheKey(1), otherColor.cacheKey(1), otherFont.cacheKey(1)})
+        for (const QString &other :
+             {base.cacheKey(2), otherText.cacheKey(1), otherColor.cacheKey(1), otherFont.cacheKey(1)})
             QVERIFY(other != key);
     }
 };
