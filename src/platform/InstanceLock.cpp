@@ -30,12 +30,8 @@ QByteArray processName()
 // meanwhile guards nothing. Gives the file's size.
 std::optional<qint64> sizeIfSameFile(int fd, const QByteArray &path)
 {
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
+    struct stat held = {};
+    struct stat named = {};
     if (::fstat(fd, &held) != 0 || ::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev ||
         held.st_ino != named.st_ino)
         return std::nullopt;
