@@ -12,7 +12,7 @@
 class CachedImage
 {
 public:
-    static constexpr qint64 kMaximumBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kMaximumBytes = qint64{4} * 1024 * 1024;
 
     // `fileName` in the cache folder; `folder` elsewhere for tests.
     explicit CachedImage(const QString &fileName, const QString &folder = {});
