@@ -6,6 +6,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 const QString kDraftFile = QStringLiteral("draft.json");
@@ -32,7 +36,7 @@ QByteArray DraftStore::encode(const MomentDraft &draft, QString *error)
     return PrettyJsonWriter::write(*object);
 }
 
-std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report) const
+std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report, Preview preview) const
 {
     const QString draftPath = filePath(kDraftFile);
     // Whatever is wrong with the file, it is kept aside and then gone from its place, so the next
@@ -74,6 +78,10 @@ std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report) const
         giveUp(photoPath, photo.reason);
         return loaded;
     }
+    if (preview == Preview::Later) {
+        loaded.photoData = photo.bytes;
+        return loaded;
+    }
     QImage image;
     if (!image.loadFromData(photo.bytes)) {
         giveUp(photoPath, QStringLiteral("not an image"));
@@ -82,6 +90,26 @@ std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report) const
     loaded.photoData = photo.bytes;
     loaded.previewImage = image;
     return loaded;
+}
+
+QFuture<std::optional<QImage>> DraftStore::decodePreview(const QByteArray &photoData)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    QFuture<std::optional<QImage>> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, photoData] {
+        QImage image;
+        promise->addResult(image.loadFromData(photoData) ? std::optional(image) : std::nullopt);
+        promise->finish();
+    });
+    return future;
+}
+
+void DraftStore::keepUnreadablePhoto(const QString &why, StoreLoadReport *report) const
+{
+    const QString photoPath = filePath(kPhotoFile);
+    if (StoreFiles::keepUnreadable(photoPath, why, report))
+        AtomicFile::remove(photoPath);
 }
 
 StoreSaveResult DraftStore::save(const MomentDraft &draft, const std::optional<QByteArray> &photoData)

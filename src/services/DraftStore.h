@@ -4,13 +4,15 @@
 #include "services/StoreFiles.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-// A restored draft. The photo bytes and the preview come together or not at all.
+// A restored draft. The photo bytes and the preview come together or not at all, unless the
+// preview was left to decodePreview.
 struct LoadedDraft
 {
     MomentDraft draft;
@@ -33,7 +35,17 @@ public:
     // Neither text of a restored draft may be longer than this (see StoreFiles).
     static constexpr qsizetype kMaximumTextLength = StoreFiles::kMaximumTextLength;
 
-    std::optional<LoadedDraft> load(StoreLoadReport *report = nullptr) const;
+    // Whether load() decodes the photo (a JPEG of up to some megapixels, tens of milliseconds) or
+    // leaves that to decodePreview, on another thread.
+    enum class Preview { Decoded, Later };
+
+    std::optional<LoadedDraft> load(StoreLoadReport *report = nullptr,
+                                    Preview preview = Preview::Decoded) const;
+    // The photo's preview, decoded on a pool thread; nothing when the bytes are no image.
+    static QFuture<std::optional<QImage>> decodePreview(const QByteArray &photoData);
+    // The photo file did not decode after all: kept aside like any other unreadable file, and gone
+    // from its place.
+    void keepUnreadablePhoto(const QString &why, StoreLoadReport *report) const;
     StoreSaveResult save(const MomentDraft &draft, const std::optional<QByteArray> &photoData);
     void clear();
 

@@ -8,6 +8,9 @@
 #include "viewmodels/PhotoAttachment.h"
 #include "viewmodels/StoreNotices.h"
 
+#include <QCoroFuture>
+#include <QPointer>
+
 namespace {
 
 bool isBlank(const QString &text)
@@ -152,7 +155,7 @@ void ComposerDraft::flushPendingSave()
 void ComposerDraft::restoreIfNeeded()
 {
     StoreLoadReport report;
-    const auto loaded = m_store.load(&report);
+    const auto loaded = m_store.load(&report, DraftStore::Preview::Later);
     if (const auto notice = StoreNotices::loadNotice(report))
         m_toast.showStoreNotice(*notice);
     if (!loaded)
@@ -171,12 +174,35 @@ void ComposerDraft::restoreIfNeeded()
     replaceTextSilently(m_selectedMode == PolishMode::Polished ? *draft.polishedText : draft.originalText);
 
     // The store reads the photo only for a draft that describes one.
-    if (loaded->previewImage && loaded->photoData && draft.photoMetadata)
-        m_photo.setPhoto(AttachedPhoto{*loaded->previewImage, *loaded->photoData, *draft.photoMetadata});
-    else
+    if (loaded->photoData && draft.photoMetadata) {
+        m_photo.setPhoto(AttachedPhoto{QImage(), *loaded->photoData, *draft.photoMetadata});
+        decodeRestoredPreview(*loaded->photoData);
+    } else {
         m_photo.setPhoto(std::nullopt);
+    }
     setLastSavedAt(draft.updatedAt);
     Q_EMIT restored();
+}
+
+QCoro::Task<> ComposerDraft::decodeRestoredPreview(QByteArray photoData)
+{
+    QPointer<ComposerDraft> self(this);
+    const std::optional<QImage> preview = co_await DraftStore::decodePreview(photoData);
+    if (!self)
+        co_return;
+    // Only for the photo restored: one attached, removed or reset meanwhile stays as it is.
+    const std::optional<AttachedPhoto> &attached = m_photo.photo();
+    if (!attached || !attached->image.isNull() || attached->jpegData != photoData)
+        co_return;
+    if (preview) {
+        m_photo.setPhoto(AttachedPhoto{*preview, attached->jpegData, attached->metadata});
+        co_return;
+    }
+    StoreLoadReport report;
+    m_store.keepUnreadablePhoto(QStringLiteral("not an image"), &report);
+    if (const auto notice = StoreNotices::loadNotice(report))
+        m_toast.showStoreNotice(*notice);
+    m_photo.setPhoto(std::nullopt);
 }
 
 void ComposerDraft::resetSilently()

@@ -2,6 +2,8 @@
 
 #include "viewmodels/PolishMode.h"
 
+#include <QByteArray>
+#include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -93,6 +95,10 @@ private:
     void setDraftSaveError(const std::optional<QString> &error);
     // Loads a version into the editor: replaces `text` without mirroring it into either version.
     void replaceTextSilently(const QString &text);
+    // The restored photo is attached at once, its bytes and metadata; its preview follows from a
+    // pool thread (decoding it took tens of milliseconds before the window's first frame). Bytes
+    // that turn out to be no image are kept aside and the photo goes, as a load would have done.
+    QCoro::Task<> decodeRestoredPreview(QByteArray photoData);
 
     DraftStore &m_store;
     PhotoAttachment &m_photo;

@@ -155,6 +155,58 @@ private Q_SLOTS:
         QCOMPARE(m_store->load()->draft.id, draft.id);
     }
 
+    // The restored photo is attached at once (it is saved and sent from its bytes); its preview
+    // is decoded off the main thread and follows.
+    void restore_photo_previewFollowsTheBytes()
+    {
+        storedDraft(false, std::nullopt);
+        auto parts = makeDraft();
+        QVERIFY(parts->photo.hasPhoto() && parts->photo.jpegData() && parts->photo.metadata());
+        QTRY_VERIFY_WITH_TIMEOUT(!parts->photo.image()->isNull(), 2000);
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(*parts->photo.jpegData()));
+        QCOMPARE(*parts->photo.image(), decoded);
+    }
+
+    // Bytes that are no image cost the photo only: kept aside, said once, the text restored.
+    void restore_photoThatIsNoImage_isKeptAsideAndGoes()
+    {
+        storedDraft(false, std::nullopt);
+        const QString photoPath = QDir(dir()).filePath(QStringLiteral("draft_photo.jpg"));
+        QFile photo(photoPath);
+        QVERIFY(photo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        photo.write("not a jpeg");
+        photo.close();
+
+        auto parts = makeDraft();
+        QCOMPARE(parts->draft.text(), QStringLiteral("original"));
+        QTRY_VERIFY_WITH_TIMEOUT(!parts->photo.hasPhoto(), 2000);
+        QVERIFY2(parts->toast.message() &&
+                     parts->toast.message()->startsWith(QStringLiteral(
+                         "⚠️ 有文件已损坏，已另存为 draft_photo.jpg.unreadable-")),
+                 qPrintable(parts->toast.message().value_or(QString())));
+        QVERIFY(!QFile::exists(photoPath));
+        const QString kept =
+            parts->toast.message()->mid(parts->toast.message()->indexOf(QStringLiteral("draft_photo.jpg")));
+        QFile copy(QDir(dir()).filePath(kept));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("not a jpeg"));
+    }
+
+    // A photo the user attaches before the restored one's preview is there stays.
+    void restore_photoReplacedBeforeItsPreview_keepsTheNewOne()
+    {
+        storedDraft(false, std::nullopt);
+        auto parts = makeDraft();
+        QImage other(3, 3, QImage::Format_RGB32);
+        other.fill(Qt::red);
+        const AttachedPhoto replacement{other, QByteArray("other"), DraftPhotoMetadata{}};
+        ComposerTestAccess::setPhoto(parts->photo, replacement);
+        QTest::qWait(200);
+        QCOMPARE(parts->photo.jpegData(), std::optional<QByteArray>(QByteArray("other")));
+        QCOMPARE(*parts->photo.image(), other);
+    }
+
     void restore_usingPolishedWithoutPolishedText_showsOriginal()
     {
         storedDraft(true, std::nullopt);
