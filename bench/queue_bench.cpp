@@ -4,6 +4,10 @@
 //   build/release/bench/queue_bench
 //   build/release/bench/queue_bench --write-queue DIR [COUNT]   writes DIR/TolvaneMac/pending_queue.json
 //                                                                (default 100 moments) and exits
+//   build/release/bench/queue_bench --write-draft DIR           writes a draft with the same photo
+//                                                                to DIR/TolvaneMac and exits
+#include "platform/AtomicFile.h"
+#include "services/DraftStore.h"
 #include "services/PendingQueueStore.h"
 #include "support/BenchFixtures.h"
 
@@ -11,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -78,6 +83,32 @@ int writeQueue(const char *dataHome, int count)
     return 0;
 }
 
+int writeDraft(const char *dataHome)
+{
+    const QString directory = QDir(QString::fromLocal8Bit(dataHome)).filePath(QStringLiteral("TolvaneMac"));
+    AtomicFile::ensureDirectory(directory);
+    DraftStore store([directory] { return directory; });
+    const QByteArray jpeg = BenchFixtures::photoJpeg();
+    MomentDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.originalText = QStringLiteral("Evening light over the river, the first warm day of the year.");
+    draft.updatedAt = QDateTime::currentDateTimeUtc();
+    draft.photoMetadata = DraftPhotoMetadata{
+        std::nullopt, std::nullopt, std::nullopt, QStringLiteral("river.jpg"), 2048, 1536, jpeg.size()};
+    if (const auto saved = store.save(draft, jpeg); !saved) {
+        std::fprintf(stderr, "queue_bench: the draft in %s was not written: %s\n", qPrintable(directory),
+                     qPrintable(saved.error()));
+        return 1;
+    }
+    const auto loaded = store.load();
+    if (!loaded || !loaded->previewImage) {
+        std::fprintf(stderr, "queue_bench: the draft in %s did not come back\n", qPrintable(directory));
+        return 1;
+    }
+    std::printf("%s: a draft with a %lld-byte photo\n", qPrintable(directory), qlonglong(jpeg.size()));
+    return 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadAll)->Arg(kQueueLength)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -89,6 +120,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "--write-queue") == 0)
         return writeQueue(argv[2], argc >= 4 ? std::atoi(argv[3]) : kQueueLength);
+    if (argc >= 3 && std::strcmp(argv[1], "--write-draft") == 0)
+        return writeDraft(argv[2]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

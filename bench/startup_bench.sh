@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up to the composer shown, side by side with a bare Qt widget window: the real app (an
-# unmodified build/<preset>/src/tolvane) with no queue and with a pending queue of 100 photo
-# moments on disk (1.5 MB JPEG each, about 200 MB of JSON), against bench/startup/BareWindow.cpp.
+# unmodified build/<preset>/src/tolvane) with no queue, with a pending queue of 100 photo moments on
+# disk (1.5 MB JPEG each, about 200 MB of JSON) and with a draft that holds a photo (the same JPEG),
+# against bench/startup/BareWindow.cpp.
 # The shown probe is preloaded into every program and ends it once its window is on screen;
 # shown_timer times start to the probe's signal (the process's teardown left out), the three
 # programs taking turns run by run. Medians, and each app median over the bare window's (the goal
@@ -36,7 +37,7 @@ shown_timer=$(realpath "$build/bench/shown_timer")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/startup-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work"/{home,config,cache,runtime,empty,queue}
+mkdir -p "$work"/{home,config,cache,runtime,empty,queue,draft}
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
 export LC_ALL="${LC_ALL:-C.UTF-8}"
@@ -46,6 +47,7 @@ export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
 
 echo "== fixture"
 QT_QPA_PLATFORM=offscreen "$queue_bench" --write-queue "$work/queue" 100
+QT_QPA_PLATFORM=offscreen "$queue_bench" --write-draft "$work/draft"
 
 # The composer window's title: only it counts as shown for the app.
 title='Tolvane·随笔'
@@ -72,14 +74,16 @@ for platform in $platforms; do
   on_platform "$platform" "$shown_timer" "$probe" "$runs" "$warmup" \
     @bare "$bare" \
     :: @app-empty "TOLVANE_SHOWN_PROBE_TITLE=$title" "XDG_DATA_HOME=$work/empty" "$app" \
-    :: @app-queue "TOLVANE_SHOWN_PROBE_TITLE=$title" "XDG_DATA_HOME=$work/queue" "$app" | tee "$work/shown-$platform.txt"
+    :: @app-queue "TOLVANE_SHOWN_PROBE_TITLE=$title" "XDG_DATA_HOME=$work/queue" "$app" \
+    :: @app-draft "TOLVANE_SHOWN_PROBE_TITLE=$title" "XDG_DATA_HOME=$work/draft" "$app" | tee "$work/shown-$platform.txt"
   median() { awk -v l="$1" '$1 == l { print $3 }' "$work/shown-$platform.txt"; }
   ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
   b=$(median bare)
   e=$(median app-empty)
   q=$(median app-queue)
-  summary[$platform]=$(printf '%-9s | bare %6.1f ms | app, no queue %6.1f ms (%s x) | app, 100-photo queue %6.1f ms (%s x)' \
-    "$platform" "$b" "$e" "$(ratio "$e" "$b")" "$q" "$(ratio "$q" "$b")")
+  d=$(median app-draft)
+  summary[$platform]=$(printf '%-9s | bare %6.1f ms | app, no queue %6.1f ms (%s x) | app, 100-photo queue %6.1f ms (%s x) | app, photo draft %6.1f ms (%s x)' \
+    "$platform" "$b" "$e" "$(ratio "$e" "$b")" "$q" "$(ratio "$q" "$b")" "$d" "$(ratio "$d" "$b")")
 
   if [[ ${HYPERFINE:-0} == 1 ]]; then
     command -v hyperfine >/dev/null || { echo "startup_bench: hyperfine is missing (scripts/bootstrap-test installs it)" >&2; exit 1; }
@@ -87,7 +91,8 @@ for platform in $platforms; do
     on_platform "$platform" hyperfine -N --style basic --warmup "$warmup" --runs "$runs" \
       -n bare "env LD_PRELOAD=$probe $bare" \
       -n app-empty "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/empty $app" \
-      -n app-queue "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/queue $app"
+      -n app-queue "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/queue $app" \
+      -n app-draft "env LD_PRELOAD=$probe TOLVANE_SHOWN_PROBE_TITLE=$title XDG_DATA_HOME=$work/draft $app"
   fi
 done
 
