@@ -4,12 +4,10 @@
 #include "platform/AtomicFile.h"
 #include "services/ConsoleLog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPromise>
 #include <QThreadPool>
-
-#include <memory>
 
 namespace {
 const QString kDraftFile = QStringLiteral("draft.json");
@@ -92,17 +90,17 @@ std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report, Preview pre
     return loaded;
 }
 
-QFuture<std::optional<QImage>> DraftStore::decodePreview(const QByteArray &photoData)
+void DraftStore::decodePreview(const QByteArray &photoData, PreviewDecoded done)
 {
-    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
-    QFuture<std::optional<QImage>> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, photoData] {
+    QThreadPool::globalInstance()->start([photoData, done = std::move(done)]() mutable {
         QImage image;
-        promise->addResult(image.loadFromData(photoData) ? std::optional(image) : std::nullopt);
-        promise->finish();
+        std::optional<QImage> preview;
+        if (image.loadFromData(photoData))
+            preview = std::move(image);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [done = std::move(done), preview = std::move(preview)] { done(preview); }, Qt::QueuedConnection);
     });
-    return future;
 }
 
 void DraftStore::keepUnreadablePhoto(const QString &why, StoreLoadReport *report) const

@@ -4,7 +4,6 @@
 #include "services/StoreFiles.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QImage>
 #include <QString>
 
@@ -41,8 +40,11 @@ public:
 
     std::optional<LoadedDraft> load(StoreLoadReport *report = nullptr,
                                     Preview preview = Preview::Decoded) const;
-    // The photo's preview, decoded on a pool thread; nothing when the bytes are no image.
-    static QFuture<std::optional<QImage>> decodePreview(const QByteArray &photoData);
+    // The photo's preview (nothing when the bytes are no image), decoded on a pool thread and
+    // handed to `done` on the main thread, through the application's event queue. `done` must see
+    // for itself whether whoever asked is still there.
+    using PreviewDecoded = std::function<void(const std::optional<QImage> &preview)>;
+    static void decodePreview(const QByteArray &photoData, PreviewDecoded done);
     // The photo file did not decode after all: kept aside like any other unreadable file, and gone
     // from its place.
     void keepUnreadablePhoto(const QString &why, StoreLoadReport *report) const;

@@ -8,7 +8,6 @@
 #include "viewmodels/PhotoAttachment.h"
 #include "viewmodels/StoreNotices.h"
 
-#include <QCoroFuture>
 #include <QPointer>
 
 namespace {
@@ -175,8 +174,13 @@ void ComposerDraft::restoreIfNeeded()
 
     // The store reads the photo only for a draft that describes one.
     if (loaded->photoData && draft.photoMetadata) {
-        m_photo.setPhoto(AttachedPhoto{QImage(), *loaded->photoData, *draft.photoMetadata});
-        decodeRestoredPreview(*loaded->photoData);
+        const QByteArray photoData = *loaded->photoData;
+        m_photo.setPhoto(AttachedPhoto{QImage(), photoData, *draft.photoMetadata});
+        DraftStore::decodePreview(photoData, [self = QPointer<ComposerDraft>(this),
+                                              photoData](const std::optional<QImage> &preview) {
+            if (self)
+                self->applyRestoredPreview(photoData, preview);
+        });
     } else {
         m_photo.setPhoto(std::nullopt);
     }
@@ -184,19 +188,15 @@ void ComposerDraft::restoreIfNeeded()
     Q_EMIT restored();
 }
 
-QCoro::Task<> ComposerDraft::decodeRestoredPreview(QByteArray photoData)
+void ComposerDraft::applyRestoredPreview(const QByteArray &photoData, const std::optional<QImage> &preview)
 {
-    QPointer<ComposerDraft> self(this);
-    const std::optional<QImage> preview = co_await DraftStore::decodePreview(photoData);
-    if (!self)
-        co_return;
     // Only for the photo restored: one attached, removed or reset meanwhile stays as it is.
     const std::optional<AttachedPhoto> &attached = m_photo.photo();
     if (!attached || !attached->image.isNull() || attached->jpegData != photoData)
-        co_return;
+        return;
     if (preview) {
         m_photo.setPhoto(AttachedPhoto{*preview, attached->jpegData, attached->metadata});
-        co_return;
+        return;
     }
     StoreLoadReport report;
     m_store.keepUnreadablePhoto(QStringLiteral("not an image"), &report);

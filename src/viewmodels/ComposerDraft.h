@@ -3,8 +3,8 @@
 #include "viewmodels/PolishMode.h"
 
 #include <QByteArray>
-#include <QCoroTask>
 #include <QDateTime>
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -98,7 +98,7 @@ private:
     // The restored photo is attached at once, its bytes and metadata; its preview follows from a
     // pool thread (decoding it took tens of milliseconds before the window's first frame). Bytes
     // that turn out to be no image are kept aside and the photo goes, as a load would have done.
-    QCoro::Task<> decodeRestoredPreview(QByteArray photoData);
+    void applyRestoredPreview(const QByteArray &photoData, const std::optional<QImage> &preview);
 
     DraftStore &m_store;
     PhotoAttachment &m_photo;
