@@ -48,6 +48,8 @@ struct TolvaneApp::Services
     Services()
     {
         StoreFiles::tightenPrivateFiles({defaults.fileName()});
+        // A restored draft's photo is decoded once the first frame is on screen.
+        draftStore.holdPreviews();
         ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
                                           trustedPhoneStore, pairingCodeStore,  sender,
                                           polisher,          defaults,          discovery};
@@ -103,6 +105,7 @@ void TolvaneApp::finishLaunch()
     m_hasFinishedLaunch = true;
     putIconIntoTray();
     if (m_services) {
+        m_services->draftStore.releasePreviews();
         m_services->isDiscoveryReleased = true;
         m_services->discovery.start();
     }

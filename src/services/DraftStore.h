@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // A restored draft. The photo bytes and the preview come together or not at all, unless the
 // preview was left to decodePreview.
@@ -42,9 +44,14 @@ public:
                                     Preview preview = Preview::Decoded) const;
     // The photo's preview (nothing when the bytes are no image), decoded on a pool thread and
     // handed to `done` on the main thread, through the application's event queue. `done` must see
-    // for itself whether whoever asked is still there.
+    // for itself whether whoever asked is still there. Main thread only.
     using PreviewDecoded = std::function<void(const std::optional<QImage> &preview)>;
-    static void decodePreview(const QByteArray &photoData, PreviewDecoded done);
+    void decodePreview(const QByteArray &photoData, PreviewDecoded done);
+    // While previews are held, asking for one only notes it; the release starts what was asked.
+    // The app holds them until its window's first frame is on screen: a decode meanwhile (the
+    // image plugin's start, megapixels) slows the window down.
+    void holdPreviews();
+    void releasePreviews();
     // The photo file did not decode after all: kept aside like any other unreadable file, and gone
     // from its place.
     void keepUnreadablePhoto(const QString &why, StoreLoadReport *report) const;
@@ -55,6 +62,9 @@ public:
 
 private:
     QString filePath(const QString &name) const;
+    static void startDecoding(const QByteArray &photoData, PreviewDecoded done);
 
     DirectoryProvider m_directory;
+    bool m_arePreviewsHeld = false;
+    QList<std::pair<QByteArray, PreviewDecoded>> m_heldPreviews;
 };

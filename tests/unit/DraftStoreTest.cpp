@@ -286,6 +286,26 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("draft_photo.jpg")));
     }
 
+    // Held previews are decoded only once released, and handed over on this thread; bytes that
+    // are no image give nothing.
+    void heldPreviews_areDecodedOnRelease()
+    {
+        QList<std::optional<QImage>> decoded;
+        m_store->holdPreviews();
+        for (const QByteArray &bytes : {tinyJpeg(), QByteArray("not a jpeg")})
+            m_store->decodePreview(bytes,
+                                   [&](const std::optional<QImage> &preview) { decoded.append(preview); });
+        QTest::qWait(100);
+        QVERIFY(decoded.isEmpty());
+
+        m_store->releasePreviews();
+        QTRY_COMPARE_WITH_TIMEOUT(decoded.size(), 2, 2000);
+        QImage expected;
+        QVERIFY(expected.loadFromData(tinyJpeg()));
+        QVERIFY(decoded.contains(std::optional<QImage>(expected)));
+        QVERIFY(decoded.contains(std::optional<QImage>()));
+    }
+
     void saveWithoutPhoto_removesOldPhoto()
     {
         MomentDraft draft = sampleDraft();
