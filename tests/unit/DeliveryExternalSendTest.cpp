@@ -1,7 +1,7 @@
 #include "support/ComposerTestRig.h"
+#include "support/ImageBytes.h"
 #include "support/ReadOnlyFolder.h"
 
-#include <QBuffer>
 #include <QCoroTask>
 #include <QFile>
 #include <QImage>
@@ -29,42 +29,6 @@ Outcome sendAndWait(ComposerViewModel &model, const QString &text, const QString
         QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 15000);
     }();
     return outcome.value_or(Outcome{});
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
-{
-    QByteArray chunk;
-    const auto put32 = [&chunk](quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            chunk.append(char((v >> shift) & 0xff));
-    };
-    put32(quint32(data.size()));
-    chunk.append(type + data);
-    const quint32 crc = crc32(type + data);
-    put32(crc);
-    return chunk;
-}
-
-// A PNG header that promises 20000 × 20000 pixels, far over the cap, with almost no data.
-QByteArray hugePng()
-{
-    QByteArray header;
-    for (const quint32 side : {20000u, 20000u})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header.append(char((side >> shift) & 0xff));
-    header.append("\x08\x02\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IEND", {});
 }
 
 QString writeFile(const QString &path, const QByteArray &bytes)
@@ -210,7 +174,8 @@ private Q_SLOTS:
         photo.replace(QStringLiteral("@dir@"), dir);
         QCOMPARE(::mkfifo(QFile::encodeName(dir + QStringLiteral("/fifo")).constData(), 0600), 0);
         writeFile(dir + QStringLiteral("/notes.jpg"), "just some words");
-        writeFile(dir + QStringLiteral("/huge.png"), hugePng());
+        // A header that promises 20000 × 20000 pixels, far over the cap, with almost no data.
+        writeFile(dir + QStringLiteral("/huge.png"), ImageBytes::pngClaiming(20000, 20000));
         auto model = m_rig->makeConnectedModel(kPhone);
 
         const Outcome outcome = sendAndWait(*model, text, photo);
