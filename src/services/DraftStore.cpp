@@ -12,6 +12,15 @@
 namespace {
 const QString kDraftFile = QStringLiteral("draft.json");
 const QString kPhotoFile = QStringLiteral("draft_photo.jpg");
+const QString kNotAnImage = QStringLiteral("not an image");
+
+// Whatever is wrong with the file, it is kept aside and then gone from its place, so the next
+// launch does not report it again; the copy holds every byte of it.
+void giveUp(const QString &path, const QString &why, StoreLoadReport *report)
+{
+    if (StoreFiles::keepUnreadable(path, why, report))
+        AtomicFile::remove(path);
+}
 } // namespace
 
 DraftStore::DraftStore(DirectoryProvider directory)
@@ -37,31 +46,25 @@ QByteArray DraftStore::encode(const MomentDraft &draft, QString *error)
 std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report, Preview preview) const
 {
     const QString draftPath = filePath(kDraftFile);
-    // Whatever is wrong with the file, it is kept aside and then gone from its place, so the next
-    // launch does not report it again; the copy holds every byte of it.
-    const auto giveUp = [&](const QString &path, const QString &why) {
-        if (StoreFiles::keepUnreadable(path, why, report))
-            AtomicFile::remove(path);
-    };
     const AtomicFile::ReadResult read = AtomicFile::read(draftPath, AtomicFile::kDraftBound);
     if (read.status == AtomicFile::ReadResult::Status::Missing)
         return std::nullopt;
     if (read.status == AtomicFile::ReadResult::Status::Unreadable) {
-        giveUp(draftPath, read.reason);
+        giveUp(draftPath, read.reason, report);
         return std::nullopt;
     }
     const auto document = JsonForms::parseDocument(read.bytes);
     auto draft = document ? MomentDraft::fromJson(*document, DateForm::Iso)
                           : JsonResult<MomentDraft>(std::unexpected(document.error()));
     if (!draft) {
-        giveUp(draftPath, draft.error().description());
+        giveUp(draftPath, draft.error().description(), report);
         return std::nullopt;
     }
     if (draft->originalText.size() > kMaximumTextLength ||
         (draft->polishedText && draft->polishedText->size() > kMaximumTextLength)) {
         if (report)
             report->isDraftTooLong = true;
-        giveUp(draftPath, QStringLiteral("text longer than %1 characters").arg(kMaximumTextLength));
+        giveUp(draftPath, QStringLiteral("text longer than %1 characters").arg(kMaximumTextLength), report);
         return std::nullopt;
     }
 
@@ -73,7 +76,7 @@ std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report, Preview pre
     if (photo.status == AtomicFile::ReadResult::Status::Missing)
         return loaded;
     if (photo.status == AtomicFile::ReadResult::Status::Unreadable) {
-        giveUp(photoPath, photo.reason);
+        giveUp(photoPath, photo.reason, report);
         return loaded;
     }
     if (preview == Preview::Later) {
@@ -82,7 +85,7 @@ std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report, Preview pre
     }
     QImage image;
     if (!image.loadFromData(photo.bytes)) {
-        giveUp(photoPath, QStringLiteral("not an image"));
+        giveUp(photoPath, kNotAnImage, report);
         return loaded;
     }
     loaded.photoData = photo.bytes;
@@ -124,11 +127,9 @@ void DraftStore::startDecoding(const QByteArray &photoData, PreviewDecoded done)
     });
 }
 
-void DraftStore::keepUnreadablePhoto(const QString &why, StoreLoadReport *report) const
+void DraftStore::keepUndecodablePhoto(StoreLoadReport *report) const
 {
-    const QString photoPath = filePath(kPhotoFile);
-    if (StoreFiles::keepUnreadable(photoPath, why, report))
-        AtomicFile::remove(photoPath);
+    giveUp(filePath(kPhotoFile), kNotAnImage, report);
 }
 
 StoreSaveResult DraftStore::save(const MomentDraft &draft, const std::optional<QByteArray> &photoData)

@@ -52,9 +52,9 @@ public:
     // image plugin's start, megapixels) slows the window down.
     void holdPreviews();
     void releasePreviews();
-    // The photo file did not decode after all: kept aside like any other unreadable file, and gone
-    // from its place.
-    void keepUnreadablePhoto(const QString &why, StoreLoadReport *report) const;
+    // The photo file did not decode after all (decodePreview gave nothing): kept aside like any
+    // other unreadable file, and gone from its place.
+    void keepUndecodablePhoto(StoreLoadReport *report) const;
     StoreSaveResult save(const MomentDraft &draft, const std::optional<QByteArray> &photoData);
     void clear();
 

@@ -199,7 +199,7 @@ void ComposerDraft::applyRestoredPreview(const QByteArray &photoData, const std:
         return;
     }
     StoreLoadReport report;
-    m_store.keepUnreadablePhoto(QStringLiteral("not an image"), &report);
+    m_store.keepUndecodablePhoto(&report);
     if (const auto notice = StoreNotices::loadNotice(report))
         m_toast.showStoreNotice(*notice);
     m_photo.setPhoto(std::nullopt);
