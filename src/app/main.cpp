@@ -20,7 +20,6 @@
 #include <QTranslator>
 
 #include <cstdio>
-#include <memory>
 #include <optional>
 
 namespace {
