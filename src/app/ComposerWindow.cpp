@@ -1,5 +1,6 @@
 #include "app/ComposerWindow.h"
 
+#include "app/FirstFrameWatch.h"
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/ComposerCommands.h"
@@ -7,48 +8,54 @@
 #include "views/PhotoFileChooser.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTimer>
 #include <QWindow>
 
-ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, QWidget *parent)
-    : QMainWindow(parent)
-    , m_model(viewModel)
+ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, std::unique_ptr<QMainWindow> frame)
+    : m_model(viewModel)
+    , m_window(frame ? std::move(frame) : ComposerFrame::make())
 {
-    setObjectName(QStringLiteral("composerWindow"));
-    setWindowTitle(L10n::tr("Tolvane·随笔"));
+    QMainWindow *window = m_window.get();
+    m_commands = new ComposerCommands(m_model, window);
 
-    m_commands = new ComposerCommands(m_model, this);
-
-    m_closeWindow = new QAction(L10n::tr("关闭窗口"), this);
+    m_closeWindow = new QAction(L10n::tr("关闭窗口"), window);
     m_closeWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(m_closeWindow, &QAction::triggered, this, &QWidget::close);
-    m_quit = new QAction(L10n::tr("退出Tolvane·随笔"), this);
+    connect(m_closeWindow, &QAction::triggered, window, &QWidget::close);
+    m_quit = new QAction(L10n::tr("退出Tolvane·随笔"), window);
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, this, &ComposerWindow::quitRequested);
 
     // On the window as well as in the menus: a global menu bar (exported over D-Bus and hidden
     // here) must not take the shortcuts with it.
-    addActions(m_commands->actions());
-    addAction(m_closeWindow);
-    addAction(m_quit);
-
-    resize(kDefaultSize);
+    window->addActions(m_commands->actions());
+    window->addAction(m_closeWindow);
+    window->addAction(m_quit);
 
     // The view model cannot open windows; it asks through this, and the panel opens over the composer.
     m_photoFileChooser = &::PhotoFileChooser::choose;
-    m_model.setPhotoFilePicker([window = QPointer<ComposerWindow>(this)]() -> std::optional<QString> {
-        if (!window || !window->m_photoFileChooser)
+    m_model.setPhotoFilePicker([composer = QPointer<ComposerWindow>(this)]() -> std::optional<QString> {
+        if (!composer || !composer->m_photoFileChooser)
             return std::nullopt;
-        return window->m_photoFileChooser(window);
+        return composer->m_photoFileChooser(composer->window());
     });
 
     connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
             &ComposerWindow::applyPinnedOnTop);
     applyPinnedOnTop();
+
+    // The menu bar comes right after the first frame: making it loads every image format plugin
+    // (for its extension arrow), and at launch the splash covers it anyway. So does the content,
+    // when the shell said it would be covered. The shortcuts are on the window from the start.
+    if (window->isVisible())
+        buildComposerView();
+    else
+        window->installEventFilter(this);
+    new FirstFrameWatch(*window, [this] { completeFirstFrame(); });
 }
 
 QWidget *ComposerWindow::composerView() const
@@ -67,16 +74,17 @@ void ComposerWindow::buildComposerView()
 {
     if (m_composerView)
         return;
-    auto *view = new ComposerView(m_model, this);
+    QMainWindow *window = m_window.get();
+    auto *view = new ComposerView(m_model, window);
     m_composerView = view;
     view->setMinimumSize(kMinimumContentSize);
-    setCentralWidget(view);
-    if (isVisible()) {
+    window->setCentralWidget(view);
+    if (window->isVisible()) {
         // Into a window already on screen: shown now rather than on the layout's next turn, and
         // under whatever covers the window (the splash).
         view->show();
         view->lower();
-        if (isActiveWindow())
+        if (window->isActiveWindow())
             view->editor()->setFocus();
     }
 }
@@ -96,37 +104,20 @@ void ComposerWindow::buildMenus()
     if (m_menusBuilt)
         return;
     m_menusBuilt = true;
-    m_commands->populate(menuBar());
+    m_commands->populate(m_window->menuBar());
     m_commands->fileMenu()->addSeparator();
     m_commands->fileMenu()->addAction(m_closeWindow);
     m_commands->fileMenu()->addAction(m_quit);
 }
 
-bool ComposerWindow::event(QEvent *event)
-{
-    // The menu bar comes right after the first frame: making it loads every image format plugin
-    // (for its extension arrow), and at launch the splash covers it anyway. So does the content,
-    // when the shell said it would be covered. The shortcuts are on the window from the start.
-    if (event->type() == QEvent::Show && !m_hasCompletedFirstFrame) {
-        if (!m_isContentDeferred)
-            buildComposerView();
-        if (windowHandle())
-            windowHandle()->installEventFilter(this);
-        // A window the desktop does not put on screen (on another workspace, say) gets its
-        // content and menus anyway.
-        QTimer::singleShot(kFirstFrameAtLatestMs, this, &ComposerWindow::completeFirstFrame);
-    }
-    return QMainWindow::event(event);
-}
-
 bool ComposerWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_hasCompletedFirstFrame) {
+    if (watched == m_window.get() && event->type() == QEvent::Show) {
         watched->removeEventFilter(this);
-        // Queued: the expose paints and flushes the first frame before this runs.
-        QTimer::singleShot(0, this, &ComposerWindow::completeFirstFrame);
+        if (!m_isContentDeferred)
+            buildComposerView();
     }
-    return QMainWindow::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
 }
 
 ComposerWindow::~ComposerWindow()
@@ -141,21 +132,23 @@ void ComposerWindow::setPhotoFileChooser(FileChooser chooser)
 
 bool ComposerWindow::isFloating() const
 {
-    if (const QWindow *window = windowHandle())
-        return window->flags().testFlag(Qt::WindowStaysOnTopHint);
-    return windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (const QWindow *handle = m_window->windowHandle())
+        return handle->flags().testFlag(Qt::WindowStaysOnTopHint);
+    return m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
 void ComposerWindow::applyPinnedOnTop()
 {
-    Qt::WindowFlags flags = windowFlags();
+    Qt::WindowFlags flags = m_window->windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, m_model.preferences()->isPinnedOnTop());
-    if (QWindow *window = windowHandle()) {
+    if (flags == m_window->windowFlags())
+        return;
+    if (QWindow *handle = m_window->windowHandle()) {
         // QWidget::setWindowFlags would hide a shown window (it re-creates it); the native window
         // takes the new level in place.
-        overrideWindowFlags(flags);
-        window->setFlags(flags);
+        m_window->overrideWindowFlags(flags);
+        handle->setFlags(flags);
     } else {
-        setWindowFlags(flags);
+        m_window->setWindowFlags(flags);
     }
 }

@@ -1,29 +1,37 @@
 #pragma once
 
-#include <QMainWindow>
+#include "app/ComposerFrame.h"
+
+#include <QObject>
 #include <QSize>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ComposerCommands;
 class ComposerViewModel;
 class QAction;
+class QMainWindow;
+class QWidget;
 
 // The composer window: the composer view with the application's menus, whose shortcuts work
 // while the window is active. It floats above other windows while the view model says the
-// composer is pinned on top.
-class ComposerWindow : public QMainWindow
+// composer is pinned on top. It fills a window made by ComposerFrame, which may already be on
+// screen (the launch shows it before the composer is loaded), and owns it.
+class ComposerWindow : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr QSize kDefaultSize{820, 520};
+    static constexpr QSize kDefaultSize = ComposerFrame::kDefaultSize;
     static constexpr QSize kMinimumContentSize{780, 460};
 
-    explicit ComposerWindow(ComposerViewModel &viewModel, QWidget *parent = nullptr);
+    // Around `frame`, or a frame of its own when none is given.
+    explicit ComposerWindow(ComposerViewModel &viewModel, std::unique_ptr<QMainWindow> frame = {});
     ~ComposerWindow() override;
 
+    QMainWindow *window() const { return m_window.get(); }
     ComposerCommands *commands() const { return m_commands; }
     // The content (a ComposerView); made by the first show, or by this call if it comes first.
     QWidget *composerView() const;
@@ -37,8 +45,6 @@ public:
     // Puts the menus into the menu bar; done by itself once the window is first on screen.
     void buildMenus();
 
-    static constexpr int kFirstFrameAtLatestMs = 1000;
-
     // What "选择配图…" asks for a file with; the open panel over this window unless replaced.
     using FileChooser = std::function<std::optional<QString>(QWidget *parent)>;
     void setPhotoFileChooser(FileChooser chooser);
@@ -46,11 +52,11 @@ public:
 Q_SIGNALS:
     void quitRequested();
     // Once, right after the window's first frame is on screen (at the latest a second after its
-    // first show), when the content and the menus are there.
+    // first show), when the content and the menus are there. For a frame that was on screen
+    // already, on the next turn of the event loop.
     void firstFrameShown();
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -59,6 +65,7 @@ private:
     void completeFirstFrame();
 
     ComposerViewModel &m_model;
+    std::unique_ptr<QMainWindow> m_window;
     ComposerCommands *m_commands = nullptr;
     QWidget *m_composerView = nullptr;
     QAction *m_closeWindow = nullptr;

@@ -3,13 +3,13 @@
 #include "app/ComposerWindow.h"
 #include "app/TolvaneApp.h"
 #include "views/MarkdownEditor.h"
-#include "views/SplashView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString kShotOption = QStringLiteral("screenshot-after");
-const QString kQuitOption = QStringLiteral("quit-after");
 // A window that is not on screen yet is waited for, 10 ms at a time, for at most 10 s.
 constexpr int kExposeRetryMs = 10;
 constexpr int kExposeAttempts = 1000;
@@ -58,23 +56,10 @@ QString editorText(const QWidget *composer)
 
 } // namespace
 
-void LaunchProbe::addOptions(QCommandLineParser &parser)
-{
-    QCommandLineOption shot(kShotOption,
-                            QStringLiteral("Screenshot and report MS ms after the composer appears."),
-                            QStringLiteral("ms:path"));
-    shot.setFlags(QCommandLineOption::HiddenFromHelp);
-    QCommandLineOption quit(kQuitOption, QStringLiteral("Quit MS ms after the composer appears."),
-                            QStringLiteral("ms"));
-    quit.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(shot);
-    parser.addOption(quit);
-}
-
 std::unique_ptr<LaunchProbe> LaunchProbe::fromParser(const QCommandLineParser &parser, TolvaneApp &shell)
 {
     QList<Shot> shots;
-    for (const QString &value : parser.values(kShotOption)) {
+    for (const QString &value : parser.values(QString(kShotOption))) {
         const qsizetype colon = value.indexOf(QLatin1Char(':'));
         const auto ms = colon > 0 ? parseMs(value.left(colon)) : std::nullopt;
         const QString path = colon > 0 ? value.mid(colon + 1) : QString();
@@ -83,8 +68,8 @@ std::unique_ptr<LaunchProbe> LaunchProbe::fromParser(const QCommandLineParser &p
         shots.append({*ms, path});
     }
     std::optional<int> quitAfter;
-    if (parser.isSet(kQuitOption)) {
-        quitAfter = parseMs(parser.value(kQuitOption));
+    if (parser.isSet(QString(kQuitOption))) {
+        quitAfter = parseMs(parser.value(QString(kQuitOption)));
         if (!quitAfter)
             failUsage(QStringLiteral("--quit-after wants a number of milliseconds"));
     }
@@ -111,7 +96,7 @@ void LaunchProbe::start()
 
 void LaunchProbe::take(const Shot &shot, int attempt)
 {
-    ComposerWindow *window = m_shell.composerWindow();
+    QMainWindow *window = m_shell.composerWindow() ? m_shell.composerWindow()->window() : nullptr;
     QWindow *handle = window ? window->windowHandle() : nullptr;
     if ((!handle || !handle->isExposed()) && attempt < kExposeAttempts) {
         QTimer::singleShot(kExposeRetryMs, this, [this, shot, attempt] { take(shot, attempt + 1); });
@@ -129,14 +114,16 @@ void LaunchProbe::take(const Shot &shot, int attempt)
 
 void LaunchProbe::writeReport(const QString &path) const
 {
-    const ComposerWindow *window = m_shell.composerWindow();
-    const SplashView *splash = m_shell.splash();
+    const ComposerWindow *composer = m_shell.composerWindow();
+    const QMainWindow *window = composer ? composer->window() : nullptr;
+    // The splash hides itself as it finishes.
+    const QWidget *splash = m_shell.splash();
     QJsonObject report;
-    report.insert(QStringLiteral("splashVisible"), splash && splash->isVisible() && !splash->hasFinished());
+    report.insert(QStringLiteral("splashVisible"), splash && splash->isVisible());
     report.insert(QStringLiteral("composerVisible"), window && window->isVisible());
     report.insert(QStringLiteral("composerActive"), window && window->isActiveWindow());
     report.insert(QStringLiteral("windowTitle"), window ? window->windowTitle() : QString());
-    report.insert(QStringLiteral("editorText"), editorText(window ? window->composerView() : nullptr));
+    report.insert(QStringLiteral("editorText"), editorText(composer ? composer->composerView() : nullptr));
     const auto *editor = window ? window->findChild<MarkdownEditor *>() : nullptr;
     report.insert(QStringLiteral("editorPlaceholder"), editor ? editor->placeholder() : QString());
     const QWidget *focus = QApplication::focusWidget();

@@ -26,6 +26,11 @@ public:
         QString path;
     };
 
+    static constexpr QLatin1StringView kShotOption{"screenshot-after"};
+    static constexpr QLatin1StringView kQuitOption{"quit-after"};
+
+    // Defined apart (LaunchProbeOptions.cpp): the program reads the options before the composer
+    // is loaded.
     static void addOptions(QCommandLineParser &parser);
     // Null when none of the options was given; a malformed value ends the process with a message.
     static std::unique_ptr<LaunchProbe> fromParser(const QCommandLineParser &parser, TolvaneApp &shell);

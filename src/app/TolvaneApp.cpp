@@ -19,6 +19,7 @@
 #include "views/SplashView.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QSystemTrayIcon>
 
 // The process's shared instances, in the order they depend on each other; destroyed in reverse,
@@ -69,6 +70,8 @@ TolvaneApp::TolvaneApp(ComposerViewModel &viewModel)
 TolvaneApp::~TolvaneApp()
 {
     // Windows first: they hold references to the view model.
+    if (m_splash)
+        m_splash->disconnect(this);
     m_trayIcon.reset();
     m_composerWindow.reset();
     m_services.reset();
@@ -112,28 +115,47 @@ void TolvaneApp::finishLaunch()
     Q_EMIT launchFinished();
 }
 
+void TolvaneApp::startAround(std::unique_ptr<QMainWindow> shownWindow, QWidget *splash)
+{
+    m_showSplash = splash != nullptr;
+    makeComposerWindow(std::move(shownWindow));
+    if (splash)
+        watchSplash(splash);
+}
+
+void TolvaneApp::makeComposerWindow(std::unique_ptr<QMainWindow> frame)
+{
+    m_composerWindow = std::make_unique<ComposerWindow>(*m_viewModel, std::move(frame));
+    connect(m_composerWindow.get(), &ComposerWindow::quitRequested, this, &TolvaneApp::quit);
+    connect(m_composerWindow.get(), &ComposerWindow::firstFrameShown, this, &TolvaneApp::finishLaunch);
+}
+
+void TolvaneApp::watchSplash(QWidget *splash)
+{
+    m_splash = splash;
+    // Gone once it has finished, whoever made it.
+    connect(splash, &QObject::destroyed, this, [this] {
+        m_showSplash = false;
+        Q_EMIT splashFinished();
+    });
+}
+
 void TolvaneApp::showComposer()
 {
-    if (!m_composerWindow) {
-        m_composerWindow = std::make_unique<ComposerWindow>(*m_viewModel);
-        connect(m_composerWindow.get(), &ComposerWindow::quitRequested, this, &TolvaneApp::quit);
-        connect(m_composerWindow.get(), &ComposerWindow::firstFrameShown, this, &TolvaneApp::finishLaunch);
-    }
+    if (!m_composerWindow)
+        makeComposerWindow({});
     if (m_showSplash && !m_splash) {
         // Made before the window's first show, so the first frame already has the card on top:
         // all of it, so the composer under it can be made right after that frame.
-        if (!m_composerWindow->isVisible())
+        QMainWindow *frame = m_composerWindow->window();
+        if (!frame->isVisible())
             m_composerWindow->deferContentToFirstFrame();
-        m_splash = new SplashView(m_composerWindow.get(), std::exchange(m_splashArtwork, {}));
-        connect(m_splash, &SplashView::finished, this, [this] {
-            m_showSplash = false;
-            if (m_splash)
-                m_splash->deleteLater();
-            Q_EMIT splashFinished();
-        });
+        auto *splash = new SplashView(frame, std::exchange(m_splashArtwork, {}));
+        connect(splash, &SplashView::finished, splash, &QObject::deleteLater);
+        watchSplash(splash);
     }
 
-    ComposerWindow *window = m_composerWindow.get();
+    QMainWindow *window = m_composerWindow->window();
     // A window shown for the first time is mapped on top already; one that was there is brought
     // forward.
     const bool wasShown = window->isVisible() || window->isMinimized();
@@ -146,7 +168,7 @@ void TolvaneApp::showComposer()
     window->activateWindow();
 }
 
-SplashView *TolvaneApp::splash() const
+QWidget *TolvaneApp::splash() const
 {
     return m_splash.data();
 }

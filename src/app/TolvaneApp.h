@@ -10,8 +10,9 @@
 
 class ComposerViewModel;
 class ComposerWindow;
+class QMainWindow;
+class QWidget;
 class TrayIcon;
-class SplashView;
 
 // The shell: the one composer view model of the process, the composer window with the menus, the
 // splash over it at launch, and the tray icon with its panel where the desktop has a tray.
@@ -32,6 +33,10 @@ public:
     // What the first frame does not need (the tray icon, browsing for phones) comes once it is on
     // screen, or on the next turn of the event loop in the tray; launchFinished() tells when.
     void start(bool showWindow = true);
+    // The same around a window the launch has already put on screen (made by ComposerFrame) with
+    // its splash over it, or with the splash gone already (null). The shell owns the window from
+    // here on; the launch finishes once the composer is in it.
+    void startAround(std::unique_ptr<QMainWindow> shownWindow, QWidget *splash);
     // Shows the composer window in front of every other window, creating it the first time.
     void showComposer();
     // Saves what is still waiting to be written, then ends the event loop.
@@ -42,7 +47,7 @@ public:
     // Null where there is no tray.
     TrayIcon *trayIcon() const { return m_trayIcon.get(); }
     // The splash while it covers the composer, else null.
-    SplashView *splash() const;
+    QWidget *splash() const;
     // Whether the splash is still to come or still up; it is shown once per launch.
     bool showSplash() const { return m_showSplash; }
     // The splash's artwork, being made elsewhere meanwhile; without it the splash makes its own.
@@ -59,12 +64,14 @@ private:
 
     void finishLaunch();
     void putIconIntoTray();
+    void makeComposerWindow(std::unique_ptr<QMainWindow> frame);
+    void watchSplash(QWidget *splash);
 
     std::unique_ptr<Services> m_services;
     ComposerViewModel *m_viewModel = nullptr;
     std::unique_ptr<ComposerWindow> m_composerWindow;
     std::unique_ptr<TrayIcon> m_trayIcon;
-    QPointer<SplashView> m_splash;
+    QPointer<QWidget> m_splash;
     bool m_showSplash = true;
     std::shared_future<SplashArtwork> m_splashArtwork;
     bool m_hasFinishedLaunch = false;

@@ -1,25 +1,28 @@
 #include "app/CommandLine.h"
-#include "app/Handover.h"
-#include "app/InstanceHost.h"
+#include "app/ComposerFrame.h"
+#include "app/ComposerLibrary.h"
+#include "app/FirstFrameWatch.h"
 #include "app/LaunchProbe.h"
-#include "app/TolvaneApp.h"
 #include "platform/AtomicFile.h"
 #include "platform/CachedImage.h"
 #include "platform/InstanceLock.h"
-#include "platform/InstanceServer.h"
 #include "platform/SessionBus.h"
 #include "services/L10n.h"
 #include "views/SplashArtwork.h"
+#include "views/SplashView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
 #include <QPalette>
+#include <QPointer>
 #include <QTranslator>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -57,6 +60,16 @@ void printLine(FILE *stream, const QString &line)
     std::fputs(qPrintable(line + u'\n'), stream);
 }
 
+// The composer library, with a message when it cannot be loaded (a broken installation).
+ComposerLibrary::Loaded loadComposer()
+{
+    ComposerLibrary::Loaded loaded = ComposerLibrary::load();
+    if (!loaded.entryPoints)
+        printLine(stderr,
+                  QStringLiteral("tolvane: ") + L10n::format("无法载入程序的组件：%@", {loaded.error}));
+    return loaded;
+}
+
 // --help, --version and usage errors: a plain application is enough, and the translators give
 // the option descriptions in the user's language.
 int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
@@ -84,8 +97,11 @@ int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &
     return 2;
 }
 
+// The composer: the window and its splash are on screen before the composer library is loaded;
+// the library (ComposerLibrary) takes the window over right after its first frame, under the
+// splash.
 int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments, const LaunchRequest &request,
-                const QString &socketPath)
+                const QString &dataFolder)
 {
     // The splash's first frame is mostly font work (the fontconfig configuration, the font
     // database, the title's faces) and drawing its artwork: begun on threads of their own, as early
@@ -94,11 +110,20 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     // use Qt are joined before the application object goes.
     const FontConfigurationLoad fontConfiguration;
     QApplication app(argc, argv);
+    const bool showsWindow = request.mode != LaunchRequest::Mode::Background;
     std::optional<SplashArtworkPreparation> splashArtwork;
-    if (request.mode != LaunchRequest::Mode::Background)
+    if (showsWindow)
         splashArtwork.emplace(qApp->devicePixelRatio());
     installTranslators(app);
-    if (splashArtwork) {
+    // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
+    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+    // The same as the window's title, so window managers show it once, not "title — name".
+    QApplication::setApplicationDisplayName(L10n::tr("Tolvane·随笔"));
+
+    std::unique_ptr<QMainWindow> window;
+    QPointer<SplashView> splash;
+    if (showsWindow) {
         const SplashArtwork::TitleStyle title =
             SplashArtwork::titleStyleFor(QApplication::font(), QApplication::palette());
         // Read and written on the preparing thread.
@@ -106,41 +131,34 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
         splashArtwork->setTitle(
             title, [key] { return CachedImage(kKeptTitleFile).load(key); },
             [key](const QImage &drawn) { CachedImage(kKeptTitleFile).store(key, drawn); });
+        // Made before the window's first show, so the first frame already has the card on top.
+        window = ComposerFrame::make();
+        splash = new SplashView(window.get(), splashArtwork->artwork());
+        QObject::connect(splash, &SplashView::finished, splash, &QObject::deleteLater);
+        // Shown for the first time, it is mapped on top already.
+        window->show();
+        window->activateWindow();
     }
-    // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
-    QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
-    QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
-    // The same as the window's title, so window managers show it once, not "title — name".
-    QApplication::setApplicationDisplayName(L10n::tr("Tolvane·随笔"));
 
-    QCommandLineParser parser;
-    CommandLine::configure(parser);
-    LaunchProbe::addOptions(parser);
-    parser.parse(arguments.values);
-
-    TolvaneApp shell;
-    if (splashArtwork)
-        shell.setSplashArtwork(splashArtwork->artwork());
-    // The socket and the session bus (a thread and round trips to the bus) wait for the first
-    // frame. A second start that comes meanwhile finds the folder locked and nobody listening,
-    // and tries again until the composer answers.
-    InstanceHost host(shell);
-    QObject::connect(&shell, &TolvaneApp::launchFinished, &host, [&host, socketPath] {
-        host.listen(socketPath);
-        host.registerOnSessionBus();
-    });
-    // Looking the icon up in the icon themes takes a while, and a window manager takes a window's
-    // icon whenever it changes: it comes with the first frame. (Desktops that go by the desktop
-    // file name have it from there at once.)
-    QObject::connect(&shell, &TolvaneApp::launchFinished, &app, [] {
-        QApplication::setWindowIcon(
-            QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"), QIcon(QStringLiteral(":/tolvane.svg"))));
-    });
-    const auto probe = LaunchProbe::fromParser(parser, shell);
-    shell.start(request.mode != LaunchRequest::Mode::Background);
-    if (probe)
-        probe->start();
-    return app.exec();
+    std::unique_ptr<QObject> session;
+    const auto startComposer = [&] {
+        const ComposerLibrary::Loaded composer = loadComposer();
+        if (!composer.entryPoints) {
+            QCoreApplication::exit(1);
+            return;
+        }
+        session.reset(composer.entryPoints->startComposer(
+            {request, arguments.values, dataFolder, window.release(), splash.data()}));
+    };
+    if (window)
+        new FirstFrameWatch(*window, startComposer);
+    else
+        startComposer();
+    const int status = app.exec();
+    // The composer's windows and services go before the application object.
+    session.reset();
+    window.reset();
+    return status;
 }
 
 } // namespace
@@ -168,7 +186,6 @@ int main(int argc, char *argv[])
     LaunchRequest request = *outcome.request;
 
     const QString dataFolder = AtomicFile::storageDirectory();
-    const QString socketPath = InstanceServer::socketPathFor(dataFolder);
     // Held until the process ends: its holder alone writes the data folder's files. A start in
     // the background gives up only after a moment: a second start that checks whether a
     // composer runs holds the lock for an instant, and the composer it starts must not take
@@ -178,14 +195,15 @@ int main(int argc, char *argv[])
     if (request.mode != LaunchRequest::Mode::Send && lock.tryAcquire(lockWaitMs)) {
         if (request.mode == LaunchRequest::Mode::Quit)
             return 0;
-        return runComposer(argc, argv, arguments, request, socketPath);
+        return runComposer(argc, argv, arguments, request, dataFolder);
     }
     if (request.mode == LaunchRequest::Mode::Background)
         return 0;
 
     QCoreApplication app(argc, argv);
     installTranslators(app);
-    if (!Handover::readStandardInput(request))
+    const ComposerLibrary::Loaded composer = loadComposer();
+    if (!composer.entryPoints)
         return 1;
-    return Handover::run(request, lock, socketPath, argv);
+    return composer.entryPoints->handOver(request, lock, dataFolder, argv);
 }

@@ -1,11 +1,10 @@
 #include "platform/ImageCodecProcess.h"
 
 #include "platform/ImageCodecFrame.h"
+#include "platform/ProgramFiles.h"
 
 #include <QColorSpace>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <cerrno>
@@ -480,13 +479,8 @@ QString ImageCodecProcess::locateWorker()
     QString configured = qEnvironmentVariable("TOLVANE_PHOTO_WORKER");
     if (!configured.isEmpty())
         return configured;
-    const QString self = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    if (!self.isEmpty()) {
-        QString beside = QFileInfo(self).dir().filePath(QLatin1StringView(kWorkerName));
-        if (QFileInfo(beside).isExecutable())
-            return beside;
-    }
-    return QStringLiteral(TOLVANE_PHOTO_WORKER_INSTALLED);
+    return ProgramFiles::locate(QLatin1StringView(kWorkerName),
+                                QStringLiteral(TOLVANE_PHOTO_WORKER_RELATIVE));
 }
 
 ImageCodecProcess::Options ImageCodecProcess::defaultOptions()

@@ -777,6 +777,10 @@
         <source>没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。</source>
         <translation>No system keyring (Secret Service) is available, so pairing codes are kept only until the app quits.</translation>
     </message>
+    <message>
+        <source>无法载入程序的组件：%@</source>
+        <translation>Couldn’t load a part of the program: %@</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

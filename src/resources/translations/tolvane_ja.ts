@@ -769,6 +769,10 @@
         <source>没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。</source>
         <translation>システムのキーリング（Secret Service）が使えないため、ペアリングコードはアプリを終了するまでしか保存されません。</translation>
     </message>
+    <message>
+        <source>无法载入程序的组件：%@</source>
+        <translation>プログラムの一部を読み込めませんでした：%@</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

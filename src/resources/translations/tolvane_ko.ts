@@ -769,6 +769,10 @@
         <source>没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。</source>
         <translation>시스템 키링(Secret Service)을 사용할 수 없어 페어링 코드는 앱을 종료할 때까지만 보관됩니다.</translation>
     </message>
+    <message>
+        <source>无法载入程序的组件：%@</source>
+        <translation>프로그램 구성 요소를 불러올 수 없습니다: %@</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLocalSocket>
+#include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
     void secondStart_showsAndActivatesTheWindow()
     {
         startComposer(false);
-        QVERIFY(!m_shell->composerWindow() || !m_shell->composerWindow()->isVisible());
+        QVERIFY(!m_shell->composerWindow() || !m_shell->composerWindow()->window()->isVisible());
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"DESKTOP_STARTUP_ID"_s, u"launcher-42_TIME1234"_s);
@@ -91,8 +92,8 @@ private Q_SLOTS:
 
         QCOMPARE(second.exitCode, 0);
         QVERIFY(m_shell->composerWindow());
-        QTRY_VERIFY(m_shell->composerWindow()->isVisible());
-        QTRY_COMPARE(QApplication::activeWindow(), m_shell->composerWindow());
+        QTRY_VERIFY(m_shell->composerWindow()->window()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), m_shell->composerWindow()->window());
         // Passed on for the platform plugin, which reads it when the window asks to be activated.
         QCOMPARE(qgetenv("DESKTOP_STARTUP_ID"), QByteArray("launcher-42_TIME1234"));
     }

@@ -1,6 +1,7 @@
 // The whole shell on a virtual X server: launch with the splash over a restored draft, every menu
 // command from its shortcut in the real composer window, the pinned window level, the tray panel.
 
+#include "app/ComposerFrame.h"
 #include "app/ComposerWindow.h"
 #include "app/TolvaneApp.h"
 #include "app/TrayIcon.h"
@@ -14,8 +15,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -64,7 +68,8 @@ private:
     std::unique_ptr<ComposerViewModel> m_model;
     std::unique_ptr<TolvaneApp> m_shell;
 
-    ComposerWindow *window() const { return m_shell->composerWindow(); }
+    ComposerWindow *composerWindow() const { return m_shell->composerWindow(); }
+    QMainWindow *window() const { return composerWindow()->window(); }
 
     // The shell started and its splash gone, the composer active with the editor in focus.
     void startAndSettle()
@@ -73,7 +78,7 @@ private:
         QSignalSpy finished(m_shell.get(), &TolvaneApp::splashFinished);
         QVERIFY(finished.wait(5000));
         QVERIFY(QTest::qWaitForWindowActive(window()));
-        QWidget *editor = editorOf(window());
+        QWidget *editor = editorOf(composerWindow());
         QVERIFY(editor);
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
@@ -110,17 +115,17 @@ private Q_SLOTS:
         QSignalSpy finished(m_shell.get(), &TolvaneApp::splashFinished);
         m_shell->start();
 
-        ComposerWindow *composer = window();
+        QMainWindow *composer = window();
         QVERIFY(composer);
         QCOMPARE(composer->windowTitle(), u"Tolvane·随笔"_s);
         QCOMPARE(composer->size(), QSize(820, 520));
-        QCOMPARE(composer->composerView()->minimumSize(), QSize(780, 460));
+        QCOMPARE(composerWindow()->composerView()->minimumSize(), QSize(780, 460));
         // Where there is no tray, the window is the application.
         QVERIFY(!m_shell->trayIcon());
         QVERIFY(QApplication::quitOnLastWindowClosed());
 
-        SplashView *splash = m_shell->splash();
-        QVERIFY(splash);
+        QWidget *splash = m_shell->splash();
+        QVERIFY(qobject_cast<SplashView *>(splash));
         QVERIFY(QTest::qWaitForWindowExposed(composer));
         // The card covers the whole window, menu bar included, and is on top of the composer ...
         QCOMPARE(splash->geometry(), composer->rect());
@@ -128,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(composer->childAt(composer->rect().center()), splash);
         QCOMPARE(composer->childAt(QPoint(10, 5)), splash);
         // ... which already holds the restored draft.
-        QCOMPARE(editorText(composer), kDraftText);
+        QCOMPARE(editorText(composerWindow()), kDraftText);
         QCOMPARE(m_model->draft()->text(), kDraftText);
 
         QVERIFY(finished.wait(5000));
@@ -138,7 +143,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_shell->splash());
         QVERIFY(composer->childAt(composer->rect().center()) != nullptr);
         QVERIFY(!qobject_cast<SplashView *>(composer->childAt(composer->rect().center())));
-        QCOMPARE(editorText(composer), kDraftText);
+        QCOMPARE(editorText(composerWindow()), kDraftText);
 
         // Once per launch: showing the composer again brings no second splash.
         composer->hide();
@@ -146,6 +151,53 @@ private Q_SLOTS:
         QVERIFY(!m_shell->splash());
         QVERIFY(QTest::qWaitForWindowActive(composer));
         QVERIFY(composer->findChildren<SplashView *>().isEmpty());
+    }
+
+    // The program shows the window with its splash before the composer is loaded; the shell then
+    // fills that same window under the splash.
+    void startAround_fillsTheShownWindowUnderItsSplash()
+    {
+        std::unique_ptr<QMainWindow> frame = ComposerFrame::make();
+        QMainWindow *shown = frame.get();
+        QPointer<SplashView> splash = new SplashView(shown);
+        connect(splash, &SplashView::finished, splash, &QObject::deleteLater);
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QSignalSpy launched(m_shell.get(), &TolvaneApp::launchFinished);
+        QSignalSpy finished(m_shell.get(), &TolvaneApp::splashFinished);
+
+        m_shell->startAround(std::move(frame), splash);
+
+        QCOMPARE(window(), shown);
+        QVERIFY(launched.wait(2000));
+        QCOMPARE(shown->windowTitle(), u"Tolvane·随笔"_s);
+        QCOMPARE(m_shell->splash(), splash.data());
+        QCOMPARE(shown->childAt(shown->rect().center()), splash.data());
+        QCOMPARE(editorText(composerWindow()), kDraftText);
+        QVERIFY(!shown->menuBar()->actions().isEmpty());
+
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!splash);
+        QVERIFY(!m_shell->splash());
+        QVERIFY(!m_shell->showSplash());
+        QCOMPARE(editorText(composerWindow()), kDraftText);
+    }
+
+    void startAround_aSplashAlreadyGoneIsNotShownAgain()
+    {
+        std::unique_ptr<QMainWindow> frame = ComposerFrame::make();
+        QMainWindow *shown = frame.get();
+        shown->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+
+        m_shell->startAround(std::move(frame), nullptr);
+
+        QVERIFY(!m_shell->showSplash());
+        shown->hide();
+        m_shell->showComposer();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QVERIFY(shown->findChildren<SplashView *>().isEmpty());
+        QCOMPARE(editorText(composerWindow()), kDraftText);
     }
 
     void shortcuts_runEveryCommandInTheComposerWindow()
@@ -161,7 +213,7 @@ private Q_SLOTS:
         press(QKeySequence(u"Ctrl+Shift+R"_s));
         QTRY_COMPARE(m_model->draft()->text(), u"second rewrite"_s);
         QCOMPARE(m_rig->model.prompts.size(), 2);
-        QCOMPARE(editorText(window()), u"second rewrite"_s);
+        QCOMPARE(editorText(composerWindow()), u"second rewrite"_s);
 
         QApplication::clipboard()->setText(u"只是一段文字"_s);
         press(QKeySequence(u"Ctrl+Shift+V"_s));
@@ -180,11 +232,11 @@ private Q_SLOTS:
         QCOMPARE(m_model->draft()->text(), QString());
         QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已清空当前草稿"_s));
         QVERIFY(!m_rig->draftStore.load().has_value());
-        QCOMPARE(editorText(window()), QString());
+        QCOMPARE(editorText(composerWindow()), QString());
 
-        QSignalSpy quit(window(), &ComposerWindow::quitRequested);
+        QSignalSpy quit(composerWindow(), &ComposerWindow::quitRequested);
         // Only the request is checked here; ending the test process would end the test.
-        disconnect(window(), &ComposerWindow::quitRequested, m_shell.get(), nullptr);
+        disconnect(composerWindow(), &ComposerWindow::quitRequested, m_shell.get(), nullptr);
         press(QKeySequence(u"Ctrl+Q"_s));
         QCOMPARE(quit.count(), 1);
 
@@ -201,11 +253,11 @@ private Q_SLOTS:
         image.fill(Qt::darkCyan);
         QVERIFY(image.save(photo));
         QList<QWidget *> parents;
-        window()->setPhotoFileChooser([&](QWidget *parent) -> std::optional<QString> {
+        composerWindow()->setPhotoFileChooser([&](QWidget *parent) -> std::optional<QString> {
             parents.append(parent);
             return photo;
         });
-        QSignalSpy triggered(window()->commands()->pickPhotoAction(), &QAction::triggered);
+        QSignalSpy triggered(composerWindow()->commands()->pickPhotoAction(), &QAction::triggered);
 
         press(QKeySequence(u"Ctrl+Shift+I"_s));
 
@@ -220,12 +272,12 @@ private Q_SLOTS:
     void pinnedOnTop_floatsTheShownWindowInPlace()
     {
         startAndSettle();
-        ComposerWindow *composer = window();
+        QMainWindow *composer = window();
         QWindow *native = composer->windowHandle();
-        QVERIFY(!composer->isFloating());
+        QVERIFY(!composerWindow()->isFloating());
 
         m_model->setIsPinnedOnTop(true);
-        QVERIFY(composer->isFloating());
+        QVERIFY(composerWindow()->isFloating());
         QVERIFY(native->flags().testFlag(Qt::WindowStaysOnTopHint));
         // The same native window, still shown: no flicker, no lost position.
         QCOMPARE(composer->windowHandle(), native);
@@ -233,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->draft()->text(), kDraftText);
 
         m_model->setIsPinnedOnTop(false);
-        QVERIFY(!composer->isFloating());
+        QVERIFY(!composerWindow()->isFloating());
         QVERIFY(!native->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(composer->isVisible());
     }
@@ -249,7 +301,7 @@ private Q_SLOTS:
     void trayPanel_opensByTheIconAndBringsUpTheComposer()
     {
         startAndSettle();
-        ComposerWindow *composer = window();
+        QMainWindow *composer = window();
         composer->hide();
         int quits = 0;
         TrayIcon extra(
