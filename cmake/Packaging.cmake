@@ -1,7 +1,8 @@
 # The Debian package: `cmake --build --preset release --target package` writes
 # build/release/package/tolvane_<version>_<arch>.deb. It is one package made of every install()
-# rule of the project (the default component), so an executable that installs itself, like the
-# photo worker under libexec/tolvane, is in it without a line here. tolvane-phone-sim and the
+# rule of the project (the default component), so a part that installs itself, like the photo
+# worker under libexec/tolvane or the composer library under lib/<multiarch>/tolvane, is in it without a line
+# here. tolvane-phone-sim and the
 # test programs install nothing and stay out.
 if(NOT TOLVANE_BUILD_VIEWS)
   return()
@@ -91,6 +92,9 @@ foreach(size IN LISTS TOLVANE_ICON_SIZES)
 endforeach()
 if(TARGET tolvane-photo-worker)
   list(APPEND expected_files /usr/${CMAKE_INSTALL_LIBEXECDIR}/tolvane/tolvane-photo-worker)
+endif()
+if(TARGET tolvane_composer)
+  list(APPEND expected_files /usr/${TOLVANE_PRIVATE_LIBDIR}/libtolvane-composer.so)
 endif()
 list(JOIN expected_files "\n" expected_lines)
 file(WRITE ${CPACK_PACKAGE_DIRECTORY}/expected-files.txt "${expected_lines}\n")

@@ -41,8 +41,8 @@ public:
         // window's icon whenever it changes: it comes with the first frame. (Desktops that go by
         // the desktop file name have it from there at once.)
         connect(&m_shell, &TolvaneApp::launchFinished, this, [] {
-            QApplication::setWindowIcon(
-                QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"), QIcon(QStringLiteral(":/tolvane.svg"))));
+            QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"),
+                                                         QIcon(QStringLiteral(":/tolvane.svg"))));
         });
         m_probe = LaunchProbe::fromParser(parser, m_shell);
         if (launch.window)
@@ -75,7 +75,8 @@ constexpr ComposerModule::EntryPoints kEntryPoints{&startComposer, &handOver};
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const ComposerModule::EntryPoints *tolvane_composer_entry_points()
+extern "C" __attribute__((visibility("default"))) const ComposerModule::EntryPoints *
+tolvane_composer_entry_points()
 {
     return &kEntryPoints;
 }

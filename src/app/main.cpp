@@ -141,19 +141,23 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     }
 
     std::unique_ptr<QObject> session;
+    // False when the composer cannot be loaded.
     const auto startComposer = [&] {
         const ComposerLibrary::Loaded composer = loadComposer();
-        if (!composer.entryPoints) {
-            QCoreApplication::exit(1);
-            return;
-        }
+        if (!composer.entryPoints)
+            return false;
         session.reset(composer.entryPoints->startComposer(
             {request, arguments.values, dataFolder, window.release(), splash.data()}));
+        return true;
     };
-    if (window)
-        new FirstFrameWatch(*window, startComposer);
-    else
-        startComposer();
+    if (window) {
+        new FirstFrameWatch(*window, [&] {
+            if (!startComposer())
+                QCoreApplication::exit(1);
+        });
+    } else if (!startComposer()) {
+        return 1;
+    }
     const int status = app.exec();
     // The composer's windows and services go before the application object.
     session.reset();

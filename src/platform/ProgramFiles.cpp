@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString ProgramFiles::locateFor(const QString &executable, const QString &name, const QString &installedRelative)
+QString ProgramFiles::locateFor(const QString &executable, const QString &name,
+                                const QString &installedRelative)
 {
     if (executable.isEmpty())
         return {};

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -298,6 +299,32 @@ private Q_SLOTS:
         QCOMPARE(TolvaneCommand::run({u"--no-such-option"_s}).exitCode, 2);
         QVERIFY(tolvaneProcesses().isEmpty());
         QVERIFY(!QFile::exists(lockPath()));
+    }
+
+    // A broken installation: the program without the composer library beside it or under its
+    // prefix says so and ends, as the composer and as a start that hands over alike.
+    void withoutTheComposerLibrary_itSaysSoAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("composer in the tray") << QStringList{u"--background"_s};
+        QTest::newRow("composer window") << QStringList{};
+        QTest::newRow("hand-over") << QStringList{u"send"_s, u"你好"_s};
+    }
+
+    void withoutTheComposerLibrary_itSaysSoAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir prefix;
+        const QString lonely = QDir(prefix.path()).filePath(u"tolvane"_s);
+        QVERIFY(QFile::copy(TolvaneCommand::program(), lonely));
+        QProcess run;
+        run.start(lonely, arguments);
+        QVERIFY(run.waitForFinished(10000));
+        QCOMPARE(run.exitCode(), 1);
+        const QString error = QString::fromUtf8(run.readAllStandardError());
+        QVERIFY2(error.contains(u"tolvane: "_s) && error.contains(u"libtolvane-composer.so"_s),
+                 qPrintable(error));
+        QVERIFY(tolvaneProcesses().isEmpty());
     }
 
     void invalidUtf8Argument_isRefused()
