@@ -1,10 +1,17 @@
 #include "app/ComposerLibrary.h"
 
 #include "platform/ProgramFiles.h"
+#include "platform/RuntimeLibrary.h"
 
-#include <QFile>
+namespace {
 
-#include <dlfcn.h>
+#define COMPOSER_FUNCTIONS(X) X(tolvane_composer_entry_points)
+struct ComposerApi
+{
+    COMPOSER_FUNCTIONS(TOLVANE_RUNTIME_POINTER)
+};
+
+} // namespace
 
 QString ComposerLibrary::location()
 {
@@ -14,13 +21,9 @@ QString ComposerLibrary::location()
 
 ComposerLibrary::Loaded ComposerLibrary::load()
 {
-    const QByteArray path = QFile::encodeName(location());
-    void *handle = ::dlopen(path.constData(), RTLD_LAZY | RTLD_LOCAL);
-    if (!handle)
-        return {nullptr, QString::fromLocal8Bit(::dlerror())};
-    using Entry = const ComposerModule::EntryPoints *(*)();
-    auto entry = reinterpret_cast<Entry>(::dlsym(handle, ComposerModule::kEntrySymbol));
-    if (!entry)
-        return {nullptr, QString::fromLocal8Bit(::dlerror())};
-    return {entry(), {}};
+    const auto api =
+        RuntimeLibrary::load<ComposerApi>(location(), {COMPOSER_FUNCTIONS(TOLVANE_RUNTIME_SYMBOL)});
+    if (!api)
+        return {nullptr, api.error()};
+    return {api->tolvane_composer_entry_points(), {}};
 }

@@ -17,7 +17,6 @@ class QWidget;
 namespace ComposerModule {
 
 inline constexpr auto kFileName = "libtolvane-composer.so";
-inline constexpr auto kEntrySymbol = "tolvane_composer_entry_points";
 
 struct Launch
 {
@@ -41,3 +40,7 @@ struct EntryPoints
 };
 
 } // namespace ComposerModule
+
+// The library's one exported symbol.
+extern "C" __attribute__((visibility("default"))) const ComposerModule::EntryPoints *
+tolvane_composer_entry_points();

@@ -8,9 +8,9 @@
 
 class QLibrary;
 
-// A shared library the composer does not link but loads by its soname the first time it needs it,
-// so that starting the program does not pay for mapping and relocating it and everything it
-// pulls in. Once loaded, a library stays loaded until the process ends: the function pointers
+// A shared library the composer does not link but loads by its soname (or its path) the first
+// time it needs it, so that starting the program does not pay for mapping and relocating it and
+// everything it pulls in. Once loaded, a library stays loaded until the process ends: the function pointers
 // taken from it never dangle. Symbols of the library's own dependencies resolve through it too.
 //
 // The functions a user needs are one list, written once, that declares the pointers and fills them:

@@ -35,7 +35,8 @@ private Q_SLOTS:
         else if (!beside.isEmpty())
             QVERIFY(QFile(root.filePath(beside)).open(QIODevice::WriteOnly));
 
-        QCOMPARE(ProgramFiles::locateFor(root.filePath(u"bin/tolvane"_s), u"part.so"_s, u"../lib/tolvane/part.so"_s),
+        QCOMPARE(ProgramFiles::locateFor(root.filePath(u"bin/tolvane"_s), u"part.so"_s,
+                                         u"../lib/tolvane/part.so"_s),
                  root.filePath(expected));
     }
 
