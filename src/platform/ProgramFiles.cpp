@@ -10,7 +10,7 @@ QString ProgramFiles::locateFor(const QString &executable, const QString &name,
     if (executable.isEmpty())
         return {};
     const QDir folder = QFileInfo(executable).dir();
-    const QString beside = folder.filePath(name);
+    QString beside = folder.filePath(name);
     if (QFileInfo(beside).isFile())
         return beside;
     return QDir::cleanPath(folder.filePath(installedRelative));
