@@ -150,7 +150,7 @@ void TolvaneApp::showComposer()
         QMainWindow *frame = m_composerWindow->window();
         if (!frame->isVisible())
             m_composerWindow->deferContentToFirstFrame();
-        auto *splash = new SplashView(frame, std::exchange(m_splashArtwork, {}));
+        auto *splash = new SplashView(frame);
         connect(splash, &SplashView::finished, splash, &QObject::deleteLater);
         watchSplash(splash);
     }

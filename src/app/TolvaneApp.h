@@ -1,11 +1,8 @@
 #pragma once
 
-#include "views/SplashArtwork.h"
-
 #include <QObject>
 #include <QPointer>
 
-#include <future>
 #include <memory>
 
 class ComposerViewModel;
@@ -50,8 +47,6 @@ public:
     QWidget *splash() const;
     // Whether the splash is still to come or still up; it is shown once per launch.
     bool showSplash() const { return m_showSplash; }
-    // The splash's artwork, being made elsewhere meanwhile; without it the splash makes its own.
-    void setSplashArtwork(std::shared_future<SplashArtwork> artwork) { m_splashArtwork = std::move(artwork); }
 
     bool hasFinishedLaunch() const { return m_hasFinishedLaunch; }
 
@@ -73,6 +68,5 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     QPointer<QWidget> m_splash;
     bool m_showSplash = true;
-    std::shared_future<SplashArtwork> m_splashArtwork;
     bool m_hasFinishedLaunch = false;
 };
