@@ -1,5 +1,6 @@
 #include "app/ComposerWindow.h"
 
+#include "app/ComposerFrame.h"
 #include "app/FirstFrameWatch.h"
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/ComposerFrame.h"
-
 #include <QObject>
 #include <QSize>
 #include <QString>
@@ -24,7 +22,6 @@ class ComposerWindow : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr QSize kDefaultSize = ComposerFrame::kDefaultSize;
     static constexpr QSize kMinimumContentSize{780, 460};
 
     // Around `frame`, or a frame of its own when none is given.
