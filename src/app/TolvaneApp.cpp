@@ -36,12 +36,10 @@ struct TolvaneApp::Services
     MomentSenderService sender{defaults};
     LocalModelServerClient languageModel{defaults};
     MomentPolisher polisher{languageModel};
-    // Browses through avahi-daemon, from the moment the first frame is on screen: until then the
-    // view model's start of browsing (the last step of its launch) finds no browser to start.
-    bool isDiscoveryReleased = false;
-    DeviceDiscoveryService discovery{[this](const QString &serviceType) -> std::unique_ptr<DnsSdBrowser> {
-        if (!isDiscoveryReleased)
-            return nullptr;
+    // Browses through avahi-daemon. The services are made once the window's first frame is on
+    // screen (the program loads the composer library only then), so browsing, like the rest of the
+    // view model's launch, comes after it.
+    DeviceDiscoveryService discovery{[](const QString &serviceType) -> std::unique_ptr<DnsSdBrowser> {
         return std::make_unique<AvahiDnsSdBrowser>(serviceType);
     }};
     std::unique_ptr<ComposerViewModel> viewModel;
@@ -49,8 +47,6 @@ struct TolvaneApp::Services
     Services()
     {
         StoreFiles::tightenPrivateFiles({defaults.fileName()});
-        // A restored draft's photo is decoded once the first frame is on screen.
-        draftStore.holdPreviews();
         ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
                                           trustedPhoneStore, pairingCodeStore,  sender,
                                           polisher,          defaults,          discovery};
@@ -107,11 +103,6 @@ void TolvaneApp::finishLaunch()
         return;
     m_hasFinishedLaunch = true;
     putIconIntoTray();
-    if (m_services) {
-        m_services->draftStore.releasePreviews();
-        m_services->isDiscoveryReleased = true;
-        m_services->discovery.start();
-    }
     Q_EMIT launchFinished();
 }
 

@@ -27,8 +27,9 @@ public:
 
     // Opens the composer under the splash, and puts the icon into the tray when there is one.
     // Without `showWindow` only the tray icon appears; the window comes with showComposer().
-    // What the first frame does not need (the tray icon, browsing for phones) comes once it is on
-    // screen, or on the next turn of the event loop in the tray; launchFinished() tells when.
+    // What the first frame does not need (the tray icon; the program's socket and bus wait for
+    // launchFinished() too) comes once it is on screen, or on the next turn of the event loop in
+    // the tray.
     void start(bool showWindow = true);
     // The same around a window the launch has already put on screen (made by ComposerFrame) with
     // its splash over it, or with the splash gone already (null). The shell owns the window from

@@ -95,27 +95,6 @@ std::optional<LoadedDraft> DraftStore::load(StoreLoadReport *report, Preview pre
 
 void DraftStore::decodePreview(const QByteArray &photoData, PreviewDecoded done)
 {
-    if (m_arePreviewsHeld) {
-        m_heldPreviews.append({photoData, std::move(done)});
-        return;
-    }
-    startDecoding(photoData, std::move(done));
-}
-
-void DraftStore::holdPreviews()
-{
-    m_arePreviewsHeld = true;
-}
-
-void DraftStore::releasePreviews()
-{
-    m_arePreviewsHeld = false;
-    for (auto &[photoData, done] : std::exchange(m_heldPreviews, {}))
-        startDecoding(photoData, std::move(done));
-}
-
-void DraftStore::startDecoding(const QByteArray &photoData, PreviewDecoded done)
-{
     QThreadPool::globalInstance()->start([photoData, done = std::move(done)]() mutable {
         QImage image;
         std::optional<QImage> preview;

@@ -5,12 +5,10 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QList>
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 // A restored draft. The photo bytes and the preview come together or not at all, unless the
 // preview was left to decodePreview.
@@ -46,12 +44,7 @@ public:
     // handed to `done` on the main thread, through the application's event queue. `done` must see
     // for itself whether whoever asked is still there. Main thread only.
     using PreviewDecoded = std::function<void(const std::optional<QImage> &preview)>;
-    void decodePreview(const QByteArray &photoData, PreviewDecoded done);
-    // While previews are held, asking for one only notes it; the release starts what was asked.
-    // The app holds them until its window's first frame is on screen: a decode meanwhile (the
-    // image plugin's start, megapixels) slows the window down.
-    void holdPreviews();
-    void releasePreviews();
+    static void decodePreview(const QByteArray &photoData, PreviewDecoded done);
     // The photo file did not decode after all (decodePreview gave nothing): kept aside like any
     // other unreadable file, and gone from its place.
     void keepUndecodablePhoto(StoreLoadReport *report) const;
@@ -62,9 +55,6 @@ public:
 
 private:
     QString filePath(const QString &name) const;
-    static void startDecoding(const QByteArray &photoData, PreviewDecoded done);
 
     DirectoryProvider m_directory;
-    bool m_arePreviewsHeld = false;
-    QList<std::pair<QByteArray, PreviewDecoded>> m_heldPreviews;
 };

@@ -176,8 +176,8 @@ void ComposerDraft::restoreIfNeeded()
     if (loaded->photoData && draft.photoMetadata) {
         const QByteArray photoData = *loaded->photoData;
         m_photo.setPhoto(AttachedPhoto{QImage(), photoData, *draft.photoMetadata});
-        m_store.decodePreview(photoData, [self = QPointer<ComposerDraft>(this),
-                                          photoData](const std::optional<QImage> &preview) {
+        DraftStore::decodePreview(photoData, [self = QPointer<ComposerDraft>(this),
+                                              photoData](const std::optional<QImage> &preview) {
             if (self)
                 self->applyRestoredPreview(photoData, preview);
         });

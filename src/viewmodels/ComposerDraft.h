@@ -96,7 +96,7 @@ private:
     // Loads a version into the editor: replaces `text` without mirroring it into either version.
     void replaceTextSilently(const QString &text);
     // The restored photo is attached at once, its bytes and metadata; its preview follows from a
-    // pool thread (decoding it took tens of milliseconds before the window's first frame). Bytes
+    // pool thread (decoding it here held the launch up by tens of milliseconds). Bytes
     // that turn out to be no image are kept aside and the photo goes, as a load would have done.
     void applyRestoredPreview(const QByteArray &photoData, const std::optional<QImage> &preview);
 

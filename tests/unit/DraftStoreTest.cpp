@@ -286,19 +286,14 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("draft_photo.jpg")));
     }
 
-    // Held previews are decoded only once released, and handed over on this thread; bytes that
-    // are no image give nothing.
-    void heldPreviews_areDecodedOnRelease()
+    // Previews are decoded elsewhere and handed over on this thread, through its event loop;
+    // bytes that are no image give nothing.
+    void decodePreview_handsThePreviewOverThroughTheEventLoop()
     {
         QList<std::optional<QImage>> decoded;
-        m_store->holdPreviews();
         for (const QByteArray &bytes : {tinyJpeg(), QByteArray("not a jpeg")})
-            m_store->decodePreview(bytes,
-                                   [&](const std::optional<QImage> &preview) { decoded.append(preview); });
-        QTest::qWait(100);
-        QVERIFY(decoded.isEmpty());
-
-        m_store->releasePreviews();
+            DraftStore::decodePreview(bytes,
+                                      [&](const std::optional<QImage> &preview) { decoded.append(preview); });
         QTRY_COMPARE_WITH_TIMEOUT(decoded.size(), 2, 2000);
         QImage expected;
         QVERIFY(expected.loadFromData(tinyJpeg()));
