@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -23,6 +24,8 @@ namespace {
 const QString kFolderName = QStringLiteral("TolvaneMac");
 const QString kKeptInfix = QStringLiteral(".unreadable-");
 constexpr int kKeptCopies = 3;
+// The counter within one second runs -01 to -99: two digits, so the names sort as they count.
+constexpr int kMaximumCounter = 99;
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kFolderMode = 0700;
 
@@ -60,7 +63,8 @@ std::expected<void, QString> mayReplace(const QString &path)
 {
     if (!isUnkept(path))
         return {};
-    if (auto kept = keepAside(path); !kept)
+    // A file gone meanwhile leaves nothing to protect: the write may go ahead.
+    if (auto kept = keepAside(path); !kept && isUnkept(path))
         return std::unexpected(
             QStringLiteral("an unreadable file could not be kept aside (%1)").arg(kept.error()));
     return {};
@@ -100,16 +104,132 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// Where a copy stands among the copies of its file: its UTC second, then its counter within it.
+struct KeptPlace
+{
+    QDateTime stamp;
+    int counter = 0;
+};
+
+// The part after "<name>.unreadable-" of a name this code makes: yyyyMMddTHHmmssZ[-NN].
+std::optional<KeptPlace> parseKeptSuffix(const QString &suffix)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8})T(\\d{6})Z(?:-(\\d\\d))?$"));
+    const QRegularExpressionMatch match = pattern.match(suffix);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(match.captured(1), QStringLiteral("yyyyMMdd"));
+    const QTime time = QTime::fromString(match.captured(2), QStringLiteral("HHmmss"));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return KeptPlace{QDateTime(date, time, Qt::UTC), match.hasCaptured(3) ? match.captured(3).toInt() : 0};
+}
+
+QString keptName(const QString &fileName, const KeptPlace &place)
+{
+    QString name = fileName + kKeptInfix + place.stamp.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (place.counter > 0)
+        name += QStringLiteral("-%1").arg(place.counter, 2, 10, QLatin1Char('0'));
+    return name;
+}
+
+// The first place that sorts after `place`: the next counter, or the next second after the last.
+KeptPlace nextPlace(KeptPlace place)
+{
+    if (place.counter < kMaximumCounter) {
+        ++place.counter;
+    } else {
+        place.stamp = place.stamp.addSecs(1);
+        place.counter = 0;
+    }
+    return place;
+}
+
+// The copies of the file at `path`, oldest first (the names sort as their times do). Only names
+// of the form made here count: anything else in the folder is neither ordered by nor pruned.
 QStringList keptCopies(const QString &path)
 {
     const QFileInfo info(path);
     const QString prefix = info.fileName() + kKeptInfix;
-    QStringList names =
-        QDir(info.absolutePath())
-            .entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
-    // The suffix is a UTC time (and a counter within one second): newest sorts last.
+    QStringList names = QDir(info.absolutePath())
+                            .entryList({prefix + QLatin1Char('*')},
+                                       QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeIf([&](const QString &name) { return !parseKeptSuffix(name.mid(prefix.size())); });
     std::sort(names.begin(), names.end());
     return names;
+}
+
+struct KeepFailure
+{
+    QString reason;
+    bool isGone = false; // nothing at the path: nothing to keep, nothing to protect
+};
+
+std::expected<QString, KeepFailure> makeKeptCopy(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray original = native(path);
+    struct stat before
+    {
+    };
+    if (::lstat(original.constData(), &before) != 0) {
+        const int error = errno;
+        return std::unexpected(KeepFailure{systemError(error), error == ENOENT});
+    }
+
+    // The new copy must sort after every copy there is, whatever the clock says: pruning keeps
+    // the last three names, and a copy sorting before a copy stamped in the future (the clock set
+    // back, a folder from another machine) would be the first to go.
+    KeptPlace place{QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC), 0};
+    const QStringList existing = keptCopies(path);
+    if (!existing.isEmpty()) {
+        const KeptPlace newest =
+            *parseKeptSuffix(existing.last().mid(info.fileName().size() + kKeptInfix.size()));
+        if (newest.stamp >= place.stamp)
+            place = nextPlace(newest);
+    }
+    for (int attempt = 0; attempt <= kMaximumCounter; ++attempt, place = nextPlace(place)) {
+        if (place.stamp.date().year() > 9999)
+            return std::unexpected(
+                KeepFailure{QStringLiteral("no file name left that sorts after %1").arg(existing.last())});
+        const QString name = keptName(info.fileName(), place);
+        const QByteArray copy = native(QDir(info.absolutePath()).filePath(name));
+        // A second name for the same bytes: nothing is copied, and the file itself stays in place
+        // until its successor replaces it. Where hard links are not to be had, the file moves.
+        bool moved = false;
+        if (::link(original.constData(), copy.constData()) != 0) {
+            const int error = errno;
+            if (error == EEXIST)
+                continue;
+            if (error == ENOENT)
+                return std::unexpected(KeepFailure{systemError(error), true});
+            if (::rename(original.constData(), copy.constData()) != 0) {
+                const int renameError = errno;
+                return std::unexpected(KeepFailure{systemError(renameError), renameError == ENOENT});
+            }
+            moved = true;
+        }
+        // Only what is on disk under the new name counts as kept: the same kind of file, every byte.
+        struct stat kept
+        {
+        };
+        if (::lstat(copy.constData(), &kept) != 0 || (kept.st_mode & S_IFMT) != (before.st_mode & S_IFMT) ||
+            kept.st_size != before.st_size) {
+            // A link of ours goes again; a moved file stays under its new name, as it is.
+            if (!moved)
+                ::unlink(copy.constData());
+            return std::unexpected(
+                KeepFailure{QStringLiteral("the copy %1 does not match the file").arg(name)});
+        }
+        // Only a regular file's mode: chmod on a kept link would change what it points at.
+        if (S_ISREG(kept.st_mode))
+            ::chmod(copy.constData(), kFileMode);
+        // The new name reaches the disk before anything replaces the file.
+        if (auto synced = syncDirectory(info.absolutePath()); !synced)
+            return std::unexpected(KeepFailure{synced.error()});
+        return name;
+    }
+    return std::unexpected(KeepFailure{QStringLiteral("every name for a copy is taken")});
 }
 
 } // namespace
@@ -235,48 +355,16 @@ ReadResult read(const QString &path, qint64 maximumBytes)
 
 std::expected<QString, QString> keepAside(const QString &path)
 {
-    const QFileInfo info(path);
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = info.fileName() + kKeptInfix + stamp;
-    QString name;
-    int error = 0;
-    // The names sort oldest first, so a new copy must sort after every copy there is (a name freed
-    // by pruning within the same second is not reused).
-    const QStringList existing = keptCopies(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = attempt == 0 ? base : base + QStringLiteral("-%1").arg(attempt, 2, 10, QLatin1Char('0'));
-        if (!existing.isEmpty() && name <= existing.last())
-            continue;
-        const QByteArray copy = native(QDir(info.absolutePath()).filePath(name));
-        // A second name for the same bytes: nothing is copied, and the file itself stays in place
-        // until its successor replaces it. Where hard links are not to be had, the file moves.
-        error = ::link(native(path).constData(), copy.constData()) == 0 ? 0 : errno;
-        if (error == EEXIST)
-            continue;
-        if (error != 0 && error != ENOENT && ::rename(native(path).constData(), copy.constData()) == 0)
-            error = 0;
-        // Only a regular file's mode: chmod on a kept link would change what it points at.
-        struct stat kept
-        {
-        };
-        if (error == 0 && ::lstat(copy.constData(), &kept) == 0 && S_ISREG(kept.st_mode))
-            ::chmod(copy.constData(), kFileMode);
-        break;
-    }
-    if (error == ENOENT) {
-        // Gone already: there is nothing left to keep or to protect.
-        setUnkept(path, false);
-        return std::unexpected(systemError(error));
-    }
-    if (error != 0) {
-        setUnkept(path, true);
-        return std::unexpected(systemError(error));
-    }
-    setUnkept(path, false);
+    auto kept = makeKeptCopy(path);
+    // A file gone already has nothing left to keep or to protect.
+    setUnkept(path, !kept && !kept.error().isGone);
+    if (!kept)
+        return std::unexpected(kept.error().reason);
+    const QString folder = QFileInfo(path).absolutePath();
     const QStringList copies = keptCopies(path);
     for (qsizetype i = 0; i + kKeptCopies < copies.size(); ++i)
-        QFile::remove(QDir(info.absolutePath()).filePath(copies.at(i)));
-    return name;
+        QFile::remove(QDir(folder).filePath(copies.at(i)));
+    return *kept;
 }
 
 void remove(const QString &path)

@@ -42,11 +42,13 @@ struct ReadResult
 // reading from it, so a read never blocks and never takes in more than the bound.
 ReadResult read(const QString &path, qint64 maximumBytes);
 
-// Keeps the file at `path` beside itself as "<name>.unreadable-<UTC time>" (for example
+// Keeps the file at `path` beside itself as "<name>.unreadable-<UTC time>[-NN]" (for example
 // draft.json.unreadable-20261230T094501Z) before the caller replaces it, and keeps only the three
-// newest such copies of that file. The copy is the original bytes. Returns the copy's file name.
-// While a copy could not be made, write() and remove() refuse to touch `path`: a file that does not
-// decode is never destroyed.
+// newest such copies of that file (the names that sort last). The new name sorts after every copy
+// there is, also one stamped later than the clock says now. Returns the copy's file name only once
+// the copy is on disk with the original's bytes; otherwise an error, and the file is left as it
+// is. While a copy could not be made, write() and remove() refuse to touch `path`: a file that does
+// not decode is never destroyed.
 std::expected<QString, QString> keepAside(const QString &path);
 
 // Deletes the file; a missing file or a failure is ignored.

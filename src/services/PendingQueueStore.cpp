@@ -74,6 +74,7 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
             item.payload.photo->jpegBase64 = document->resolve(item.payload.photo->jpegBase64);
     if (salvaged->failed > 0) {
         // The copy keeps the unreadable moments as they were; the file keeps the readable ones.
+        // Without a copy on disk the file is not rewritten: the unreadable ones would be lost.
         if (report)
             report->unreadableElements = salvaged->failed;
         if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable items").arg(salvaged->failed),

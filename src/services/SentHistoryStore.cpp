@@ -83,6 +83,7 @@ QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
     if (salvaged->failed > 0) {
         if (report)
             report->unreadableElements = salvaged->failed;
+        // Rewritten with the readable ones only once the file as it was is kept aside.
         if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable records").arg(salvaged->failed),
                                        report))
             save(path, salvaged->items);

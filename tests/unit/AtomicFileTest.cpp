@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +142,86 @@ private Q_SLOTS:
         const QStringList left = QDir(m_dir).entryList({QStringLiteral("pending_queue.json.unreadable-*")},
                                                        QDir::Files, QDir::Name);
         QCOMPARE(left, kept.mid(2));
+    }
+
+    // Copies stamped later than now (the clock went back, or the folder came from another
+    // machine): the new copy still sorts after all of them, so it is the one pruning spares.
+    void keepAside_sortsAfterEveryCopyWhateverTheClock_data()
+    {
+        QTest::addColumn<QStringList>("stamps");
+        QTest::newRow("one from the future") << QStringList{QStringLiteral("20991231T235959Z")};
+        QTest::newRow("the last counter of a future second")
+            << QStringList{QStringLiteral("20991231T235959Z"), QStringLiteral("20991231T235959Z-99")};
+        QTest::newRow("three from the future")
+            << QStringList{QStringLiteral("20990101T000000Z"), QStringLiteral("20990101T000000Z-01"),
+                           QStringLiteral("20990101T000000Z-02")};
+        QTest::newRow("one far in the past") << QStringList{QStringLiteral("19700101T000000Z")};
+    }
+    void keepAside_sortsAfterEveryCopyWhateverTheClock()
+    {
+        QFETCH(QStringList, stamps);
+        const QString target = path(QStringLiteral("sent_history.json"));
+        const QString prefix = QStringLiteral("sent_history.json.unreadable-");
+        QStringList before;
+        for (const QString &stamp : stamps) {
+            writeFile(path(prefix + stamp), stamp.toLatin1());
+            before.append(prefix + stamp);
+        }
+        writeFile(target, "damaged");
+
+        const auto name = AtomicFile::keepAside(target);
+        QVERIFY2(name, qPrintable(name.error()));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^sent_history\\.json\\.unreadable-\\d{8}T\\d{6}Z(-\\d\\d)?$"))
+                .match(*name)
+                .hasMatch(),
+            qPrintable(*name));
+        for (const QString &older : before)
+            QVERIFY2(*name > older, qPrintable(*name + QStringLiteral(" <= ") + older));
+        QCOMPARE(readFile(path(*name)), QByteArray("damaged"));
+        QVERIFY(AtomicFile::write(target, "replaced"));
+        QCOMPARE(readFile(path(*name)), QByteArray("damaged"));
+        const QStringList left = QDir(m_dir).entryList({prefix + QLatin1Char('*')}, QDir::Files, QDir::Name);
+        QCOMPARE(left, (before + QStringList{*name}).mid(std::max<qsizetype>(0, before.size() - 2)));
+    }
+
+    // Nothing may happen to a damaged file while no copy of it can be made: it is not moved,
+    // replaced or deleted, and no copy is claimed.
+    void keepAside_withoutAPossibleCopy_leavesTheFile_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("read-only folder") << true << QString();
+        QTest::newRow("read-only folder, a copy from the future")
+            << true << QStringLiteral("draft.json.unreadable-20991231T235959Z");
+        QTest::newRow("no later name left")
+            << false << QStringLiteral("draft.json.unreadable-99991231T235959Z-99");
+    }
+    void keepAside_withoutAPossibleCopy_leavesTheFile()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, existing);
+        const QString target = path(QStringLiteral("draft.json"));
+        writeFile(target, "damaged");
+        if (!existing.isEmpty())
+            writeFile(path(existing), "older");
+        const QStringList before = QDir(m_dir).entryList(QDir::Files, QDir::Name);
+        ReadOnlyFolder folder(m_dir);
+        QString whyNot;
+        if (readOnly && !folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+
+        const auto kept = AtomicFile::keepAside(target);
+        QVERIFY(!kept);
+        QVERIFY(!kept.error().isEmpty());
+        folder.makeWritable();
+        if (!readOnly) {
+            // The folder takes writes, yet the file is still not replaced or removed.
+            QVERIFY(!AtomicFile::write(target, "new"));
+            AtomicFile::remove(target);
+        }
+        QCOMPARE(readFile(target), QByteArray("damaged"));
+        QCOMPARE(QDir(m_dir).entryList(QDir::Files, QDir::Name), before);
     }
 
     void keepAside_nameCarriesTheUtcTime()

@@ -156,6 +156,35 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path("draft.json")));
     }
 
+    // The draft is removed from its place only once its copy is on disk under the reported name.
+    void load_badFile_isRemovedOnlyOnceKept_data()
+    {
+        QTest::addColumn<QString>("existingCopy");
+        QTest::addColumn<bool>("canKeep");
+        QTest::newRow("a copy from the future")
+            << QStringLiteral("draft.json.unreadable-20991231T235959Z") << true;
+        QTest::newRow("no later name left")
+            << QStringLiteral("draft.json.unreadable-99991231T235959Z-99") << false;
+    }
+    void load_badFile_isRemovedOnlyOnceKept()
+    {
+        QFETCH(QString, existingCopy);
+        QFETCH(bool, canKeep);
+        QDir().mkpath(m_dir);
+        writeFile(path("draft.json"), "damaged");
+        writeFile(QDir(m_dir).filePath(existingCopy), "older");
+        StoreLoadReport report;
+        QVERIFY(!m_store->load(&report));
+        QCOMPARE(report.keptAs.has_value(), canKeep);
+        if (canKeep) {
+            QVERIFY(*report.keptAs > existingCopy);
+            QCOMPARE(readAll(QDir(m_dir).filePath(*report.keptAs)), QByteArray("damaged"));
+            QVERIFY(!QFile::exists(path("draft.json")));
+        } else {
+            QCOMPARE(readAll(path("draft.json")), QByteArray("damaged"));
+        }
+    }
+
     // Nothing here may block, be followed, or be read into memory; the test's timeout catches a
     // read that waits on the FIFO or drinks from /dev/zero.
     void load_hostileFiles_areKeptAsideWithoutReading_data()

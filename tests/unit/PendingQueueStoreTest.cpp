@@ -1,6 +1,7 @@
 #include "services/PendingQueueStore.h"
 
 #include "services/MomentSendError.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/StdoutCapture.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 #include <sys/stat.h>
 
@@ -82,6 +84,13 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Before any store starts a thread; a test that cannot have it skips with the reason.
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -295,6 +304,62 @@ private Q_SLOTS:
         StoreLoadReport again;
         QCOMPARE(store().loadAll(&again), items);
         QVERIFY(!again.hasNotice());
+    }
+
+    // The damaged moment's bytes stay on disk: in a copy that really exists before the good
+    // moments are rewritten, or, while no copy can be made, in the file itself, which a later
+    // save does not replace either.
+    void loadOneBadItem_keepsItsBytesBeforeRewriting_data()
+    {
+        QTest::addColumn<QString>("existingCopy");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("canKeep");
+        QTest::newRow("a copy from the future")
+            << QStringLiteral("pending_queue.json.unreadable-20991231T235959Z") << false << true;
+        QTest::newRow("no later name left")
+            << QStringLiteral("pending_queue.json.unreadable-99991231T235959Z-99") << false << false;
+        QTest::newRow("read-only folder") << QString() << true << false;
+    }
+    void loadOneBadItem_keepsItsBytesBeforeRewriting()
+    {
+        QFETCH(QString, existingCopy);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, canKeep);
+        const QList<PendingMomentItem> items = makeItems(3);
+        const auto array = JsonForms::encodeArray(
+            items, [](const PendingMomentItem &item) { return item.toJson(DateForm::Iso); });
+        QByteArray bytes = JsonForms::compact(*array);
+        bytes.insert(1, R"({"payload":{"body":"damaged"}},)");
+        const QString path = store().queueFilePath();
+        writeFile(path, bytes);
+        if (!existingCopy.isEmpty())
+            writeFile(QDir(m_folder).filePath(existingCopy), "older");
+        const auto damagedOnDisk = [&] {
+            const QStringList names = QDir(m_folder).entryList(QDir::Files);
+            return std::ranges::any_of(
+                names, [&](const QString &name) { return readFile(QDir(m_folder).filePath(name)) == bytes; });
+        };
+
+        ReadOnlyFolder folder(m_folder);
+        QString whyNot;
+        if (readOnly && !folder.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        StoreLoadReport report;
+        QCOMPARE(store().loadAll(&report), items);
+        folder.makeWritable();
+        QCOMPARE(report.unreadableElements, 1);
+        if (canKeep) {
+            QVERIFY(report.keptAs);
+            QVERIFY(*report.keptAs > existingCopy);
+            QCOMPARE(readFile(QDir(m_folder).filePath(*report.keptAs)), bytes);
+            QCOMPARE(store().loadAll(), items);
+        } else {
+            QVERIFY(!report.keptAs);
+            QCOMPARE(readFile(path), bytes);
+        }
+        // The composer's next save of what it loaded.
+        store().saveAll(items);
+        QVERIFY(damagedOnDisk());
     }
 
     void unreadableFile_isEmptyWithoutBlocking_data()

@@ -150,6 +150,27 @@ private Q_SLOTS:
         QVERIFY(!again.hasNotice());
     }
 
+    // A copy stamped later than now (the clock went back): the new copy still sorts after it and
+    // holds the damaged record before the good ones are rewritten.
+    void loadBadRecord_withACopyFromTheFuture_keepsItsBytes()
+    {
+        const QList<SentMomentRecord> records = makeRecords(2);
+        QByteArray bytes = encode(records);
+        bytes.insert(1, R"({"body":"damaged"},)");
+        const QString path = store().historyFilePath();
+        writeFile(path, bytes);
+        const QString future = QStringLiteral("sent_history.json.unreadable-20991231T235959Z-99");
+        writeFile(QDir(m_folder).filePath(future), "older");
+
+        StoreLoadReport report;
+        QCOMPARE(store().loadAll(&report), records);
+        QVERIFY(report.keptAs);
+        QVERIFY(*report.keptAs > future);
+        QCOMPARE(readFile(QDir(m_folder).filePath(*report.keptAs)), bytes);
+        QCOMPARE(readFile(QDir(m_folder).filePath(future)), QByteArray("older"));
+        QCOMPARE(store().loadAll(), records);
+    }
+
     void save_createsMissingFolder()
     {
         const QString nested = m_dir.filePath(QStringLiteral("gone/with/parents"));
