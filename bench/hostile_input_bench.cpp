@@ -5,6 +5,7 @@
 // Counters: total_ms until the composer is idle again, stall_ms the longest the main thread went
 // without handling events, peak_mib the growth of the process's peak resident memory.
 #include "platform/LocalModelServerClient.h"
+#include "platform/StoredSettings.h"
 #include "services/MomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "support/BenchComposer.h"
@@ -59,7 +60,7 @@ void BM_PolishAnswer(benchmark::State &state)
         server->setChatStreamedContent(contentBytes);
 
         ComposerTestRig rig;
-        rig.defaults.setString(LocalModelServerClient::endpointKey, server->baseUrl().toString());
+        rig.defaults.setString(StoredSettings::localModelEndpoint.key(), server->baseUrl().toString());
         LocalModelServerClient client(rig.defaults);
         MomentPolisher polisher(client);
         ComposerDependencies dependencies{rig.draftStore,

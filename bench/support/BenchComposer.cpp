@@ -1,15 +1,10 @@
 #include "BenchComposer.h"
 
 #include "BenchFixtures.h"
+#include "platform/StoredSettings.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
-
-namespace {
-
-const QString kAutoFlushKey = QStringLiteral("tolvane.mac.autoFlushOnConnect");
-
-} // namespace
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
@@ -29,7 +24,7 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 BenchComposer::BenchComposer(MomentSender &sender, quint16 port,
                              const std::function<void(ComposerTestRig &)> &arrange)
 {
-    m_rig.defaults.setBoolean(kAutoFlushKey, false);
+    StoredSettings::autoFlushOnConnect.setValue(m_rig.defaults, false);
     const QString phoneId = QLatin1String(kPhoneId);
     m_rig.trustedPhoneStore.trust(phoneId, QStringLiteral("Bench Phone"),
                                   QLatin1String(BenchFixtures::kPhoneSimCode));

@@ -1,6 +1,7 @@
 #include "platform/LocalModelServerClient.h"
 
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 
 #include <QCoroNetworkReply>
 #include <QHostAddress>
@@ -18,10 +19,6 @@
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
-
-const QString LocalModelServerClient::endpointKey = u"tolvane.mac.localModel.endpoint"_s;
-const QString LocalModelServerClient::modelKey = u"tolvane.mac.localModel.name"_s;
-const QString LocalModelServerClient::timeoutSecondsKey = u"tolvane.mac.localModel.timeoutSeconds"_s;
 
 namespace {
 
@@ -204,17 +201,14 @@ LocalModelServerClient::~LocalModelServerClient() = default;
 
 int LocalModelServerClient::timeoutSeconds() const
 {
-    const std::optional<QString> text = m_defaults.string(timeoutSecondsKey);
-    if (!text)
-        return defaultTimeoutSeconds;
-    bool ok = false;
-    const int seconds = text->trimmed().toInt(&ok);
-    if (!ok || seconds <= 0) {
-        qCWarning(lcModel).noquote() << timeoutSecondsKey << "is not a positive number of seconds:" << *text
-                                     << "- using" << defaultTimeoutSeconds;
-        return defaultTimeoutSeconds;
+    const auto &setting = StoredSettings::localModelTimeoutSeconds;
+    const std::optional<int> seconds = setting.stored(m_defaults);
+    if (!seconds && setting.isStored(m_defaults)) {
+        qCWarning(lcModel).noquote() << setting.key() << "is not a number of seconds from"
+                                     << setting.bounds()->first << "to" << setting.bounds()->second
+                                     << "- using" << setting.defaultValue();
     }
-    return seconds;
+    return seconds.value_or(setting.defaultValue());
 }
 
 std::chrono::milliseconds LocalModelServerClient::timeout() const
@@ -245,11 +239,12 @@ QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std:
 QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveTarget(std::stop_token stop)
 {
     QList<QUrl> candidates;
-    const std::optional<QString> endpointText = m_defaults.string(endpointKey);
+    const std::optional<QString> endpointText = StoredSettings::localModelEndpoint.stored(m_defaults);
     if (endpointText && !endpointText->trimmed().isEmpty()) {
         const std::optional<QUrl> endpoint = parseEndpoint(*endpointText);
         if (!endpoint) {
-            qCWarning(lcModel).noquote() << endpointKey << "is not an http(s) URL:" << *endpointText;
+            qCWarning(lcModel).noquote()
+                << StoredSettings::localModelEndpoint.key() << "is not an http(s) URL:" << *endpointText;
             co_return std::unexpected(LanguageModelUnavailableReason::Other);
         }
         candidates.append(*endpoint);
@@ -257,7 +252,7 @@ QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveT
         candidates = m_fallbackEndpoints;
     }
 
-    std::optional<QString> model = m_defaults.string(modelKey);
+    std::optional<QString> model = StoredSettings::localModelName.stored(m_defaults);
     if (model) {
         *model = model->trimmed();
         if (model->isEmpty())

@@ -14,19 +14,13 @@ class Settings;
 
 // The language model of a model server on this machine that speaks the OpenAI-compatible
 // chat-completions API (llama-server, Ollama, LM Studio, ...). Which server and which model come
-// from the settings; without them the usual local addresses are tried and the server's first
-// model is taken. Everything is asynchronous on the caller's thread: nothing here blocks.
+// from the settings (StoredSettings::localModel…; the endpoint is a base URL such as
+// "http://127.0.0.1:8080/v1", and "/models" and "/chat/completions" go after it); without them the usual
+// local addresses are tried and the server's first model is taken. Everything is asynchronous on the caller's
+// thread: nothing here blocks.
 class LocalModelServerClient final : public LanguageModel
 {
 public:
-    // A base URL such as "http://127.0.0.1:8080/v1"; "/models" and "/chat/completions" go after it.
-    static const QString endpointKey;
-    // A model id as the server lists it.
-    static const QString modelKey;
-    // Whole seconds one answer may take; a server that never answers must not keep the composer
-    // polishing for ever.
-    static const QString timeoutSecondsKey;
-    static constexpr int defaultTimeoutSeconds = 120;
     // Most bytes read of any reply. A moment's rewrite is a few kilobytes; a server that sends on
     // past this is cut off at once rather than read (and parsed, and shown) in full.
     static constexpr qsizetype maxReplyBytes = qsizetype{256} * 1024;

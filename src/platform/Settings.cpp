@@ -45,13 +45,22 @@ QString Settings::fileName() const
     return m_settings.fileName();
 }
 
+void Settings::refresh() const
+{
+    // QSettings answers from what it read last; sync() reads the file again when its size or time
+    // changed (a stat otherwise) and merges this process's own changes, key by key, on top.
+    m_settings.sync();
+}
+
 bool Settings::contains(const QString &key) const
 {
+    refresh();
     return m_settings.contains(key);
 }
 
 std::optional<QString> Settings::string(const QString &key) const
 {
+    refresh();
     const QVariant value = m_settings.value(key);
     if (!value.isValid() || value.typeId() != QMetaType::QString)
         return std::nullopt;
@@ -60,6 +69,7 @@ std::optional<QString> Settings::string(const QString &key) const
 
 std::optional<bool> Settings::boolean(const QString &key) const
 {
+    refresh();
     const QVariant value = m_settings.value(key);
     if (!value.isValid())
         return std::nullopt;
@@ -74,6 +84,7 @@ std::optional<bool> Settings::boolean(const QString &key) const
 
 std::optional<QByteArray> Settings::data(const QString &key) const
 {
+    refresh();
     const QVariant value = m_settings.value(key);
     if (!value.isValid() || value.typeId() != QMetaType::QByteArray)
         return std::nullopt;

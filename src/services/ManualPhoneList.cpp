@@ -1,6 +1,7 @@
 #include "services/ManualPhoneList.h"
 
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/L10n.h"
 #include "services/MomentSender.h"
@@ -61,11 +62,6 @@ QString problemMessage(PhoneAddress::Problem problem)
 }
 
 } // namespace
-
-QString ManualPhoneList::settingsKey()
-{
-    return QStringLiteral("tolvane.mac.manualPhones.v1");
-}
 
 ManualPhoneList::ManualPhoneList(Settings &defaults, MomentSender &sender, DeviceDiscoveryService &discovery,
                                  Resolver resolver, QObject *parent)
@@ -214,7 +210,7 @@ void ManualPhoneList::publish()
 void ManualPhoneList::load()
 {
     // Unreadable means none; the value stays as it is until the user adds or removes an entry.
-    const std::optional<QByteArray> stored = m_defaults.data(settingsKey());
+    const std::optional<QByteArray> stored = StoredSettings::manualPhones.stored(m_defaults);
     if (!stored)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(*stored);
@@ -233,7 +229,7 @@ void ManualPhoneList::persist()
     QJsonArray array;
     for (const PhoneAddress &address : std::as_const(m_addresses))
         array.append(address.text());
-    m_defaults.setData(settingsKey(), QJsonDocument(array).toJson(QJsonDocument::Compact));
+    StoredSettings::manualPhones.setValue(m_defaults, QJsonDocument(array).toJson(QJsonDocument::Compact));
     m_defaults.sync();
 }
 

@@ -36,8 +36,6 @@ public:
     // The addresses a host name stands for, empty when it does not resolve.
     using Resolver = std::function<QCoro::Task<QList<QHostAddress>>(QString host)>;
 
-    static QString settingsKey();
-
     // Without a resolver, names go through the system's resolver.
     ManualPhoneList(Settings &defaults, MomentSender &sender, DeviceDiscoveryService &discovery,
                     Resolver resolver = {}, QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "models/LongStringJson.h"
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "services/HttpExchange.h"
 #include "services/L10n.h"
 
@@ -209,13 +210,13 @@ MomentSenderService::MomentSenderService(Settings &defaults, MomentSenderLimits 
 
 QString MomentSenderService::macClientId()
 {
-    const QString key = QLatin1String(kClientIdKey);
     // The id goes into a header line as it is; anything but a UUID (an edited file, a line break)
     // is replaced rather than sent.
-    if (const auto stored = m_defaults.string(key); stored && JsonForms::parseUuid(*stored))
+    if (const auto stored = StoredSettings::clientId.stored(m_defaults);
+        stored && JsonForms::parseUuid(*stored))
         return *stored;
     QString fresh = JsonForms::uuidText(QUuid::createUuid());
-    m_defaults.setString(key, fresh);
+    StoredSettings::clientId.setValue(m_defaults, fresh);
     m_defaults.sync();
     return fresh;
 }

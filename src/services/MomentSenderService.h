@@ -24,8 +24,6 @@ class MomentSenderService final : public MomentSender
 public:
     // The Host line names this fixed name; the phone does not look at it.
     static constexpr const char *kHostName = "tolvane-inbox.local";
-    // Where this computer's id lives in the settings.
-    static constexpr const char *kClientIdKey = "tolvane.mac.clientId";
 
     explicit MomentSenderService(Settings &defaults, MomentSenderLimits limits = {});
 

@@ -2,12 +2,7 @@
 
 #include "platform/CredentialStore.h"
 #include "platform/Settings.h"
-
-namespace {
-
-const QString kLegacyDefaultsKey = QStringLiteral("tolvane.mac.pairingPin");
-
-} // namespace
+#include "platform/StoredSettings.h"
 
 PairingCodeStore::PairingCodeStore(Settings &defaults, CredentialStore &credentials)
     : m_defaults(defaults)
@@ -26,11 +21,11 @@ QString PairingCodeStore::credentialAccount()
 
 QString PairingCodeStore::load()
 {
-    if (const std::optional<QString> legacy = m_defaults.string(kLegacyDefaultsKey)) {
+    if (const std::optional<QString> legacy = StoredSettings::legacyPairingCode.stored(m_defaults)) {
         // The defaults keep the code until the credential store has it, so a refused write is
         // retried on the next launch instead of losing the code.
         if (m_credentials.write(credentialService(), credentialAccount(), *legacy)) {
-            m_defaults.remove(kLegacyDefaultsKey);
+            StoredSettings::legacyPairingCode.remove(m_defaults);
             m_defaults.sync();
         }
         return *legacy;

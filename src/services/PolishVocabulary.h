@@ -42,10 +42,6 @@ struct SyncedPolishConfig
     PolishLevel level = PolishLevel::Moderate;
     PersonalStyle style = PersonalStyle::Default;
 
-    // The user-defaults keys the pair is kept under.
-    inline static const QString kLevelKey = QStringLiteral("tolvane.mac.syncedPolishLevel");
-    inline static const QString kStyleKey = QStringLiteral("tolvane.mac.syncedPersonalStyle");
-
     // Reads a stored or received pair of raw values; each missing or unrecognised one falls back
     // on its own.
     static SyncedPolishConfig fromRawValues(const std::optional<QString> &level,

@@ -2,14 +2,12 @@
 
 #include "platform/CredentialStore.h"
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString kDefaultsKey = QStringLiteral("tolvane.mac.trustedPhones.v1");
-// Kept apart from the records, whose stored form earlier versions read too.
-const QString kServicesKey = QStringLiteral("tolvane.mac.trustedPhoneServices.v1");
 const QLatin1String kInstanceNameKey("instanceName");
 const QLatin1String kHostNameKey("hostName");
 
@@ -197,7 +195,7 @@ void TrustedPhoneStore::clearAll()
 
 void TrustedPhoneStore::load()
 {
-    const std::optional<QByteArray> stored = m_defaults.data(kDefaultsKey);
+    const std::optional<QByteArray> stored = StoredSettings::trustedPhones.stored(m_defaults);
     if (!stored)
         return;
     QSet<QString> carriedPin;
@@ -215,7 +213,7 @@ void TrustedPhoneStore::load()
         }
     }
     m_recordsById = std::move(*records);
-    if (const std::optional<QByteArray> services = m_defaults.data(kServicesKey)) {
+    if (const std::optional<QByteArray> services = StoredSettings::trustedPhoneServices.stored(m_defaults)) {
         for (const auto &[id, service] : decodeServices(*services).asKeyValueRange()) {
             if (m_recordsById.contains(id))
                 m_servicesById.insert(id, service);
@@ -243,7 +241,7 @@ void TrustedPhoneStore::persist()
     for (auto it = m_servicesById.constBegin(); it != m_servicesById.constEnd(); ++it)
         services.insert(it.key(),
                         QJsonObject{{kInstanceNameKey, it->instanceName}, {kHostNameKey, it->hostName}});
-    m_defaults.setData(kDefaultsKey, JsonForms::compact(object));
-    m_defaults.setData(kServicesKey, JsonForms::compact(services));
+    StoredSettings::trustedPhones.setValue(m_defaults, JsonForms::compact(object));
+    StoredSettings::trustedPhoneServices.setValue(m_defaults, JsonForms::compact(services));
     m_defaults.sync();
 }

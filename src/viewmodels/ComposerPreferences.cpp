@@ -1,15 +1,10 @@
 #include "viewmodels/ComposerPreferences.h"
 
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "platform/XdgAutostart.h"
 #include "services/L10n.h"
 #include "viewmodels/Observable.h"
-
-namespace {
-
-const QString kAutoFlushKey = QStringLiteral("tolvane.mac.autoFlushOnConnect");
-
-} // namespace
 
 ComposerPreferences::ComposerPreferences(Settings &defaults, QObject *parent)
     : ComposerPreferences(defaults, XdgAutostart::forCurrentUser(), parent)
@@ -20,9 +15,9 @@ ComposerPreferences::ComposerPreferences(Settings &defaults, const XdgAutostart 
     , m_defaults(defaults)
     , m_autostart(std::make_unique<XdgAutostart>(autostart))
 {
-    if (!m_defaults.contains(kAutoFlushKey))
-        m_defaults.setBoolean(kAutoFlushKey, true);
-    m_autoFlushOnConnect = m_defaults.boolean(kAutoFlushKey).value_or(true);
+    const auto &autoFlush = StoredSettings::autoFlushOnConnect;
+    if (!autoFlush.isStored(m_defaults))
+        autoFlush.setValue(m_defaults, autoFlush.defaultValue());
     m_canStartAtLogin = m_autostart->isAvailable();
     m_startsAtLogin = m_canStartAtLogin && m_autostart->isEnabled();
 }
@@ -34,13 +29,18 @@ void ComposerPreferences::setIsPinnedOnTop(bool value)
     assignAndNotify(this, m_isPinnedOnTop, value, &ComposerPreferences::isPinnedOnTopChanged);
 }
 
+bool ComposerPreferences::autoFlushOnConnect() const
+{
+    // From the file each time: a value edited there while the app runs counts at once.
+    return StoredSettings::autoFlushOnConnect.value(m_defaults);
+}
+
 void ComposerPreferences::setAutoFlushOnConnect(bool value)
 {
-    if (m_autoFlushOnConnect == value)
+    if (autoFlushOnConnect() == value)
         return;
-    m_autoFlushOnConnect = value;
     // Written before anyone hears of it: a flush it starts finds the setting saved.
-    m_defaults.setBoolean(kAutoFlushKey, value);
+    StoredSettings::autoFlushOnConnect.setValue(m_defaults, value);
     Q_EMIT autoFlushOnConnectChanged();
 }
 

@@ -27,7 +27,7 @@ public:
 
     bool isPinnedOnTop() const { return m_isPinnedOnTop; }
     void setIsPinnedOnTop(bool value);
-    bool autoFlushOnConnect() const { return m_autoFlushOnConnect; }
+    bool autoFlushOnConnect() const;
     void setAutoFlushOnConnect(bool value);
 
     // Decided once at launch: false in a sandbox or where the autostart folder cannot be written,
@@ -51,7 +51,6 @@ private:
     Settings &m_defaults;
     std::unique_ptr<XdgAutostart> m_autostart;
     bool m_isPinnedOnTop = false;
-    bool m_autoFlushOnConnect = true;
     bool m_canStartAtLogin = false;
     bool m_startsAtLogin = false;
 };

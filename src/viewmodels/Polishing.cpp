@@ -3,6 +3,7 @@
 #include "viewmodels/Polishing.h"
 
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/L10n.h"
 #include "services/MomentPolisher.h"
@@ -22,8 +23,9 @@ Polishing::Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discove
     , m_polisher(polisher)
     , m_defaults(defaults)
     , m_toast(toast)
-    , m_syncedPolishConfig(SyncedPolishConfig::fromRawValues(defaults.string(SyncedPolishConfig::kLevelKey),
-                                                             defaults.string(SyncedPolishConfig::kStyleKey)))
+    , m_syncedPolishConfig(
+          SyncedPolishConfig::fromRawValues(StoredSettings::syncedPolishLevel.stored(defaults),
+                                            StoredSettings::syncedPersonalStyle.stored(defaults)))
 {
     connect(&m_draft, &ComposerDraft::resetting, this, &Polishing::stopForReset);
     connect(&m_draft, &ComposerDraft::restored, this, [this] {
@@ -178,8 +180,8 @@ QCoro::Task<> Polishing::syncPolishConfigFromPhone()
     if (!self || !config || *config == m_syncedPolishConfig)
         co_return;
     setSyncedPolishConfig(*config);
-    m_defaults.setString(SyncedPolishConfig::kLevelKey, PolishVocabulary::toRawValue(config->level));
-    m_defaults.setString(SyncedPolishConfig::kStyleKey, PolishVocabulary::toRawValue(config->style));
+    StoredSettings::syncedPolishLevel.setValue(m_defaults, PolishVocabulary::toRawValue(config->level));
+    StoredSettings::syncedPersonalStyle.setValue(m_defaults, PolishVocabulary::toRawValue(config->style));
 }
 
 QString Polishing::polishConfigDescription() const

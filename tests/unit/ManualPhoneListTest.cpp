@@ -1,6 +1,7 @@
 #include "services/ManualPhoneList.h"
 
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "services/DeviceDiscoveryService.h"
 #include "support/FakeDnsSdBrowser.h"
 #include "support/FakeMomentSender.h"
@@ -59,13 +60,13 @@ private:
         return std::make_unique<ManualPhoneList>(*m_defaults, m_sender, *m_discovery, &resolve);
     }
 
-    std::optional<QByteArray> stored() const { return m_defaults->data(ManualPhoneList::settingsKey()); }
+    std::optional<QByteArray> stored() const { return m_defaults->data(StoredSettings::manualPhones.key()); }
 
 private Q_SLOTS:
     void init()
     {
         m_defaults = std::make_unique<Settings>(m_dir.filePath(u"defaults.ini"_s));
-        m_defaults->remove(ManualPhoneList::settingsKey());
+        m_defaults->remove(StoredSettings::manualPhones.key());
         m_sender.pingCalls.clear();
         m_sender.pingScript = answersAt({u"192.0.2.8"_s, u"192.0.2.20"_s, u"2001:db8::5"_s});
         m_discovery = std::make_unique<DeviceDiscoveryService>(m_browsers.function());
@@ -134,7 +135,7 @@ private Q_SLOTS:
 
     void launch_listsRememberedPhonesOnceTheyAnswer()
     {
-        m_defaults->setData(ManualPhoneList::settingsKey(),
+        m_defaults->setData(StoredSettings::manualPhones.key(),
                             R"(["192.0.2.8:9000","[2001:db8::5]:8421","bad:x"])");
         auto list = makeList();
         QCOMPARE(list->addresses().size(), 2);

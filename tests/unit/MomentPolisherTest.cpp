@@ -2,6 +2,7 @@
 
 #include "platform/LocalModelServerClient.h"
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "support/FakeModelServer.h"
 
 #include <QJsonArray>
@@ -61,7 +62,7 @@ class MomentPolisherTest : public QObject
             , client(defaults, std::move(fallbacks))
             , polisher(client, [this] { return langCode; })
         {
-            defaults.setString(LocalModelServerClient::endpointKey, server.baseUrl().toString());
+            defaults.setString(StoredSettings::localModelEndpoint.key(), server.baseUrl().toString());
         }
 
         PolishOutcome polish(const QString &body, PersonalStyle style = PersonalStyle::Default,
@@ -299,24 +300,25 @@ private Q_SLOTS:
         QFETCH(QString, situation);
         QFETCH(QString, message);
         Fixture f;
-        f.defaults.setString(LocalModelServerClient::timeoutSecondsKey, u"1"_s);
+        f.defaults.setString(StoredSettings::localModelTimeoutSeconds.key(), u"1"_s);
         if (situation == u"dead"_s)
-            f.defaults.setString(LocalModelServerClient::endpointKey, FakeModelServer::deadUrl().toString());
+            f.defaults.setString(StoredSettings::localModelEndpoint.key(),
+                                 FakeModelServer::deadUrl().toString());
         else if (situation == u"silent"_s)
             f.server.setModelsNeverAnswer(true);
         else if (situation == u"no model"_s)
             f.server.setModels({});
         else if (situation == u"other model"_s)
-            f.defaults.setString(LocalModelServerClient::modelKey, u"qwen3:8b"_s);
+            f.defaults.setString(StoredSettings::localModelName.key(), u"qwen3:8b"_s);
         else if (situation == u"503"_s)
             f.server.setModelsStatus(503);
         else if (situation == u"500"_s)
             f.server.setModelsStatus(500);
         else if (situation == u"not json"_s)
-            f.defaults.setString(LocalModelServerClient::endpointKey,
+            f.defaults.setString(StoredSettings::localModelEndpoint.key(),
                                  f.server.baseUrl().toString() + u"/nowhere"_s);
         else if (situation == u"bad endpoint"_s)
-            f.defaults.setString(LocalModelServerClient::endpointKey, u"localhost:8080"_s);
+            f.defaults.setString(StoredSettings::localModelEndpoint.key(), u"localhost:8080"_s);
 
         QCOMPARE(f.polish(u"今天很好"_s), PolishOutcome::unavailable(message));
         QCOMPARE(f.server.chatRequestCount(), 0);
@@ -366,7 +368,7 @@ private Q_SLOTS:
     void polish_serverNeverAnswers_failsAfterTheTimeLimit()
     {
         Fixture f;
-        f.defaults.setString(LocalModelServerClient::timeoutSecondsKey, u"1"_s);
+        f.defaults.setString(StoredSettings::localModelTimeoutSeconds.key(), u"1"_s);
         f.server.setChatNeverAnswer(true);
         QCOMPARE(f.polish(u"今天很好"_s),
                  PolishOutcome::failure(u"端侧润色失败：本机语言模型在 1 秒内没有回应"_s));
@@ -480,7 +482,7 @@ private Q_SLOTS:
         Fixture f;
         f.server.setModels({u"llama3.2:3b"_s, u"qwen3:8b"_s, u"gemma3:latest"_s});
         if (!setting.isNull())
-            f.defaults.setString(LocalModelServerClient::modelKey, setting);
+            f.defaults.setString(StoredSettings::localModelName.key(), setting);
         QVERIFY(f.polish(u"今天很好"_s).isSuccess());
         QCOMPARE(f.server.lastChatRequest().value(u"model"_s).toString(), model);
     }
@@ -495,7 +497,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, suffix);
         Fixture f;
-        f.defaults.setString(LocalModelServerClient::endpointKey,
+        f.defaults.setString(StoredSettings::localModelEndpoint.key(),
                              u" "_s + f.server.baseUrl().toString() + suffix + u" "_s);
         QVERIFY(f.polish(u"今天很好"_s).isSuccess());
     }
@@ -537,7 +539,7 @@ private Q_SLOTS:
                 fallbacks.append(FakeModelServer::deadUrl());
         }
         Fixture f(fallbacks);
-        f.defaults.remove(LocalModelServerClient::endpointKey);
+        f.defaults.remove(StoredSettings::localModelEndpoint.key());
         QCOMPARE(f.polish(u"今天很好"_s), outcome);
         QCOMPARE(ready.chatRequestCount(), outcome.isSuccess() ? 1 : 0);
     }

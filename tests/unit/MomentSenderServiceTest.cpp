@@ -1,6 +1,7 @@
 #include "services/MomentSenderService.h"
 
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "support/LinkTesting.h"
 #include "support/ScriptedPeer.h"
 
@@ -87,7 +88,7 @@ private Q_SLOTS:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
-        m_defaults->setString(QLatin1String(MomentSenderService::kClientIdKey), kStoredClientId);
+        m_defaults->setString(StoredSettings::clientId.key(), kStoredClientId);
     }
 
     void requests_areWrittenExactly_data()
@@ -154,7 +155,7 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<QString>, stored);
         QFETCH(bool, kept);
-        const QString key = QLatin1String(MomentSenderService::kClientIdKey);
+        const QString key = StoredSettings::clientId.key();
         if (stored)
             m_defaults->setString(key, *stored);
         else

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "services/DraftStore.h"
 #include "services/PendingQueueStore.h"
 #include "services/SentHistoryStore.h"
@@ -41,6 +42,21 @@ QString asInReadme(const QString &path, const char *xdgVariable, const QString &
     return defaultBase + QDir(qEnvironmentVariable(xdgVariable)).relativeFilePath(path);
 }
 
+// The rows of the README's table of settings: key, type, default.
+QList<QStringList> settingsTable(const QString &text)
+{
+    QList<QStringList> rows;
+    const qsizetype start = text.indexOf(u"\n### Settings\n"_s);
+    if (start < 0)
+        return rows;
+    const qsizetype end = text.indexOf(u"\n#"_s, start + 1);
+    const QRegularExpression row(u"^\\| `([^`]+)` \\| ([^|]*)\\| ([^|]*)\\|"_s,
+                                 QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &match : row.globalMatch(text.mid(start, end - start)))
+        rows.append({match.captured(1), match.captured(2).trimmed(), match.captured(3).trimmed()});
+    return rows;
+}
+
 } // namespace
 
 class ReadmeTest : public QObject
@@ -65,6 +81,24 @@ private Q_SLOTS:
         const QSet<QString> named = mentions(readme(), u"~/.config/"_s);
         QVERIFY2(!named.isEmpty(), "the README names no settings file");
         QCOMPARE(named, QSet<QString>{written});
+    }
+
+    // Every declared setting is in the README's table as declared, and the table names no other.
+    void settingsTable_isTheDeclaredList()
+    {
+        QList<QStringList> declared;
+        for (const StoredSettings::Description &setting : StoredSettings::all()) {
+            const QString type = setting.range.isEmpty() ? setting.type : setting.type + u' ' + setting.range;
+            declared.append({setting.key, type, setting.defaultText});
+        }
+        QCOMPARE(settingsTable(readme()), declared);
+        // Keys named anywhere else in the README are declared ones too.
+        QSet<QString> keys;
+        for (const QStringList &row : std::as_const(declared))
+            keys.insert(row.first());
+        const QRegularExpression key(u"tolvane\\.mac\\.[A-Za-z0-9_.]*[A-Za-z0-9_]"_s);
+        for (const QRegularExpressionMatch &match : key.globalMatch(readme()))
+            QVERIFY2(keys.contains(match.captured()), qPrintable(match.captured()));
     }
 
     void dataFiles_areTheOnesTheReadmeNames()

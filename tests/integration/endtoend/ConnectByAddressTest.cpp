@@ -1,5 +1,6 @@
 // Connecting by address to the simulated phone, the composer built as the app builds it. Runs in
 // the test network namespace, so the name that does not resolve is asked of no real resolver.
+#include "platform/StoredSettings.h"
 #include "services/ManualPhoneList.h"
 #include "support/ComposerTestRig.h"
 #include "support/LiveComposerRig.h"
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(!pinEntry.isShowing);
         QVERIFY(model.pairing()->manualPhones().addresses().isEmpty());
         QVERIFY(rig.discovery.manualDevices().isEmpty());
-        QVERIFY(!rig.defaults.contains(ManualPhoneList::settingsKey()));
+        QVERIFY(!rig.defaults.contains(StoredSettings::manualPhones.key()));
     }
 };
 
