@@ -45,8 +45,8 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
     if (text.size() > kMaximumExternalTextLength ||
         TextLength::codePointCount(text) > kMaximumExternalCodePoints)
         co_return refused(L10n::tr("内容已超出 720 字上限，请精简后再发"));
-    // The command line refuses such a text as invalid UTF-8; the socket's JSON and a D-Bus
-    // caller can still spell it.
+    // The command line refuses a lone surrogate as invalid UTF-8, but a NUL from standard input
+    // and the socket's JSON escapes still bring them here.
     if (!TextLength::isWellFormed(text))
         co_return refused(L10n::tr("文字含有无法发送的字符（空字符或不成对的代理项）"));
     if (const auto refusal = textRefusal(text))

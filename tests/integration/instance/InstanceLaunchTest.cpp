@@ -274,6 +274,8 @@ private Q_SLOTS:
         QTest::newRow("empty input") << QStringList{u"send"_s} << QByteArray("  \n") << 1 << QString();
         QTest::newRow("invalid UTF-8 input")
             << QStringList{u"send"_s} << QByteArray("\xc3\x28") << 1 << QString();
+        QTest::newRow("NUL in the input")
+            << QStringList{u"send"_s} << QByteArray("a\0b", 3) << 1 << QString();
         QTest::newRow("photo is a directory")
             << QStringList{u"send"_s, u"--photo"_s, u"/tmp"_s, u"hi"_s} << QByteArray() << 1 << QString();
         QTest::newRow("photo is /dev/zero")
