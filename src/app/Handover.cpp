@@ -85,6 +85,7 @@ int report(const Reply &reply)
     switch (reply.outcome) {
     case Reply::Outcome::Delivered:
     case Reply::Outcome::Queued:
+    case Reply::Outcome::Enqueued:
         printLine(stdout, reply.message);
         return 0;
     case Reply::Outcome::Refused:
@@ -150,6 +151,8 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
         if (reply.error() == InstanceClient::Failure::NoAnswer)
             return notAnswering();
         if (reply.error() == InstanceClient::Failure::ResultLost) {
+            // Lost before the composer said the moment was queued: as far as anyone knows it was
+            // not, and sending it again is right.
             printLine(stderr, L10n::tr("Tolvane 在完成之前退出了"));
             return 1;
         }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 using InstanceProtocol::Reply;
 using InstanceProtocol::Request;
@@ -36,8 +37,10 @@ Reply::Outcome replyOutcome(ComposerViewModel::ExternalSendOutcome::Kind kind)
 InstanceHost::InstanceHost(TolvaneApp &shell, QObject *parent)
     : QObject(parent)
     , m_shell(shell)
-    , m_server(
-          std::make_unique<InstanceServer>([this](Request request) { return handle(std::move(request)); }))
+    , m_exitsAfterQueueing(qEnvironmentVariableIsSet("TOLVANE_TEST_EXIT_AFTER_QUEUEING"))
+    , m_server(std::make_unique<InstanceServer>([this](Request request, InstanceServer::Progress progress) {
+        return handle(std::move(request), std::move(progress));
+    }))
 {}
 
 InstanceHost::~InstanceHost()
@@ -93,13 +96,14 @@ void InstanceHost::quitSoon()
 }
 
 QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString text, QString photoPath,
-                                                                       bool isProfessionalInterest)
+                                                                       bool isProfessionalInterest,
+                                                                       Delivery::QueuedCallback onQueued)
 {
     return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath),
-                                                  isProfessionalInterest);
+                                                  isProfessionalInterest, std::move(onQueued));
 }
 
-QCoro::Task<Reply> InstanceHost::handle(Request request)
+QCoro::Task<Reply> InstanceHost::handle(Request request, std::function<void(const Reply &)> progress)
 {
     switch (request.command) {
     case Request::Command::Show:
@@ -109,7 +113,15 @@ QCoro::Task<Reply> InstanceHost::handle(Request request)
         quitSoon();
         co_return Reply{Reply::Outcome::Done, {}};
     case Request::Command::Send: {
-        const auto outcome = co_await send(request.text, request.photoPath, request.isProfessionalInterest);
+        const bool exitsAfterQueueing = m_exitsAfterQueueing;
+        const auto onQueued = [progress, exitsAfterQueueing](const QString &message) {
+            if (progress)
+                progress(Reply{Reply::Outcome::Enqueued, message});
+            if (exitsAfterQueueing)
+                ::_exit(3);
+        };
+        const auto outcome =
+            co_await send(request.text, request.photoPath, request.isProfessionalInterest, onQueued);
         co_return Reply{replyOutcome(outcome.kind), outcome.message};
     }
     }

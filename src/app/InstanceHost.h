@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class DBusInterface;
@@ -36,12 +37,19 @@ public:
     // Saves everything, then quits once the caller has been answered.
     void quitSoon();
     QCoro::Task<ComposerViewModel::ExternalSendOutcome> send(QString text, QString photoPath,
-                                                             bool isProfessionalInterest);
+                                                             bool isProfessionalInterest,
+                                                             Delivery::QueuedCallback onQueued = {});
 
-    QCoro::Task<InstanceProtocol::Reply> handle(InstanceProtocol::Request request);
+    // A send tells the sender by `progress` once its moment is in the queue file.
+    QCoro::Task<InstanceProtocol::Reply>
+    handle(InstanceProtocol::Request request, std::function<void(const InstanceProtocol::Reply &)> progress);
 
 private:
     TolvaneApp &m_shell;
+    // For tests of a composer that dies mid-delivery: set TOLVANE_TEST_EXIT_AFTER_QUEUEING and the
+    // composer ends at once, without saving or answering further, right after a moment from the
+    // socket is in the queue file and its sender has been told so.
+    bool m_exitsAfterQueueing = false;
     std::unique_ptr<InstanceServer> m_server;
     std::unique_ptr<DBusInterface> m_dbus;
 };

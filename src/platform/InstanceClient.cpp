@@ -55,9 +55,19 @@ std::expected<Reply, Failure> exchange(const QString &socketPath, const Request 
     const QDeadlineTimer result(timeouts.resultMs);
     FrameReader second(kMaximumReplyBytes);
     second.feed(first.remainder());
-    const auto reply = readReply(socket, second, result);
-    if (!reply)
-        return std::unexpected(Failure::ResultLost);
+    auto reply = readReply(socket, second, result);
+    if (!reply || reply->outcome != Reply::Outcome::Enqueued)
+        return reply ? std::expected<Reply, Failure>(*reply) : std::unexpected(Failure::ResultLost);
+
+    // The moment is in the queue file: whatever becomes of the composer now, it is not lost, and
+    // the sender must not send it again.
+    const Reply queued{Reply::Outcome::Queued, reply->message};
+    FrameReader third(kMaximumReplyBytes);
+    third.feed(second.remainder());
+    reply = readReply(socket, third, result);
+    // Past this point only a delivery changes the answer.
+    if (!reply || reply->outcome != Reply::Outcome::Delivered)
+        return queued;
     return *reply;
 }
 

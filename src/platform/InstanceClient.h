@@ -14,7 +14,8 @@ enum class Failure {
     NotListening,
     // Connected, but no "accepted" came in time, or the answer was not one.
     NoAnswer,
-    // Accepted, but the connection ended before the result.
+    // Accepted, but the connection ended before the result, with nothing queued as far as the
+    // composer said. Lost after the composer reported the moment queued, the result is Queued.
     ResultLost,
 };
 

@@ -54,6 +54,8 @@ QString outcomeName(Reply::Outcome outcome)
         return QStringLiteral("queued");
     case Reply::Outcome::Refused:
         return QStringLiteral("refused");
+    case Reply::Outcome::Enqueued:
+        return QStringLiteral("enqueued");
     }
     return {};
 }
@@ -148,7 +150,7 @@ std::optional<Reply> decodeReply(const QByteArray &body)
     if (!outcome.isString() || !message.isString())
         return std::nullopt;
     for (const auto candidate : {Reply::Outcome::Accepted, Reply::Outcome::Done, Reply::Outcome::Delivered,
-                                 Reply::Outcome::Queued, Reply::Outcome::Refused}) {
+                                 Reply::Outcome::Queued, Reply::Outcome::Refused, Reply::Outcome::Enqueued}) {
         if (outcomeName(candidate) == outcome.toString())
             return Reply{candidate, message.toString()};
     }

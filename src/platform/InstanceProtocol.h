@@ -9,7 +9,10 @@
 // What a second start hands to the running composer over its local socket, and what comes back.
 // Every message is one frame: a 4-byte big-endian length, then that many bytes of a JSON object.
 // The composer answers a valid request at once with an "accepted" frame (the hand-over), then
-// with the result. Anything malformed, oversized or of an unknown version is refused whole.
+// with the result. Between the two a send may bring one "enqueued" frame, as soon as the moment
+// is in the queue file: a sender that loses the result after it knows the moment is kept. A
+// composer from before that frame simply never sends it. Anything malformed, oversized or of an
+// unknown version is refused whole.
 namespace InstanceProtocol {
 
 inline constexpr int kVersion = 1;
@@ -35,7 +38,8 @@ struct Request
 
 struct Reply
 {
-    enum class Outcome { Accepted, Done, Delivered, Queued, Refused };
+    // Enqueued is progress, not a result: the result still follows.
+    enum class Outcome { Accepted, Done, Delivered, Queued, Refused, Enqueued };
     Outcome outcome = Outcome::Done;
     QString message;
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,7 +126,16 @@ QCoro::Task<> InstanceServer::serve(QLocalSocket *socket)
 
     connection->write(frame(encodeReply({Reply::Outcome::Accepted, {}})));
     connection->flush();
-    const Reply reply = co_await m_handler(*request);
+    auto progressSent = std::make_shared<bool>(false);
+    const Progress progress = [connection, progressSent](const Reply &update) {
+        if (*progressSent || !connection || connection->state() != QLocalSocket::ConnectedState)
+            return;
+        *progressSent = true;
+        connection->write(frame(encodeReply(update)));
+        // Out of the process at once: the sender relies on it even if the composer ends next.
+        connection->flush();
+    };
+    const Reply reply = co_await m_handler(*request, progress);
     if (!self || !connection)
         co_return;
     finish(connection, reply);

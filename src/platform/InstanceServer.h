@@ -19,7 +19,10 @@ class InstanceServer : public QObject
 {
     Q_OBJECT
 public:
-    using Handler = std::function<QCoro::Task<InstanceProtocol::Reply>(InstanceProtocol::Request)>;
+    // Sends a progress frame ahead of the result while the sender is still connected; only the
+    // first call of a request counts, so a sender never reads more than three frames.
+    using Progress = std::function<void(const InstanceProtocol::Reply &)>;
+    using Handler = std::function<QCoro::Task<InstanceProtocol::Reply>(InstanceProtocol::Request, Progress)>;
 
     // A whole request must arrive within this.
     static constexpr int kRequestTimeoutMs = 5000;

@@ -140,9 +140,11 @@ public:
     void removePhoto() { m_photo->remove(); }
 
     QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath,
-                                                        bool isProfessionalInterest)
+                                                        bool isProfessionalInterest,
+                                                        Delivery::QueuedCallback onQueued = {})
     {
-        return m_delivery->sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest);
+        return m_delivery->sendExternalMoment(std::move(text), std::move(photoPath), isProfessionalInterest,
+                                              std::move(onQueued));
     }
     // Writes what still waits for its debounce or a background write; called before quitting.
     void saveBeforeQuit();

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,9 +82,13 @@ public:
         // The line for the caller, in the user's language: where it went, or why it was refused.
         QString message;
     };
+    // Told, with the caller's line, the moment the moment is in the queue file: from then on a
+    // caller that loses the final outcome still knows nothing is lost.
+    using QueuedCallback = std::function<void(const QString &message)>;
     // `photoPath` empty means no photo; otherwise an absolute path to a regular file.
     QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath,
-                                                        bool isProfessionalInterest);
+                                                        bool isProfessionalInterest,
+                                                        QueuedCallback onQueued = {});
     // Waits for the background writes of the queue and the history.
     void waitForPendingWrites();
 

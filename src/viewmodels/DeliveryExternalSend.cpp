@@ -6,6 +6,7 @@
 #include "services/MomentSender.h"
 #include "services/PendingQueueStore.h"
 #include "services/PhotoProcessor.h"
+#include "services/TextLength.h"
 #include "viewmodels/ComposerToast.h"
 #include "viewmodels/Delivery.h"
 #include "viewmodels/Pairing.h"
@@ -18,6 +19,9 @@ namespace {
 
 // Longer than any moment can be, even one made mostly of markers; refused before counting.
 constexpr qsizetype kMaximumExternalTextLength = qsizetype{64} * 1024;
+// Room for markers and for characters built of several code points (a family emoji is five),
+// but not for thousands of combining marks hiding in one visible character.
+constexpr qsizetype kMaximumExternalCodePoints = 8 * Delivery::kMaximumMomentLength;
 
 using Outcome = Delivery::ExternalSendOutcome;
 
@@ -34,11 +38,17 @@ QString photoRefusal(const PhotoLoadError &error)
 } // namespace
 
 QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString text, QString photoPath,
-                                                                        bool isProfessionalInterest)
+                                                                        bool isProfessionalInterest,
+                                                                        QueuedCallback onQueued)
 {
     QPointer<Delivery> self(this);
-    if (text.size() > kMaximumExternalTextLength)
+    if (text.size() > kMaximumExternalTextLength ||
+        TextLength::codePointCount(text) > kMaximumExternalCodePoints)
         co_return refused(L10n::tr("内容已超出 720 字上限，请精简后再发"));
+    // The command line refuses a lone surrogate as invalid UTF-8, but a NUL from standard input
+    // and the socket's JSON escapes still bring them here.
+    if (!TextLength::isWellFormed(text))
+        co_return refused(L10n::tr("文字含有无法发送的字符（空字符或不成对的代理项）"));
     if (const auto refusal = textRefusal(text))
         co_return refused(*refusal);
 
@@ -64,6 +74,8 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
     // disk, it is refused rather than reported as queued.
     if (const auto saved = insertIntoPendingQueue(payload, std::nullopt); !saved)
         co_return refused(L10n::format("⚠️ 待发队列未能保存：%@", {saved.error()}));
+    if (onQueued)
+        onQueued(L10n::tr("已暂存待发队列"));
 
     const auto device = m_pairing.selectedDevice();
     if (!device || !m_pairing.hasCompleteCode()) {

@@ -18,11 +18,11 @@ const DiscoveredDevice kPhone =
 
 // Runs the coroutine to its end on this thread's event loop.
 Outcome sendAndWait(ComposerViewModel &model, const QString &text, const QString &photo = {},
-                    bool card = false)
+                    bool card = false, Delivery::QueuedCallback onQueued = {})
 {
     std::optional<Outcome> outcome;
     auto task = [&]() -> QCoro::Task<> {
-        outcome = co_await model.sendExternalMoment(text, photo, card);
+        outcome = co_await model.sendExternalMoment(text, photo, card, onQueued);
     };
     task();
     [&] {
@@ -124,6 +124,30 @@ private Q_SLOTS:
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhone.id));
     }
 
+    // The caller hears of the queue file before the delivery starts, so a composer that dies in
+    // the middle of it still leaves the caller knowing the moment is kept.
+    void onQueued_comesOnceTheMomentIsOnDisk_beforeTheDelivery()
+    {
+        auto model = m_rig->makeConnectedModel(kPhone);
+        QStringList told;
+        QList<PendingMomentItem> storedWhenTold;
+        qsizetype sendsWhenTold = -1;
+        const auto onQueued = [&](const QString &message) {
+            told.append(message);
+            storedWhenTold = m_rig->pendingQueueStore.loadAll();
+            sendsWhenTold = m_rig->sender.sendCalls.size();
+        };
+
+        const Outcome outcome = sendAndWait(*model, QStringLiteral("kept first"), {}, false, onQueued);
+
+        QCOMPARE(outcome.kind, Outcome::Kind::Delivered);
+        QCOMPARE(told, QStringList{QStringLiteral("已暂存待发队列")});
+        QCOMPARE(sendsWhenTold, 0);
+        QCOMPARE(storedWhenTold.size(), 1);
+        QCOMPARE(storedWhenTold.first().payload.body, QStringLiteral("kept first"));
+        QCOMPARE(storedWhenTold.first().id(), m_rig->sender.sendCalls.first().payload.id);
+    }
+
     void photo_isProcessedLikeAPickedFile()
     {
         auto model = m_rig->makeConnectedModel(kPhone);
@@ -151,6 +175,16 @@ private Q_SLOTS:
             << QStringLiteral("a").repeated(721) << QString() << QStringLiteral("720 字上限");
         QTest::newRow("huge text") << QStringLiteral("**").repeated(100000) << QString()
                                    << QStringLiteral("720 字上限");
+        // One visible character, 30,001 code points.
+        QTest::newRow("30000 combining marks") << QStringLiteral("a") + QString(30000, QChar(0x0301))
+                                               << QString() << QStringLiteral("720 字上限");
+        const QString unsendable = QStringLiteral("空字符或不成对的代理项");
+        QTest::newRow("lone high surrogate")
+            << QStringLiteral("hi ") + QChar(0xd83d) << QString() << unsendable;
+        QTest::newRow("lone low surrogate")
+            << QStringLiteral("hi ") + QChar(0xdc4d) + QStringLiteral(" there") << QString() << unsendable;
+        QTest::newRow("NUL") << QStringLiteral("hi") + QChar(0) + QStringLiteral("there") << QString()
+                             << unsendable;
         QTest::newRow("relative photo")
             << QStringLiteral("hi") << QStringLiteral("shot.png") << QStringLiteral("绝对路径");
         QTest::newRow("missing photo")
@@ -177,11 +211,14 @@ private Q_SLOTS:
         // A header that promises 20000 × 20000 pixels, far over the cap, with almost no data.
         writeFile(dir + QStringLiteral("/huge.png"), ImageBytes::pngClaiming(20000, 20000));
         auto model = m_rig->makeConnectedModel(kPhone);
+        bool told = false;
 
-        const Outcome outcome = sendAndWait(*model, text, photo);
+        const Outcome outcome =
+            sendAndWait(*model, text, photo, false, [&](const QString &) { told = true; });
 
         QCOMPARE(outcome.kind, Outcome::Kind::Refused);
         QVERIFY2(outcome.message.contains(messagePart), qPrintable(outcome.message));
+        QVERIFY(!told);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
         QVERIFY(!QFile::exists(m_rig->pendingQueueStore.queueFilePath()));

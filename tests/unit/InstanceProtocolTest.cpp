@@ -62,6 +62,35 @@ private Q_SLOTS:
         QCOMPARE(decodeRequest(body), std::nullopt);
     }
 
+    // Replies of composers from before the "enqueued" frame decode as they always did.
+    void reply_decodesEveryOutcome_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("accepted") << QByteArray(R"({"outcome":"accepted","message":""})")
+                                  << int(Reply::Outcome::Accepted) << QString();
+        QTest::newRow("done") << QByteArray(R"({"message":"","outcome":"done"})") << int(Reply::Outcome::Done)
+                              << QString();
+        QTest::newRow("delivered") << QByteArray(R"({"outcome":"delivered","message":"sent"})")
+                                   << int(Reply::Outcome::Delivered) << QStringLiteral("sent");
+        QTest::newRow("queued") << QByteArray(R"({"outcome":"queued","message":"kept"})")
+                                << int(Reply::Outcome::Queued) << QStringLiteral("kept");
+        QTest::newRow("refused") << QByteArray(R"({"outcome":"refused","message":"no"})")
+                                 << int(Reply::Outcome::Refused) << QStringLiteral("no");
+        QTest::newRow("enqueued") << QByteArray(R"({"outcome":"enqueued","message":"kept"})")
+                                  << int(Reply::Outcome::Enqueued) << QStringLiteral("kept");
+    }
+    void reply_decodesEveryOutcome()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        const Reply expected{Reply::Outcome(outcome), message};
+        QCOMPARE(decodeReply(body), std::optional<Reply>(expected));
+        QCOMPARE(decodeReply(encodeReply(expected)), std::optional<Reply>(expected));
+    }
+
     void frameReader_collectsPiecesAndKeepsWhatFollows()
     {
         const QByteArray bytes = frame("first") + frame("second");

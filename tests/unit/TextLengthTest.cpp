@@ -52,6 +52,41 @@ private Q_SLOTS:
         QFETCH(qsizetype, expected);
         QCOMPARE(TextLength::momentLength(markdown), expected);
     }
+    void codePointCount_countsEachCodePointOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("expected");
+        QTest::newRow("empty") << QString() << qsizetype(0);
+        QTest::newRow("surrogate pair") << u"a👍"_s << qsizetype(2);
+        QTest::newRow("combining marks") << u"a"_s + QString(30000, QChar(0x0301)) << qsizetype(30001);
+        QTest::newRow("lone surrogates") << QString(QChar(0xdc00)) + QChar(0xd800) << qsizetype(2);
+    }
+    void codePointCount_countsEachCodePointOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, expected);
+        QCOMPARE(TextLength::codePointCount(text), expected);
+    }
+
+    void isWellFormed_refusesNulAndLoneSurrogates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("plain") << u"## 标题 **粗体**\n"_s << true;
+        QTest::newRow("surrogate pair") << u"👨‍👩‍👧🇨🇳"_s << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("NUL") << u"a"_s + QChar(0) + u"b"_s << false;
+        QTest::newRow("lone high surrogate") << u"a"_s + QChar(0xd83d) + u"b"_s << false;
+        QTest::newRow("high surrogate at the end") << u"a"_s + QChar(0xd83d) << false;
+        QTest::newRow("lone low surrogate") << u"a"_s + QChar(0xdc4d) << false;
+        QTest::newRow("pair the wrong way round") << QString(QChar(0xdc4d)) + QChar(0xd83d) << false;
+    }
+    void isWellFormed_refusesNulAndLoneSurrogates()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, expected);
+        QCOMPARE(TextLength::isWellFormed(text), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TextLengthTest)

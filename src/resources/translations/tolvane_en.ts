@@ -634,6 +634,10 @@
         <translation>The text isn’t valid UTF-8</translation>
     </message>
     <message>
+        <source>文字含有无法发送的字符（空字符或不成对的代理项）</source>
+        <translation>The text contains characters that can’t be sent (a NUL character or an unpaired surrogate)</translation>
+    </message>
+    <message>
         <source>--photo 需要一个文件</source>
         <translation>--photo needs a file</translation>
     </message>

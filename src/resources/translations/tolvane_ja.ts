@@ -626,6 +626,10 @@
         <translation>テキストが有効な UTF-8 ではありません</translation>
     </message>
     <message>
+        <source>文字含有无法发送的字符（空字符或不成对的代理项）</source>
+        <translation>テキストに送信できない文字（NUL 文字または対になっていないサロゲート）が含まれています</translation>
+    </message>
+    <message>
         <source>--photo 需要一个文件</source>
         <translation>--photo にはファイルを指定してください</translation>
     </message>

@@ -626,6 +626,10 @@
         <translation>텍스트가 올바른 UTF-8이 아닙니다</translation>
     </message>
     <message>
+        <source>文字含有无法发送的字符（空字符或不成对的代理项）</source>
+        <translation>텍스트에 보낼 수 없는 문자(NUL 문자 또는 짝이 맞지 않는 서로게이트)가 있습니다</translation>
+    </message>
+    <message>
         <source>--photo 需要一个文件</source>
         <translation>--photo에는 파일을 지정해야 합니다</translation>
     </message>

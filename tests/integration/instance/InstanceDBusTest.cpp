@@ -77,6 +77,11 @@ private Q_SLOTS:
                                << u"('refused', '请先写点什么再发送')"_s;
         QTest::newRow("over the limit") << QStringList{QString(721, u'x'), u""_s, u"false"_s}
                                         << u"('refused', '内容已超出 720 字上限，请精简后再发')"_s;
+        // One visible character. A NUL or a lone surrogate cannot come this way at all: a D-Bus
+        // string is valid UTF-8 without NUL, and libdbus checks that on both ends.
+        QTest::newRow("30000 combining marks")
+            << QStringList{u"a"_s + QString(30000, QChar(0x0301)), u""_s, u"false"_s}
+            << u"('refused', '内容已超出 720 字上限，请精简后再发')"_s;
         QTest::newRow("relative photo") << QStringList{u"hi"_s, u"cat.jpg"_s, u"false"_s}
                                         << u"('refused', '照片路径须为绝对路径：cat.jpg')"_s;
         QTest::newRow("photo is /dev/zero")

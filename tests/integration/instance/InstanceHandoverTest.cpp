@@ -42,6 +42,27 @@ QByteArray exchangeRaw(const QByteArray &bytes)
     return answer + socket.readAll();
 }
 
+// The outcomes of the frames in `answer`, in order, and the message of the last.
+QPair<QStringList, QString> outcomesOf(QByteArray answer)
+{
+    static const QStringList names{u"accepted"_s, u"done"_s,    u"delivered"_s,
+                                   u"queued"_s,   u"refused"_s, u"enqueued"_s};
+    QStringList outcomes;
+    QString message;
+    while (!answer.isEmpty()) {
+        InstanceProtocol::FrameReader reader(InstanceProtocol::kMaximumReplyBytes);
+        if (reader.feed(answer) != InstanceProtocol::FrameReader::State::Complete)
+            return {outcomes << u"incomplete frame"_s, message};
+        const auto reply = InstanceProtocol::decodeReply(reader.body());
+        if (!reply)
+            return {outcomes << u"undecodable frame"_s, message};
+        outcomes << names.value(int(reply->outcome));
+        message = reply->message;
+        answer = reader.remainder();
+    }
+    return {outcomes, message};
+}
+
 } // namespace
 
 class InstanceHandoverTest : public QObject
@@ -113,6 +134,8 @@ private Q_SLOTS:
         QTest::newRow("phone fails") << true << true << u"hello"_s << 0 << u"已暂存待发队列"_s << 0 << 1;
         QTest::newRow("over the limit")
             << true << false << QString(721, u'a') << 1 << u"内容已超出 720 字上限，请精简后再发"_s << 0 << 0;
+        QTest::newRow("30000 combining marks") << true << false << u"a"_s + QString(30000, QChar(0x0301)) << 1
+                                               << u"内容已超出 720 字上限，请精简后再发"_s << 0 << 0;
     }
     void send_delivers_queues_orRefuses()
     {
@@ -170,6 +193,43 @@ private Q_SLOTS:
         const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"still here"_s});
         QCOMPARE(send.exitCode, 0);
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+    }
+
+    // What JSON can spell but the command line cannot: refused before anything is queued. A
+    // moment that is taken is reported queued before its result.
+    void sendOverTheSocket_refusesTextsThatCannotBeSent_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("outcomes");
+        QTest::addColumn<QString>("message");
+        const QStringList refused{u"accepted"_s, u"refused"_s};
+        const QString unsendable = u"文字含有无法发送的字符（空字符或不成对的代理项）"_s;
+        QTest::newRow("lone high surrogate") << QByteArray(R"(hi \ud83d)") << refused << unsendable;
+        QTest::newRow("lone low surrogate") << QByteArray(R"(\udc4d there)") << refused << unsendable;
+        QTest::newRow("NUL") << QByteArray(R"(hi\u0000there)") << refused << unsendable;
+        QTest::newRow("30000 combining marks") << QByteArray("a") + QString(30000, QChar(0x0301)).toUtf8()
+                                               << refused << u"内容已超出 720 字上限，请精简后再发"_s;
+        QTest::newRow("a surrogate pair is fine")
+            << QByteArray(R"(hi \ud83d\udc4d)") << QStringList{u"accepted"_s, u"enqueued"_s, u"queued"_s}
+            << u"已暂存待发队列"_s;
+    }
+    void sendOverTheSocket_refusesTextsThatCannotBeSent()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, outcomes);
+        QFETCH(QString, message);
+        startComposer(false);
+
+        const auto [seen, lastMessage] = outcomesOf(exchangeRaw(
+            InstanceProtocol::frame(R"({"version":1,"command":"send","text":")" + text + R"("})")));
+
+        QCOMPARE(seen, outcomes);
+        QCOMPARE(lastMessage, message);
+        m_rig->pendingQueueStore.waitForPendingWrites();
+        const QList<PendingMomentItem> queue = m_rig->pendingQueueStore.loadAll();
+        QCOMPARE(queue.size(), outcomes.size() == 3 ? 1 : 0);
+        if (!queue.isEmpty())
+            QCOMPARE(queue.first().payload.body, u"hi 👍"_s);
     }
 
     void requestThatNeverCompletes_isDroppedInTime()

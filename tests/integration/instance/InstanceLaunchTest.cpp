@@ -189,6 +189,29 @@ private Q_SLOTS:
         QVERIFY(composerPid() != first->processId());
     }
 
+    // A script that retries on failure must not queue the moment twice: once the composer says
+    // the moment is in the queue file, `send` succeeds whatever becomes of the composer.
+    void composerDyingRightAfterQueueing_stillGivesSuccess()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"TOLVANE_TEST_EXIT_AFTER_QUEUEING"_s, u"1"_s);
+        QProcess composer;
+        composer.setProcessEnvironment(environment);
+        composer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        composer.start(TolvaneCommand::program(), {u"--background"_s});
+        QVERIFY(waitForComposer());
+
+        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"kept once"_s});
+
+        QVERIFY(hasEnded(composer));
+        QCOMPARE(composer.exitCode(), 3);
+        QVERIFY2(send.exitCode == 0, send.err.constData());
+        QCOMPARE(send.outText(), u"已暂存待发队列"_s);
+        const QList<PendingMomentItem> queue = PendingQueueStore().loadAll();
+        QCOMPARE(queue.size(), 1);
+        QCOMPARE(queue.first().payload.body, u"kept once"_s);
+    }
+
     void composerThatDoesNotAnswer_failsTheSecondStartWithoutTouchingFiles()
     {
         auto first = startComposer();
@@ -251,6 +274,8 @@ private Q_SLOTS:
         QTest::newRow("empty input") << QStringList{u"send"_s} << QByteArray("  \n") << 1 << QString();
         QTest::newRow("invalid UTF-8 input")
             << QStringList{u"send"_s} << QByteArray("\xc3\x28") << 1 << QString();
+        QTest::newRow("NUL in the input")
+            << QStringList{u"send"_s} << QByteArray("a\0b", 3) << 1 << QString();
         QTest::newRow("photo is a directory")
             << QStringList{u"send"_s, u"--photo"_s, u"/tmp"_s, u"hi"_s} << QByteArray() << 1 << QString();
         QTest::newRow("photo is /dev/zero")
