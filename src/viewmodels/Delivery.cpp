@@ -37,6 +37,13 @@ const MomentSendError *sendErrorOf(const SendFailure &failure)
     return std::get_if<MomentSendError>(&failure);
 }
 
+// The same phone at the same endpoint, with the same code: a flush may go on sending to it.
+bool isSamePhone(const std::optional<Pairing::PhoneWithCode> &now, const Pairing::PhoneWithCode &flushed)
+{
+    return now && now->device.id == flushed.device.id && now->device.endpoint == flushed.device.endpoint &&
+           now->code == flushed.code;
+}
+
 // A background save's failure, reported from the writer's thread, becomes a toast on the main
 // thread, if the composer is still there.
 template <typename Result>
@@ -83,6 +90,8 @@ Delivery::Delivery(ComposerDraft &draft, PhotoAttachment &photo, Polishing &poli
     connect(this, &Delivery::isSendingChanged, this, &Delivery::canSendChanged);
 
     connect(&m_pairing, &Pairing::phoneReady, this, &Delivery::scheduleAutoFlushIfReady);
+    connect(&m_pairing, &Pairing::phoneStatusChanged, this, &Delivery::stopFlushIfPhoneChanged);
+    connect(&m_pairing, &Pairing::trustedPhonesChanged, this, &Delivery::stopFlushIfPhoneChanged);
     connect(&m_preferences, &ComposerPreferences::autoFlushOnConnectChanged, this, [this] {
         if (m_preferences.autoFlushOnConnect())
             scheduleAutoFlushIfReady();
@@ -339,18 +348,20 @@ void Delivery::sendAllPending(bool isAutomatic)
     ensurePendingQueueLoaded();
     if (m_isFlushingQueue || m_pendingQueue.isEmpty())
         return;
-    const auto device = m_pairing.selectedDevice();
+    const auto phone = m_pairing.selectedPhoneWithCode();
     // Another service carries the selected phone's id: nothing goes out without the user asking.
-    if (isAutomatic && device && m_pairing.hasLookAlike(device->id))
+    if (isAutomatic && phone && m_pairing.hasLookAlike(phone->device.id))
         return;
-    if (!device) {
+    if (!phone) {
         if (!isAutomatic)
             m_toast.show(L10n::tr("请先在身旁 iPhone 上打开「Tolvane」"));
         return;
     }
-    if (m_pairing.hasCompleteCode()) {
+    if (phone->code.size() == Pairing::kPairingCodeLength) {
+        m_flushPhone = *phone;
+        m_flushTask = TaskHandle();
         setIsFlushingQueue(true);
-        runFlushTask(m_pendingQueue, *device, isAutomatic);
+        runFlushTask(m_pendingQueue, *phone, isAutomatic, m_flushTask);
     } else if (!isAutomatic) {
         Q_EMIT queueViewDone();
         m_pairing.askForCode();
@@ -358,15 +369,20 @@ void Delivery::sendAllPending(bool isAutomatic)
     }
 }
 
-QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device,
-                                     bool isAutomatic)
+QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing::PhoneWithCode phone,
+                                     bool isAutomatic, TaskHandle handle)
 {
     QPointer<Delivery> self(this);
+    const DiscoveredDevice &device = phone.device;
     const auto count = snapshot.size();
     // Oldest first: the queue is kept newest first.
     for (const PendingMomentItem &item : std::ranges::reverse_view(snapshot)) {
+        if (handle.isCancelled() || !isSamePhone(m_pairing.selectedPhoneWithCode(), phone)) {
+            endFlushForAnotherPhone();
+            co_return;
+        }
         const MomentTransferPayload payload = item.payload;
-        const auto result = co_await m_sender.send(payload, device.endpoint, m_pairing.pairingPin());
+        const auto result = co_await m_sender.send(payload, device.endpoint, phone.code);
         if (!self)
             co_return;
         if (result) {
@@ -379,6 +395,12 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Discover
             // after every delivery. Written one after the other, the latest list winning.
             savePendingQueueInBackground();
             continue;
+        }
+        // The phone was left behind while this moment was on its way: the failure is neither the
+        // moment's nor the chosen phone's.
+        if (handle.isCancelled()) {
+            endFlushForAnotherPhone();
+            co_return;
         }
 
         if (const MomentSendError *error = sendErrorOf(result.error())) {
@@ -405,24 +427,47 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Discover
         } else {
             m_toast.show(L10n::format("⚠️ 发送中断：%@", {descriptionOf(result.error())}));
         }
-        setIsFlushingQueue(false);
+        endFlush();
         co_return;
     }
 
     Q_EMIT queueViewDone();
-    const QString phone = DeviceName::forDisplay(device.name, device.id);
+    const QString name = DeviceName::forDisplay(device.name, device.id);
     m_toast.show(
-        isAutomatic
-            ? L10n::formatCount("🚀 已自动将 %d 条待发感悟同步到「%@」", nullptr, count, {count, phone})
-            : L10n::formatCount("✅ 已将 %d 条待发感悟同步到「%@」", nullptr, count, {count, phone}));
+        isAutomatic ? L10n::formatCount("🚀 已自动将 %d 条待发感悟同步到「%@」", nullptr, count, {count, name})
+                    : L10n::formatCount("✅ 已将 %d 条待发感悟同步到「%@」", nullptr, count, {count, name}));
+    endFlush();
+}
+
+void Delivery::endFlush()
+{
+    m_flushPhone.reset();
     setIsFlushingQueue(false);
+}
+
+void Delivery::stopFlushIfPhoneChanged()
+{
+    if (m_flushPhone && !isSamePhone(m_pairing.selectedPhoneWithCode(), *m_flushPhone))
+        m_flushTask.cancel();
+}
+
+void Delivery::endFlushForAnotherPhone()
+{
+    endFlush();
+    // Not a failure: no phone is blamed and no moment marked.
+    if (const auto left = m_pendingQueue.size(); left > 0)
+        m_toast.show(
+            L10n::formatCount("⏸️ 所选手机已变更，剩余 %d 条待发感悟仍在队列中",
+                              nullptr, left, {left}));
+    // The phone chosen meanwhile could not start its own flush while this one ran.
+    scheduleAutoFlushIfReady();
 }
 
 void Delivery::scheduleAutoFlushIfReady()
 {
-    const auto phone = m_pairing.selectedDevice();
-    if (!m_preferences.autoFlushOnConnect() || !phone || !m_pairing.hasCompleteCode() ||
-        m_pendingQueue.isEmpty() || m_isFlushingQueue || m_pairing.hasLookAlike(phone->id))
+    const auto phone = m_pairing.selectedPhoneWithCode();
+    if (!m_preferences.autoFlushOnConnect() || !phone || phone->code.size() != Pairing::kPairingCodeLength ||
+        m_pendingQueue.isEmpty() || m_isFlushingQueue || m_pairing.hasLookAlike(phone->device.id))
         return;
     // Restarting the single-shot timer cancels the waiting flush: quick triggers give one flush.
     m_autoFlushTimer.start();

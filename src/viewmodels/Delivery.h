@@ -2,6 +2,8 @@
 
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
+#include "viewmodels/Pairing.h"
+#include "viewmodels/TaskHandle.h"
 
 #include <QCoroTask>
 #include <QFuture>
@@ -20,7 +22,6 @@ class ComposerDraft;
 class ComposerPreferences;
 class ComposerToast;
 class MomentSender;
-class Pairing;
 class PendingQueueStore;
 class PhotoAttachment;
 class Polishing;
@@ -121,7 +122,15 @@ private:
     QString queuedToast() const;
 
     QCoro::Task<> runSendTask(MomentTransferPayload payload, DiscoveredDevice device);
-    QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, DiscoveredDevice device, bool isAutomatic);
+    // A flush goes to one phone with its own code, both taken when it starts. It ends early when
+    // that phone stops being the chosen one (it left, another was chosen, its code changed): what
+    // is left stays queued for the phone chosen now.
+    QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, Pairing::PhoneWithCode phone,
+                               bool isAutomatic, TaskHandle handle);
+    void stopFlushIfPhoneChanged();
+    void endFlush();
+    // The stopped flush hands what is left to the phone chosen now.
+    void endFlushForAnotherPhone();
     // The flush saves in the background: it delivers moment after moment, and waiting for every
     // rewrite of the file would stall the window.
     // False when the history could not be saved (the delivery still counts); a background save
@@ -152,6 +161,9 @@ private:
 
     bool m_isSending = false;
     bool m_isFlushingQueue = false;
+    // The running flush's phone and the handle that stops it.
+    std::optional<Pairing::PhoneWithCode> m_flushPhone;
+    TaskHandle m_flushTask;
     QList<PendingMomentItem> m_pendingQueue;
     QList<SentMomentRecord> m_sentHistory;
 };

@@ -76,6 +76,14 @@ std::optional<DiscoveredDevice> Pairing::selectedDevice() const
     return m_discovery.selectedDevice();
 }
 
+std::optional<Pairing::PhoneWithCode> Pairing::selectedPhoneWithCode() const
+{
+    const auto device = selectedDevice();
+    if (!device)
+        return std::nullopt;
+    return PhoneWithCode{*device, m_trustedPhones.pin(device->id).value_or(QString())};
+}
+
 TrustedPhoneStore::Identity Pairing::identity(const DiscoveredDevice &device) const
 {
     return m_trustedPhones.identity(device);

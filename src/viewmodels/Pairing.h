@@ -45,6 +45,15 @@ public:
     std::optional<QString> selectedDeviceId() const;
     // The selected phone, when it is on the network under the service it was paired through.
     std::optional<DiscoveredDevice> selectedDevice() const;
+    // The selected phone with the code it was paired with, read together: unlike pairingPin, which
+    // may hold a code being typed for another phone, the code is this phone's own. Empty when none
+    // is remembered for it.
+    struct PhoneWithCode
+    {
+        DiscoveredDevice device;
+        QString code;
+    };
+    std::optional<PhoneWithCode> selectedPhoneWithCode() const;
     bool isPhoneOnline() const { return selectedDevice().has_value(); }
     QString pairingPin() const { return m_pairingPin; }
     bool hasCompleteCode() const { return m_pairingPin.size() == kPairingCodeLength; }

@@ -3,10 +3,10 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 
-QCoro::Task<> FakeMomentSender::wait()
+QCoro::Task<> FakeMomentSender::wait(bool isSend)
 {
     Q_EMIT callStarted();
-    if (holdReplies)
+    if (holdReplies || (isSend && holdSends))
         co_await qCoro(this, &FakeMomentSender::released);
     else if (delayMs > 0)
         co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
@@ -17,7 +17,7 @@ FakeMomentSender::send(MomentTransferPayload payload, Endpoint to, QString pin)
 {
     const SendCall call{payload, to, pin};
     sendCalls.append(call);
-    co_await wait();
+    co_await wait(true);
     if (sendScript)
         co_return sendScript(call);
     co_return MomentSendResult{payload.id, false};

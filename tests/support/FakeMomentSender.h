@@ -36,6 +36,8 @@ public:
     int delayMs = 0;
     // While set, calls wait for release().
     bool holdReplies = false;
+    // While set, deliveries wait for release(); code checks and pings answer as usual.
+    bool holdSends = false;
 
     QList<SendCall> sendCalls;
     QList<VerifyCall> verifyCalls;
@@ -54,5 +56,5 @@ Q_SIGNALS:
     void callStarted();
 
 private:
-    QCoro::Task<> wait();
+    QCoro::Task<> wait(bool isSend = false);
 };

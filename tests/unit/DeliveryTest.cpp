@@ -444,6 +444,112 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("✅ 已将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
+    // Two trusted phones, each answering only to its own code; the flush to A is on its way when
+    // the chosen phone becomes B, by A leaving the network or by the user picking B.
+    void flush_whenThePhoneChanges_givesNoPhoneAnotherOnesCode_data()
+    {
+        QTest::addColumn<bool>("phoneALeaves");
+        QTest::addColumn<bool>("autoFlush");
+        QTest::newRow("A leaves, auto flush on") << true << true;
+        QTest::newRow("A leaves, auto flush off") << true << false;
+        QTest::newRow("B picked, auto flush on") << false << true;
+        QTest::newRow("B picked, auto flush off") << false << false;
+    }
+    void flush_whenThePhoneChanges_givesNoPhoneAnotherOnesCode()
+    {
+        QFETCH(bool, phoneALeaves);
+        QFETCH(bool, autoFlush);
+        const auto a = ComposerTestRig::phone(QStringLiteral("a"), QStringLiteral("Phone A"), 8421);
+        const auto b = ComposerTestRig::phone(QStringLiteral("b"), QStringLiteral("Phone B"), 8422);
+        const QHash<quint16, QString> codes{{a.endpoint.port, QStringLiteral("1111")},
+                                            {b.endpoint.port, QStringLiteral("2222")}};
+        m_rig->trustedPhoneStore.trust(a.id, a.name, codes.value(a.endpoint.port));
+        m_rig->trustedPhoneStore.trust(b.id, b.name, codes.value(b.endpoint.port));
+        QList<PendingMomentItem> items;
+        for (int i = 1; i <= 5; ++i)
+            items.append(queued(QStringLiteral("moment %1").arg(i), i));
+        m_rig->pendingQueueStore.saveAll(items);
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), autoFlush);
+        m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
+            if (call.pin != codes.value(call.to.port))
+                return std::expected<MomentSendResult, SendFailure>(
+                    std::unexpected(MomentSendError::invalidPin()));
+            return std::expected<MomentSendResult, SendFailure>(MomentSendResult{call.payload.id, false});
+        };
+        auto model = m_rig->makeModel();
+        QStringList warnings;
+        connect(model->toast(), &ComposerToast::messageChanged, this, [&] {
+            if (const auto message = model->toast()->message(); message && message->startsWith(u"⚠️"))
+                warnings.append(*message);
+        });
+        m_rig->sender.holdSends = true;
+        m_rig->showPhones({a});
+        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(a.id));
+        // A's own flush: the automatic one when it came online, else the user's.
+        if (!autoFlush)
+            model->sendAllPending(false);
+        QTRY_COMPARE(m_rig->sender.sendCalls.size(), 1);
+        if (phoneALeaves) {
+            m_rig->showPhones({b});
+        } else {
+            m_rig->showPhones({a, b});
+            QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 2);
+            model->requestPairDevice(b);
+        }
+        QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(b.id));
+        // A still answers the moment that was on its way to it.
+        m_rig->sender.holdSends = false;
+        m_rig->sender.release();
+
+        // With the automatic flush on, B's own flush takes the rest.
+        if (autoFlush)
+            QTRY_VERIFY(model->delivery()->pendingQueue().isEmpty());
+        else
+            QTRY_VERIFY(!model->delivery()->isFlushingQueue());
+        for (const FakeMomentSender::SendCall &call : m_rig->sender.sendCalls)
+            QCOMPARE(call.pin, codes.value(call.to.port));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        QCOMPARE(m_rig->sender.sendCalls.first().to.port, a.endpoint.port);
+        QCOMPARE(model->delivery()->sentHistory().last().deviceName, a.name);
+        if (autoFlush) {
+            QCOMPARE(m_rig->sender.sendCalls.size(), items.size());
+            for (qsizetype i = 1; i < items.size(); ++i)
+                QCOMPARE(m_rig->sender.sendCalls[i].to.port, b.endpoint.port);
+            QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral(
+                                                    "🚀 已自动将 4 条待发感悟同步到「\u2068Phone B\u2069」")));
+        } else {
+            QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+            QCOMPARE(idsOf(model->delivery()->pendingQueue()), idsOf(items.first(4)));
+            for (const PendingMomentItem &item : model->delivery()->pendingQueue())
+                QVERIFY(!item.lastError);
+            QCOMPARE(model->toast()->message(),
+                     std::optional<QString>(QStringLiteral(
+                         "⏸️ 所选手机已变更，剩余 4 条待发感悟仍在队列中")));
+        }
+        QVERIFY(m_rig->trustedPhoneStore.isTrusted(a.id));
+        QVERIFY(m_rig->trustedPhoneStore.isTrusted(b.id));
+    }
+
+    // The code field may hold a code typed for another phone; the chosen phone gets its own.
+    void flush_whileAnotherPhonesCodeIsTyped_sendsTheChosenPhonesCode()
+    {
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
+        const auto other = ComposerTestRig::phone(QStringLiteral("p2"), QStringLiteral("Other"), 8422);
+        auto model = m_rig->makeConnectedModel(phone);
+        m_rig->showPhones({phone, other});
+        QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 2);
+        model->requestPairDevice(other);
+        model->setPairingPin(QStringLiteral("9999"));
+        model->sendAllPending(false);
+        QTRY_VERIFY(!model->delivery()->isFlushingQueue());
+        QCOMPARE(m_rig->sender.sendCalls.size(), 1);
+        QCOMPARE(m_rig->sender.sendCalls.first().to.port, phone.endpoint.port);
+        QCOMPARE(m_rig->sender.sendCalls.first().pin, QStringLiteral("1234"));
+        QVERIFY(model->delivery()->pendingQueue().isEmpty());
+    }
+
     void autoFlush_withoutPhoneOrCode_doesNothing()
     {
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});

@@ -200,6 +200,13 @@
         <source>⚠️ 自动补发中断：%@</source>
         <translation>⚠️ Automatic sending stopped: %@</translation>
     </message>
+    <message numerus="yes">
+        <source>⏸️ 所选手机已变更，剩余 %d 条待发感悟仍在队列中</source>
+        <translation>
+            <numerusform>⏸️ The selected phone changed; %d queued moment is still waiting</numerusform>
+            <numerusform>⏸️ The selected phone changed; %d queued moments are still waiting</numerusform>
+        </translation>
+    </message>
     <message>
         <source>⚠️ 部分发送失败：%@</source>
         <translation>⚠️ Some moments weren’t sent: %@</translation>

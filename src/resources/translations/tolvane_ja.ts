@@ -197,6 +197,12 @@
         <source>⚠️ 自动补发中断：%@</source>
         <translation>⚠️ 自動再送信が中断されました：%@</translation>
     </message>
+    <message numerus="yes">
+        <source>⏸️ 所选手机已变更，剩余 %d 条待发感悟仍在队列中</source>
+        <translation>
+            <numerusform>⏸️ 選択中のスマートフォンが変わりました。送信待ちのメモ %d 件はキューに残っています</numerusform>
+        </translation>
+    </message>
     <message>
         <source>⚠️ 部分发送失败：%@</source>
         <translation>⚠️ 一部の送信に失敗しました：%@</translation>

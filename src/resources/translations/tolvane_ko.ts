@@ -197,6 +197,12 @@
         <source>⚠️ 自动补发中断：%@</source>
         <translation>⚠️ 자동 재전송 중단: %@</translation>
     </message>
+    <message numerus="yes">
+        <source>⏸️ 所选手机已变更，剩余 %d 条待发感悟仍在队列中</source>
+        <translation>
+            <numerusform>⏸️ 선택한 휴대폰이 바뀌었습니다. 대기 중인 메모 %d개는 대기열에 남아 있습니다</numerusform>
+        </translation>
+    </message>
     <message>
         <source>⚠️ 部分发送失败：%@</source>
         <translation>⚠️ 일부를 보내지 못했습니다: %@</translation>
