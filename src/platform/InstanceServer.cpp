@@ -32,11 +32,11 @@ bool isPrivateFolder(const QString &path)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
 }
 
-// Made 0700 where missing; the path when it is private then.
-QString privateFolder(const QString &path)
+// Made 0700 where missing; whether it is private then.
+bool makePrivateFolder(const QString &path)
 {
     ::mkdir(QFile::encodeName(path).constData(), 0700);
-    return isPrivateFolder(path) ? path : QString();
+    return isPrivateFolder(path);
 }
 
 } // namespace
@@ -46,19 +46,19 @@ QString InstanceServer::runtimeDirectory()
     QString fromSession = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!fromSession.isEmpty() && QDir::isAbsolutePath(fromSession) && QFileInfo(fromSession).isDir())
         return fromSession;
-    const QString shared =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("tolvane-runtime-%1").arg(::geteuid()));
-    if (const QString folder = privateFolder(shared); !folder.isEmpty())
-        return folder;
+    QString shared = QDir(QDir::tempPath()).filePath(QStringLiteral("tolvane-runtime-%1").arg(::geteuid()));
+    if (makePrivateFolder(shared))
+        return shared;
     // Another user may make the name in the temp folder first. The cache folder is ours: nobody
     // else can make a folder in it before us, and every start of this user finds the same one.
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty() || !QDir().mkpath(QDir(cache).filePath(QStringLiteral("TolvaneMac"))))
         return {};
-    const QString own = privateFolder(QDir(cache).filePath(QStringLiteral("TolvaneMac/runtime")));
-    if (!own.isEmpty())
-        std::fprintf(stderr, "tolvane: %s is not private to this user; the instance socket is in %s\n",
-                     qPrintable(QDir::toNativeSeparators(shared)), qPrintable(QDir::toNativeSeparators(own)));
+    QString own = QDir(cache).filePath(QStringLiteral("TolvaneMac/runtime"));
+    if (!makePrivateFolder(own))
+        return {};
+    std::fprintf(stderr, "tolvane: %s is not private to this user; the instance socket is in %s\n",
+                 qPrintable(QDir::toNativeSeparators(shared)), qPrintable(QDir::toNativeSeparators(own)));
     return own;
 }
 
