@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
@@ -102,10 +103,19 @@ bool hasGraphicalSession()
     return false;
 }
 
-// A process started from here that has not ended yet.
+// A process started from here that has not ended yet. Detached, it is not ours to reap: one that
+// has ended may linger as a zombie until whoever adopted it gets round to that.
 bool isAlive(qint64 pid)
 {
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) state …": the name may hold anything, the state follows its last parenthesis.
+    const QByteArray line = status.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
 }
 
 // The composer for a `send`, in the tray, detached from this process and its terminal.

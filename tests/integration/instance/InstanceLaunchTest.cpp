@@ -391,32 +391,37 @@ private Q_SLOTS:
     }
 
     // With no display to start a composer on, `send` says so at once; with a Qt platform that
-    // needs none it queues as ever.
+    // needs none it queues as ever; a composer that cannot start on the display it is given is
+    // no composer that does not answer.
     void send_withoutADisplay_data()
     {
-        QTest::addColumn<QString>("platform");
-        QTest::addColumn<int>("exitCode");
-        QTest::newRow("no platform named") << QString() << 1;
-        QTest::newRow("xcb") << u"xcb"_s << 1;
-        QTest::newRow("wayland, then offscreen") << u"wayland;offscreen"_s << 0;
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("error");
+        const QString noSession = u"没有图形会话，无法启动 Tolvane：DISPLAY 与 WAYLAND_DISPLAY 均未设置"_s;
+        QTest::newRow("nothing to show on") << QStringList() << noSession;
+        QTest::newRow("xcb named") << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << noSession;
+        QTest::newRow("a display that is not there")
+            << QStringList{u"DISPLAY=:9999"_s} << u"无法启动 Tolvane"_s;
+        QTest::newRow("wayland, then offscreen")
+            << QStringList{u"QT_QPA_PLATFORM=wayland;offscreen"_s} << QString();
     }
     void send_withoutADisplay()
     {
-        QFETCH(QString, platform);
-        QFETCH(int, exitCode);
+        QFETCH(QStringList, variables);
+        QFETCH(QString, error);
         QProcessEnvironment environment = withoutDisplay();
-        if (!platform.isNull())
-            environment.insert(u"QT_QPA_PLATFORM"_s, platform);
+        for (const QString &variable : variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
 
         const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"no display"_s}, {}, 10000, environment);
         QVERIFY(send.finished);
-        QVERIFY2(send.exitCode == exitCode, send.err.constData());
-        if (exitCode == 0) {
+        QVERIFY2(send.exitCode == (error.isEmpty() ? 0 : 1), send.err.constData());
+        QCOMPARE(send.errText(), error);
+        if (error.isEmpty()) {
             QCOMPARE(send.outText(), u"已暂存待发队列"_s);
             QCOMPARE(queuedBodiesAfterQuitting(), QStringList{u"no display"_s});
         } else {
-            QCOMPARE(send.errText(),
-                     u"没有图形会话，无法启动 Tolvane：DISPLAY 与 WAYLAND_DISPLAY 均未设置"_s);
+            QVERIFY(send.out.isEmpty());
             QVERIFY(tolvaneProcesses().isEmpty());
             QVERIFY(!QFile::exists(QDir(dataFolder()).filePath(u"pending_queue.json"_s)));
         }
