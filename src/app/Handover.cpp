@@ -77,6 +77,7 @@ Request protocolRequest(const LaunchRequest &request)
     return out;
 }
 
+// The data folder, named with the reason its lock cannot be made.
 int lockFailed(const InstanceLock &lock)
 {
     printLine(stderr, L10n::format("无法使用数据文件夹 %@：%@",

@@ -231,6 +231,7 @@ int main(int argc, char *argv[])
     // that for a running one.
     InstanceLock lock(dataFolder);
     const int lockWaitMs = request.mode == LaunchRequest::Mode::Background ? kBackgroundLockWaitMs : 0;
+    // `send` leaves the lock to the hand-over, which asks whoever listens first.
     const InstanceLock::Attempt taken = request.mode == LaunchRequest::Mode::Send
                                             ? InstanceLock::Attempt::HeldElsewhere
                                             : lock.acquire(lockWaitMs);
@@ -249,9 +250,9 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
+
     // A folder whose lock cannot be made may still have a composer that answers (one that ran
     // before the folder became read-only); the hand-over says why when none does.
-
     QCoreApplication app(argc, argv);
     installTranslators(app);
     const ComposerLibrary::Loaded composer = loadComposer();
