@@ -51,6 +51,10 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
         outcome.usageError = parser.errorText();
         return outcome;
     }
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        outcome.showAllHelp = true;
+        return outcome;
+    }
     if (parser.isSet(QStringLiteral("help"))) {
         outcome.showHelp = true;
         return outcome;

@@ -44,6 +44,8 @@ struct Outcome
 {
     std::optional<LaunchRequest> request;
     bool showHelp = false;
+    // --help-all: the help with Qt's own options, which only a widgets application knows.
+    bool showAllHelp = false;
     bool showVersion = false;
     // A usage error, for the standard error; exit status 2.
     QString usageError;

@@ -6,12 +6,19 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QThread>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <poll.h>
 #include <unistd.h>
 
 using InstanceProtocol::Reply;
@@ -22,6 +29,10 @@ namespace {
 constexpr int kRetryMs = 20;
 // Far more than any moment; a longer input is refused without reading the rest.
 constexpr qint64 kMaximumInputBytes = 256 * 1024;
+constexpr qint64 kInputChunkBytes = 64 * 1024;
+// A composer started for `send` that ends before it answers is started once more (another start
+// may have held the folder at that moment); a second one that ends means it cannot run here.
+constexpr int kComposerStarts = 2;
 // A running composer that was asked to quit is waited for this long to let go of the folder.
 constexpr int kQuitWaitMs = 5000;
 
@@ -66,8 +77,50 @@ Request protocolRequest(const LaunchRequest &request)
     return out;
 }
 
+// The data folder, named with the reason its lock cannot be made.
+int lockFailed(const InstanceLock &lock)
+{
+    printLine(stderr, L10n::format("无法使用数据文件夹 %@：%@",
+                                   {QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()),
+                                    lock.errorString()}));
+    return 1;
+}
+
+// Whether a composer started from here could show anything: a display server to talk to, or a
+// Qt platform that draws without one.
+bool hasGraphicalSession()
+{
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    static constexpr std::array<QStringView, 7> kWithoutDisplay{
+        u"offscreen", u"minimal", u"minimalegl", u"eglfs", u"linuxfb", u"vnc", u"vkkhrdisplay"};
+    // A list to try in turn ("wayland;xcb"), each perhaps with options ("offscreen:fontengine=…").
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    for (const QStringView entry : QStringView(platforms).split(u';')) {
+        const QStringView name = entry.left(entry.indexOf(u':')).trimmed();
+        if (std::ranges::find(kWithoutDisplay, name) != kWithoutDisplay.end())
+            return true;
+    }
+    return false;
+}
+
+// A process started from here that has not ended yet. Detached, it is not ours to reap: one that
+// has ended may linger as a zombie until whoever adopted it gets round to that.
+bool isAlive(qint64 pid)
+{
+    if (pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno != EPERM))
+        return false;
+    QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return true;
+    // "pid (name) state …": the name may hold anything, the state follows its last parenthesis.
+    const QByteArray line = status.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
 // The composer for a `send`, in the tray, detached from this process and its terminal.
-bool startBackgroundComposer()
+bool startBackgroundComposer(qint64 *pid)
 {
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
@@ -77,7 +130,7 @@ bool startBackgroundComposer()
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setWorkingDirectory(QStringLiteral("/"));
     process.setChildProcessModifier([] { ::setsid(); });
-    return process.startDetached();
+    return process.startDetached(pid);
 }
 
 int report(const Reply &reply)
@@ -106,16 +159,32 @@ bool readStandardInput(LaunchRequest &request)
 {
     if (!request.readsStandardInput)
         return true;
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly)) {
-        printLine(stderr, L10n::tr("无法读取标准输入"));
-        return false;
+    // To its end: a pipe hands its writes over as they come, each read only what is there now.
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype before = bytes.size();
+        const qsizetype wanted = std::min(kInputChunkBytes, kMaximumInputBytes + 1 - before);
+        bytes.resize(before + wanted);
+        const ssize_t got = ::read(STDIN_FILENO, bytes.data() + before, size_t(wanted));
+        bytes.resize(before + std::max<qsizetype>(got, 0));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            // Inherited without blocking: wait for more the way a blocking read would.
+            pollfd ready{.fd = STDIN_FILENO, .events = POLLIN, .revents = 0};
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && (::poll(&ready, 1, -1) >= 0 || errno == EINTR))
+                continue;
+            printLine(stderr, L10n::tr("无法读取标准输入"));
+            return false;
+        }
+        if (bytes.size() > kMaximumInputBytes) {
+            printLine(stderr, L10n::tr("内容已超出 720 字上限，请精简后再发"));
+            return false;
+        }
     }
-    const QByteArray bytes = input.read(kMaximumInputBytes + 1);
-    if (bytes.size() > kMaximumInputBytes) {
-        printLine(stderr, L10n::tr("内容已超出 720 字上限，请精简后再发"));
-        return false;
-    }
+    // The whole input at once: a character may come split across two reads.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     request.text = decoder.decode(bytes);
     if (decoder.hasError()) {
@@ -133,7 +202,8 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
         return 1;
     }
     QDeadlineTimer deadline(kHandoverTimeoutMs);
-    bool startedComposer = false;
+    int composerStarts = 0;
+    qint64 startedComposer = 0;
     for (;;) {
         const auto remaining = int(std::max<qint64>(1, deadline.remainingTime()));
         const auto reply =
@@ -157,10 +227,14 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
             return 1;
         }
 
-        // Nobody listens. If nobody holds the folder either, there is no composer at all. Once
-        // this start has started one it leaves the lock alone: taking it even for an instant
-        // could make that composer believe another one runs.
-        if (!startedComposer && lock.tryAcquire()) {
+        // Nobody listens. If nobody holds the folder either, there is no composer at all. While
+        // the composer this start has started lives, it leaves the lock alone: taking it even for
+        // an instant could make that composer believe another one runs.
+        const InstanceLock::Attempt probe =
+            isAlive(startedComposer) ? InstanceLock::Attempt::HeldElsewhere : lock.acquire();
+        if (probe == InstanceLock::Attempt::Failed)
+            return lockFailed(lock);
+        if (probe == InstanceLock::Attempt::Acquired) {
             lock.release();
             switch (request.mode) {
             case LaunchRequest::Mode::Quit:
@@ -171,11 +245,17 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
                 ::execv("/proc/self/exe", argv);
                 return notAnswering();
             case LaunchRequest::Mode::Send:
-                if (!startBackgroundComposer()) {
+                if (!hasGraphicalSession()) {
+                    printLine(
+                        stderr,
+                        L10n::tr("没有图形会话，无法启动 Tolvane：DISPLAY 与 WAYLAND_DISPLAY 均未设置"));
+                    return 1;
+                }
+                if (composerStarts == kComposerStarts || !startBackgroundComposer(&startedComposer)) {
                     printLine(stderr, L10n::tr("无法启动 Tolvane"));
                     return 1;
                 }
-                startedComposer = true;
+                ++composerStarts;
                 deadline = QDeadlineTimer(kStartupTimeoutMs);
                 break;
             }

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -22,8 +24,10 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -60,6 +64,14 @@ void printLine(FILE *stream, const QString &line)
     std::fputs(qPrintable(line + u'\n'), stream);
 }
 
+// Why the data folder cannot be used: its name and the system's reason.
+QString lockFailure(const InstanceLock &lock)
+{
+    return L10n::format(
+        "无法使用数据文件夹 %@：%@",
+        {QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()), lock.errorString()});
+}
+
 // The composer library, with a message when it cannot be loaded (a broken installation).
 ComposerLibrary::Loaded loadComposer()
 {
@@ -70,11 +82,34 @@ ComposerLibrary::Loaded loadComposer()
     return loaded;
 }
 
+// --help-all lists Qt's options too, and those are the widgets application's: one on the minimal
+// platform knows them without a display (the last -platform given wins).
+[[noreturn]] void showAllHelp(int argc, char *argv[], const CommandLine::Arguments &arguments)
+{
+    static char platformOption[] = "-platform";
+    static char minimalPlatform[] = "minimal";
+    std::vector<char *> withPlatform(argv, argv + argc);
+    withPlatform.push_back(platformOption);
+    withPlatform.push_back(minimalPlatform);
+    int count = int(withPlatform.size());
+    withPlatform.push_back(nullptr);
+    QApplication app(count, withPlatform.data());
+    installTranslators(app);
+    QCommandLineParser parser;
+    CommandLine::configure(parser);
+    LaunchProbe::addOptions(parser);
+    // Prints the help and ends the process.
+    parser.process(arguments.values);
+    std::exit(0);
+}
+
 // --help, --version and usage errors: a plain application is enough, and the translators give
 // the option descriptions in the user's language.
 int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
                           const CommandLine::Outcome &outcome)
 {
+    if (outcome.showAllHelp)
+        showAllHelp(argc, argv, arguments);
     QCoreApplication app(argc, argv);
     installTranslators(app);
     QCommandLineParser parser;
@@ -196,14 +231,28 @@ int main(int argc, char *argv[])
     // that for a running one.
     InstanceLock lock(dataFolder);
     const int lockWaitMs = request.mode == LaunchRequest::Mode::Background ? kBackgroundLockWaitMs : 0;
-    if (request.mode != LaunchRequest::Mode::Send && lock.tryAcquire(lockWaitMs)) {
+    // `send` leaves the lock to the hand-over, which asks whoever listens first.
+    const InstanceLock::Attempt taken = request.mode == LaunchRequest::Mode::Send
+                                            ? InstanceLock::Attempt::HeldElsewhere
+                                            : lock.acquire(lockWaitMs);
+    if (taken == InstanceLock::Attempt::Acquired) {
         if (request.mode == LaunchRequest::Mode::Quit)
             return 0;
         return runComposer(argc, argv, arguments, request, dataFolder);
     }
-    if (request.mode == LaunchRequest::Mode::Background)
+    if (request.mode == LaunchRequest::Mode::Background) {
+        // Started at login, where nobody sees an exit status: the reason goes to the journal.
+        if (taken == InstanceLock::Attempt::Failed) {
+            QCoreApplication app(argc, argv);
+            installTranslators(app);
+            printLine(stderr, lockFailure(lock));
+            return 1;
+        }
         return 0;
+    }
 
+    // A folder whose lock cannot be made may still have a composer that answers (one that ran
+    // before the folder became read-only); the hand-over says why when none does.
     QCoreApplication app(argc, argv);
     installTranslators(app);
     const ComposerLibrary::Loaded composer = loadComposer();

@@ -7,6 +7,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -49,32 +51,45 @@ InstanceLock::~InstanceLock()
     release();
 }
 
-bool InstanceLock::tryAcquire(int timeoutMs)
+InstanceLock::Attempt InstanceLock::acquire(int timeoutMs)
 {
     if (isHeld())
-        return true;
+        return Attempt::Acquired;
     const QDeadlineTimer deadline(timeoutMs);
-    while (!tryOnce()) {
-        if (deadline.hasExpired())
-            return false;
+    for (;;) {
+        const Attempt attempt = tryOnce();
+        if (attempt != Attempt::HeldElsewhere || deadline.hasExpired())
+            return attempt;
         QThread::msleep(std::min<qint64>(kRetryIntervalMs, deadline.remainingTime()));
     }
-    return true;
 }
 
-bool InstanceLock::tryOnce()
+QString InstanceLock::errorString() const
 {
+    return m_error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(m_error));
+}
+
+InstanceLock::Attempt InstanceLock::tryOnce()
+{
+    m_error = 0;
     const QByteArray path = QFile::encodeName(m_path);
     // A holder that quits removes the file while it still holds it; whoever locked that file
     // meanwhile holds nothing and opens the path again.
     for (int attempt = 0; attempt < kReopenAttempts; ++attempt) {
         // Owner-only from the start, like everything else in the data folder.
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return false;
+        if (fd < 0) {
+            m_error = errno;
+            return Attempt::Failed;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // Anything but "somebody holds it" (no locks on this file system) is as final.
+            const int error = errno;
             ::close(fd);
-            return false;
+            if (error == EWOULDBLOCK || error == EINTR)
+                return Attempt::HeldElsewhere;
+            m_error = error;
+            return Attempt::Failed;
         }
         const std::optional<qint64> size = sizeIfSameFile(fd, path);
         if (!size) {
@@ -92,9 +107,9 @@ bool InstanceLock::tryOnce()
                                (*size <= holder.size() || ::ftruncate(fd, holder.size()) == 0);
         Q_UNUSED(described);
         m_fd = fd;
-        return true;
+        return Attempt::Acquired;
     }
-    return false;
+    return Attempt::HeldElsewhere;
 }
 
 void InstanceLock::release()

@@ -20,15 +20,29 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // Takes it unless a live process holds it, trying for up to `timeoutMs`.
-    bool tryAcquire(int timeoutMs = 0);
+    enum class Attempt {
+        Acquired,
+        HeldElsewhere,
+        // The file could not be made or opened (a read-only folder, say): nobody can hold the
+        // lock, and waiting does not help. errorNumber() says why.
+        Failed,
+    };
+
+    // Takes it unless a live process holds it, trying for up to `timeoutMs`; a failure ends the
+    // wait at once.
+    Attempt acquire(int timeoutMs = 0);
+    bool tryAcquire(int timeoutMs = 0) { return acquire(timeoutMs) == Attempt::Acquired; }
     void release();
     bool isHeld() const { return m_fd >= 0; }
     QString path() const { return m_path; }
+    // The errno of the last failed attempt, and its text; 0 after any other outcome.
+    int errorNumber() const { return m_error; }
+    QString errorString() const;
 
 private:
-    bool tryOnce();
+    Attempt tryOnce();
 
     QString m_path;
     int m_fd = -1;
+    int m_error = 0;
 };

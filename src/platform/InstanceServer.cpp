@@ -9,8 +9,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +30,14 @@ bool isPrivateFolder(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     if (::lstat(native.constData(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0077) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// Made 0700 where missing; whether it is private then.
+bool makePrivateFolder(const QString &path)
+{
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return isPrivateFolder(path);
 }
 
 } // namespace
@@ -38,11 +47,20 @@ QString InstanceServer::runtimeDirectory()
     QString fromSession = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!fromSession.isEmpty() && QDir::isAbsolutePath(fromSession) && QFileInfo(fromSession).isDir())
         return fromSession;
-    const QString fallback =
-        QDir(QDir::tempPath()).filePath(QStringLiteral("tolvane-runtime-%1").arg(::geteuid()));
-    const QByteArray native = QFile::encodeName(fallback);
-    ::mkdir(native.constData(), 0700);
-    return isPrivateFolder(fallback) ? fallback : QString();
+    QString shared = QDir(QDir::tempPath()).filePath(QStringLiteral("tolvane-runtime-%1").arg(::geteuid()));
+    if (makePrivateFolder(shared))
+        return shared;
+    // Another user may make the name in the temp folder first. The cache folder is ours: nobody
+    // else can make a folder in it before us, and every start of this user finds the same one.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(QDir(cache).filePath(QStringLiteral("TolvaneMac"))))
+        return {};
+    QString own = QDir(cache).filePath(QStringLiteral("TolvaneMac/runtime"));
+    if (!makePrivateFolder(own))
+        return {};
+    std::fprintf(stderr, "tolvane: %s is not private to this user; the instance socket is in %s\n",
+                 qPrintable(QDir::toNativeSeparators(shared)), qPrintable(QDir::toNativeSeparators(own)));
+    return own;
 }
 
 QString InstanceServer::socketPathFor(const QString &dataFolder)

@@ -30,8 +30,10 @@ public:
     static constexpr int kMaximumConnections = 32;
 
     // $XDG_RUNTIME_DIR (private to the user by the system); without it a folder of our own
-    // under the temp folder, made 0700 and used only if it is ours alone. Empty when neither is
-    // safe.
+    // under the temp folder, made 0700 and used only if it is ours alone (our own real directory,
+    // mode 0700). When it is not (another user made it first), "TolvaneMac/runtime" in the user's
+    // cache folder, checked the same way, with a line on the standard error that says so. Empty
+    // when none is safe.
     static QString runtimeDirectory();
     // The socket of the composer of `dataFolder` in the runtime folder; empty without one.
     static QString socketPathFor(const QString &dataFolder);

@@ -1,5 +1,7 @@
 #include "platform/InstanceLock.h"
 
+#include "support/ReadOnlyFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +18,13 @@ class InstanceLockTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Where this cannot be had, the tests that need it skip with the reason.
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
+    }
+
     void oneHolderAtATime_andTheNextAfterARelease()
     {
         QTemporaryDir folder;
@@ -23,6 +33,8 @@ private Q_SLOTS:
         QVERIFY(first.tryAcquire());
         QVERIFY(!second.tryAcquire(30));
         QVERIFY(!second.isHeld());
+        QCOMPARE(second.acquire(), InstanceLock::Attempt::HeldElsewhere);
+        QCOMPARE(second.errorNumber(), 0);
 
         // The file names the holder, as QLockFile would, and is the owner's alone.
         QFile file(first.path());
@@ -46,6 +58,27 @@ private Q_SLOTS:
         left.close();
         InstanceLock lock(folder.path());
         QVERIFY(lock.tryAcquire());
+    }
+
+    // Nobody can hold the lock of a folder where its file cannot be made; that is no holder, and
+    // no waiting changes it.
+    void folderThatCannotBeWritten_failsWithTheReason()
+    {
+        QTemporaryDir folder;
+        ReadOnlyFolder readOnly(folder.path());
+        QString whyNot;
+        if (!readOnly.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+        InstanceLock lock(folder.path());
+        QCOMPARE(lock.acquire(1000), InstanceLock::Attempt::Failed);
+        // Root is refused by the read-only mount, anybody else by the folder's permissions.
+        QCOMPARE(lock.errorNumber(), ::geteuid() == 0 ? EROFS : EACCES);
+        QVERIFY(!lock.errorString().isEmpty());
+        QVERIFY(!lock.isHeld());
+
+        readOnly.makeWritable();
+        QCOMPARE(lock.acquire(), InstanceLock::Attempt::Acquired);
+        QCOMPARE(lock.errorNumber(), 0);
     }
 
     void waitingStart_takesTheLockOnceItIsReleased()

@@ -669,6 +669,14 @@
         <translation>Couldn’t start Tolvane</translation>
     </message>
     <message>
+        <source>无法使用数据文件夹 %@：%@</source>
+        <translation>Can’t use the data folder %@: %@</translation>
+    </message>
+    <message>
+        <source>没有图形会话，无法启动 Tolvane：DISPLAY 与 WAYLAND_DISPLAY 均未设置</source>
+        <translation>No graphical session, so Tolvane can’t start: neither DISPLAY nor WAYLAND_DISPLAY is set</translation>
+    </message>
+    <message>
         <source>用 tolvane --help 查看用法。</source>
         <translation>Run tolvane --help for usage.</translation>
     </message>

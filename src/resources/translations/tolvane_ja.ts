@@ -660,6 +660,14 @@
         <translation>Tolvane を起動できません</translation>
     </message>
     <message>
+        <source>无法使用数据文件夹 %@：%@</source>
+        <translation>データフォルダー %@ を使用できません：%@</translation>
+    </message>
+    <message>
+        <source>没有图形会话，无法启动 Tolvane：DISPLAY 与 WAYLAND_DISPLAY 均未设置</source>
+        <translation>グラフィカルセッションがないため Tolvane を起動できません：DISPLAY も WAYLAND_DISPLAY も設定されていません</translation>
+    </message>
+    <message>
         <source>用 tolvane --help 查看用法。</source>
         <translation>使い方は tolvane --help で確認できます。</translation>
     </message>

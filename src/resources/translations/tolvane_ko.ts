@@ -660,6 +660,14 @@
         <translation>Tolvane을 시작할 수 없습니다</translation>
     </message>
     <message>
+        <source>无法使用数据文件夹 %@：%@</source>
+        <translation>데이터 폴더 %@을(를) 사용할 수 없습니다: %@</translation>
+    </message>
+    <message>
+        <source>没有图形会话，无法启动 Tolvane：DISPLAY 与 WAYLAND_DISPLAY 均未设置</source>
+        <translation>그래픽 세션이 없어 Tolvane을 시작할 수 없습니다: DISPLAY와 WAYLAND_DISPLAY가 모두 설정되어 있지 않습니다</translation>
+    </message>
+    <message>
         <source>用 tolvane --help 查看用法。</source>
         <translation>사용법은 tolvane --help로 확인하십시오.</translation>
     </message>

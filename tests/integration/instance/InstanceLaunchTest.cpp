@@ -5,17 +5,24 @@
 #include "platform/InstanceLock.h"
 #include "platform/InstanceServer.h"
 #include "services/PendingQueueStore.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/TolvaneCommand.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +85,63 @@ bool waitForComposer(int timeoutMs = 10000)
     return QTest::qWaitFor([&] { return composerPid() != 0 && QFile::exists(socket); }, timeoutMs);
 }
 
+// `tolvane send` reading a pipe of the test's own that is written in `chunks`, each once the
+// one before has been read: what a slow writer does.
+TolvaneCommand sendFromAPipe(const QList<QByteArray> &chunks)
+{
+    TolvaneCommand result;
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return result;
+    QProcess process;
+    process.setStandardInputFile(u"/proc/self/fd/%1"_s.arg(ends[0]));
+    process.start(TolvaneCommand::program(), {u"send"_s});
+    ::close(ends[0]);
+    if (!process.waitForStarted()) {
+        ::close(ends[1]);
+        return result;
+    }
+    for (const QByteArray &chunk : chunks) {
+        const bool taken = QTest::qWaitFor(
+            [&] {
+                int unread = 0;
+                return ::ioctl(ends[1], FIONREAD, &unread) == 0 && unread == 0;
+            },
+            10000);
+        // One write each, however large; a reader that has gone ends it early.
+        if (!taken || ::write(ends[1], chunk.constData(), size_t(chunk.size())) != chunk.size())
+            break;
+    }
+    ::close(ends[1]);
+    result.finished = process.waitForFinished(20000);
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// The test's environment without any way to a display.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+        environment.remove(name);
+    return environment;
+}
+
+// The bodies of the queued moments, once the composer has quit and saved.
+QStringList queuedBodiesAfterQuitting()
+{
+    if (TolvaneCommand::run({u"--quit"_s}).exitCode != 0)
+        return {u"(--quit failed)"_s};
+    if (!QTest::qWaitFor([] { return tolvaneProcesses().isEmpty(); }, 10000))
+        return {u"(the composer did not quit)"_s};
+    QStringList bodies;
+    for (const PendingMomentItem &item : PendingQueueStore().loadAll())
+        bodies.append(item.payload.body);
+    return bodies;
+}
+
 } // namespace
 
 class InstanceLaunchTest : public QObject
@@ -96,6 +160,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(QFileInfo(TolvaneCommand::program()).isExecutable(), "TOLVANE_APP_PATH names no program");
+        // A `send` that stops reading its input must not end the test that writes it.
+        std::signal(SIGPIPE, SIG_IGN);
+        // Where this cannot be had, the tests that need it skip with the reason.
+        QString whyNot;
+        ReadOnlyFolder::prepare(&whyNot);
     }
 
     void cleanup()
@@ -311,6 +380,173 @@ private Q_SLOTS:
         if (!queuedBody.isEmpty())
             QCOMPARE(queue.first().payload.body, queuedBody);
         QVERIFY(!QFile::exists(QDir(dataFolder()).filePath(u"draft.json"_s)));
+    }
+
+    void send_readsItsInputToTheEnd_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("queuedBody");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a pause between two lines") << QList<QByteArray>{"## Title line\n", "second line\n"}
+                                                   << 0 << u"## Title line\nsecond line"_s << QString();
+        // Past a pipe's 64 KiB, with a character across that mark: two letters, the second with
+        // 26,667 combining marks (three bytes each).
+        const QString marked = u"ab"_s + QString(26667, QChar(0x20D7));
+        QTest::newRow("one write of 80,003 bytes")
+            << QList<QByteArray>{marked.toUtf8()} << 0 << marked << QString();
+        QTest::newRow("a character across two writes")
+            << QList<QByteArray>{"\xe5\xad", "\x97 and more"} << 0 << u"字 and more"_s << QString();
+        QTest::newRow("over the bound") << QList<QByteArray>{QByteArray(300 * 1024, 'a')} << 1 << QString()
+                                        << u"内容已超出 720 字上限，请精简后再发"_s;
+    }
+    void send_readsItsInputToTheEnd()
+    {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(int, exitCode);
+        QFETCH(QString, queuedBody);
+        QFETCH(QString, error);
+
+        const TolvaneCommand send = sendFromAPipe(chunks);
+        QVERIFY(send.finished);
+        QVERIFY2(send.exitCode == exitCode, send.err.constData());
+        QCOMPARE(send.outText(), exitCode == 0 ? u"已暂存待发队列"_s : QString());
+        QCOMPARE(send.errText(), error);
+        QCOMPARE(queuedBodiesAfterQuitting(), queuedBody.isEmpty() ? QStringList() : QStringList{queuedBody});
+    }
+
+    // With no display to start a composer on, `send` says so at once; with a Qt platform that
+    // needs none it queues as ever; a composer that cannot start on the display it is given is
+    // no composer that does not answer.
+    void send_withoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QString>("error");
+        const QString noSession = u"没有图形会话，无法启动 Tolvane：DISPLAY 与 WAYLAND_DISPLAY 均未设置"_s;
+        QTest::newRow("nothing to show on") << QStringList() << noSession;
+        QTest::newRow("xcb named") << QStringList{u"QT_QPA_PLATFORM=xcb"_s} << noSession;
+        QTest::newRow("a display that is not there")
+            << QStringList{u"DISPLAY=:9999"_s} << u"无法启动 Tolvane"_s;
+        QTest::newRow("wayland, then offscreen")
+            << QStringList{u"QT_QPA_PLATFORM=wayland;offscreen"_s} << QString();
+    }
+    void send_withoutADisplay()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(QString, error);
+        QProcessEnvironment environment = withoutDisplay();
+        for (const QString &variable : variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+
+        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"no display"_s}, {}, 10000, environment);
+        QVERIFY(send.finished);
+        QVERIFY2(send.exitCode == (error.isEmpty() ? 0 : 1), send.err.constData());
+        QCOMPARE(send.errText(), error);
+        if (error.isEmpty()) {
+            QCOMPARE(send.outText(), u"已暂存待发队列"_s);
+            QCOMPARE(queuedBodiesAfterQuitting(), QStringList{u"no display"_s});
+        } else {
+            QVERIFY(send.out.isEmpty());
+            QVERIFY(tolvaneProcesses().isEmpty());
+            QVERIFY(!QFile::exists(QDir(dataFolder()).filePath(u"pending_queue.json"_s)));
+        }
+    }
+
+    void helpAll_withoutADisplay_printsQtsOptionsToo()
+    {
+        const TolvaneCommand help = TolvaneCommand::run({u"--help-all"_s}, {}, 10000, withoutDisplay());
+        QVERIFY(help.finished);
+        QVERIFY2(help.exitCode == 0, help.err.constData());
+        QVERIFY2(help.outText().contains(u"--photo"_s) && help.outText().contains(u"--platform"_s),
+                 help.out.constData());
+        QVERIFY(tolvaneProcesses().isEmpty());
+        QVERIFY(!QFile::exists(lockPath()));
+    }
+
+    // A data folder whose lock cannot be made is named with the reason, by a start that would be
+    // the composer (at login too) and by one that hands over.
+    void dataFolderThatCannotBeWritten_isNamedWithTheReason_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("composer window") << QStringList{};
+        QTest::newRow("composer in the tray") << QStringList{u"--background"_s};
+        QTest::newRow("send") << QStringList{u"send"_s, u"hi"_s};
+    }
+    void dataFolderThatCannotBeWritten_isNamedWithTheReason()
+    {
+        QFETCH(QStringList, arguments);
+        QVERIFY(QDir().mkpath(dataFolder()));
+        ReadOnlyFolder readOnly(dataFolder());
+        QString whyNot;
+        if (!readOnly.makeReadOnly(&whyNot))
+            QSKIP(qPrintable(whyNot));
+
+        const TolvaneCommand start = TolvaneCommand::run(arguments, {}, 10000);
+        QVERIFY(start.finished);
+        QCOMPARE(start.exitCode, 1);
+        // Root is refused by the read-only mount, anybody else by the folder's permissions.
+        const QString reason = QString::fromLocal8Bit(std::strerror(::geteuid() == 0 ? EROFS : EACCES));
+        QCOMPARE(start.errText(), u"无法使用数据文件夹 %1：%2"_s.arg(dataFolder(), reason));
+        QVERIFY(start.out.isEmpty());
+        QVERIFY(tolvaneProcesses().isEmpty());
+    }
+
+    // Without XDG_RUNTIME_DIR the fallback folder in the temp folder may be one nobody should
+    // trust: then the socket is in a folder of the user's own cache folder, which both starts find.
+    void withoutRuntimeFolder_aFallbackThatIsNotOursIsPassedBy_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("another user's, open to all") << u"foreign"_s;
+        QTest::newRow("ours, open to all") << u"loose"_s;
+        QTest::newRow("a link to a private folder") << u"link"_s;
+    }
+    void withoutRuntimeFolder_aFallbackThatIsNotOursIsPassedBy()
+    {
+        QFETCH(QString, shape);
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QString fallback = QDir(temp.path()).filePath(u"tolvane-runtime-%1"_s.arg(::geteuid()));
+        const QByteArray native = QFile::encodeName(fallback);
+        if (shape == u"link"_s) {
+            const QString target = QDir(temp.path()).filePath(u"elsewhere"_s);
+            QVERIFY(::mkdir(QFile::encodeName(target).constData(), 0700) == 0);
+            QVERIFY(QFile::link(target, fallback));
+        } else {
+            QVERIFY(::mkdir(native.constData(), 0700) == 0);
+            QVERIFY(::chmod(native.constData(), 0777) == 0);
+            if (shape == u"foreign"_s) {
+                if (::geteuid() != 0)
+                    QSKIP("only root can give a folder to another user");
+                QVERIFY(::chown(native.constData(), 65534, 65534) == 0);
+            }
+        }
+        const QString own = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+                                .filePath(u"TolvaneMac/runtime"_s);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(u"XDG_RUNTIME_DIR"_s);
+        environment.insert(u"TMPDIR"_s, temp.path());
+
+        QProcess composer;
+        composer.setProcessEnvironment(environment);
+        composer.start(TolvaneCommand::program(), {u"--background"_s});
+        QVERIFY(QTest::qWaitFor([&] { return !QDir(own).entryList({u"*.socket"_s}, QDir::System).isEmpty(); },
+                                10000));
+        QVERIFY(QDir(fallback).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+        struct stat info = {};
+        QVERIFY(::lstat(QFile::encodeName(own).constData(), &info) == 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+
+        const TolvaneCommand send =
+            TolvaneCommand::run({u"send"_s, u"past a foreign folder"_s}, {}, 20000, environment);
+        QVERIFY2(send.exitCode == 0, send.err.constData());
+        QCOMPARE(send.outText(), u"已暂存待发队列"_s);
+        // It says where the socket went.
+        QVERIFY2(send.errText().contains(own), send.err.constData());
+        QCOMPARE(tolvaneProcesses(), QList<qint64>{composer.processId()});
+        QCOMPARE(TolvaneCommand::run({u"--quit"_s}, {}, 20000, environment).exitCode, 0);
+        QVERIFY(hasEnded(composer));
+        // The next test's composer makes the folder afresh.
+        QDir(own).removeRecursively();
     }
 
     void helpAndVersion_startNoComposer()
