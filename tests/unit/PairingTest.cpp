@@ -435,6 +435,9 @@ private Q_SLOTS:
         m_rig->showPhones({advertised});
         QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
         parts.pairing.requestPairDevice(advertised);
+        // Said before a code is typed.
+        QTRY_COMPARE(parts.pairing.pairingErrorMessage(),
+                     std::optional(MomentSendError::notAPhone().description()));
         parts.pairing.setPairingPin(QStringLiteral("4321"));
         parts.pairing.confirmPairingPin();
         QTRY_VERIFY(!parts.pairing.isVerifyingPin());
@@ -449,27 +452,43 @@ private Q_SLOTS:
         QVERIFY(!web.paths().contains("/api/v1/moments"));
     }
 
-    void phoneTypedByHand_pairs()
+    void phone_pairs_data()
     {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("typed by hand") << true;
+        QTest::newRow("advertised") << false;
+    }
+    void phone_pairs()
+    {
+        QFETCH(bool, byHand);
         RoutedHttpPeer phone(
             LoopbackHttpServer::reply(404, R"({"status":"error","error":"not found"})", "Not Found"));
-        phone.route(
-            "/api/v1/ping",
-            LoopbackHttpServer::reply(
-                200,
-                R"({"status":"ok","polishLevel":"deep","personalStyle":"roast","deviceId":"","name":""})",
-                "OK"));
+        phone.route("/api/v1/ping", LoopbackHttpServer::reply(
+                                        200,
+                                        R"({"status":"ok","polishLevel":"deep","personalStyle":"roast",)"
+                                        R"("deviceId":"","name":""})",
+                                        "OK"));
         phone.route("/api/v1/verify", LoopbackHttpServer::reply(200, R"({"status":"ok"})", "OK"));
         MomentSenderService sender(m_rig->defaults,
                                    MomentSenderLimits{std::chrono::seconds(2), std::chrono::seconds(2)});
         PairingParts parts(*m_rig, sender);
 
-        parts.pairing.connectByAddress(QStringLiteral("127.0.0.1:%1").arg(phone.endpoint().port));
-        QTRY_VERIFY(parts.pinEntry.isShowing);
-        QVERIFY(!parts.pairing.addressErrorMessage());
+        if (byHand) {
+            parts.pairing.connectByAddress(QStringLiteral("127.0.0.1:%1").arg(phone.endpoint().port));
+            QTRY_VERIFY(parts.pinEntry.isShowing);
+            QVERIFY(!parts.pairing.addressErrorMessage());
+        } else {
+            const auto advertised =
+                ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), phone.endpoint().port);
+            m_rig->showPhones({advertised});
+            QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+            parts.pairing.requestPairDevice(advertised);
+            QVERIFY(parts.pinEntry.isShowing);
+        }
         parts.pairing.setPairingPin(QStringLiteral("4321"));
         parts.pairing.confirmPairingPin();
         QTRY_VERIFY(parts.pairing.isPhoneOnline());
+        QVERIFY(!parts.pairing.pairingErrorMessage());
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(*parts.pairing.selectedDeviceId()));
         QTRY_COMPARE(parts.polishing.syncedPolishConfig(),
                      (SyncedPolishConfig{PolishLevel::Deep, PersonalStyle::Roast}));
