@@ -105,7 +105,7 @@ void ManualPhoneList::checkAll()
         check(address);
 }
 
-QCoro::Task<std::optional<Endpoint>> ManualPhoneList::reach(PhoneAddress address)
+QCoro::Task<ManualPhoneList::Reach> ManualPhoneList::reach(PhoneAddress address)
 {
     QPointer<ManualPhoneList> self(this);
     QList<QHostAddress> candidates;
@@ -114,14 +114,20 @@ QCoro::Task<std::optional<Endpoint>> ManualPhoneList::reach(PhoneAddress address
     else
         candidates = co_await m_resolver(address.host());
     // The first address that answers the ping; a name may stand for one the phone is not on.
+    Reach reached;
     for (const QHostAddress &candidate : std::as_const(candidates)) {
         if (!self)
-            co_return std::nullopt;
+            co_return Reach{};
         Endpoint endpoint{address.host(), candidate, address.port()};
-        if (co_await m_sender.fetchPolishConfig(endpoint))
-            co_return endpoint;
+        const auto answer = co_await m_sender.ping(endpoint);
+        if (answer) {
+            reached.endpoint = endpoint;
+            co_return reached;
+        }
+        if (answer.error().kind() == MomentSendError::Kind::NotAPhone)
+            reached.foundSomethingElse = true;
     }
-    co_return std::nullopt;
+    co_return reached;
 }
 
 QCoro::Task<> ManualPhoneList::check(PhoneAddress address)
@@ -131,7 +137,7 @@ QCoro::Task<> ManualPhoneList::check(PhoneAddress address)
         co_return;
     m_checking.insert(id);
     QPointer<ManualPhoneList> self(this);
-    const std::optional<Endpoint> endpoint = co_await reach(address);
+    const std::optional<Endpoint> endpoint = (co_await reach(address)).endpoint;
     if (!self)
         co_return;
     m_checking.remove(id);
@@ -160,9 +166,13 @@ QCoro::Task<std::expected<DiscoveredDevice, QString>> ManualPhoneList::add(QStri
         if (resolved.isEmpty())
             co_return std::unexpected(L10n::format("找不到名为「%@」的主机", {address.host()}));
     }
-    const std::optional<Endpoint> endpoint = co_await reach(address);
+    const Reach reached = co_await reach(address);
     if (!self)
         co_return std::unexpected(QString());
+    const std::optional<Endpoint> &endpoint = reached.endpoint;
+    if (!endpoint && reached.foundSomethingElse)
+        co_return std::unexpected(
+            L10n::format("%@ 上的服务不是「Tolvane」手机，请核对地址和端口", {address.text()}));
     if (!endpoint)
         co_return std::unexpected(L10n::format(
             "%@ 没有像手机那样应答，请核对地址和端口，并让「Tolvane」保持在前台", {address.text()}));

@@ -65,7 +65,14 @@ private:
         int misses = 0;
     };
 
-    QCoro::Task<std::optional<Endpoint>> reach(PhoneAddress address);
+    // The first of the address's endpoints where a phone answers; or whether something other
+    // than a phone answered at any of them.
+    struct Reach
+    {
+        std::optional<Endpoint> endpoint;
+        bool foundSomethingElse = false;
+    };
+    QCoro::Task<Reach> reach(PhoneAddress address);
     QCoro::Task<> check(PhoneAddress address);
     DiscoveredDevice device(const PhoneAddress &address, const Endpoint &endpoint) const;
     void load();

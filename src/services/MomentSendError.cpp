@@ -59,6 +59,11 @@ MomentSendError MomentSendError::invalidResponse()
     return {Kind::InvalidResponse, {}};
 }
 
+MomentSendError MomentSendError::notAPhone()
+{
+    return {Kind::NotAPhone, {}};
+}
+
 QString MomentSendError::description() const
 {
     // The phone's own message wins when it sent one; it is shown as it came, never looked up.
@@ -77,6 +82,8 @@ QString MomentSendError::description() const
         return L10n::tr("发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台");
     case Kind::InvalidResponse:
         return L10n::tr("收到无法解析的手机端响应");
+    case Kind::NotAPhone:
+        return L10n::tr("该服务不是「Tolvane」手机，配对码没有发给它");
     }
     return {};
 }

@@ -21,6 +21,9 @@ public:
         InvalidPin,
         Timeout,
         InvalidResponse,
+        // Something answered, but not the way a phone does: a web server on a mistyped address,
+        // or a service that only borrows the phone's service type.
+        NotAPhone,
     };
 
     static MomentSendError rateLimited(const QString &message);
@@ -33,6 +36,7 @@ public:
     static MomentSendError invalidPin();
     static MomentSendError timeout();
     static MomentSendError invalidResponse();
+    static MomentSendError notAPhone();
 
     Kind kind() const { return m_kind; }
     // Empty for the cases that carry none.

@@ -32,4 +32,14 @@ public:
     virtual QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) = 0;
     // The phone's polish level and style, or nothing when they cannot be had. Never fails.
     virtual QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) = 0;
+    // The same question, asked to learn whether a phone answers there at all: the settings, or
+    // why there are none (notAPhone when something else answered). A sender that only knows the
+    // settings reports their absence as no answer in time.
+    virtual QCoro::Task<std::expected<SyncedPolishConfig, MomentSendError>> ping(Endpoint at)
+    {
+        const std::optional<SyncedPolishConfig> config = co_await fetchPolishConfig(std::move(at));
+        if (!config)
+            co_return std::unexpected(MomentSendError::timeout());
+        co_return *config;
+    }
 };

@@ -283,9 +283,17 @@ QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin
     if (!isFourDigitPin(pin))
         co_return std::unexpected(MomentSendError::invalidPin());
     QByteArray request = checkRequest(pin, macClientId());
+    const std::chrono::milliseconds limit = m_limits.check;
 
-    const auto reply =
-        co_await HttpExchange::performHTTPRequest(std::move(request), std::move(to), m_limits.check);
+    // The code goes only to something that has answered like a phone: a web server on a mistyped
+    // address would otherwise learn it, and might say yes to anything.
+    const auto pinged = co_await HttpExchange::performHTTPRequest(pingRequest(), to, limit);
+    if (!pinged)
+        co_return std::unexpected(pinged.error());
+    if (const auto phone = parsePingResponse(readableReply(*pinged)); !phone)
+        co_return std::unexpected(phone.error());
+
+    const auto reply = co_await HttpExchange::performHTTPRequest(std::move(request), std::move(to), limit);
     if (!reply)
         co_return std::unexpected(reply.error());
     const auto split = splitReply(readableReply(*reply));
@@ -293,9 +301,11 @@ QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin
         co_return std::unexpected(MomentSendError::invalidResponse());
     const qint64 status = *split->status;
 
-    // A phone without the check endpoint cannot refuse the code; the first delivery will tell.
-    if ((status >= 200 && status <= 299) || status == 404)
+    if (status >= 200 && status <= 299)
         co_return {};
+    // Every phone has the check; one that says it has none cannot have seen the code.
+    if (status == 404)
+        co_return std::unexpected(MomentSendError::notAPhone());
     if (status == 401 || status == 403)
         co_return std::unexpected(MomentSendError::invalidPin());
     if (status == 429)
@@ -303,22 +313,47 @@ QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin
     co_return std::unexpected(MomentSendError::serverError(phoneMessageOr(*split, httpCodeText(status))));
 }
 
-QCoro::Task<std::optional<SyncedPolishConfig>> MomentSenderService::fetchPolishConfig(Endpoint from)
+std::expected<SyncedPolishConfig, MomentSendError>
+MomentSenderService::parsePingResponse(const QByteArray &reply)
+{
+    const auto split = splitReply(reply);
+    if (!split || !split->status)
+        return std::unexpected(MomentSendError::invalidResponse());
+    const qint64 status = *split->status;
+    // A phone that holds back for a while says so; anything else is no phone.
+    if (status == 429)
+        return std::unexpected(MomentSendError::rateLimited(phoneMessageOr(*split, rateLimitFallback())));
+    // The phone's ping says "ok" and names its settings; an unknown value of one is a newer
+    // phone's, read as the default.
+    const auto &response = split->response;
+    const bool phoneShaped = status >= 200 && status <= 299 && response &&
+                             response->status == QLatin1String("ok") &&
+                             (response->polishLevel || response->personalStyle);
+    if (!phoneShaped)
+        return std::unexpected(MomentSendError::notAPhone());
+    SyncedPolishConfig config;
+    if (response->polishLevel)
+        config.level =
+            PolishVocabulary::polishLevelFromRawValue(*response->polishLevel).value_or(PolishLevel::Moderate);
+    if (response->personalStyle)
+        config.style = PolishVocabulary::personalStyleFromRawValue(*response->personalStyle)
+                           .value_or(PersonalStyle::Default);
+    return config;
+}
+
+QCoro::Task<std::expected<SyncedPolishConfig, MomentSendError>> MomentSenderService::ping(Endpoint at)
 {
     const auto reply =
-        co_await HttpExchange::performHTTPRequest(pingRequest(), std::move(from), m_limits.check);
+        co_await HttpExchange::performHTTPRequest(pingRequest(), std::move(at), m_limits.check);
     if (!reply)
+        co_return std::unexpected(reply.error());
+    co_return parsePingResponse(readableReply(*reply));
+}
+
+QCoro::Task<std::optional<SyncedPolishConfig>> MomentSenderService::fetchPolishConfig(Endpoint from)
+{
+    const auto config = co_await ping(std::move(from));
+    if (!config)
         co_return std::nullopt;
-    // The status is not looked at: a body with the settings counts whatever code came with it.
-    const auto split = splitReply(readableReply(*reply));
-    if (!split || !split->response)
-        co_return std::nullopt;
-    SyncedPolishConfig config;
-    if (split->response->polishLevel)
-        config.level = PolishVocabulary::polishLevelFromRawValue(*split->response->polishLevel)
-                           .value_or(PolishLevel::Moderate);
-    if (split->response->personalStyle)
-        config.style = PolishVocabulary::personalStyleFromRawValue(*split->response->personalStyle)
-                           .value_or(PersonalStyle::Default);
-    co_return config;
+    co_return *config;
 }

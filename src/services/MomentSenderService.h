@@ -31,10 +31,14 @@ public:
                                                                    QString pin) override;
     QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) override;
     QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) override;
+    // Only a 2xx whose body names the phone's settings counts as a phone.
+    QCoro::Task<std::expected<SyncedPolishConfig, MomentSendError>> ping(Endpoint at) override;
 
     // Reads a delivery's reply; `fallbackId` stands in when the phone names no usable id.
     static std::expected<MomentSendResult, MomentSendError> parseResponse(const QByteArray &reply,
                                                                           const QUuid &fallbackId);
+    // Reads a ping's reply.
+    static std::expected<SyncedPolishConfig, MomentSendError> parsePingResponse(const QByteArray &reply);
 
 private:
     // This computer's id for the phone, created and stored on first use.

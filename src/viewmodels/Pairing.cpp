@@ -275,6 +275,22 @@ void Pairing::requestPairDevice(const DiscoveredDevice &device)
     setPairingTargetDevice(device);
     setPairingPin(QString());
     Q_EMIT pinEntryRequested();
+    // An advertisement alone does not make a phone: whether one answers there is asked while the
+    // code is typed. An address typed by hand was asked when it was entered.
+    if (!device.isEnteredByHand)
+        runPhoneCheckTask(device);
+}
+
+QCoro::Task<> Pairing::runPhoneCheckTask(DiscoveredDevice device)
+{
+    QPointer<Pairing> self(this);
+    const auto answer = co_await m_sender.ping(device.endpoint);
+    if (!self || answer || answer.error().kind() != MomentSendError::Kind::NotAPhone)
+        co_return;
+    // Said only while the dialog is still about this service and no check of a code runs.
+    if (m_isVerifyingPin || !m_pairingTargetDevice || !sameDevice(*m_pairingTargetDevice, device))
+        co_return;
+    setPairingErrorMessage(answer.error().description());
 }
 
 QCoro::Task<> Pairing::runReconnectTask(DiscoveredDevice device, QString code)

@@ -142,6 +142,7 @@ private:
     QCoro::Task<> runAutoConnectTask(QList<DiscoveredDevice> candidates, TaskHandle handle);
     QCoro::Task<> runReconnectTask(DiscoveredDevice device, QString code);
     QCoro::Task<> runConfirmPinTask(DiscoveredDevice target, QString code);
+    QCoro::Task<> runPhoneCheckTask(DiscoveredDevice device);
 
     DeviceDiscoveryService &m_discovery;
     TrustedPhoneStore &m_trustedPhones;

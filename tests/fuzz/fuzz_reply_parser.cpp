@@ -46,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case MomentSendError::Kind::ConnectionFailed:
         case MomentSendError::Kind::Timeout:
             fail("reading a reply gave an error of the connection");
+            break;
+        case MomentSendError::Kind::NotAPhone:
+            fail("a delivery's reply was taken for something other than a phone");
         }
         if (error.description().isEmpty())
             fail("an error without a description");

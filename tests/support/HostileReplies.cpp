@@ -64,4 +64,20 @@ Script longStatusLine()
     return Script::answering(head(QByteArray(10'000, 'H')) + "{}");
 }
 
+QList<WebService> webServices()
+{
+    const auto json = [](int status, const char *reason, const QByteArray &body) {
+        return LoopbackHttpServer::reply(status, body, reason);
+    };
+    return {
+        {"404 to everything, JSON", json(404, "Not Found", R"({"status":"error","error":"not found"})")},
+        {"200 with HTML", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 28\r\n\r\n"
+                          "<!doctype html><html></html>"},
+        {"200 JSON without the phone's fields", json(200, "OK", R"({"status":"ok","version":"2.1"})")},
+        {"500", json(500, "Internal Server Error", R"({"error":"oops"})")},
+        {"301 redirect",
+         "HTTP/1.1 301 Moved Permanently\r\nLocation: https://example.org/\r\nContent-Length: 0\r\n\r\n"},
+    };
+}
+
 } // namespace HostileReplies

@@ -3,6 +3,7 @@
 #include "support/ScriptedPeer.h"
 
 #include <QByteArray>
+#include <QList>
 
 // Replies of phones that misbehave on purpose, for ScriptedPeer.
 namespace HostileReplies {
@@ -27,5 +28,14 @@ ScriptedPeer::Script closingInTheHead();
 ScriptedPeer::Script lfLineEnds();
 // A status line of 10 000 characters without a space.
 ScriptedPeer::Script longStatusLine();
+
+// Web services that are no phone, each answering every path with one reply: a mistyped address,
+// or a service that advertises the phone's service type.
+struct WebService
+{
+    const char *name;
+    QByteArray reply;
+};
+QList<WebService> webServices();
 
 } // namespace HostileReplies

@@ -27,6 +27,9 @@ QString outcome(const MomentSendError &error)
     case MomentSendError::Kind::InvalidResponse:
         name = QStringLiteral("invalidResponse");
         break;
+    case MomentSendError::Kind::NotAPhone:
+        name = QStringLiteral("notAPhone");
+        break;
     }
     if (error.message().isEmpty())
         return name;

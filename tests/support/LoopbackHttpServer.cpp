@@ -81,3 +81,23 @@ void LoopbackHttpServer::readRequest(QTcpSocket *socket)
     m_onRequest(socket, Request{buffer.first(bodyStart + bodyLength), requestLine.value(0),
                                 requestLine.value(1), buffer.mid(bodyStart, bodyLength)});
 }
+
+RoutedHttpPeer::RoutedHttpPeer(QByteArray otherwise, QObject *parent)
+    : QObject(parent)
+    , m_otherwise(std::move(otherwise))
+{
+    m_server = new LoopbackHttpServer(
+        [this](QTcpSocket *socket, const LoopbackHttpServer::Request &request) {
+            m_requests.append(request.bytes);
+            m_paths.append(request.path);
+            socket->write(m_routes.value(request.path, m_otherwise));
+            socket->disconnectFromHost();
+        },
+        this);
+}
+
+Endpoint RoutedHttpPeer::endpoint() const
+{
+    return Endpoint{QStringLiteral("web-service.local"), QHostAddress(QHostAddress::LocalHost),
+                    m_server->port()};
+}

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "services/DiscoveredDevice.h"
+
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -42,4 +46,25 @@ private:
     QTcpServer *m_server;
     RequestHandler m_onRequest;
     ConnectionHandler m_onConnection;
+};
+
+// A web service on loopback that answers by path: the reply routed to a request's path, else
+// `otherwise`, then it closes. Keeps every request as received.
+class RoutedHttpPeer : public QObject
+{
+public:
+    explicit RoutedHttpPeer(QByteArray otherwise, QObject *parent = nullptr);
+    void route(const QByteArray &path, const QByteArray &reply) { m_routes.insert(path, reply); }
+
+    Endpoint endpoint() const;
+    QList<QByteArray> requests() const { return m_requests; }
+    // The request paths, in arrival order.
+    QList<QByteArray> paths() const { return m_paths; }
+
+private:
+    LoopbackHttpServer *m_server;
+    QByteArray m_otherwise;
+    QHash<QByteArray, QByteArray> m_routes;
+    QList<QByteArray> m_requests;
+    QList<QByteArray> m_paths;
 };

@@ -34,6 +34,8 @@ private Q_SLOTS:
                                  << QStringLiteral("发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台");
         QTest::newRow("invalid response")
             << MomentSendError::invalidResponse() << QStringLiteral("收到无法解析的手机端响应");
+        QTest::newRow("not a phone") << MomentSendError::notAPhone()
+                                     << QStringLiteral("该服务不是「Tolvane」手机，配对码没有发给它");
     }
     void description()
     {

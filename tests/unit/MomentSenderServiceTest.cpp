@@ -2,7 +2,9 @@
 
 #include "platform/Settings.h"
 #include "platform/StoredSettings.h"
+#include "support/HostileReplies.h"
 #include "support/LinkTesting.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/ScriptedPeer.h"
 
 #include <QCoroTask>
@@ -50,6 +52,19 @@ QByteArray reply(const char *statusLine, const QByteArray &body = {})
     return QByteArray(statusLine) + "\r\nContent-Type: application/json\r\n\r\n" + body;
 }
 
+// What a phone answers to the ping, and to anything else that goes well.
+const QByteArray kPhoneOk = ScriptedPeer::httpReply(
+    200, R"({"status":"ok","polishLevel":"deep","personalStyle":"roast","deviceId":"p1","name":"Phone"})");
+
+// "config(<level>, <style>)", or the error.
+QString pingOutcome(const std::expected<SyncedPolishConfig, MomentSendError> &result)
+{
+    if (!result)
+        return outcome(result.error());
+    return QStringLiteral("config(%1, %2)")
+        .arg(PolishVocabulary::toRawValue(result->level), PolishVocabulary::toRawValue(result->style));
+}
+
 } // namespace
 
 class MomentSenderServiceTest : public QObject
@@ -77,10 +92,15 @@ class MomentSenderServiceTest : public QObject
         auto sender = service();
         return QCoro::waitFor(sender.verifyPin(to, pin));
     }
-    std::optional<SyncedPolishConfig> ping(const Endpoint &from)
+    std::optional<SyncedPolishConfig> fetchConfig(const Endpoint &from)
     {
         auto sender = service();
         return QCoro::waitFor(sender.fetchPolishConfig(from));
+    }
+    QString ping(const Endpoint &at)
+    {
+        auto sender = service();
+        return pingOutcome(QCoro::waitFor(sender.ping(at)));
     }
 
 private Q_SLOTS:
@@ -128,15 +148,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         QFETCH(QByteArray, expected);
-        ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")));
+        ScriptedPeer peer(Script::answering(kPhoneOk));
         if (operation == QLatin1String("send"))
             QCOMPARE(sendOutcome(send(peer.endpoint())), QStringLiteral("ok"));
         else if (operation == QLatin1String("verify"))
             QCOMPARE(outcome(verify(peer.endpoint())), QStringLiteral("ok"));
         else
-            QVERIFY(ping(peer.endpoint()).has_value());
-        QCOMPARE(peer.requests().size(), 1);
-        QCOMPARE(QString::fromUtf8(peer.requests().first()), QString::fromUtf8(expected));
+            QVERIFY(fetchConfig(peer.endpoint()).has_value());
+        // The check comes after a ping.
+        QCOMPARE(peer.requests().size(), operation == QLatin1String("verify") ? 2 : 1);
+        QCOMPARE(QString::fromUtf8(peer.requests().last()), QString::fromUtf8(expected));
     }
 
     void clientId_isKeptOrReplaced_data()
@@ -161,7 +182,7 @@ private Q_SLOTS:
         else
             m_defaults->remove(key);
 
-        ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")));
+        ScriptedPeer peer(Script::answering(kPhoneOk));
         QCOMPARE(outcome(verify(peer.endpoint())), QStringLiteral("ok"));
         QCOMPARE(sendOutcome(send(peer.endpoint())), QStringLiteral("ok"));
 
@@ -173,11 +194,13 @@ private Q_SLOTS:
             QVERIFY(JsonForms::parseUuid(*now).has_value());
             QCOMPARE(*now, now->toUpper());
         }
-        // Both requests carry the same id, the one now stored, on a line of its own.
+        // The check and the delivery carry the same id, the one now stored, on a line of its own;
+        // the ping before the check carries none.
         const QByteArray line = "\r\nX-Tolvane-Client: " + now->toUtf8() + "\r\nConnection: close\r\n";
-        QCOMPARE(peer.requests().size(), 2);
-        QVERIFY(peer.requests().at(0).contains(line));
+        QCOMPARE(peer.requests().size(), 3);
+        QVERIFY(!peer.requests().at(0).contains("X-Tolvane-Client"));
         QVERIFY(peer.requests().at(1).contains(line));
+        QVERIFY(peer.requests().at(2).contains(line));
     }
 
     void malformedPin_isRefusedWithoutContactingThePhone_data()
@@ -313,7 +336,7 @@ private Q_SLOTS:
         const QString ok = QStringLiteral("ok");
         QTest::newRow("200") << reply("HTTP/1.1 200 OK", R"({"status":"ok"})") << ok;
         QTest::newRow("204, no body") << reply("HTTP/1.1 204 No Content") << ok;
-        QTest::newRow("404 counts as accepted") << reply("HTTP/1.1 404 Not Found") << ok;
+        QTest::newRow("404") << reply("HTTP/1.1 404 Not Found") << outcome(MomentSendError::notAPhone());
         QTest::newRow("HTTP/1.0 without reason") << reply("HTTP/1.0 200") << ok;
         QTest::newRow("401") << reply("HTTP/1.1 401 Unauthorized") << outcome(MomentSendError::invalidPin());
         QTest::newRow("403") << reply("HTTP/1.1 403 Forbidden") << outcome(MomentSendError::invalidPin());
@@ -342,45 +365,78 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, reply);
         QFETCH(QString, expected);
-        ScriptedPeer peer(Script::answering(reply));
-        QCOMPARE(outcome(verify(peer.endpoint())), expected);
+        RoutedHttpPeer phone(reply);
+        phone.route("/api/v1/ping", kPhoneOk);
+        QCOMPARE(outcome(verify(phone.endpoint())), expected);
+        QCOMPARE(phone.paths(), (QList<QByteArray>{"/api/v1/ping", "/api/v1/verify"}));
     }
 
-    void ping_readsTheBody_data()
+    void ping_countsOnlyThePhonesAnswer_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::addColumn<std::optional<SyncedPolishConfig>>("expected");
-        const auto config = [](PolishLevel level, PersonalStyle style) {
-            return std::optional<SyncedPolishConfig>(SyncedPolishConfig{level, style});
-        };
-        const auto nothing = std::optional<SyncedPolishConfig>();
-        QTest::newRow("both") << reply("HTTP/1.1 200 OK", R"({"polishLevel":"deep","personalStyle":"roast"})")
-                              << config(PolishLevel::Deep, PersonalStyle::Roast);
-        QTest::newRow("404 with a level") << reply("HTTP/1.1 404 Not Found", R"({"polishLevel":"deep"})")
-                                          << config(PolishLevel::Deep, PersonalStyle::Default);
+        QTest::addColumn<QString>("expected");
+        const QString notAPhone = outcome(MomentSendError::notAPhone());
+        QTest::newRow("the phone's answer") << kPhoneOk << QStringLiteral("config(deep, roast)");
+        QTest::newRow("201, level only")
+            << reply("HTTP/1.1 201 Created", R"({"status":"ok","polishLevel":"basic"})")
+            << QStringLiteral("config(basic, default)");
         QTest::newRow("unknown level")
-            << reply("HTTP/1.1 200 OK", R"({"polishLevel":"extreme","personalStyle":"candid"})")
-            << config(PolishLevel::Moderate, PersonalStyle::Candid);
+            << reply("HTTP/1.1 200 OK", R"({"status":"ok","polishLevel":"extreme","personalStyle":"candid"})")
+            << QStringLiteral("config(moderate, candid)");
         QTest::newRow("raw values are case-sensitive")
-            << reply("HTTP/1.1 200 OK", R"({"polishLevel":"Deep","personalStyle":"Roast"})")
-            << config(PolishLevel::Moderate, PersonalStyle::Default);
-        QTest::newRow("empty object")
-            << reply("HTTP/1.1 500 Oops", "{}") << config(PolishLevel::Moderate, PersonalStyle::Default);
-        QTest::newRow("status line not read") << reply("garbage \xff", R"({"polishLevel":"basic"})")
-                                              << config(PolishLevel::Basic, PersonalStyle::Default);
-        QTest::newRow("wrong type") << reply("HTTP/1.1 200 OK", R"({"polishLevel":3})") << nothing;
-        QTest::newRow("not JSON") << reply("HTTP/1.1 200 OK", "<html>") << nothing;
-        QTest::newRow("no body") << reply("HTTP/1.1 200 OK") << nothing;
-        QTest::newRow("LF-only line ends") << QByteArray("HTTP/1.1 200 OK\n\n{}") << nothing;
-        QTest::newRow("empty reply") << QByteArray() << nothing;
+            << reply("HTTP/1.1 200 OK", R"({"status":"ok","polishLevel":"Deep","personalStyle":"Roast"})")
+            << QStringLiteral("config(moderate, default)");
+        QTest::newRow("404 with a level")
+            << reply("HTTP/1.1 404 Not Found", R"({"polishLevel":"deep"})") << notAPhone;
+        QTest::newRow("500 with the phone's fields")
+            << reply("HTTP/1.1 500 Oops", R"({"status":"ok","polishLevel":"deep","personalStyle":"roast"})")
+            << notAPhone;
+        QTest::newRow("settings without ok")
+            << reply("HTTP/1.1 200 OK", R"({"polishLevel":"deep","personalStyle":"roast"})") << notAPhone;
+        QTest::newRow("wrong type") << reply("HTTP/1.1 200 OK", R"({"status":"ok","polishLevel":3})")
+                                    << notAPhone;
+        QTest::newRow("no body") << reply("HTTP/1.1 200 OK") << notAPhone;
+        QTest::newRow("429") << reply("HTTP/1.1 429 Slow", R"({"error":"wait"})")
+                             << outcome(MomentSendError::rateLimited(QStringLiteral("wait")));
+        QTest::newRow("status line unreadable")
+            << reply("garbage \xff", R"({"status":"ok","polishLevel":"basic"})")
+            << outcome(MomentSendError::invalidResponse());
+        QTest::newRow("LF-only line ends")
+            << QByteArray("HTTP/1.1 200 OK\n\n{}") << outcome(MomentSendError::invalidResponse());
+        QTest::newRow("empty reply") << QByteArray() << outcome(MomentSendError::closedWithoutReply());
     }
-    void ping_readsTheBody()
+    void ping_countsOnlyThePhonesAnswer()
     {
         QFETCH(QByteArray, reply);
-        QFETCH(std::optional<SyncedPolishConfig>, expected);
+        QFETCH(QString, expected);
         ScriptedPeer peer(Script::answering(reply));
         QCOMPARE(ping(peer.endpoint()), expected);
         QCOMPARE(peer.requests().size(), 1);
+        // The settings are read from the same answer, and only from a phone's.
+        const auto config = fetchConfig(peer.endpoint());
+        QCOMPARE(config.has_value(), expected.startsWith(QLatin1String("config(")));
+    }
+
+    // Web services that answer JSON (or not) to every path, on an address typed by mistake or
+    // behind an advertisement of the phone's service type.
+    void webService_isNoPhoneAndNeverLearnsTheCode_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        for (const auto &[name, reply] : HostileReplies::webServices())
+            QTest::newRow(name) << reply;
+    }
+    void webService_isNoPhoneAndNeverLearnsTheCode()
+    {
+        QFETCH(QByteArray, reply);
+        RoutedHttpPeer web(reply);
+        const QString notAPhone = outcome(MomentSendError::notAPhone());
+        QCOMPARE(ping(web.endpoint()), notAPhone);
+        QCOMPARE(fetchConfig(web.endpoint()), std::nullopt);
+        QCOMPARE(outcome(verify(web.endpoint())), notAPhone);
+        for (const QByteArray &request : web.requests())
+            QVERIFY2(!request.contains("X-Tolvane-Pin") && !request.contains("X-Tolvane-Client"),
+                     request.constData());
+        QCOMPARE(web.paths(), (QList<QByteArray>{"/api/v1/ping", "/api/v1/ping", "/api/v1/ping"}));
     }
 
     void transportFailures_passThrough()
@@ -388,7 +444,7 @@ private Q_SLOTS:
         const Endpoint refusing = ScriptedPeer::refusingEndpoint();
         QVERIFY(sendOutcome(send(refusing)).startsWith(QLatin1String("connectionFailed(")));
         QVERIFY(outcome(verify(refusing)).startsWith(QLatin1String("connectionFailed(")));
-        QCOMPARE(ping(refusing), std::nullopt);
+        QCOMPARE(fetchConfig(refusing), std::nullopt);
 
         ScriptedPeer silent(Script::silent());
         auto sender = service({300ms, 300ms});

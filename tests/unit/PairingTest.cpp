@@ -1,5 +1,8 @@
 #include "services/ManualPhoneList.h"
+#include "services/MomentSenderService.h"
 #include "support/ComposerTestRig.h"
+#include "support/HostileReplies.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -30,9 +33,13 @@ std::expected<void, MomentSendError> rejected()
 struct PairingParts
 {
     explicit PairingParts(ComposerTestRig &rig)
+        : PairingParts(rig, rig.sender)
+    {}
+    // Talking to whatever `sender` reaches instead of the rig's scripted phone.
+    PairingParts(ComposerTestRig &rig, MomentSender &sender)
         : draft(rig.draftStore, photo, toast, [] { return false; })
-        , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.defaults, toast)
-        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, rig.sender, polishing, toast,
+        , polishing(draft, rig.discovery, sender, rig.polisher, rig.defaults, toast)
+        , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, sender, polishing, toast,
                   rig.defaults)
     {
         pinEntry.watch(pairing);
@@ -396,6 +403,99 @@ private Q_SLOTS:
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
         QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("已移除「[2001:db8::7]:9000」")));
+    }
+
+    void webService_isNeitherPairedNorToldTheCode_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        for (const auto &[name, reply] : HostileReplies::webServices())
+            QTest::newRow(name) << reply;
+    }
+    void webService_isNeitherPairedNorToldTheCode()
+    {
+        QFETCH(QByteArray, reply);
+        RoutedHttpPeer web(reply);
+        MomentSenderService sender(m_rig->defaults,
+                                   MomentSenderLimits{std::chrono::seconds(2), std::chrono::seconds(2)});
+        PairingParts parts(*m_rig, sender);
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(web.endpoint().port);
+
+        // Typed by hand: refused, and nothing is kept or listed.
+        parts.pairing.connectByAddress(address);
+        QTRY_VERIFY(!parts.pairing.isCheckingAddress());
+        QCOMPARE(parts.pairing.addressErrorMessage(),
+                 std::optional(address + QStringLiteral(" 上的服务不是「Tolvane」手机，请核对地址和端口")));
+        QVERIFY(parts.pairing.manualPhones().addresses().isEmpty());
+        QVERIFY(parts.pairing.discoveredDevices().isEmpty());
+        QVERIFY(!parts.pinEntry.isShowing);
+
+        // Advertised as a phone: the code is not accepted, and the phone stays unchosen.
+        const auto advertised =
+            ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), web.endpoint().port);
+        m_rig->showPhones({advertised});
+        QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+        parts.pairing.requestPairDevice(advertised);
+        // Said before a code is typed.
+        QTRY_COMPARE(parts.pairing.pairingErrorMessage(),
+                     std::optional(MomentSendError::notAPhone().description()));
+        parts.pairing.setPairingPin(QStringLiteral("4321"));
+        parts.pairing.confirmPairingPin();
+        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
+        QCOMPARE(parts.pairing.pairingErrorMessage(),
+                 std::optional(MomentSendError::notAPhone().description()));
+        QVERIFY(!m_rig->trustedPhoneStore.isTrusted(advertised.id));
+        QVERIFY(!parts.pairing.isPhoneOnline());
+
+        for (const QByteArray &request : web.requests())
+            QVERIFY2(!request.contains("4321") && !request.contains("X-Tolvane-Pin"), request.constData());
+        QVERIFY(!web.paths().contains("/api/v1/verify"));
+        QVERIFY(!web.paths().contains("/api/v1/moments"));
+    }
+
+    void phone_pairs_data()
+    {
+        QTest::addColumn<bool>("byHand");
+        QTest::newRow("typed by hand") << true;
+        QTest::newRow("advertised") << false;
+    }
+    void phone_pairs()
+    {
+        QFETCH(bool, byHand);
+        RoutedHttpPeer phone(
+            LoopbackHttpServer::reply(404, R"({"status":"error","error":"not found"})", "Not Found"));
+        phone.route("/api/v1/ping", LoopbackHttpServer::reply(
+                                        200,
+                                        R"({"status":"ok","polishLevel":"deep","personalStyle":"roast",)"
+                                        R"("deviceId":"","name":""})",
+                                        "OK"));
+        phone.route("/api/v1/verify", LoopbackHttpServer::reply(200, R"({"status":"ok"})", "OK"));
+        MomentSenderService sender(m_rig->defaults,
+                                   MomentSenderLimits{std::chrono::seconds(2), std::chrono::seconds(2)});
+        PairingParts parts(*m_rig, sender);
+
+        if (byHand) {
+            parts.pairing.connectByAddress(QStringLiteral("127.0.0.1:%1").arg(phone.endpoint().port));
+            QTRY_VERIFY(parts.pinEntry.isShowing);
+            QVERIFY(!parts.pairing.addressErrorMessage());
+        } else {
+            const auto advertised =
+                ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"), phone.endpoint().port);
+            m_rig->showPhones({advertised});
+            QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
+            parts.pairing.requestPairDevice(advertised);
+            QVERIFY(parts.pinEntry.isShowing);
+        }
+        parts.pairing.setPairingPin(QStringLiteral("4321"));
+        parts.pairing.confirmPairingPin();
+        QTRY_VERIFY(parts.pairing.isPhoneOnline());
+        QVERIFY(!parts.pairing.pairingErrorMessage());
+        QVERIFY(m_rig->trustedPhoneStore.isTrusted(*parts.pairing.selectedDeviceId()));
+        QTRY_COMPARE(parts.polishing.syncedPolishConfig(),
+                     (SyncedPolishConfig{PolishLevel::Deep, PersonalStyle::Roast}));
+        // The code went to it once it had answered the ping.
+        const qsizetype check = phone.paths().indexOf("/api/v1/verify");
+        QVERIFY(check > 0);
+        QVERIFY(phone.requests().at(check).contains("\r\nX-Tolvane-Pin: 4321\r\n"));
     }
 
     void codesInMemoryOnly_isSaid()

@@ -717,6 +717,14 @@
         <translation>%@ didn’t answer as a phone. Check the address and port, and keep “Tolvane” in the foreground</translation>
     </message>
     <message>
+        <source>%@ 上的服务不是「Tolvane」手机，请核对地址和端口</source>
+        <translation>The service at %@ is not a “Tolvane” phone. Check the address and port</translation>
+    </message>
+    <message>
+        <source>该服务不是「Tolvane」手机，配对码没有发给它</source>
+        <translation>This service is not a “Tolvane” phone; the pairing code was not sent to it</translation>
+    </message>
+    <message>
         <source>正在查找身旁的 iPhone…</source>
         <translation>Looking for your iPhone nearby…</translation>
     </message>

@@ -708,6 +708,14 @@
         <translation>%@ はスマートフォンとして応答しませんでした。アドレスとポートを確認し、「Tolvane」を前面に表示したままにしてください</translation>
     </message>
     <message>
+        <source>%@ 上的服务不是「Tolvane」手机，请核对地址和端口</source>
+        <translation>%@ のサービスは「Tolvane」のスマートフォンではありません。アドレスとポートを確認してください</translation>
+    </message>
+    <message>
+        <source>该服务不是「Tolvane」手机，配对码没有发给它</source>
+        <translation>このサービスは「Tolvane」のスマートフォンではありません。ペアリングコードは送信していません</translation>
+    </message>
+    <message>
         <source>正在查找身旁的 iPhone…</source>
         <translation>近くの iPhone を探しています…</translation>
     </message>

@@ -708,6 +708,14 @@
         <translation>%@이(가) 휴대폰으로 응답하지 않았습니다. 주소와 포트를 확인하고 ‘Tolvane’을 앞에 띄워 두십시오</translation>
     </message>
     <message>
+        <source>%@ 上的服务不是「Tolvane」手机，请核对地址和端口</source>
+        <translation>%@의 서비스는 ‘Tolvane’ 휴대폰이 아닙니다. 주소와 포트를 확인하십시오</translation>
+    </message>
+    <message>
+        <source>该服务不是「Tolvane」手机，配对码没有发给它</source>
+        <translation>이 서비스는 ‘Tolvane’ 휴대폰이 아닙니다. 페어링 코드를 보내지 않았습니다</translation>
+    </message>
+    <message>
         <source>正在查找身旁的 iPhone…</source>
         <translation>근처의 iPhone을 찾는 중…</translation>
     </message>

@@ -191,8 +191,11 @@ private Q_SLOTS:
         if (script.flood > 0)
             QVERIFY2(peerSent < script.flood, "the whole flood was taken in");
 
-        // Nothing of the exchange lingers: the next request to the same peer goes through.
-        peer.setScript(Script::answering(ScriptedPeer::httpReply(200, deliveryBody())));
+        // Nothing of the exchange lingers: the next request to the same peer goes through. The
+        // answer fits every endpoint: a delivery's fields and the ping's.
+        peer.setScript(Script::answering(ScriptedPeer::httpReply(
+            200, R"({"status":"ok","polishLevel":"moderate","personalStyle":"default",)" +
+                     deliveryBody().mid(1))));
         const QString next = run(sender, operation, peer.endpoint());
         if (operation == QLatin1String("send"))
             QCOMPARE(next, QStringLiteral("ok(%1, duplicate)").arg(kPhoneId));
