@@ -391,10 +391,11 @@ private Q_SLOTS:
         QTest::newRow("a pause between two lines") << QList<QByteArray>{"## Title line\n", "second line\n"}
                                                    << 0 << u"## Title line\nsecond line"_s << QString();
         // Past a pipe's 64 KiB, with a character across that mark: two letters, the second with
-        // 26,667 combining marks (three bytes each).
+        // 26,667 combining marks (three bytes each). Read whole it is valid UTF-8, and the
+        // composer refuses it for its length (in code points); cut at 64 KiB it would not decode.
         const QString marked = u"ab"_s + QString(26667, QChar(0x20D7));
         QTest::newRow("one write of 80,003 bytes")
-            << QList<QByteArray>{marked.toUtf8()} << 0 << marked << QString();
+            << QList<QByteArray>{marked.toUtf8()} << 1 << QString() << u"内容已超出 720 字上限，请精简后再发"_s;
         QTest::newRow("a character across two writes")
             << QList<QByteArray>{"\xe5\xad", "\x97 and more"} << 0 << u"字 and more"_s << QString();
         QTest::newRow("over the bound") << QList<QByteArray>{QByteArray(300 * 1024, 'a')} << 1 << QString()
