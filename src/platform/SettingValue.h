@@ -17,8 +17,7 @@ class Settings;
 //   QString     the text as it is
 //   int         the number as text; anything else, or a number out of range, reads as absent
 //   QByteArray  QSettings' @ByteArray(…) form (the JSON lists)
-template <typename T>
-class SettingValue
+template <typename T> class SettingValue
 {
 public:
     SettingValue(QString key, T defaultValue, std::optional<std::pair<T, T>> bounds = std::nullopt)
@@ -48,22 +47,14 @@ private:
 };
 
 // Each type reads and writes its own form (SettingValue.cpp).
-template <>
-std::optional<bool> SettingValue<bool>::stored(const Settings &settings) const;
-template <>
-void SettingValue<bool>::setValue(Settings &settings, const bool &value) const;
-template <>
-std::optional<int> SettingValue<int>::stored(const Settings &settings) const;
-template <>
-void SettingValue<int>::setValue(Settings &settings, const int &value) const;
-template <>
-std::optional<QString> SettingValue<QString>::stored(const Settings &settings) const;
-template <>
-void SettingValue<QString>::setValue(Settings &settings, const QString &value) const;
-template <>
-std::optional<QByteArray> SettingValue<QByteArray>::stored(const Settings &settings) const;
-template <>
-void SettingValue<QByteArray>::setValue(Settings &settings, const QByteArray &value) const;
+template <> std::optional<bool> SettingValue<bool>::stored(const Settings &settings) const;
+template <> void SettingValue<bool>::setValue(Settings &settings, const bool &value) const;
+template <> std::optional<int> SettingValue<int>::stored(const Settings &settings) const;
+template <> void SettingValue<int>::setValue(Settings &settings, const int &value) const;
+template <> std::optional<QString> SettingValue<QString>::stored(const Settings &settings) const;
+template <> void SettingValue<QString>::setValue(Settings &settings, const QString &value) const;
+template <> std::optional<QByteArray> SettingValue<QByteArray>::stored(const Settings &settings) const;
+template <> void SettingValue<QByteArray>::setValue(Settings &settings, const QByteArray &value) const;
 
 extern template class SettingValue<bool>;
 extern template class SettingValue<int>;

@@ -51,10 +51,17 @@ Description describe(const SettingValue<QByteArray> &setting)
 
 QList<Description> all()
 {
-    return {describe(autoFlushOnConnect),   describe(localModelEndpoint),   describe(localModelName),
-            describe(localModelTimeoutSeconds), describe(syncedPolishLevel), describe(syncedPersonalStyle),
-            describe(clientId),             describe(trustedPhones),        describe(trustedPhoneServices),
-            describe(manualPhones),         describe(legacyPairingCode)};
+    return {describe(autoFlushOnConnect),
+            describe(localModelEndpoint),
+            describe(localModelName),
+            describe(localModelTimeoutSeconds),
+            describe(syncedPolishLevel),
+            describe(syncedPersonalStyle),
+            describe(clientId),
+            describe(trustedPhones),
+            describe(trustedPhoneServices),
+            describe(manualPhones),
+            describe(legacyPairingCode)};
 }
 
 } // namespace StoredSettings

@@ -171,16 +171,29 @@ void Delivery::setSentHistory(const QList<SentMomentRecord> &history)
 
 bool Delivery::canSend() const
 {
-    return !m_draft.text().trimmed().isEmpty() && m_draft.momentLength() <= kMaximumMomentLength &&
-           !m_polishing.isPolishing() && !m_isSending;
+    return !m_draft.text().trimmed().isEmpty() && draftFitsBounds() && !m_polishing.isPolishing() &&
+           !m_isSending;
+}
+
+bool Delivery::draftFitsBounds() const
+{
+    // The draft's own count is kept up to date as the user types; the code points are quick.
+    const QString text = m_draft.text();
+    return m_draft.momentLength() <= kMaximumMomentLength &&
+           TextLength::codePointCount(text) <= kMaximumMomentCodePoints && TextLength::isWellFormed(text);
 }
 
 std::optional<QString> Delivery::textRefusal(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return L10n::tr("请先写点什么再发送");
-    if (TextLength::momentLength(text) > kMaximumMomentLength)
+    // Code points first: counting characters is slow on a long text, and thousands of combining
+    // marks piled on one letter count as one character.
+    if (TextLength::codePointCount(text) > kMaximumMomentCodePoints ||
+        TextLength::momentLength(text) > kMaximumMomentLength)
         return L10n::tr("内容已超出 720 字上限，请精简后再发");
+    if (!TextLength::isWellFormed(text))
+        return L10n::tr("文字含有无法发送的字符（空字符或不成对的代理项）");
     return std::nullopt;
 }
 
@@ -210,7 +223,7 @@ MomentTransferPayload Delivery::makeTransferPayload(const QUuid &id, const QStri
 std::optional<MomentTransferPayload> Delivery::buildTransferPayload() const
 {
     const QString body = m_draft.text().trimmed();
-    if (body.isEmpty() || m_draft.momentLength() > kMaximumMomentLength)
+    if (body.isEmpty() || !draftFitsBounds())
         return std::nullopt;
     return makeTransferPayload(m_draft.draftId(), body, m_photo.jpegData(), m_photo.metadata(),
                                m_draft.isProfessionalInterest());

@@ -39,6 +39,9 @@ class Delivery : public QObject
 public:
     static constexpr int kAutoFlushDelayMs = 500;
     static constexpr qsizetype kMaximumMomentLength = 720;
+    // Room for markers and for characters built of several code points (a family emoji is
+    // seven), but not for thousands of combining marks hiding in one visible character.
+    static constexpr qsizetype kMaximumMomentCodePoints = 8 * kMaximumMomentLength;
     static constexpr qsizetype kSentHistoryLength = 20;
 
     struct Stores
@@ -119,6 +122,8 @@ private:
                                                      bool isProfessionalInterest);
     std::expected<void, QString> insertIntoPendingQueue(const MomentTransferPayload &payload,
                                                         const std::optional<QString> &lastError);
+    // Within the length limits and free of characters that cannot be sent (textRefusal's rules).
+    bool draftFitsBounds() const;
     QString queuedToast() const;
 
     QCoro::Task<> runSendTask(MomentTransferPayload payload, DiscoveredDevice device);

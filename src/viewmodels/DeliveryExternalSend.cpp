@@ -6,7 +6,6 @@
 #include "services/MomentSender.h"
 #include "services/PendingQueueStore.h"
 #include "services/PhotoProcessor.h"
-#include "services/TextLength.h"
 #include "viewmodels/ComposerToast.h"
 #include "viewmodels/Delivery.h"
 #include "viewmodels/Pairing.h"
@@ -19,9 +18,6 @@ namespace {
 
 // Longer than any moment can be, even one made mostly of markers; refused before counting.
 constexpr qsizetype kMaximumExternalTextLength = qsizetype{64} * 1024;
-// Room for markers and for characters built of several code points (a family emoji is five),
-// but not for thousands of combining marks hiding in one visible character.
-constexpr qsizetype kMaximumExternalCodePoints = 8 * Delivery::kMaximumMomentLength;
 
 using Outcome = Delivery::ExternalSendOutcome;
 
@@ -42,13 +38,10 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
                                                                         QueuedCallback onQueued)
 {
     QPointer<Delivery> self(this);
-    if (text.size() > kMaximumExternalTextLength ||
-        TextLength::codePointCount(text) > kMaximumExternalCodePoints)
+    if (text.size() > kMaximumExternalTextLength)
         co_return refused(L10n::tr("内容已超出 720 字上限，请精简后再发"));
     // The command line refuses a lone surrogate as invalid UTF-8, but a NUL from standard input
-    // and the socket's JSON escapes still bring them here.
-    if (!TextLength::isWellFormed(text))
-        co_return refused(L10n::tr("文字含有无法发送的字符（空字符或不成对的代理项）"));
+    // and the socket's JSON escapes still bring them here: the send button's checks refuse them.
     if (const auto refusal = textRefusal(text))
         co_return refused(*refusal);
 

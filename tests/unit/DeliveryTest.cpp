@@ -144,6 +144,11 @@ private Q_SLOTS:
         QTest::newRow("heading prefix not counted")
             << QStringLiteral("## ") + QStringLiteral("a").repeated(720) << true;
         QTest::newRow("blank") << QStringLiteral(" \n ") << false;
+        // One visible character, but 30,001 code points.
+        QTest::newRow("combining marks piled on a letter")
+            << QStringLiteral("a") + QString(30000, QChar(0x0301)) << false;
+        QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+        QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xD83D) << false;
     }
     void lengthLimit_countsVisibleCharacters()
     {

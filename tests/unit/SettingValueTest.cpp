@@ -44,8 +44,10 @@ private Q_SLOTS:
                                             << 30 << false;
         QTest::newRow("spaces around a number")
             << QByteArray("tolvane.mac.localModel.timeoutSeconds=\" 45 \"\n") << 45 << true;
-        QTest::newRow("zero seconds") << QByteArray("tolvane.mac.localModel.timeoutSeconds=0\n") << 120 << true;
-        QTest::newRow("over a day") << QByteArray("tolvane.mac.localModel.timeoutSeconds=90000\n") << 120 << true;
+        QTest::newRow("zero seconds")
+            << QByteArray("tolvane.mac.localModel.timeoutSeconds=0\n") << 120 << true;
+        QTest::newRow("over a day") << QByteArray("tolvane.mac.localModel.timeoutSeconds=90000\n") << 120
+                                    << true;
         QTest::newRow("words") << QByteArray("tolvane.mac.localModel.timeoutSeconds=soon\n"
                                              "tolvane.mac.autoFlushOnConnect=no\n")
                                << 120 << true;
@@ -77,7 +79,8 @@ private Q_SLOTS:
         const QSettings raw(path, QSettings::IniFormat);
         QCOMPARE(raw.value(u"tolvane.mac.localModel.timeoutSeconds"_s).toString(), u"75"_s);
         QCOMPARE(raw.value(u"tolvane.mac.autoFlushOnConnect"_s).toString(), u"false"_s);
-        QCOMPARE(raw.value(u"tolvane.mac.manualPhones.v1"_s).toByteArray(), QByteArray(R"(["192.168.1.8:8421"])"));
+        QCOMPARE(raw.value(u"tolvane.mac.manualPhones.v1"_s).toByteArray(),
+                 QByteArray(R"(["192.168.1.8:8421"])"));
         const Settings again(path);
         QCOMPARE(StoredSettings::localModelTimeoutSeconds.value(again), 75);
         QCOMPARE(StoredSettings::manualPhones.stored(again), QByteArray(R"(["192.168.1.8:8421"])"));

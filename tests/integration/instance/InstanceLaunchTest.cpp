@@ -394,8 +394,8 @@ private Q_SLOTS:
         // 26,667 combining marks (three bytes each). Read whole it is valid UTF-8, and the
         // composer refuses it for its length (in code points); cut at 64 KiB it would not decode.
         const QString marked = u"ab"_s + QString(26667, QChar(0x20D7));
-        QTest::newRow("one write of 80,003 bytes")
-            << QList<QByteArray>{marked.toUtf8()} << 1 << QString() << u"内容已超出 720 字上限，请精简后再发"_s;
+        QTest::newRow("one write of 80,003 bytes") << QList<QByteArray>{marked.toUtf8()} << 1 << QString()
+                                                   << u"内容已超出 720 字上限，请精简后再发"_s;
         QTest::newRow("a character across two writes")
             << QList<QByteArray>{"\xe5\xad", "\x97 and more"} << 0 << u"字 and more"_s << QString();
         QTest::newRow("over the bound") << QList<QByteArray>{QByteArray(300 * 1024, 'a')} << 1 << QString()
