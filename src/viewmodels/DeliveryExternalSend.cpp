@@ -62,8 +62,13 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         photo ? std::optional(photo->metadata) : std::nullopt, isProfessionalInterest);
     // Queued first: from here on the moment survives a quit, a crash or a failed delivery. Not on
     // disk, it is refused rather than reported as queued.
-    if (const auto saved = insertIntoPendingQueue(payload, std::nullopt); !saved)
-        co_return refused(L10n::format("⚠️ 待发队列未能保存：%@", {saved.error()}));
+    const auto saved = co_await insertIntoPendingQueue(payload, std::nullopt);
+    if (!saved)
+        co_return refused(saved.error().isQueueFull ? QStringLiteral("⚠️ ") + saved.error().description
+                                                    : L10n::format("⚠️ 待发队列未能保存：%@",
+                                                                   {saved.error().description}));
+    if (!self)
+        co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
 
     const auto device = m_pairing.selectedDevice();
     if (!device || !m_pairing.hasCompleteCode()) {
@@ -82,7 +87,7 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         setPendingQueue(queue);
         // A delivered moment that comes back after a crash is sent again; the phone reports it as
         // a duplicate.
-        m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
+        m_pendingQueueStore.saveAllInBackground(storedPendingQueue(m_pendingQueue));
         const QString phone = DeviceName::forDisplay(device->name, device->id);
         m_toast.show(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
                                   : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存",
@@ -99,7 +104,7 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
     if (failed != queue.end()) {
         failed->lastError = description;
         // The moment itself is on disk already; only its error would be missing after a restart.
-        if (m_pendingQueueStore.saveAll(queue))
+        if (m_pendingQueueStore.saveAll(storedPendingQueue(queue)))
             setPendingQueue(queue);
     }
     m_toast.show(QStringLiteral("⚠️ ") + description);
