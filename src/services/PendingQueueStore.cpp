@@ -14,6 +14,7 @@
 #include <QThreadPool>
 
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -114,27 +115,34 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
 
 struct PendingQueueStore::Saves
 {
+    using Promise = std::shared_ptr<QPromise<StoreSaveResult>>;
+
     std::mutex mutex;
     // Every save gets the next number; a write that ran answers every waiting save up to its own.
     std::uint64_t submitted = 0;
-    std::deque<std::pair<std::uint64_t, std::shared_ptr<QPromise<StoreSaveResult>>>> waiting;
+    std::deque<std::pair<std::uint64_t, Promise>> waiting;
+    // Answered ones, let go on the thread that asks for the next save: the writer's thread never
+    // holds a future's last reference, so its result is never freed there while being read.
+    std::vector<Promise> answered;
     std::mutex sizesMutex;
     QHash<QUuid, ItemSize> sizes;
 
     void answer(std::uint64_t number, const StoreSaveResult &result)
     {
-        std::vector<std::shared_ptr<QPromise<StoreSaveResult>>> answered;
+        std::vector<Promise> promises;
         {
             const std::lock_guard lock(mutex);
             while (!waiting.empty() && waiting.front().first <= number) {
-                answered.push_back(std::move(waiting.front().second));
+                promises.push_back(std::move(waiting.front().second));
                 waiting.pop_front();
             }
         }
-        for (const auto &promise : answered) {
+        for (const Promise &promise : promises) {
             promise->addResult(result);
             promise->finish();
         }
+        const std::lock_guard lock(mutex);
+        std::move(promises.begin(), promises.end(), std::back_inserter(answered));
     }
 };
 
@@ -223,8 +231,11 @@ void PendingQueueStore::submitSave(const QList<PendingMomentItem> &items, SaveCa
                                    std::shared_ptr<QPromise<StoreSaveResult>> promise) const
 {
     const QString path = queueFilePath();
+    // Freed once the lock is given back.
+    std::vector<Saves::Promise> answered;
     // Numbered and handed to the writer in one step, so the numbers follow the writer's order.
     const std::lock_guard lock(m_saves->mutex);
+    answered.swap(m_saves->answered);
     const std::uint64_t number = ++m_saves->submitted;
     if (promise)
         m_saves->waiting.emplace_back(number, std::move(promise));
