@@ -75,7 +75,7 @@ public:
     QString queueFilePath() const;
 
     // The size of the file saving `items` writes, worked out without encoding the photos; a
-    // moment asked about before is not encoded again. From one thread at a time.
+    // moment asked about before is not encoded again.
     qint64 encodedSize(const QList<PendingMomentItem> &items) const;
     qint64 writeBound() const { return m_writeBound; }
     // For tests, which cannot write hundreds of MB.

@@ -27,6 +27,10 @@
 
 namespace {
 
+const char *const kQueueFullToast = QT_TRANSLATE_NOOP(
+    "L10n",
+    "⚠️ 待发队列已满，请先发送或删除部分待发感悟（内容仍在编辑器中）");
+
 QString descriptionOf(const SendFailure &failure)
 {
     return std::visit([](const auto &error) { return error.description(); }, failure);
@@ -284,16 +288,15 @@ QCoro::Task<> Delivery::runEnqueueTask(MomentTransferPayload payload)
     const auto inserted = co_await insertIntoPendingQueue(payload, std::nullopt);
     if (!self)
         co_return;
-    if (!inserted) {
-        m_toast.show(inserted.error().isQueueFull
-                         ? L10n::tr("⚠️ "
-                                    "待发队列已满，请先发送或删除部分待发感悟（内容仍在编辑器中）")
-                         : L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）",
-                                        {inserted.error().description}));
-    } else {
+    if (inserted) {
         // The queue holds the only copy of the moment once the draft is cleared.
         m_draft.resetSilently();
         m_toast.show(queuedToast());
+    } else if (inserted.error().isQueueFull) {
+        m_toast.show(L10n::tr(kQueueFullToast));
+    } else {
+        m_toast.show(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）",
+                                  {inserted.error().description}));
     }
     setIsSending(false);
 }
@@ -302,6 +305,13 @@ QCoro::Task<std::expected<void, Delivery::QueueInsertFailure>>
 Delivery::insertIntoPendingQueue(MomentTransferPayload payload, std::optional<QString> lastError)
 {
     QPointer<Delivery> self(this);
+    if (!m_isPendingQueueLoaded) {
+        // A large stored queue still being read is waited for, not blocked on.
+        const QFuture<QList<PendingMomentItem>> load = m_pendingQueueLoad;
+        co_await load;
+        if (!self)
+            co_return std::unexpected(QueueInsertFailure{false, {}});
+    }
     ensurePendingQueueLoaded();
     const PendingMomentItem item{payload, QDateTime::currentDateTimeUtc(), lastError};
     QList<PendingMomentItem> stored = storedPendingQueue(m_pendingQueue);
