@@ -143,6 +143,26 @@ private Q_SLOTS:
         QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), idsOf(existing));
     }
 
+    void externalSend_pastTheWriteBound_isRefused()
+    {
+        const QList<PendingMomentItem> existing{queued(QStringLiteral("old"), 5)};
+        QVERIFY(m_rig->pendingQueueStore.saveAll(existing));
+        const QByteArray before = readFile(m_rig->pendingQueueStore.queueFilePath());
+        m_rig->pendingQueueStore.setWriteBound(m_rig->pendingQueueStore.encodedSize(existing));
+        auto model = m_rig->makeModel();
+        std::optional<ComposerViewModel::ExternalSendOutcome> outcome;
+        auto send = [&]() -> QCoro::Task<> {
+            outcome = co_await model->sendExternalMoment(QStringLiteral("hello"), {}, false);
+        };
+        send();
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(outcome->kind, ComposerViewModel::ExternalSendOutcome::Kind::Refused);
+        QCOMPARE(outcome->message,
+                 QStringLiteral("⚠️ 待发队列已满，请先发送或删除部分待发感悟"));
+        QCOMPARE(readFile(m_rig->pendingQueueStore.queueFilePath()), before);
+        QCOMPARE(idsOf(model->delivery()->pendingQueue()), idsOf(existing));
+    }
+
     // A large queue is rewritten off the main thread; the moment shows as queued only once the file
     // holds it, and a second tap meanwhile queues nothing more.
     void enqueue_intoLargeQueue_showsTheMomentOnceOnDisk()
