@@ -1,7 +1,7 @@
 // Delivering photo moments (a 1.5 MB JPEG each): one moment from the composer to the simulated
 // phone on loopback, end to end, and a flush of the pending queue, with the main thread's longest
-// stall while it runs. The simulated phone is started once, with its inbox in $TMPDIR. Run with the
-// release preset:
+// stall while it runs, and a moment queued in front of a large stored queue. The simulated phone is
+// started once, with its inbox in $TMPDIR. Run with the release preset:
 //   build/release/bench/delivery_bench
 // Counters: stall_ms is the longest the main thread went without handling events; settled_ms adds
 // the wait for the queue file's last write (the flush is done before the file is).
@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -213,6 +214,57 @@ void BM_Flush(benchmark::State &state)
     state.counters["per_item_ms"] = flushMs / count;
 }
 
+// The queue button with a photo moment in front of a stored queue of about N MiB of photos, from
+// the tap until the moment is on disk and the composer is cleared. The whole file is rewritten
+// each time; stall_ms says whether the window waited for it.
+void BM_EnqueueIntoLargeQueue(benchmark::State &state)
+{
+    const qint64 queueBytes = qint64(state.range(0)) * 1024 * 1024;
+    const QByteArray jpeg = BenchFixtures::photoJpeg();
+    const qint64 itemBytes = BenchFixtures::photoMoment(jpeg, 0).payload.photo->jpegBase64.size();
+    const int count = int((queueBytes + itemBytes - 1) / itemBytes);
+    InstantPhone phone;
+    BenchComposer composer(phone, 8421, [&](ComposerTestRig &rig) {
+        rig.pendingQueueStore.saveAll(BenchFixtures::photoQueue(count, jpeg));
+    });
+    if (!composer.isReady()) {
+        state.SkipWithError("the composer did not come up with its queue");
+        return;
+    }
+    ComposerViewModel &model = composer.model();
+    QImage preview(512, 384, QImage::Format_RGB32);
+    preview.fill(Qt::darkCyan);
+    StallMeter meter;
+    double longestStall = 0;
+    for (auto _ : state) {
+        model.setText(QStringLiteral("## 海边\n风很大，**阳光特别好**。"));
+        ComposerTestAccess::setAttachedImage(model, preview);
+        ComposerTestAccess::setAttachedPhotoData(model, jpeg);
+        ComposerTestAccess::setAttachedPhotoMetadata(model, metadataOf(jpeg));
+        const QUuid id = model.draft()->draftId();
+        meter.start();
+        QElapsedTimer timer;
+        timer.start();
+        model.enqueueCurrentMoment();
+        const bool done = spinUntil(
+            [&] { return !model.delivery()->isSending() && model.draft()->text().isEmpty(); }, 60'000);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        meter.stop();
+        longestStall = std::max(longestStall, meter.longestGapMs());
+        const QList<PendingMomentItem> queue = model.delivery()->pendingQueue();
+        if (!done || queue.size() != count + 1 || queue.first().id() != id) {
+            state.SkipWithError("the moment was not queued");
+            return;
+        }
+        // Back to the stored queue for the next round, outside the timing.
+        model.removePendingItem(queue.first());
+        composer.rig().pendingQueueStore.waitForPendingWrites();
+    }
+    state.counters["stall_ms"] = longestStall;
+    state.counters["queue_MB"] =
+        double(QFileInfo(composer.rig().pendingQueueStore.queueFilePath()).size()) / 1e6;
+}
+
 } // namespace
 
 BENCHMARK(BM_SendPhotoMoment)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -222,6 +274,13 @@ BENCHMARK(BM_Flush)
     ->ArgNames({"items", "phone_sim"})
     ->ArgsProduct({{10, 25, 50}, {int(Link::Instant), int(Link::PhoneSim)}})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+BENCHMARK(BM_EnqueueIntoLargeQueue)
+    ->ArgName("queue_MiB")
+    ->Arg(256)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 

@@ -25,6 +25,12 @@ void CoalescingWriter::waitForPendingWrites()
     m_changed.wait(lock, [&] { return m_written >= target; });
 }
 
+bool CoalescingWriter::hasPendingWrites()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_written < m_submitted;
+}
+
 void CoalescingWriter::run(std::stop_token stop)
 {
     std::unique_lock lock(m_mutex);

@@ -27,6 +27,8 @@ public:
     // Returns once every write asked for before the call has run, or been replaced by one that
     // has. Any thread may wait, the writer's own excepted.
     void waitForPendingWrites();
+    // True while a write asked for has not run yet (or is running).
+    bool hasPendingWrites();
 
 private:
     void run(std::stop_token stop);

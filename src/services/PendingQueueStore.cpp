@@ -4,12 +4,19 @@
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
 #include "services/ConsoleLog.h"
+#include "services/L10n.h"
 #include "services/MomentSendError.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPromise>
 #include <QThreadPool>
+
+#include <deque>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -37,9 +44,30 @@ StoreSaveResult save(const QString &path, const QList<PendingMomentItem> &items)
     });
     if (!array)
         return logSaveFailure(array.error().description());
-    if (auto written = AtomicFile::write(path, writer.compact(*array)); !written)
+    const QByteArray bytes = writer.compact(*array);
+    // Written, it would be set aside whole at the next launch; the file as it is still loads.
+    if (bytes.size() > AtomicFile::kListBound)
+        return logSaveFailure(L10n::tr("待发队列已满，请先发送或删除部分待发感悟"));
+    if (auto written = AtomicFile::write(path, bytes); !written)
         return logSaveFailure(written.error());
     return {};
+}
+
+// A moment as encodedSize last worked it out: all of it but the photo's Base64, which goes into
+// the file as it is (counted, not encoded), and its size in the file.
+struct ItemSize
+{
+    PendingMomentItem bare;
+    qint64 photoLength = 0;
+    qint64 bytes = 0;
+};
+
+ItemSize sizeOf(PendingMomentItem bare, qint64 photoLength)
+{
+    const auto json = bare.toJson(DateForm::Iso);
+    // One that cannot be encoded fails the save, which says why.
+    const qint64 bytes = json ? JsonForms::compact(*json).size() + photoLength : 0;
+    return ItemSize{std::move(bare), photoLength, bytes};
 }
 
 QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
@@ -86,6 +114,39 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
 
 } // namespace
 
+struct PendingQueueStore::Saves
+{
+    using Promise = std::shared_ptr<QPromise<StoreSaveResult>>;
+
+    std::mutex mutex;
+    // Every save gets the next number; a write that ran answers every waiting save up to its own.
+    std::uint64_t submitted = 0;
+    std::deque<std::pair<std::uint64_t, Promise>> waiting;
+    // Answered ones, let go on the thread that asks for the next save: the writer's thread never
+    // holds a future's last reference, so its result is never freed there while being read.
+    std::vector<Promise> answered;
+    std::mutex sizesMutex;
+    QHash<QUuid, ItemSize> sizes;
+
+    void answer(std::uint64_t number, const StoreSaveResult &result)
+    {
+        std::vector<Promise> promises;
+        {
+            const std::lock_guard lock(mutex);
+            while (!waiting.empty() && waiting.front().first <= number) {
+                promises.push_back(std::move(waiting.front().second));
+                waiting.pop_front();
+            }
+        }
+        for (const Promise &promise : promises) {
+            promise->addResult(result);
+            promise->finish();
+        }
+        const std::lock_guard lock(mutex);
+        std::move(promises.begin(), promises.end(), std::back_inserter(answered));
+    }
+};
+
 PendingQueueStore::PendingQueueStore()
     : PendingQueueStore(&AtomicFile::storageDirectory)
 {}
@@ -93,6 +154,7 @@ PendingQueueStore::PendingQueueStore()
 PendingQueueStore::PendingQueueStore(StorageDirectory storageDirectory)
     : m_storageDirectory(std::move(storageDirectory))
     , m_writer(std::make_shared<CoalescingWriter>())
+    , m_saves(std::make_shared<Saves>())
 {}
 
 PendingQueueStore::~PendingQueueStore()
@@ -139,23 +201,80 @@ PendingQueueStore::loadAllAsync(std::shared_ptr<StoreLoadReport> report) const
 
 StoreSaveResult PendingQueueStore::saveAll(const QList<PendingMomentItem> &items) const
 {
-    // Through the writer too, so it cannot overtake a background save still under way. Only a
-    // save from another thread in the meantime could replace this one before it runs.
-    auto result =
-        std::make_shared<StoreSaveResult>(std::unexpected(QStringLiteral("replaced by a later save")));
-    saveAllInBackground(items, [result](const StoreSaveResult &outcome) { *result = outcome; });
-    m_writer->waitForPendingWrites();
-    return *result;
+    // Through the writer too, so it cannot overtake a save still under way.
+    auto promise = std::make_shared<QPromise<StoreSaveResult>>();
+    QFuture<StoreSaveResult> future = promise->future();
+    promise->start();
+    submitSave(items, {}, std::move(promise));
+    future.waitForFinished();
+    return future.result();
 }
 
 void PendingQueueStore::saveAllInBackground(const QList<PendingMomentItem> &items, SaveCallback done) const
 {
+    submitSave(items, std::move(done), nullptr);
+}
+
+QFuture<StoreSaveResult> PendingQueueStore::saveAllAsync(const QList<PendingMomentItem> &items) const
+{
+    auto promise = std::make_shared<QPromise<StoreSaveResult>>();
+    QFuture<StoreSaveResult> future = promise->future();
+    promise->start();
+    // Behind a write under way, even a small one would wait for it.
+    const bool inPlace = !m_writer->hasPendingWrites() && encodedSize(items) < kWriteInPlaceBytes;
+    submitSave(items, {}, std::move(promise));
+    if (inPlace)
+        future.waitForFinished();
+    return future;
+}
+
+void PendingQueueStore::submitSave(const QList<PendingMomentItem> &items, SaveCallback done,
+                                   std::shared_ptr<QPromise<StoreSaveResult>> promise) const
+{
+    const QString path = queueFilePath();
+    // Freed once the lock is given back.
+    std::vector<Saves::Promise> answered;
+    // Numbered and handed to the writer in one step, so the numbers follow the writer's order.
+    const std::lock_guard lock(m_saves->mutex);
+    answered.swap(m_saves->answered);
+    const std::uint64_t number = ++m_saves->submitted;
+    if (promise)
+        m_saves->waiting.emplace_back(number, std::move(promise));
     // The list shares its items with the caller's; the writer's copy never changes under it.
-    m_writer->submit([path = queueFilePath(), items, done = std::move(done)] {
+    m_writer->submit([path, items, done = std::move(done), saves = m_saves, number] {
         const StoreSaveResult result = save(path, items);
         if (done)
             done(result);
+        saves->answer(number, result);
     });
+}
+
+qint64 PendingQueueStore::encodedSize(const QList<PendingMomentItem> &items) const
+{
+    if (items.isEmpty())
+        return 0;
+    // The brackets and a comma between two moments.
+    qint64 total = 2 + items.size() - 1;
+    const std::lock_guard lock(m_saves->sizesMutex);
+    // Only the moments of this list are kept, so the table follows the queue.
+    QHash<QUuid, ItemSize> sizes;
+    sizes.reserve(items.size());
+    for (const PendingMomentItem &item : items) {
+        PendingMomentItem bare = item;
+        qint64 photoLength = 0;
+        if (bare.payload.photo) {
+            photoLength = bare.payload.photo->jpegBase64.size();
+            bare.payload.photo->jpegBase64.clear();
+        }
+        const auto found = m_saves->sizes.constFind(item.id());
+        const bool isKnown =
+            found != m_saves->sizes.cend() && found->photoLength == photoLength && found->bare == bare;
+        const ItemSize known = isKnown ? *found : sizeOf(std::move(bare), photoLength);
+        total += known.bytes;
+        sizes.insert(item.id(), known);
+    }
+    m_saves->sizes = std::move(sizes);
+    return total;
 }
 
 void PendingQueueStore::waitForPendingWrites() const

@@ -27,6 +27,10 @@
 
 namespace {
 
+const char *const kQueueFullToast = QT_TRANSLATE_NOOP(
+    "L10n",
+    "⚠️ 待发队列已满，请先发送或删除部分待发感悟（内容仍在编辑器中）");
+
 QString descriptionOf(const SendFailure &failure)
 {
     return std::visit([](const auto &error) { return error.description(); }, failure);
@@ -290,31 +294,77 @@ QCoro::Task<> Delivery::runSendTask(MomentTransferPayload payload, DiscoveredDev
 
 void Delivery::enqueueCurrentMoment()
 {
+    if (m_isSending)
+        return;
     auto payload = buildTransferPayload();
     if (!payload)
         return;
-    // Waited for, and before anything changes: the queue holds the only copy of the moment once
-    // the draft is cleared. Not on disk, it stays in the composer as it is.
-    if (const auto saved = insertIntoPendingQueue(*payload, std::nullopt); !saved) {
-        m_toast.show(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）",
-                                  {saved.error()}));
-        return;
-    }
-    m_draft.resetSilently();
-    m_toast.show(queuedToast());
+    // Until the queue file holds it, the composer keeps the moment as it is and takes no edits.
+    setIsSending(true);
+    runEnqueueTask(*payload);
 }
 
-std::expected<void, QString> Delivery::insertIntoPendingQueue(const MomentTransferPayload &payload,
-                                                              const std::optional<QString> &lastError)
+QCoro::Task<> Delivery::runEnqueueTask(MomentTransferPayload payload)
 {
+    QPointer<Delivery> self(this);
+    const auto inserted = co_await insertIntoPendingQueue(payload, std::nullopt);
+    if (!self)
+        co_return;
+    if (inserted) {
+        // The queue holds the only copy of the moment once the draft is cleared.
+        m_draft.resetSilently();
+        m_toast.show(queuedToast());
+    } else if (inserted.error().isQueueFull) {
+        m_toast.show(L10n::tr(kQueueFullToast));
+    } else {
+        m_toast.show(L10n::format("⚠️ 未能存入待发队列：%@（内容仍在编辑器中）",
+                                  {inserted.error().description}));
+    }
+    setIsSending(false);
+}
+
+QCoro::Task<std::expected<void, Delivery::QueueInsertFailure>>
+Delivery::insertIntoPendingQueue(MomentTransferPayload payload, std::optional<QString> lastError)
+{
+    QPointer<Delivery> self(this);
+    if (!m_isPendingQueueLoaded) {
+        // A large stored queue still being read is waited for, not blocked on.
+        const QFuture<QList<PendingMomentItem>> load = m_pendingQueueLoad;
+        co_await load;
+        if (!self)
+            co_return std::unexpected(QueueInsertFailure{false, {}});
+    }
     ensurePendingQueueLoaded();
-    QList<PendingMomentItem> queue = m_pendingQueue;
-    queue.prepend(PendingMomentItem{payload, QDateTime::currentDateTimeUtc(), lastError});
-    // Saved before the composer's queue changes: what is shown as queued is on disk.
-    if (auto saved = m_pendingQueueStore.saveAll(queue); !saved)
-        return saved;
-    setPendingQueue(queue);
-    return {};
+    const PendingMomentItem item{payload, QDateTime::currentDateTimeUtc(), lastError};
+    QList<PendingMomentItem> stored = storedPendingQueue(m_pendingQueue);
+    stored.prepend(item);
+    // Refused while the file is unchanged: past the bound it would soon not be read back at all.
+    if (m_pendingQueueStore.encodedSize(stored) > m_pendingQueueStore.writeBound())
+        co_return std::unexpected(
+            QueueInsertFailure{true, L10n::tr("待发队列已满，请先发送或删除部分待发感悟")});
+    // Every save from now on holds it, so none can take it off the disk while it is written.
+    m_queueInsertsInFlight.prepend(item);
+    const StoreSaveResult saved = co_await m_pendingQueueStore.saveAllAsync(stored);
+    // With the composer gone (at quit) the outcome still counts: the file holds the moment or not.
+    if (self)
+        m_queueInsertsInFlight.removeIf(
+            [&](const PendingMomentItem &entry) { return entry.id() == item.id(); });
+    if (!saved)
+        co_return std::unexpected(QueueInsertFailure{false, saved.error()});
+    if (self) {
+        // Into the queue as it is now: a flush may have changed it meanwhile.
+        QList<PendingMomentItem> queue = m_pendingQueue;
+        queue.prepend(item);
+        setPendingQueue(queue);
+    }
+    co_return {};
+}
+
+QList<PendingMomentItem> Delivery::storedPendingQueue(const QList<PendingMomentItem> &queue) const
+{
+    if (m_queueInsertsInFlight.isEmpty())
+        return queue;
+    return m_queueInsertsInFlight + queue;
 }
 
 QString Delivery::queuedToast() const
@@ -353,7 +403,8 @@ bool Delivery::recordSentHistory(const MomentTransferPayload &payload, const QSt
 void Delivery::savePendingQueueInBackground()
 {
     m_pendingQueueStore.saveAllInBackground(
-        m_pendingQueue, toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 待发队列未能保存：%@"));
+        storedPendingQueue(m_pendingQueue),
+        toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 待发队列未能保存：%@"));
 }
 
 void Delivery::sendAllPending(bool isAutomatic)

@@ -114,14 +114,25 @@ private:
     void setSentHistory(const QList<SentMomentRecord> &history);
 
     // Shared by the send button and moments from outside: the refusal toast for a text that may
-    // not be sent, the payload, the queue insertion (saved before it returns) and its toast.
+    // not be sent, the payload, the queue insertion (done once it is on disk) and its toast.
     static std::optional<QString> textRefusal(const QString &text);
     static MomentTransferPayload makeTransferPayload(const QUuid &id, const QString &body,
                                                      const std::optional<QByteArray> &photoData,
                                                      const std::optional<DraftPhotoMetadata> &metadata,
                                                      bool isProfessionalInterest);
-    std::expected<void, QString> insertIntoPendingQueue(const MomentTransferPayload &payload,
-                                                        const std::optional<QString> &lastError);
+    struct QueueInsertFailure
+    {
+        // The queue has no room for the moment, or its file could not be written.
+        bool isQueueFull = false;
+        QString description;
+    };
+    // The moment joins the composer's queue once the write holding it has finished, off the main
+    // thread for a large queue; until then it is only in what the queue's saves write.
+    QCoro::Task<std::expected<void, QueueInsertFailure>>
+    insertIntoPendingQueue(MomentTransferPayload payload, std::optional<QString> lastError);
+    // What the queue file is to hold for `queue`: the moments still being written in front of it.
+    QList<PendingMomentItem> storedPendingQueue(const QList<PendingMomentItem> &queue) const;
+    QCoro::Task<> runEnqueueTask(MomentTransferPayload payload);
     // Within the length limits and free of characters that cannot be sent (textRefusal's rules).
     bool draftFitsBounds() const;
     QString queuedToast() const;
@@ -170,5 +181,7 @@ private:
     std::optional<Pairing::PhoneWithCode> m_flushPhone;
     TaskHandle m_flushTask;
     QList<PendingMomentItem> m_pendingQueue;
+    // Newest first, like the queue.
+    QList<PendingMomentItem> m_queueInsertsInFlight;
     QList<SentMomentRecord> m_sentHistory;
 };

@@ -65,30 +65,38 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         photo ? std::optional(photo->metadata) : std::nullopt, isProfessionalInterest);
     // Queued first: from here on the moment survives a quit, a crash or a failed delivery. Not on
     // disk, it is refused rather than reported as queued.
-    if (const auto saved = insertIntoPendingQueue(payload, std::nullopt); !saved)
-        co_return refused(L10n::format("⚠️ 待发队列未能保存：%@", {saved.error()}));
+    const auto saved = co_await insertIntoPendingQueue(payload, std::nullopt);
+    if (!saved)
+        co_return refused(saved.error().isQueueFull ? QStringLiteral("⚠️ ") + saved.error().description
+                                                    : L10n::format("⚠️ 待发队列未能保存：%@",
+                                                                   {saved.error().description}));
+    // On disk now: the caller may stop waiting for the rest, whatever becomes of the composer.
     if (onQueued)
         onQueued(L10n::tr("已暂存待发队列"));
+    if (!self)
+        co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
 
-    const auto device = m_pairing.selectedDevice();
-    if (!device || !m_pairing.hasCompleteCode()) {
+    // The phone and its own code together: a code being typed for another phone never goes out.
+    const auto phone = m_pairing.selectedPhoneWithCode();
+    if (!phone || phone->code.size() != Pairing::kPairingCodeLength) {
         m_toast.show(queuedToast());
         co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
     }
+    const DiscoveredDevice &device = phone->device;
 
-    const auto result = co_await m_sender.send(payload, device->endpoint, m_pairing.pairingPin());
+    const auto result = co_await m_sender.send(payload, device.endpoint, phone->code);
     if (!self)
         co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
     QList<PendingMomentItem> queue = m_pendingQueue;
     if (result) {
-        const DeviceName::Label label = DeviceName::label(device->name, device->id);
+        const DeviceName::Label label = DeviceName::label(device.name, device.id);
         const bool historySaved = recordSentHistory(payload, label.text, false);
         queue.removeIf([&](const PendingMomentItem &item) { return item.id() == payload.id; });
         setPendingQueue(queue);
         // A delivered moment that comes back after a crash is sent again; the phone reports it as
         // a duplicate.
-        m_pendingQueueStore.saveAllInBackground(m_pendingQueue);
-        const QString phone = DeviceName::forDisplay(device->name, device->id);
+        m_pendingQueueStore.saveAllInBackground(storedPendingQueue(m_pendingQueue));
+        const QString phone = DeviceName::forDisplay(device.name, device.id);
         m_toast.show(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
                                   : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存",
                                                  {phone}));
@@ -103,9 +111,10 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
                                      [&](const PendingMomentItem &item) { return item.id() == payload.id; });
     if (failed != queue.end()) {
         failed->lastError = description;
-        // The moment itself is on disk already; only its error would be missing after a restart.
-        if (m_pendingQueueStore.saveAll(queue))
-            setPendingQueue(queue);
+        // The moment itself is on disk already; only its error would be missing after a restart,
+        // so the rewrite (long for a large queue) need not hold the window.
+        setPendingQueue(queue);
+        savePendingQueueInBackground();
     }
     m_toast.show(QStringLiteral("⚠️ ") + description);
     co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};

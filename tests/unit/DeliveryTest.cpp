@@ -2,6 +2,7 @@
 #include "support/ReadOnlyFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,6 +29,12 @@ QList<PendingMomentItem> largeStoredQueue()
 {
     const qsizetype half = PendingQueueStore::kReadInPlaceBytes / 2 + 1;
     return {queuedWithPhoto(QStringLiteral("B"), 1, half), queuedWithPhoto(QStringLiteral("A"), 2, half)};
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<QUuid> idsOf(const QList<PendingMomentItem> &items)
@@ -87,6 +94,118 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored.first().id(), draftId);
         QVERIFY(stored.first().payload.isProfessionalInterest);
+    }
+
+    void enqueue_atTheWriteBound_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("fits to the byte") << qint64{0} << true;
+        QTest::newRow("one byte past the bound") << qint64{-1} << false;
+    }
+    // Past the bound the file stays as it was, so the queue still loads whole after a restart.
+    void enqueue_atTheWriteBound()
+    {
+        QFETCH(qint64, room);
+        QFETCH(bool, taken);
+        const QList<PendingMomentItem> existing{queuedWithPhoto(QStringLiteral("old"), 5, 6000),
+                                                queued(QStringLiteral("older"), 6)};
+        QVERIFY(m_rig->pendingQueueStore.saveAll(existing));
+        const QByteArray before = readFile(m_rig->pendingQueueStore.queueFilePath());
+        auto model = m_rig->makeModel();
+        model->setText(QStringLiteral("hello"));
+        model->setIsProfessionalInterest(true);
+        const QUuid draftId = model->draft()->draftId();
+        // The same moment as the composer makes it; the dates are written to the second.
+        PendingMomentItem next = queued(QStringLiteral("hello"), 0);
+        next.payload.id = draftId;
+        next.payload.isProfessionalInterest = true;
+        const qint64 size = m_rig->pendingQueueStore.encodedSize(QList{next} + existing);
+        m_rig->pendingQueueStore.setWriteBound(size + room);
+
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->delivery()->isSending());
+        if (taken) {
+            QCOMPARE(QFileInfo(m_rig->pendingQueueStore.queueFilePath()).size(), size);
+            QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), QList{draftId} + idsOf(existing));
+            QVERIFY(model->draft()->text().isEmpty());
+            return;
+        }
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(
+                     QStringLiteral("⚠️ "
+                                    "待发队列已满，请先发送或删除部分待发感悟（内容仍在编辑器中）")));
+        QCOMPARE(model->draft()->text(), QStringLiteral("hello"));
+        QCOMPARE(model->draft()->draftId(), draftId);
+        QVERIFY(model->draft()->isProfessionalInterest());
+        QCOMPARE(idsOf(model->delivery()->pendingQueue()), idsOf(existing));
+        QCOMPARE(readFile(m_rig->pendingQueueStore.queueFilePath()), before);
+        QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), idsOf(existing));
+    }
+
+    void externalSend_pastTheWriteBound_isRefused()
+    {
+        const QList<PendingMomentItem> existing{queued(QStringLiteral("old"), 5)};
+        QVERIFY(m_rig->pendingQueueStore.saveAll(existing));
+        const QByteArray before = readFile(m_rig->pendingQueueStore.queueFilePath());
+        m_rig->pendingQueueStore.setWriteBound(m_rig->pendingQueueStore.encodedSize(existing));
+        auto model = m_rig->makeModel();
+        std::optional<ComposerViewModel::ExternalSendOutcome> outcome;
+        auto send = [&]() -> QCoro::Task<> {
+            outcome = co_await model->sendExternalMoment(QStringLiteral("hello"), {}, false);
+        };
+        send();
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(outcome->kind, ComposerViewModel::ExternalSendOutcome::Kind::Refused);
+        QCOMPARE(outcome->message,
+                 QStringLiteral("⚠️ 待发队列已满，请先发送或删除部分待发感悟"));
+        QCOMPARE(readFile(m_rig->pendingQueueStore.queueFilePath()), before);
+        QCOMPARE(idsOf(model->delivery()->pendingQueue()), idsOf(existing));
+    }
+
+    // A large queue is rewritten off the main thread; the moment shows as queued only once the file
+    // holds it, and a second tap meanwhile queues nothing more.
+    void enqueue_intoLargeQueue_showsTheMomentOnceOnDisk()
+    {
+        const QList<PendingMomentItem> stored = largeStoredQueue();
+        m_rig->pendingQueueStore.saveAll(stored);
+        auto model = m_rig->makeModel();
+        QTRY_COMPARE(model->delivery()->pendingQueue().size(), stored.size());
+        model->setText(QStringLiteral("hello"));
+        const QUuid draftId = model->draft()->draftId();
+        const QString path = m_rig->pendingQueueStore.queueFilePath();
+        bool shownBeforeOnDisk = false;
+        connect(model->delivery(), &Delivery::pendingQueueChanged, this, [&] {
+            if (idsOf(model->delivery()->pendingQueue()).contains(draftId) &&
+                !readFile(path).contains(draftId.toString(QUuid::WithoutBraces).toUpper().toLatin1()))
+                shownBeforeOnDisk = true;
+        });
+        model->handleSendTapped();
+        model->handleSendTapped();
+        QTRY_VERIFY(!model->delivery()->isSending());
+        QVERIFY(!shownBeforeOnDisk);
+        QCOMPARE(idsOf(model->delivery()->pendingQueue()), QList{draftId} + idsOf(stored));
+        QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), QList{draftId} + idsOf(stored));
+        QVERIFY(model->draft()->text().isEmpty());
+    }
+
+    // A flush that delivers and rewrites the queue while a new moment is written keeps it on disk.
+    void enqueueDuringFlush_keepsTheNewMomentStored()
+    {
+        const QList<PendingMomentItem> stored = largeStoredQueue();
+        m_rig->pendingQueueStore.saveAll(stored);
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        auto model =
+            m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
+        QTRY_COMPARE(model->delivery()->pendingQueue().size(), stored.size());
+        model->setText(QStringLiteral("new"));
+        const QUuid draftId = model->draft()->draftId();
+        model->enqueueCurrentMoment();
+        model->sendAllPending(false);
+        QTRY_VERIFY(!model->delivery()->isFlushingQueue() && !model->delivery()->isSending());
+        QCOMPARE(idsOf(model->delivery()->pendingQueue()), QList{draftId});
+        m_rig->pendingQueueStore.waitForPendingWrites();
+        QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), QList{draftId});
     }
 
     // The flush saves in the background; a save that failed there still reaches the user.
@@ -237,7 +356,7 @@ private Q_SLOTS:
             m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher, m_rig->defaults, m_rig->discovery});
         model.setText(QStringLiteral("new"));
         model.handleSendTapped();
-        QCOMPARE(model.delivery()->pendingQueue().size(), 3);
+        QTRY_COMPARE(model.delivery()->pendingQueue().size(), 3);
         QCOMPARE(model.delivery()->pendingQueue().first().payload.body, QStringLiteral("new"));
         QCOMPARE(idsOf(model.delivery()->pendingQueue().mid(1)), idsOf(stored));
         QCOMPARE(idsOf(m_rig->pendingQueueStore.loadAll()), idsOf(model.delivery()->pendingQueue()));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -179,6 +180,72 @@ private Q_SLOTS:
         queue.saveAll(items);
         // Read by another store, which knows nothing of the first one's writer.
         QCOMPARE(store().loadAll(), items);
+    }
+
+    void saveAllAsync_finishesOnceOnDisk_data()
+    {
+        QTest::addColumn<int>("photoBytes");
+        QTest::addColumn<bool>("writtenAtOnce");
+        QTest::newRow("small queue, written at once") << 9000 << true;
+        QTest::newRow("large queue, written on the writer")
+            << int(PendingQueueStore::kWriteInPlaceBytes) << false;
+    }
+    void saveAllAsync_finishesOnceOnDisk()
+    {
+        QFETCH(int, photoBytes);
+        QFETCH(bool, writtenAtOnce);
+        const PendingQueueStore queue([folder = m_folder] { return folder; });
+        QList<PendingMomentItem> items = makePhotoItems(2);
+        for (PendingMomentItem &item : items)
+            item.payload.photo->jpegBase64 = QString(photoBytes, u'A');
+        QFuture<StoreSaveResult> saved = queue.saveAllAsync(items);
+        if (writtenAtOnce)
+            QVERIFY(saved.isFinished());
+        saved.waitForFinished();
+        QVERIFY(saved.result());
+        // Read by another store, which knows nothing of the first one's writer.
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    // A save replaced before it ran takes the outcome of the write that replaced it.
+    void saveAllAsyncBurst_everySaveIsAnswered()
+    {
+        const PendingQueueStore queue([folder = m_folder] { return folder; });
+        QList<QFuture<StoreSaveResult>> saves;
+        QList<PendingMomentItem> items = makePhotoItems(1);
+        items.first().payload.photo->jpegBase64 = QString(PendingQueueStore::kWriteInPlaceBytes, u'A');
+        for (int n = 0; n < 12; ++n) {
+            items.prepend(makeItem(n));
+            saves.append(queue.saveAllAsync(items));
+        }
+        for (QFuture<StoreSaveResult> &saved : saves) {
+            saved.waitForFinished();
+            QVERIFY(saved.result());
+        }
+        QCOMPARE(store().loadAll(), items);
+    }
+
+    void encodedSize_isTheFileSize_data()
+    {
+        QTest::addColumn<QList<PendingMomentItem>>("items");
+        QTest::newRow("empty") << QList<PendingMomentItem>();
+        QTest::newRow("text, errors, a short photo") << makeItems(7);
+        QTest::newRow("photos past Qt's writer") << makePhotoItems(3);
+    }
+    void encodedSize_isTheFileSize()
+    {
+        QFETCH(QList<PendingMomentItem>, items);
+        const PendingQueueStore queue([folder = m_folder] { return folder; });
+        QVERIFY(queue.saveAll(items));
+        QCOMPARE(queue.encodedSize(items), QFileInfo(queue.queueFilePath()).size());
+        if (items.isEmpty())
+            return;
+        // Moments asked about before, changed since.
+        items.first().lastError = QStringLiteral("手机拒绝了请求：\"too \\ long\"\n");
+        items.last().payload.isProfessionalInterest = !items.last().payload.isProfessionalInterest;
+        items.append(makeItem(99));
+        QVERIFY(queue.saveAll(items));
+        QCOMPARE(queue.encodedSize(items), QFileInfo(queue.queueFilePath()).size());
     }
 
     void loadAllAsync_seesEarlierSaves_data()

@@ -587,6 +587,14 @@
         <translation>⚠️ Couldn’t add to the queue: %@ (your text is still in the editor)</translation>
     </message>
     <message>
+        <source>待发队列已满，请先发送或删除部分待发感悟</source>
+        <translation>The queue is full: send or remove some queued moments first</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列已满，请先发送或删除部分待发感悟（内容仍在编辑器中）</source>
+        <translation>⚠️ The queue is full: send or remove some queued moments first (your text is still in the editor)</translation>
+    </message>
+    <message>
         <source>⚠️ 发送记录未能保存：%@</source>
         <translation>⚠️ Couldn’t save the sent history: %@</translation>
     </message>

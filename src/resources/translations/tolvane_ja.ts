@@ -578,6 +578,14 @@
         <translation>⚠️ 送信待ちキューに保存できませんでした：%@（内容はエディターに残っています）</translation>
     </message>
     <message>
+        <source>待发队列已满，请先发送或删除部分待发感悟</source>
+        <translation>送信待ちキューがいっぱいです。先に送信するか、送信待ちの一部を削除してください</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列已满，请先发送或删除部分待发感悟（内容仍在编辑器中）</source>
+        <translation>⚠️ 送信待ちキューがいっぱいです。先に送信するか、送信待ちの一部を削除してください（内容はエディターに残っています）</translation>
+    </message>
+    <message>
         <source>⚠️ 发送记录未能保存：%@</source>
         <translation>⚠️ 送信履歴を保存できませんでした：%@</translation>
     </message>

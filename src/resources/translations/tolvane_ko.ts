@@ -578,6 +578,14 @@
         <translation>⚠️ 전송 대기열에 보관하지 못했습니다: %@(내용은 편집기에 그대로 있습니다)</translation>
     </message>
     <message>
+        <source>待发队列已满，请先发送或删除部分待发感悟</source>
+        <translation>전송 대기열이 가득 찼습니다. 먼저 전송하거나 대기 중인 항목을 일부 삭제하세요</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列已满，请先发送或删除部分待发感悟（内容仍在编辑器中）</source>
+        <translation>⚠️ 전송 대기열이 가득 찼습니다. 먼저 전송하거나 대기 중인 항목을 일부 삭제하세요(내용은 편집기에 그대로 있습니다)</translation>
+    </message>
+    <message>
         <source>⚠️ 发送记录未能保存：%@</source>
         <translation>⚠️ 전송 기록을 저장하지 못했습니다: %@</translation>
     </message>
