@@ -2,6 +2,7 @@
 
 #include "models/PrettyJsonWriter.h"
 #include "platform/AtomicFile.h"
+#include "platform/MainThreadHandOff.h"
 #include "services/ConsoleLog.h"
 
 #include <QCoreApplication>
@@ -100,9 +101,8 @@ void DraftStore::decodePreview(const QByteArray &photoData, PreviewDecoded done)
         std::optional<QImage> preview;
         if (image.loadFromData(photoData))
             preview = std::move(image);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [done = std::move(done), preview = std::move(preview)] { done(preview); }, Qt::QueuedConnection);
+        MainThreadHandOff::post(QCoreApplication::instance(),
+                                [done = std::move(done), preview = std::move(preview)] { done(preview); });
     });
 }
 

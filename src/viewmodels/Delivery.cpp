@@ -2,6 +2,7 @@
 
 #include "viewmodels/Delivery.h"
 
+#include "platform/MainThreadHandOff.h"
 #include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "services/MomentSender.h"
@@ -57,13 +58,10 @@ std::function<void(const Result &)> toastOnFailure(ComposerToast *toast, const c
         QCoreApplication *app = QCoreApplication::instance();
         if (result || !app)
             return;
-        QMetaObject::invokeMethod(
-            app,
-            [self, formatText, error = result.error()] {
-                if (self)
-                    self->show(L10n::format(formatText, {error}));
-            },
-            Qt::QueuedConnection);
+        MainThreadHandOff::post(app, [self, formatText, error = result.error()] {
+            if (self)
+                self->show(L10n::format(formatText, {error}));
+        });
     };
 }
 
