@@ -53,13 +53,19 @@ UnixSignalWatch::UnixSignalWatch(const QList<int> &signalNumbers, QObject *paren
     action.sa_flags = SA_RESTART;
     for (const int number : signalNumbers) {
         struct sigaction previous = {};
-        if (::sigaction(number, &action, &previous) == 0)
-            m_previous->actions.emplace_back(number, previous);
-    }
-    if (m_previous->actions.size() != static_cast<std::size_t>(signalNumbers.size())) {
-        // All or none: a signal caught with nobody reading the pipe would be swallowed.
-        restoreHandlers();
-        return;
+        if (::sigaction(number, nullptr, &previous) != 0) {
+            // All or none: a signal caught with nobody reading the pipe would be swallowed.
+            restoreHandlers();
+            return;
+        }
+        // Ignored by whoever started us (nohup, a background job): that was meant for us too.
+        if (previous.sa_handler == SIG_IGN)
+            continue;
+        if (::sigaction(number, &action, nullptr) != 0) {
+            restoreHandlers();
+            return;
+        }
+        m_previous->actions.emplace_back(number, previous);
     }
 
     m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);

@@ -10,8 +10,9 @@ class QSocketNotifier;
 // Turns signals that ask the process to end (SIGTERM from a session's shutdown, SIGINT from a
 // terminal, SIGHUP at logout) into a Qt signal on the event loop of the thread that made the watch,
 // so that they can take the same way out as the Quit command. The handler only writes the signal's
-// number into a pipe; everything else happens on the event loop. One watch at a time: a newer one
-// takes the signals over and hands them back when it goes.
+// number into a pipe; everything else happens on the event loop. A signal the process was started
+// with ignored (nohup) stays ignored. One watch at a time: a newer one takes the signals over and
+// hands them back when it goes.
 class UnixSignalWatch : public QObject
 {
     Q_OBJECT

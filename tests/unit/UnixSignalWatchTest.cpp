@@ -41,6 +41,20 @@ private Q_SLOTS:
         QCOMPARE(received.first().first().toInt(), signalNumber);
     }
 
+    // Started under nohup, a hangup is not meant to end the composer.
+    void signalIgnoredAtStart_staysIgnored()
+    {
+        std::signal(SIGHUP, SIG_IGN);
+        {
+            UnixSignalWatch watch({SIGHUP});
+            QVERIFY(watch.isWatching());
+            struct sigaction current = {};
+            QCOMPARE(::sigaction(SIGHUP, nullptr, &current), 0);
+            QVERIFY(current.sa_handler == SIG_IGN);
+        }
+        std::signal(SIGHUP, SIG_DFL);
+    }
+
     void goneWatch_handsTheSignalBack()
     {
         std::signal(SIGHUP, &catchBefore);
