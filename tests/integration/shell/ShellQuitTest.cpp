@@ -90,6 +90,11 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(environment);
         app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // As a desktop starts it: a test run in the background would pass SIGINT on ignored.
+        app.setChildProcessModifier([] {
+            for (const int number : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(number, SIG_DFL);
+        });
         app.start(TolvaneCommand::program(), QStringList());
         QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
         const auto stop = qScopeGuard([&] {
