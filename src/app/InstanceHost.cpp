@@ -91,7 +91,7 @@ void InstanceHost::show(const QString &activationToken)
 
 void InstanceHost::quitSoon()
 {
-    m_shell.viewModel().saveBeforeQuit();
+    // The shell saves as its event loop ends; the caller waits for the folder's lock to come free.
     QTimer::singleShot(kQuitDelayMs, &m_shell, &TolvaneApp::quit);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/Settings.h"
+#include "platform/UnixSignalWatch.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
 #include "services/MomentPolisher.h"
@@ -21,6 +22,8 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
+
+#include <csignal>
 
 // The process's shared instances, in the order they depend on each other; destroyed in reverse,
 // the view model first.
@@ -57,11 +60,28 @@ struct TolvaneApp::Services
 TolvaneApp::TolvaneApp()
     : m_services(std::make_unique<Services>())
     , m_viewModel(m_services->viewModel.get())
-{}
+{
+    saveWhenTheEventLoopEnds();
+    // A logout or a shutdown ends the process with these: it goes the Quit command's way, saving.
+    // Only the program's own shell takes them; a test's stays out of its process's signals.
+    m_signalWatch = std::make_unique<UnixSignalWatch>(QList<int>{SIGTERM, SIGINT, SIGHUP});
+    connect(m_signalWatch.get(), &UnixSignalWatch::received, this, &TolvaneApp::quit);
+}
 
 TolvaneApp::TolvaneApp(ComposerViewModel &viewModel)
     : m_viewModel(&viewModel)
-{}
+{
+    saveWhenTheEventLoopEnds();
+}
+
+void TolvaneApp::saveWhenTheEventLoopEnds()
+{
+    // Every way out ends the event loop: the Quit command, the last window closed without a tray
+    // (Qt quits by itself there), --quit, a signal. Whichever it was, what still waits for its
+    // debounce or a background write is written before the process goes on to end.
+    if (const QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_viewModel->saveBeforeQuit(); });
+}
 
 TolvaneApp::~TolvaneApp()
 {
@@ -166,6 +186,6 @@ QWidget *TolvaneApp::splash() const
 
 void TolvaneApp::quit()
 {
-    m_viewModel->saveBeforeQuit();
+    // The save comes with the end of the event loop (saveWhenTheEventLoopEnds).
     QCoreApplication::quit();
 }

@@ -10,11 +10,13 @@ class ComposerWindow;
 class QMainWindow;
 class QWidget;
 class TrayIcon;
+class UnixSignalWatch;
 
 // The shell: the one composer view model of the process, the composer window with the menus, the
 // splash over it at launch, and the tray icon with its panel where the desktop has a tray.
 // Closing the composer window keeps the application running in the tray; without a tray the
-// window is all there is, and closing it quits.
+// window is all there is, and closing it quits. However the application ends, the draft and the
+// stores' background writes are on disk before the process is gone.
 class TolvaneApp : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
     void startAround(std::unique_ptr<QMainWindow> shownWindow, QWidget *splash);
     // Shows the composer window in front of every other window, creating it the first time.
     void showComposer();
-    // Saves what is still waiting to be written, then ends the event loop.
+    // Ends the event loop; what is still waiting to be written is saved as it ends.
     void quit();
 
     ComposerViewModel &viewModel() { return *m_viewModel; }
@@ -58,6 +60,7 @@ Q_SIGNALS:
 private:
     struct Services;
 
+    void saveWhenTheEventLoopEnds();
     void finishLaunch();
     void putIconIntoTray();
     void makeComposerWindow(std::unique_ptr<QMainWindow> frame);
@@ -67,6 +70,7 @@ private:
     ComposerViewModel *m_viewModel = nullptr;
     std::unique_ptr<ComposerWindow> m_composerWindow;
     std::unique_ptr<TrayIcon> m_trayIcon;
+    std::unique_ptr<UnixSignalWatch> m_signalWatch;
     QPointer<QWidget> m_splash;
     bool m_showSplash = true;
     bool m_hasFinishedLaunch = false;
