@@ -43,23 +43,6 @@ std::string takeVipsError(const vips::VError &error)
     return text;
 }
 
-// A blob over the caller's bytes (no copy). libvips reads them while the blob lives.
-class BorrowedBlob
-{
-public:
-    explicit BorrowedBlob(std::span<const std::byte> data)
-        : m_blob(vips_blob_new(nullptr, data.data(), data.size()))
-    {}
-    ~BorrowedBlob() { vips_area_unref(&m_blob->area); }
-    BorrowedBlob(const BorrowedBlob &) = delete;
-    BorrowedBlob &operator=(const BorrowedBlob &) = delete;
-
-    VipsBlob *get() const { return m_blob; }
-
-private:
-    VipsBlob *m_blob;
-};
-
 bool startsWithTiffHeader(const unsigned char *bytes, size_t size)
 {
     return size >= 8 && ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
@@ -179,12 +162,52 @@ ImageCodecFrame::MetadataFields fieldsFromExif(const unsigned char *bytes, size_
     return fields;
 }
 
-vips::VImage thumbnail(const BorrowedBlob &blob, int maxSide, bool toSrgb)
+// Passes the loader's pixels on unchanged and notes a failed read. Further down, the thumbnail's
+// line cache turns a failed read into a warning and carries on with rows it never got, so a file
+// cut short would come out padded with grey or black.
+int watchGenerate(VipsRegion *out, void *sequence, void *, void *b, gboolean *)
+{
+    auto *in = static_cast<VipsRegion *>(sequence);
+    auto *failed = static_cast<std::atomic<bool> *>(b);
+    const VipsRect *rect = &out->valid;
+    if (vips_region_prepare(in, rect) != 0) {
+        *failed = true;
+        return -1;
+    }
+    return vips_region_region(out, in, rect, rect->left, rect->top);
+}
+
+// `source` and `failed` must outlive the result.
+vips::VImage watched(const vips::VImage &source, std::atomic<bool> *failed)
+{
+    VipsImage *in = source.get_image();
+    VipsImage *out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0 ||
+        vips_image_generate(out, vips_start_one, watchGenerate, vips_stop_one, in, failed) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return vips::VImage(out);
+}
+
+// The loader is asked to fail on data that ends early: left at its default, it makes up the
+// missing rows and reports success.
+vips::VImage load(std::span<const std::byte> data)
+{
+    return vips::VImage::new_from_buffer(data.data(), data.size(), "",
+                                         vips::VImage::option()
+                                             ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                             ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+}
+
+// `decoded` and `decodeFailed` must outlive the result; `decodeFailed` tells whether reading the
+// pixels failed.
+vips::VImage thumbnail(const vips::VImage &decoded, int maxSide, bool toSrgb, std::atomic<bool> *decodeFailed)
 {
     vips::VOption *options = vips::VImage::option()->set("height", maxSide)->set("size", VIPS_SIZE_DOWN);
     if (toSrgb)
         options = options->set("export_profile", "srgb");
-    return vips::VImage::thumbnail_buffer(blob.get(), maxSide, options);
+    return watched(decoded, decodeFailed).thumbnail_image(maxSide, options);
 }
 
 // 8-bit sRGB, three bands. Transparency is laid over white, as a JPEG has none and a black
@@ -252,15 +275,18 @@ vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
 // One pass: decode, scale, turn, convert and encode, with the bitmap taken from the same stream of
 // pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
 // preview.
-std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob, int maxSide, int quality,
-                                                        bool toSrgb, std::span<std::byte> pixels)
+std::expected<EncodedImage, ImageCodecError> encodeOnce(std::span<const std::byte> data, int maxSide,
+                                                        int quality, bool toSrgb, std::span<std::byte> pixels)
 {
+    std::atomic<bool> decodeFailed{false};
+    vips::VImage decoded;
     vips::VImage image;
     try {
-        image = toOpaqueSrgb(thumbnail(blob, maxSide, toSrgb));
+        decoded = load(data);
+        image = toOpaqueSrgb(thumbnail(decoded, maxSide, toSrgb, &decodeFailed));
     } catch (const vips::VError &error) {
         debug("decode failed:", takeVipsError(error));
-        return std::unexpected(ImageCodecError::Unreadable);
+        return std::unexpected(ImageCodecError::Damaged);
     }
     if (image.bands() != 3 || image.format() != VIPS_FORMAT_UCHAR || image.width() <= 0 ||
         image.height() <= 0)
@@ -286,12 +312,16 @@ std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob
         result.jpegData.assign(bytes, bytes + jpeg->area.length);
         vips_area_unref(&jpeg->area);
     } catch (const vips::VError &error) {
-        if (target.upstreamFailed) {
+        if (target.upstreamFailed || decodeFailed) {
             debug("decode failed:", takeVipsError(error));
-            return std::unexpected(ImageCodecError::Unreadable);
+            return std::unexpected(ImageCodecError::Damaged);
         }
         warn("JPEG encoding failed:", takeVipsError(error));
         return std::unexpected(ImageCodecError::EncodingFailed);
+    }
+    if (decodeFailed) {
+        debug("decode failed:", "the data ends early or is broken");
+        return std::unexpected(ImageCodecError::Damaged);
     }
     if (result.jpegData.empty())
         return std::unexpected(ImageCodecError::EncodingFailed);
@@ -366,15 +396,14 @@ std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std
 {
     if (data.empty())
         return std::unexpected(ImageCodecError::Unreadable);
-    const BorrowedBlob blob(data);
     // Only an embedded profile calls for a colour transform. Without one the pixels already are
     // sRGB, and libvips' profile round trip would shift saturated colours (pure blue comes back
     // with a third of red).
-    auto result = encodeOnce(blob, maxSide, quality, header.hasColourProfile, pixels);
-    if (!result && result.error() == ImageCodecError::Unreadable && header.hasColourProfile) {
+    auto result = encodeOnce(data, maxSide, quality, header.hasColourProfile, pixels);
+    if (!result && result.error() == ImageCodecError::Damaged && header.hasColourProfile) {
         // A broken colour profile must not cost the user the photo: take the pixels as they are.
         debug("retrying without colour management", {});
-        result = encodeOnce(blob, maxSide, quality, false, pixels);
+        result = encodeOnce(data, maxSide, quality, false, pixels);
     }
     return result;
 }
