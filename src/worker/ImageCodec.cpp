@@ -12,6 +12,7 @@
 #include <cstring>
 #include <gmodule.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -190,14 +191,30 @@ vips::VImage watched(const vips::VImage &source, std::atomic<bool> *failed)
     return vips::VImage(out);
 }
 
+// libjpeg decodes at a half, a quarter or an eighth of the size for little more than the cost of
+// reading the file. A factor of two at least is left for the scaling that follows, which smooths.
+int jpegShrinkOnLoad(std::span<const std::byte> data, const ImageHeader &header, int maxSide)
+{
+    const char *loader = vips_foreign_find_load_buffer(data.data(), data.size());
+    if (!loader) {
+        vips_error_clear();
+        return 1;
+    }
+    if (!std::string_view(loader).starts_with("VipsForeignLoadJpeg"))
+        return 1;
+    const double shrink = static_cast<double>(std::max(header.width, header.height)) / maxSide;
+    return shrink >= 16 ? 8 : shrink >= 8 ? 4 : shrink >= 4 ? 2 : 1;
+}
+
 // The loader is asked to fail on data that ends early: left at its default, it makes up the
 // missing rows and reports success.
-vips::VImage load(std::span<const std::byte> data)
+vips::VImage load(std::span<const std::byte> data, int jpegShrink)
 {
-    return vips::VImage::new_from_buffer(data.data(), data.size(), "",
-                                         vips::VImage::option()
-                                             ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                             ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    vips::VOption *options =
+        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    if (jpegShrink > 1)
+        options = options->set("shrink", jpegShrink);
+    return vips::VImage::new_from_buffer(data.data(), data.size(), "", options);
 }
 
 // `decoded` and `decodeFailed` must outlive the result; `decodeFailed` tells whether reading the
@@ -275,14 +292,15 @@ vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
 // One pass: decode, scale, turn, convert and encode, with the bitmap taken from the same stream of
 // pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
 // preview.
-std::expected<EncodedImage, ImageCodecError> encodeOnce(std::span<const std::byte> data, int maxSide,
-                                                        int quality, bool toSrgb, std::span<std::byte> pixels)
+std::expected<EncodedImage, ImageCodecError> encodeOnce(std::span<const std::byte> data, int jpegShrink,
+                                                        int maxSide, int quality, bool toSrgb,
+                                                        std::span<std::byte> pixels)
 {
     std::atomic<bool> decodeFailed{false};
     vips::VImage decoded;
     vips::VImage image;
     try {
-        decoded = load(data);
+        decoded = load(data, jpegShrink);
         image = toOpaqueSrgb(thumbnail(decoded, maxSide, toSrgb, &decodeFailed));
     } catch (const vips::VError &error) {
         debug("decode failed:", takeVipsError(error));
@@ -399,11 +417,12 @@ std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std
     // Only an embedded profile calls for a colour transform. Without one the pixels already are
     // sRGB, and libvips' profile round trip would shift saturated colours (pure blue comes back
     // with a third of red).
-    auto result = encodeOnce(data, maxSide, quality, header.hasColourProfile, pixels);
+    const int jpegShrink = jpegShrinkOnLoad(data, header, maxSide);
+    auto result = encodeOnce(data, jpegShrink, maxSide, quality, header.hasColourProfile, pixels);
     if (!result && result.error() == ImageCodecError::Damaged && header.hasColourProfile) {
         // A broken colour profile must not cost the user the photo: take the pixels as they are.
         debug("retrying without colour management", {});
-        result = encodeOnce(data, maxSide, quality, false, pixels);
+        result = encodeOnce(data, jpegShrink, maxSide, quality, false, pixels);
     }
     return result;
 }
