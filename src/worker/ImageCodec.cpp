@@ -291,12 +291,19 @@ vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
 
 // One pass: decode, scale, turn, convert and encode, with the bitmap taken from the same stream of
 // pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
-// preview.
+// preview. `loaderFailed` tells whether the file's own pixels could not be read, as opposed to
+// what was made of them.
 std::expected<EncodedImage, ImageCodecError> encodeOnce(std::span<const std::byte> data, int jpegShrink,
                                                         int maxSide, int quality, bool toSrgb,
-                                                        std::span<std::byte> pixels)
+                                                        std::span<std::byte> pixels, bool &loaderFailed)
 {
     std::atomic<bool> decodeFailed{false};
+    struct Report
+    {
+        const std::atomic<bool> &from;
+        bool &to;
+        ~Report() { to = from; }
+    } report{decodeFailed, loaderFailed};
     vips::VImage decoded;
     vips::VImage image;
     try {
@@ -418,11 +425,13 @@ std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std
     // sRGB, and libvips' profile round trip would shift saturated colours (pure blue comes back
     // with a third of red).
     const int jpegShrink = jpegShrinkOnLoad(data, header, maxSide);
-    auto result = encodeOnce(data, jpegShrink, maxSide, quality, header.hasColourProfile, pixels);
-    if (!result && result.error() == ImageCodecError::Damaged && header.hasColourProfile) {
+    bool loaderFailed = false;
+    auto result =
+        encodeOnce(data, jpegShrink, maxSide, quality, header.hasColourProfile, pixels, loaderFailed);
+    if (!result && result.error() == ImageCodecError::Damaged && header.hasColourProfile && !loaderFailed) {
         // A broken colour profile must not cost the user the photo: take the pixels as they are.
         debug("retrying without colour management", {});
-        result = encodeOnce(data, jpegShrink, maxSide, quality, false, pixels);
+        result = encodeOnce(data, jpegShrink, maxSide, quality, false, pixels, loaderFailed);
     }
     return result;
 }
