@@ -44,6 +44,23 @@ std::string takeVipsError(const vips::VError &error)
     return text;
 }
 
+// A blob over the caller's bytes (no copy). libvips reads them while the blob lives.
+class BorrowedBlob
+{
+public:
+    explicit BorrowedBlob(std::span<const std::byte> data)
+        : m_blob(vips_blob_new(nullptr, data.data(), data.size()))
+    {}
+    ~BorrowedBlob() { vips_area_unref(&m_blob->area); }
+    BorrowedBlob(const BorrowedBlob &) = delete;
+    BorrowedBlob &operator=(const BorrowedBlob &) = delete;
+
+    VipsBlob *get() const { return m_blob; }
+
+private:
+    VipsBlob *m_blob;
+};
+
 bool startsWithTiffHeader(const unsigned char *bytes, size_t size)
 {
     return size >= 8 && ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
@@ -191,39 +208,59 @@ vips::VImage watched(const vips::VImage &source, std::atomic<bool> *failed)
     return vips::VImage(out);
 }
 
-// libjpeg decodes at a half, a quarter or an eighth of the size for little more than the cost of
-// reading the file. A factor of two at least is left for the scaling that follows, which smooths.
-int jpegShrinkOnLoad(std::span<const std::byte> data, const ImageHeader &header, int maxSide)
+// The photo's bytes and how its pixels are read.
+struct Source
 {
-    const char *loader = vips_foreign_find_load_buffer(data.data(), data.size());
-    if (!loader) {
-        vips_error_clear();
-        return 1;
+    Source(std::span<const std::byte> bytes, const ImageHeader &header, int maxSide)
+        : data(bytes)
+        , blob(bytes)
+    {
+        const char *loader = vips_foreign_find_load_buffer(data.data(), data.size());
+        if (!loader) {
+            vips_error_clear();
+            return;
+        }
+        const std::string_view name(loader);
+        // libheif refuses a file that ends early by itself, and the thumbnail operation that
+        // reads the file needs less memory for it.
+        wholeFileThumbnail = name.starts_with("VipsForeignLoadHeif");
+        if (name.starts_with("VipsForeignLoadJpeg")) {
+            // libjpeg decodes at a half, a quarter or an eighth of the size for little more than
+            // the cost of reading the file. A factor of two at least is left for the scaling that
+            // follows, which smooths.
+            const double shrink = static_cast<double>(std::max(header.width, header.height)) / maxSide;
+            jpegShrink = shrink >= 16 ? 8 : shrink >= 8 ? 4 : shrink >= 4 ? 2 : 1;
+        }
     }
-    if (!std::string_view(loader).starts_with("VipsForeignLoadJpeg"))
-        return 1;
-    const double shrink = static_cast<double>(std::max(header.width, header.height)) / maxSide;
-    return shrink >= 16 ? 8 : shrink >= 8 ? 4 : shrink >= 4 ? 2 : 1;
-}
+
+    std::span<const std::byte> data;
+    BorrowedBlob blob;
+    bool wholeFileThumbnail = false;
+    int jpegShrink = 1;
+};
 
 // The loader is asked to fail on data that ends early: left at its default, it makes up the
 // missing rows and reports success.
-vips::VImage load(std::span<const std::byte> data, int jpegShrink)
+vips::VImage load(const Source &source)
 {
     vips::VOption *options =
         vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-    if (jpegShrink > 1)
-        options = options->set("shrink", jpegShrink);
-    return vips::VImage::new_from_buffer(data.data(), data.size(), "", options);
+    if (source.jpegShrink > 1)
+        options = options->set("shrink", source.jpegShrink);
+    return vips::VImage::new_from_buffer(source.data.data(), source.data.size(), "", options);
 }
 
-// `decoded` and `decodeFailed` must outlive the result; `decodeFailed` tells whether reading the
-// pixels failed.
-vips::VImage thumbnail(const vips::VImage &decoded, int maxSide, bool toSrgb, std::atomic<bool> *decodeFailed)
+// `decoded` receives the loader's image where there is one; it and `decodeFailed` must outlive
+// the result. `decodeFailed` tells whether reading the pixels failed.
+vips::VImage thumbnail(const Source &source, int maxSide, bool toSrgb, vips::VImage &decoded,
+                       std::atomic<bool> *decodeFailed)
 {
     vips::VOption *options = vips::VImage::option()->set("height", maxSide)->set("size", VIPS_SIZE_DOWN);
     if (toSrgb)
         options = options->set("export_profile", "srgb");
+    if (source.wholeFileThumbnail)
+        return vips::VImage::thumbnail_buffer(source.blob.get(), maxSide, options);
+    decoded = load(source);
     return watched(decoded, decodeFailed).thumbnail_image(maxSide, options);
 }
 
@@ -293,9 +330,9 @@ vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
 // pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
 // preview. `loaderFailed` tells whether the file's own pixels could not be read, as opposed to
 // what was made of them.
-std::expected<EncodedImage, ImageCodecError> encodeOnce(std::span<const std::byte> data, int jpegShrink,
-                                                        int maxSide, int quality, bool toSrgb,
-                                                        std::span<std::byte> pixels, bool &loaderFailed)
+std::expected<EncodedImage, ImageCodecError> encodeOnce(const Source &source, int maxSide, int quality,
+                                                        bool toSrgb, std::span<std::byte> pixels,
+                                                        bool &loaderFailed)
 {
     std::atomic<bool> decodeFailed{false};
     struct Report
@@ -307,8 +344,7 @@ std::expected<EncodedImage, ImageCodecError> encodeOnce(std::span<const std::byt
     vips::VImage decoded;
     vips::VImage image;
     try {
-        decoded = load(data, jpegShrink);
-        image = toOpaqueSrgb(thumbnail(decoded, maxSide, toSrgb, &decodeFailed));
+        image = toOpaqueSrgb(thumbnail(source, maxSide, toSrgb, decoded, &decodeFailed));
     } catch (const vips::VError &error) {
         debug("decode failed:", takeVipsError(error));
         return std::unexpected(ImageCodecError::Damaged);
@@ -424,14 +460,13 @@ std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std
     // Only an embedded profile calls for a colour transform. Without one the pixels already are
     // sRGB, and libvips' profile round trip would shift saturated colours (pure blue comes back
     // with a third of red).
-    const int jpegShrink = jpegShrinkOnLoad(data, header, maxSide);
+    const Source source(data, header, maxSide);
     bool loaderFailed = false;
-    auto result =
-        encodeOnce(data, jpegShrink, maxSide, quality, header.hasColourProfile, pixels, loaderFailed);
+    auto result = encodeOnce(source, maxSide, quality, header.hasColourProfile, pixels, loaderFailed);
     if (!result && result.error() == ImageCodecError::Damaged && header.hasColourProfile && !loaderFailed) {
         // A broken colour profile must not cost the user the photo: take the pixels as they are.
         debug("retrying without colour management", {});
-        result = encodeOnce(data, jpegShrink, maxSide, quality, false, pixels, loaderFailed);
+        result = encodeOnce(source, maxSide, quality, false, pixels, loaderFailed);
     }
     return result;
 }
