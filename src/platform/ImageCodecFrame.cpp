@@ -192,6 +192,7 @@ std::optional<Reply> decodeReplyBody(std::span<const std::byte> body, std::uint3
     case Status::Unreadable:
     case Status::EncodingFailed:
     case Status::TooManyPixels:
+    case Status::Damaged:
         reply.status = static_cast<Status>(status);
         return reader.atEnd() ? std::optional(reply) : std::nullopt;
     case Status::Probe:

@@ -44,6 +44,7 @@ enum class Status : std::uint32_t {
     EncodingFailed = 2, // the JPEG encoder failed
     TooManyPixels = 3,  // the header promises more pixels than allowed; nothing was decoded
     Probe = 4,          // the answer of a test switch
+    Damaged = 5,        // the header was read, but the pixels behind it are cut short or broken
 };
 
 // The image's own metadata, as the file stores it: texts and numbers before any interpretation.

@@ -442,6 +442,8 @@ ImageCodecProcess::encodeJpegThumbnail(const QByteArray &data, const Limits &lim
         break;
     case ImageCodecFrame::Status::Unreadable:
         return std::unexpected(ImageCodecFailure::Unreadable);
+    case ImageCodecFrame::Status::Damaged:
+        return std::unexpected(ImageCodecFailure::Damaged);
     case ImageCodecFrame::Status::EncodingFailed:
         return std::unexpected(ImageCodecFailure::EncodingFailed);
     case ImageCodecFrame::Status::TooManyPixels:

@@ -35,7 +35,8 @@ struct EncodedImage
 };
 
 enum class ImageCodecFailure {
-    Unreadable,     // no decoder takes the bytes, or decoding failed
+    Unreadable,     // no decoder takes the bytes
+    Damaged,        // the header was read, but the pixels are cut short or broken
     EncodingFailed, // the JPEG encoder failed
     TooManyPixels,  // the header promises more than the limit; no pixel was decoded
     NoWorker,       // tolvane-photo-worker is missing or could not be started
@@ -67,7 +68,8 @@ public:
 
     // Decodes, applies the orientation, scales so that neither side exceeds `maxSide` (never up),
     // converts to sRGB and encodes a baseline JPEG without any metadata. A header that promises
-    // more than `maxPixels` is refused before decoding.
+    // more than `maxPixels` is refused before decoding; data that ends before its last pixel is
+    // refused, not padded.
     static std::expected<EncodedImage, ImageCodecFailure> encodeJpegThumbnail(const QByteArray &data,
                                                                               const Limits &limits);
     static std::expected<EncodedImage, ImageCodecFailure>

@@ -4,10 +4,8 @@
 #include "platform/ImageCodecProcess.h"
 #include "services/L10n.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QLocale>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -21,8 +19,12 @@
 
 namespace {
 
-// The image data types of a clipboard or drop, in the order they are taken.
-constexpr const char *kImageDataTypes[] = {"image/png", "image/jpeg", "image/heic", "image/tiff"};
+// The image data types the worker reads, in the order they are taken from a clipboard or drop.
+constexpr const char *kImageDataTypes[] = {"image/png",  "image/jpeg", "image/heic", "image/tiff",
+                                           "image/heif", "image/avif", "image/webp", "image/gif"};
+
+// The text of the pixel cap names it.
+static_assert(PhotoProcessor::kMaxSourcePixels == 100'000'000);
 
 QThreadPool *photoPool()
 {
@@ -111,6 +113,25 @@ QString pastedImageName()
     return L10n::tr("剪贴板图片.jpg");
 }
 
+// The image types on offer, those the worker reads first. Qt's image object
+// (application/x-qt-image) is none of them: where another program offers a picture, Qt lists it
+// beside the real types and makes it by decoding their bytes.
+QStringList imageDataTypesOf(const QMimeData *mimeData)
+{
+    const QStringList offered = mimeData->formats();
+    QStringList types;
+    for (const char *type : kImageDataTypes) {
+        const QString name = QLatin1String(type);
+        if (offered.contains(name, Qt::CaseInsensitive))
+            types.append(name);
+    }
+    for (const QString &type : offered) {
+        if (PhotoProcessor::isImageMimeName(type) && !types.contains(type, Qt::CaseInsensitive))
+            types.append(type);
+    }
+    return types;
+}
+
 } // namespace
 
 QString PhotoProcessorError::description() const
@@ -120,6 +141,10 @@ QString PhotoProcessorError::description() const
         return L10n::tr("无法识别所选图片格式");
     case Case::EncodingFailed:
         return L10n::tr("图片压缩编码失败");
+    case Case::DamagedImageData:
+        return L10n::tr("图片不完整或已损坏");
+    case Case::TooManyPixels:
+        return L10n::tr("图片超过 1 亿像素");
     }
     return {};
 }
@@ -164,16 +189,29 @@ namespace PhotoProcessor {
 Result process(const QByteArray &rawData, const std::optional<QString> &originalFileName)
 {
     // The worker refuses a header that claims a gigantic size before its decoder is asked for a
-    // single pixel. Whatever goes wrong in it, a crash and a missed deadline included, the photo
-    // is one that could not be read; only the encoder's own failure has a text of its own.
+    // single pixel. Whatever else goes wrong in it, a crash and a missed deadline included, the
+    // photo is one that could not be read; only a photo cut short, one over the pixel cap and the
+    // encoder's own failure have texts of their own.
     ImageCodecProcess::Limits limits;
     limits.maxSide = kMaxPixelSide;
     limits.quality = kJpegQuality;
     limits.maxPixels = kMaxSourcePixels;
     const auto encoded = ImageCodecProcess::encodeJpegThumbnail(rawData, limits);
     if (!encoded) {
-        if (encoded.error() == ImageCodecFailure::EncodingFailed)
+        switch (encoded.error()) {
+        case ImageCodecFailure::EncodingFailed:
             return std::unexpected(PhotoProcessorError{PhotoProcessorError::Case::EncodingFailed});
+        case ImageCodecFailure::Damaged:
+            return std::unexpected(PhotoProcessorError{PhotoProcessorError::Case::DamagedImageData});
+        case ImageCodecFailure::TooManyPixels:
+            return std::unexpected(PhotoProcessorError{PhotoProcessorError::Case::TooManyPixels});
+        case ImageCodecFailure::Unreadable:
+        case ImageCodecFailure::NoWorker:
+        case ImageCodecFailure::Crashed:
+        case ImageCodecFailure::TimedOut:
+        case ImageCodecFailure::BadReply:
+            break;
+        }
         return std::unexpected(PhotoProcessorError{PhotoProcessorError::Case::InvalidImageData});
     }
 
@@ -229,26 +267,19 @@ std::optional<PhotoSource> imageSourceFromMimeData(const QMimeData *mimeData)
     if (const std::optional<QUrl> file = firstImageFileURL(mimeData))
         return PhotoSource::file(file->toLocalFile());
 
-    for (const char *type : kImageDataTypes) {
-        const QByteArray data = mimeData->data(QLatin1String(type));
+    // The bytes as the other program offered them: only the worker decodes them.
+    const QStringList types = imageDataTypesOf(mimeData);
+    for (const QString &type : types) {
+        const QByteArray data = mimeData->data(type);
         if (!data.isEmpty())
             return PhotoSource::bytes(data, pastedImageName());
     }
 
-    // An image only the toolkit can hand over (another application's own format): re-encode it
-    // losslessly so it takes the same road as image data.
-    if (mimeData->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mimeData->imageData());
-        if (!image.isNull()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            writer.setQuality(80); // lossless either way; favour speed over size
-            if (writer.write(image))
-                return PhotoSource::bytes(png, pastedImageName());
-        }
-    }
+    // Qt's image object and nothing else: only a picture put there inside this process comes so,
+    // and asking for it is what would decode another program's bytes here. The empty source fails
+    // as unrecognised, so the user hears why nothing came in.
+    if (mimeData->hasImage())
+        return PhotoSource::bytes({}, pastedImageName());
     return std::nullopt;
 }
 
@@ -273,12 +304,9 @@ bool mimeDataHasImageData(const QMimeData *mimeData)
 {
     if (!mimeData)
         return false;
-    for (const char *type : kImageDataTypes) {
-        if (mimeData->hasFormat(QLatin1String(type)))
-            return true;
-    }
-    // Checked last and by format only, so nothing is converted.
-    return mimeData->hasImage();
+    // By format only, so nothing is fetched or converted.
+    const QStringList formats = mimeData->formats();
+    return mimeData->hasImage() || std::any_of(formats.cbegin(), formats.cend(), isImageMimeName);
 }
 
 bool isSupportedImageURL(const QUrl &url)

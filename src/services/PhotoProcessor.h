@@ -28,6 +28,8 @@ struct PhotoProcessorError
     enum class Case {
         InvalidImageData,
         EncodingFailed,
+        DamagedImageData, // a known format whose data is cut short or broken
+        TooManyPixels,    // the header promises more than kMaxSourcePixels
     };
     Case errorCase;
 
@@ -103,15 +105,18 @@ LoadResult load(const PhotoSource &source);
 QFuture<LoadResult> loadAsync(PhotoSource source);
 
 // What a paste or a drop of data brings, without reading any file: the first image file (see
-// firstImageFileURL); else image data (PNG, JPEG, HEIC, TIFF, in that order); else an image
-// object, re-encoded as PNG. Nothing when none of these is there. Call it on the main thread and
-// hand the result to loadAsync to keep the window responsive.
+// firstImageFileURL); else the bytes of the first image type on offer that has any, the types the
+// worker reads first (PNG, JPEG, HEIC, TIFF, then HEIF, AVIF, WebP, GIF), then the others in the
+// order offered; else, when only Qt's image object is there, an empty source that fails as
+// unrecognised. Nothing when none of these is there. The image object is never asked for: for
+// another program's clipboard Qt would decode its bytes in this process, outside the worker.
+// Call it on the main thread and hand the result to loadAsync to keep the window responsive.
 std::optional<PhotoSource> imageSourceFromMimeData(const QMimeData *mimeData);
 
 // Whether imageSourceFromMimeData would find something to work on. Reads no data.
 bool mimeDataContainsImage(const QMimeData *mimeData);
 // Its two halves: the first local file URL whose extension names an image type (a remote URL is
-// never fetched, so it never counts), and image data or an image object.
+// never fetched, so it never counts), and image data of any type or an image object.
 std::optional<QUrl> firstImageFileURL(const QMimeData *mimeData);
 bool mimeDataHasImageData(const QMimeData *mimeData);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <gmodule.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -179,12 +180,88 @@ ImageCodecFrame::MetadataFields fieldsFromExif(const unsigned char *bytes, size_
     return fields;
 }
 
-vips::VImage thumbnail(const BorrowedBlob &blob, int maxSide, bool toSrgb)
+// Passes the loader's pixels on unchanged and notes a failed read. Further down, the thumbnail's
+// line cache turns a failed read into a warning and carries on with rows it never got, so a file
+// cut short would come out padded with grey or black.
+int watchGenerate(VipsRegion *out, void *sequence, void *, void *b, gboolean *)
+{
+    auto *in = static_cast<VipsRegion *>(sequence);
+    auto *failed = static_cast<std::atomic<bool> *>(b);
+    const VipsRect *rect = &out->valid;
+    if (vips_region_prepare(in, rect) != 0) {
+        *failed = true;
+        return -1;
+    }
+    return vips_region_region(out, in, rect, rect->left, rect->top);
+}
+
+// `source` and `failed` must outlive the result.
+vips::VImage watched(const vips::VImage &source, std::atomic<bool> *failed)
+{
+    VipsImage *in = source.get_image();
+    VipsImage *out = vips_image_new();
+    if (vips_image_pipelinev(out, VIPS_DEMAND_STYLE_THINSTRIP, in, nullptr) != 0 ||
+        vips_image_generate(out, vips_start_one, watchGenerate, vips_stop_one, in, failed) != 0) {
+        g_object_unref(out);
+        throw vips::VError();
+    }
+    return vips::VImage(out);
+}
+
+// The photo's bytes and how its pixels are read.
+struct Source
+{
+    Source(std::span<const std::byte> bytes, const ImageHeader &header, int maxSide)
+        : data(bytes)
+        , blob(bytes)
+    {
+        const char *loader = vips_foreign_find_load_buffer(data.data(), data.size());
+        if (!loader) {
+            vips_error_clear();
+            return;
+        }
+        const std::string_view name(loader);
+        // libheif refuses a file that ends early by itself, and the thumbnail operation that
+        // reads the file needs less memory for it.
+        wholeFileThumbnail = name.starts_with("VipsForeignLoadHeif");
+        if (name.starts_with("VipsForeignLoadJpeg")) {
+            // libjpeg decodes at a half, a quarter or an eighth of the size for little more than
+            // the cost of reading the file. A factor of two at least is left for the scaling that
+            // follows, which smooths.
+            const double shrink = static_cast<double>(std::max(header.width, header.height)) / maxSide;
+            jpegShrink = shrink >= 16 ? 8 : shrink >= 8 ? 4 : shrink >= 4 ? 2 : 1;
+        }
+    }
+
+    std::span<const std::byte> data;
+    BorrowedBlob blob;
+    bool wholeFileThumbnail = false;
+    int jpegShrink = 1;
+};
+
+// The loader is asked to fail on data that ends early: left at its default, it makes up the
+// missing rows and reports success.
+vips::VImage load(const Source &source)
+{
+    vips::VOption *options =
+        vips::VImage::option()->set("access", VIPS_ACCESS_SEQUENTIAL)->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    if (source.jpegShrink > 1)
+        options = options->set("shrink", source.jpegShrink);
+    return vips::VImage::new_from_buffer(source.data.data(), source.data.size(), "", options);
+}
+
+// `decoded` receives the loader's image where there is one; it and `decodeFailed` must outlive
+// the result. `decodeFailed` tells whether reading the pixels failed.
+vips::VImage thumbnail(const Source &source, int maxSide, bool toSrgb, vips::VImage &decoded,
+                       std::atomic<bool> *decodeFailed)
 {
     vips::VOption *options = vips::VImage::option()->set("height", maxSide)->set("size", VIPS_SIZE_DOWN);
     if (toSrgb)
         options = options->set("export_profile", "srgb");
-    return vips::VImage::thumbnail_buffer(blob.get(), maxSide, options);
+    if (source.wholeFileThumbnail)
+        return vips::VImage::thumbnail_buffer(source.blob.get(), maxSide, options);
+    decoded = load(source);
+    return watched(decoded, decodeFailed).thumbnail_image(maxSide, options);
 }
 
 // 8-bit sRGB, three bands. Transparency is laid over white, as a JPEG has none and a black
@@ -251,16 +328,26 @@ vips::VImage teeInto(const vips::VImage &source, TeeTarget *target)
 
 // One pass: decode, scale, turn, convert and encode, with the bitmap taken from the same stream of
 // pixels as the JPEG. Decoding and encoding overlap and the pixels are held only once, in the
-// preview.
-std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob, int maxSide, int quality,
-                                                        bool toSrgb, std::span<std::byte> pixels)
+// preview. `loaderFailed` tells whether the file's own pixels could not be read, as opposed to
+// what was made of them.
+std::expected<EncodedImage, ImageCodecError> encodeOnce(const Source &source, int maxSide, int quality,
+                                                        bool toSrgb, std::span<std::byte> pixels,
+                                                        bool &loaderFailed)
 {
+    std::atomic<bool> decodeFailed{false};
+    struct Report
+    {
+        const std::atomic<bool> &from;
+        bool &to;
+        ~Report() { to = from; }
+    } report{decodeFailed, loaderFailed};
+    vips::VImage decoded;
     vips::VImage image;
     try {
-        image = toOpaqueSrgb(thumbnail(blob, maxSide, toSrgb));
+        image = toOpaqueSrgb(thumbnail(source, maxSide, toSrgb, decoded, &decodeFailed));
     } catch (const vips::VError &error) {
         debug("decode failed:", takeVipsError(error));
-        return std::unexpected(ImageCodecError::Unreadable);
+        return std::unexpected(ImageCodecError::Damaged);
     }
     if (image.bands() != 3 || image.format() != VIPS_FORMAT_UCHAR || image.width() <= 0 ||
         image.height() <= 0)
@@ -286,12 +373,16 @@ std::expected<EncodedImage, ImageCodecError> encodeOnce(const BorrowedBlob &blob
         result.jpegData.assign(bytes, bytes + jpeg->area.length);
         vips_area_unref(&jpeg->area);
     } catch (const vips::VError &error) {
-        if (target.upstreamFailed) {
+        if (target.upstreamFailed || decodeFailed) {
             debug("decode failed:", takeVipsError(error));
-            return std::unexpected(ImageCodecError::Unreadable);
+            return std::unexpected(ImageCodecError::Damaged);
         }
         warn("JPEG encoding failed:", takeVipsError(error));
         return std::unexpected(ImageCodecError::EncodingFailed);
+    }
+    if (decodeFailed) {
+        debug("decode failed:", "the data ends early or is broken");
+        return std::unexpected(ImageCodecError::Damaged);
     }
     if (result.jpegData.empty())
         return std::unexpected(ImageCodecError::EncodingFailed);
@@ -366,15 +457,16 @@ std::expected<EncodedImage, ImageCodecError> ImageCodec::encodeJpegThumbnail(std
 {
     if (data.empty())
         return std::unexpected(ImageCodecError::Unreadable);
-    const BorrowedBlob blob(data);
     // Only an embedded profile calls for a colour transform. Without one the pixels already are
     // sRGB, and libvips' profile round trip would shift saturated colours (pure blue comes back
     // with a third of red).
-    auto result = encodeOnce(blob, maxSide, quality, header.hasColourProfile, pixels);
-    if (!result && result.error() == ImageCodecError::Unreadable && header.hasColourProfile) {
+    const Source source(data, header, maxSide);
+    bool loaderFailed = false;
+    auto result = encodeOnce(source, maxSide, quality, header.hasColourProfile, pixels, loaderFailed);
+    if (!result && result.error() == ImageCodecError::Damaged && header.hasColourProfile && !loaderFailed) {
         // A broken colour profile must not cost the user the photo: take the pixels as they are.
         debug("retrying without colour management", {});
-        result = encodeOnce(blob, maxSide, quality, false, pixels);
+        result = encodeOnce(source, maxSide, quality, false, pixels, loaderFailed);
     }
     return result;
 }

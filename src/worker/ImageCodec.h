@@ -26,7 +26,8 @@ struct EncodedImage
 };
 
 enum class ImageCodecError {
-    Unreadable,     // no decoder takes the bytes, or decoding failed
+    Unreadable,     // no decoder takes the bytes
+    Damaged,        // the header was read, but decoding the pixels failed (a file cut short, say)
     EncodingFailed, // the JPEG encoder failed
 };
 
@@ -48,6 +49,7 @@ public:
     // encodes a baseline JPEG at `quality` (1 to 100) that carries no metadata at all: no EXIF,
     // GPS, XMP or colour profile. The bitmap (8-bit sRGB, upright) lands in `pixels`, rows of
     // ImageCodecFrame::rowStride(width) bytes; it must hold ImageCodecFrame::pixelBufferSize(maxSide).
+    // Data that ends before its last pixel is refused as damaged, never padded with made-up rows.
     static std::expected<EncodedImage, ImageCodecError> encodeJpegThumbnail(std::span<const std::byte> data,
                                                                             const ImageHeader &header,
                                                                             int maxSide, int quality,

@@ -197,8 +197,15 @@ std::vector<std::byte> encode(const ImageCodecFrame::Request &request, std::span
     const auto encoded = ImageCodec::encodeJpegThumbnail(data, *header, static_cast<int>(request.maxSide),
                                                          static_cast<int>(request.quality), pixels);
     if (!encoded) {
-        return ImageCodecFrame::encodeStatusReply(
-            encoded.error() == ImageCodecError::EncodingFailed ? Status::EncodingFailed : Status::Unreadable);
+        switch (encoded.error()) {
+        case ImageCodecError::EncodingFailed:
+            return ImageCodecFrame::encodeStatusReply(Status::EncodingFailed);
+        case ImageCodecError::Damaged:
+            return ImageCodecFrame::encodeStatusReply(Status::Damaged);
+        case ImageCodecError::Unreadable:
+            break;
+        }
+        return ImageCodecFrame::encodeStatusReply(Status::Unreadable);
     }
     return ImageCodecFrame::encodeImageReply(header->metadata, static_cast<std::uint32_t>(encoded->width),
                                              static_cast<std::uint32_t>(encoded->height), encoded->jpegData);

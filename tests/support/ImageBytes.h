@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 
 // Image files built byte by byte for the photo tests.
@@ -14,5 +15,9 @@ QByteArray be32(quint32 value);
 quint32 crc32(const QByteArray &bytes);
 // A small, valid PNG whose header claims another size: decoded, it would need that many pixels.
 QByteArray pngClaiming(quint32 width, quint32 height);
+// A GIF of one colour, written by hand: Qt reads GIF but cannot write it.
+QByteArray gif(int width, int height, QColor colour);
+// Pixels that do not compress, so that a file cut in half is cut inside its pixel data.
+QImage speckled(int width, int height);
 
 } // namespace ImageBytes

@@ -1,4 +1,5 @@
 #include "support/ComposerTestRig.h"
+#include "support/ImageBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -188,6 +189,51 @@ private Q_SLOTS:
         QVERIFY(parts.photo.paste(&data));
         QTRY_VERIFY(parts.photo.image().has_value());
         QVERIFY(parts.toast.message()->startsWith(QStringLiteral("已从剪贴板粘贴配图（")));
+    }
+
+    // Whatever the pasted data holds, the photo already attached stays unless a new one comes in,
+    // and the toast says why none did.
+    void paste_imageData_attachesOrSaysWhy_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("bytes"); // empty: only Qt's image object is offered
+        QTest::addColumn<QString>("toast");
+        const QByteArray png = pngBytes(64, 48, Qt::red);
+        QTest::newRow("GIF") << QStringLiteral("image/gif") << ImageBytes::gif(5, 4, Qt::green)
+                             << QStringLiteral("已从剪贴板粘贴配图（");
+        QTest::newRow("truncated PNG") << QStringLiteral("image/png")
+                                       << ImageBytes::encoded(ImageBytes::speckled(80, 60), "PNG").left(4000)
+                                       << QStringLiteral("⚠️ 图片不完整或已损坏");
+        QTest::newRow("over the pixel cap")
+            << QStringLiteral("image/png") << ImageBytes::pngClaiming(20000, 10000)
+            << QStringLiteral("⚠️ 图片超过 1 亿像素");
+        QTest::newRow("image object alone")
+            << QString() << QByteArray() << QStringLiteral("⚠️ 无法识别所选图片格式");
+    }
+    void paste_imageData_attachesOrSaysWhy()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, toast);
+        PhotoParts parts(m_rig->draftStore);
+        QMimeData first;
+        first.setData(QStringLiteral("image/png"), pngBytes(32, 32, Qt::blue));
+        QVERIFY(parts.photo.paste(&first));
+        QTRY_VERIFY(parts.photo.image().has_value());
+
+        QMimeData pasted;
+        QImage object(3, 3, QImage::Format_RGB32);
+        object.fill(Qt::magenta);
+        pasted.setImageData(object);
+        if (!type.isEmpty())
+            pasted.setData(type, bytes);
+        QVERIFY(parts.photo.paste(&pasted));
+        QVERIFY(parts.photo.isProcessingPhoto());
+        QTRY_VERIFY(!parts.photo.isProcessingPhoto());
+        QVERIFY2(parts.toast.message().value_or(QString()).startsWith(toast),
+                 qPrintable(parts.toast.message().value_or(QString())));
+        const bool attached = !toast.startsWith(QStringLiteral("⚠️"));
+        QCOMPARE(parts.photo.metadata()->pixelWidth, attached ? 5 : 32);
     }
 
     void remove_deletesStoredPhoto()

@@ -19,12 +19,16 @@
 #include <cmath>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using ImageBytes::be32;
 using ImageBytes::crc32;
 using ImageBytes::encoded;
+using ImageBytes::gif;
 using ImageBytes::pngClaiming;
+using ImageBytes::speckled;
 
 QByteArray le16(quint16 v)
 {
@@ -228,6 +232,23 @@ std::expected<std::optional<ProcessedPhoto>, PhotoLoadError> loadPasted(const QM
         return std::unexpected(result.error());
     return std::optional<ProcessedPhoto>(std::move(*result));
 }
+
+// Mime data that notes every type asked of it. Asking for the toolkit's image object would make Qt
+// decode the picture in the composer, as it does for a clipboard of another program.
+class WatchedMimeData : public QMimeData
+{
+public:
+    mutable QStringList asked;
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType metaType) const override
+    {
+        asked.append(type);
+        return QMimeData::retrieveData(type, metaType);
+    }
+};
+
+const QString kUnrecognised = QStringLiteral("无法识别所选图片格式");
 
 } // namespace
 
@@ -629,8 +650,6 @@ private Q_SLOTS:
         QTest::newRow("SVG") << QByteArray(
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
             "<rect width=\"10\" height=\"10\" fill=\"red\"/></svg>");
-        QTest::newRow("header claims 100 MP and one row") << pngClaiming(10000, 10001);
-        QTest::newRow("header claims 200 MP") << pngClaiming(20000, 10000);
     }
     void process_refusesWhatIsNoImage()
     {
@@ -640,6 +659,36 @@ private Q_SLOTS:
         QCOMPARE(photo.error().errorCase, PhotoProcessorError::Case::InvalidImageData);
         QCOMPARE(photo.error().description(), QStringLiteral("无法识别所选图片格式"));
         QCOMPARE(PhotoLoadError(photo.error()).description(), QStringLiteral("无法识别所选图片格式"));
+    }
+
+    // Cut short, the loaders would hand out the missing rows as grey or black.
+    void process_truncatedImage_isRefused_data()
+    {
+        QTest::addColumn<QByteArray>("whole");
+        QTest::newRow("PNG") << encoded(speckled(160, 120), "PNG");
+        QTest::newRow("JPEG") << encoded(speckled(160, 120), "JPEG");
+    }
+    void process_truncatedImage_isRefused()
+    {
+        QFETCH(QByteArray, whole);
+        QVERIFY(PhotoProcessor::process(whole, std::nullopt));
+        const auto photo = PhotoProcessor::process(whole.left(whole.size() / 2), std::nullopt);
+        QVERIFY(!photo);
+        QCOMPARE(photo.error().description(), QStringLiteral("图片不完整或已损坏"));
+    }
+
+    void process_overThePixelCap_saysSo_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("100 MP and one row") << pngClaiming(10000, 10001);
+        QTest::newRow("200 MP") << pngClaiming(20000, 10000);
+    }
+    void process_overThePixelCap_saysSo()
+    {
+        QFETCH(QByteArray, bytes);
+        const auto photo = PhotoProcessor::process(bytes, std::nullopt);
+        QVERIFY(!photo);
+        QCOMPARE(photo.error().description(), QStringLiteral("图片超过 1 亿像素"));
     }
 
     void errors_haveTheirTexts()
@@ -709,15 +758,62 @@ private Q_SLOTS:
         QCOMPARE((*photo)->metadata.pixelWidth, 24);
     }
 
-    void mimeData_imageObject_isTakenLast()
+    // Pasted or dropped image data of any type reaches the worker as the bytes the other program
+    // offered; Qt's image object (listed beside them, as for every clipboard that offers a picture)
+    // is never asked for.
+    void mimeData_imageData_goesToTheWorkerAsBytes_data()
     {
-        QMimeData mimeData;
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QList<QByteArray>>("payloads");
+        QTest::addColumn<int>("taken");     // the payload handed on, or -1 for none
+        QTest::addColumn<QSize>("decoded"); // invalid: refused as unrecognised
+        const QByteArray png = encoded(filled(24, 12), "PNG");
+        const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>";
+        QTest::newRow("screenshot PNG") << QStringList{u"image/png"_s} << QList{png} << 0 << QSize(24, 12);
+        QTest::newRow("GIF") << QStringList{u"image/gif"_s} << QList{gif(7, 5, Qt::red)} << 0 << QSize(7, 5);
+        QTest::newRow("WebP") << QStringList{u"image/webp"_s} << QList{encoded(filled(9, 6), "WEBP")} << 0
+                              << QSize(9, 6);
+        QTest::newRow("ICO") << QStringList{u"image/vnd.microsoft.icon"_s}
+                             << QList{encoded(filled(16, 16), "ICO")} << 0 << QSize();
+        QTest::newRow("SVG") << QStringList{u"image/svg+xml"_s} << QList{svg} << 0 << QSize();
+        QTest::newRow("BMP") << QStringList{u"image/bmp"_s} << QList{encoded(filled(8, 8), "BMP")} << 0
+                             << QSize();
+        QTest::newRow("PNG beside SVG, listed after it")
+            << QStringList{u"image/svg+xml"_s, u"image/png"_s} << QList{svg, png} << 1 << QSize(24, 12);
+        QTest::newRow("GIF before BMP, whatever the order")
+            << QStringList{u"image/bmp"_s, u"image/gif"_s}
+            << QList{encoded(filled(8, 8), "BMP"), gif(3, 3, Qt::blue)} << 1 << QSize(3, 3);
+        QTest::newRow("empty PNG, then JPEG")
+            << QStringList{u"image/png"_s, u"image/jpeg"_s}
+            << QList{QByteArray(), encoded(filled(20, 10), "JPEG")} << 1 << QSize(20, 10);
+        QTest::newRow("the image object alone") << QStringList{} << QList<QByteArray>{} << -1 << QSize();
+    }
+    void mimeData_imageData_goesToTheWorkerAsBytes()
+    {
+        QFETCH(QStringList, types);
+        QFETCH(QList<QByteArray>, payloads);
+        QFETCH(int, taken);
+        QFETCH(QSize, decoded);
+        WatchedMimeData mimeData;
         mimeData.setImageData(filled(33, 22));
+        for (qsizetype i = 0; i < types.size(); ++i)
+            mimeData.setData(types[i], payloads[i]);
+
         QVERIFY(PhotoProcessor::mimeDataContainsImage(&mimeData));
-        const auto photo = loadPasted(&mimeData);
-        QVERIFY(photo && photo->has_value());
-        QCOMPARE((*photo)->previewImage.size(), QSize(33, 22));
-        QCOMPARE((*photo)->metadata.originalFileName, QStringLiteral("剪贴板图片.jpg"));
+        const std::optional<PhotoSource> source = PhotoProcessor::imageSourceFromMimeData(&mimeData);
+        QVERIFY(source);
+        QCOMPARE(source->data, taken < 0 ? QByteArray() : payloads[taken]);
+        QCOMPARE(source->fileName, std::optional<QString>(QStringLiteral("剪贴板图片.jpg")));
+        const auto photo = PhotoProcessor::load(*source);
+        if (decoded.isValid()) {
+            QVERIFY(photo);
+            QCOMPARE(photo->previewImage.size(), decoded);
+        } else {
+            QVERIFY(!photo);
+            QCOMPARE(photo.error().description(), kUnrecognised);
+        }
+        QVERIFY2(!mimeData.asked.contains(u"application/x-qt-image"_s),
+                 qPrintable(mimeData.asked.join(u' ')));
     }
 
     void mimeData_withoutImage_givesNothing_data()

@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(direct.error(), ImageCodecFailure::TooManyPixels);
         const auto photo = PhotoProcessor::process(bomb, std::nullopt);
         QVERIFY(!photo);
-        QCOMPARE(photo.error().description(), QStringLiteral("无法识别所选图片格式"));
+        QCOMPARE(photo.error().description(), QStringLiteral("图片超过 1 亿像素"));
     }
 
     void composer_mapsNoImageCodec()

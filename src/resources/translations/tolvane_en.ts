@@ -95,6 +95,14 @@
         <translation>Couldn’t compress the image</translation>
     </message>
     <message>
+        <source>图片不完整或已损坏</source>
+        <translation>Image is incomplete or damaged</translation>
+    </message>
+    <message>
+        <source>图片超过 1 亿像素</source>
+        <translation>Image is larger than 100 megapixels</translation>
+    </message>
+    <message>
         <source>无法读取文件“%@”：%@</source>
         <translation>Couldn’t read file “%@”: %@</translation>
     </message>

@@ -94,6 +94,14 @@
         <translation>画像の圧縮に失敗しました</translation>
     </message>
     <message>
+        <source>图片不完整或已损坏</source>
+        <translation>画像が不完全か、破損しています</translation>
+    </message>
+    <message>
+        <source>图片超过 1 亿像素</source>
+        <translation>画像が 1 億画素を超えています</translation>
+    </message>
+    <message>
         <source>无法读取文件“%@”：%@</source>
         <translation>ファイル「%@」を読み込めません：%@</translation>
     </message>

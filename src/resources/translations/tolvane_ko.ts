@@ -94,6 +94,14 @@
         <translation>이미지를 압축하지 못했습니다</translation>
     </message>
     <message>
+        <source>图片不完整或已损坏</source>
+        <translation>이미지가 불완전하거나 손상되었습니다</translation>
+    </message>
+    <message>
+        <source>图片超过 1 亿像素</source>
+        <translation>이미지가 1억 화소를 넘습니다</translation>
+    </message>
+    <message>
         <source>无法读取文件“%@”：%@</source>
         <translation>“%@” 파일을 읽을 수 없습니다: %@</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "platform/XdgAutostart.h"
 #include "support/ComposerTestRig.h"
+#include "support/ImageBytes.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -288,11 +290,15 @@ private Q_SLOTS:
         showWindow();
         QImage image(40, 30, QImage::Format_RGB32);
         image.fill(Qt::darkGreen);
-        QApplication::clipboard()->setImage(image);
+        // A screenshot as another program offers it: PNG bytes.
+        auto *screenshot = new QMimeData;
+        screenshot->setData(u"image/png"_s, ImageBytes::encoded(image, "PNG"));
+        QApplication::clipboard()->setMimeData(screenshot);
 
         press(QKeySequence(u"Ctrl+Shift+V"_s));
 
         QTRY_VERIFY(m_model->photo()->image().has_value());
+        QCOMPARE(m_model->photo()->image()->size(), QSize(40, 30));
         QVERIFY(m_model->toast()->message().value_or(QString()).startsWith(u"已从剪贴板粘贴配图"_s));
     }
 
