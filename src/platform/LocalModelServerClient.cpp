@@ -204,7 +204,8 @@ bool isLoopback(const QUrl &url)
 
 QList<QUrl> LocalModelServerClient::defaultEndpoints()
 {
-    return {QUrl(u"http://127.0.0.1:8080/v1"_s), QUrl(u"http://127.0.0.1:11434/v1"_s)};
+    return {QUrl(u"http://127.0.0.1:8080/v1"_s), QUrl(u"http://127.0.0.1:11434/v1"_s),
+            QUrl(u"http://127.0.0.1:1234/v1"_s)};
 }
 
 LocalModelServerClient::LocalModelServerClient(Settings &defaults, QList<QUrl> fallbackEndpoints)
@@ -461,8 +462,8 @@ QHash<QString, QJsonObject> entriesById(const QJsonArray &entries)
 
 } // namespace
 
-QCoro::Task<ModelServerAnswer>
-LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model, std::stop_token stop)
+QCoro::Task<ModelServerAnswer> LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model,
+                                                             std::stop_token stop)
 {
     ModelServerAnswer answer;
     answer.endpoint = endpoint;
@@ -546,9 +547,10 @@ QCoro::Task<> LocalModelServerClient::describeServer(ModelServerAnswer &answer, 
             const HttpResult lmStudio = co_await finish(m_network.get(studio), limit, stop);
             const QJsonArray data =
                 QJsonDocument::fromJson(lmStudio.body).object().value(u"data"_s).toArray();
-            const bool typed = !data.isEmpty() && std::all_of(data.begin(), data.end(), [](const QJsonValue &v) {
-                return v.toObject().value(u"type"_s).isString();
-            });
+            const bool typed =
+                !data.isEmpty() && std::all_of(data.begin(), data.end(), [](const QJsonValue &v) {
+                    return v.toObject().value(u"type"_s).isString();
+                });
             if (isSuccess(lmStudio) && typed) {
                 answer.kind = ModelServerKind::LmStudio;
                 details = entriesById(data);

@@ -81,7 +81,7 @@ public:
     // past this is cut off at once rather than read (and parsed, and shown) in full.
     static constexpr qsizetype maxReplyBytes = qsizetype{256} * 1024;
 
-    // llama-server's and Ollama's default addresses, in that order.
+    // llama-server's, Ollama's and LM Studio's default addresses, in that order.
     static QList<QUrl> defaultEndpoints();
 
     // `fallbackEndpoints` are tried in order when no endpoint is set; tests pass their own.

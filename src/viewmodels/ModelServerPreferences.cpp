@@ -94,7 +94,8 @@ bool ModelServerPreferences::setEndpoint(const QString &text)
     } else {
         const std::optional<QUrl> url = LocalModelServerClient::parseEndpoint(trimmed);
         if (!url) {
-            setEndpointError(L10n::tr("请输入以 http:// 或 https:// 开头的网址，例如 http://127.0.0.1:8080/v1"));
+            setEndpointError(
+                L10n::tr("请输入以 http:// 或 https:// 开头的网址，例如 http://127.0.0.1:8080/v1"));
             return false;
         }
         setEndpointError({});

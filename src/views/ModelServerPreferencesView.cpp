@@ -127,11 +127,13 @@ ModelServerPreferencesView::ModelServerPreferencesView(ComposerViewModel &model,
     connect(m_refreshButton, &QPushButton::clicked, this, [this] { m_model.refreshModelServer(); });
     connect(m_modelBox, &QComboBox::activated, this,
             [this](int index) { m_model.setModelName(m_modelBox->itemData(index).toString()); });
-    connect(m_timeout, &QSpinBox::valueChanged, this, [this](int seconds) { m_model.setModelTimeoutSeconds(seconds); });
+    connect(m_timeout, &QSpinBox::valueChanged, this,
+            [this](int seconds) { m_model.setModelTimeoutSeconds(seconds); });
     connect(m_testButton, &QPushButton::clicked, this, [this] { m_model.testModelServer(); });
 
     const ModelServerPreferences *server = m_model.modelServer();
-    connect(server, &ModelServerPreferences::settingsChanged, this, &ModelServerPreferencesView::updateSettings);
+    connect(server, &ModelServerPreferences::settingsChanged, this,
+            &ModelServerPreferencesView::updateSettings);
     connect(server, &ModelServerPreferences::endpointErrorChanged, this, [this] {
         m_addressError->setText(m_model.modelServer()->endpointError());
         m_addressError->setVisible(!m_addressError->text().isEmpty());
@@ -183,7 +185,7 @@ void ModelServerPreferencesView::updateSurvey()
                      QStringLiteral(" — ") + row.status);
     m_addresses->setText(lines.join(QLatin1Char('\n')));
     m_summary->setText(server->isSurveying() && server->serverSummary().isEmpty() ? L10n::tr("正在查找…")
-                                                                                   : server->serverSummary());
+                                                                                  : server->serverSummary());
     m_refreshButton->setEnabled(!server->isSurveying());
     updateModels();
 }

@@ -73,7 +73,8 @@ private Q_SLOTS:
             {answered, name + u" 已回应"_s, true},
         };
         QCOMPARE(f.preferences.addresses(), rows);
-        QCOMPARE(f.preferences.serverSummary(), name + u" 位于 "_s + answered + u"，润色使用模型 chat:latest"_s);
+        QCOMPARE(f.preferences.serverSummary(),
+                 name + u" 位于 "_s + answered + u"，润色使用模型 chat:latest"_s);
     }
 
     void refresh_whenNothingAnswers_saysSo()

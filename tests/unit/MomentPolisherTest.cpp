@@ -287,18 +287,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
-        const QString noServer = u"在 {endpoint} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s;
+        const QString noServer =
+            u"在 {endpoint} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s;
         QTest::newRow("nothing listening") << u"dead"_s << noServer;
         QTest::newRow("server never answers the model list") << u"silent"_s << noServer;
         QTest::newRow("no model yet") << u"no model"_s << kNotReady;
         QTest::newRow("chosen model not listed")
-            << u"other model"_s << u"模型服务 {endpoint} 上没有名为“qwen3:8b”的模型，它列出的模型有：fake-model、gemma3:latest"_s;
+            << u"other model"_s
+            << u"模型服务 {endpoint} 上没有名为“qwen3:8b”的模型，它列出的模型有：fake-model、gemma3:latest"_s;
         QTest::newRow("model loading (503)") << u"503"_s << kNotReady;
         QTest::newRow("server error on the model list")
             << u"500"_s << u"模型服务 {endpoint} 返回了错误：HTTP 500: Loading model"_s;
         QTest::newRow("not a model server")
             << u"not found"_s << u"模型服务 {endpoint} 返回了错误：HTTP 404: not found"_s;
-        QTest::newRow("endpoint is not a URL") << u"bad endpoint"_s << u"模型服务地址“localhost:8080”不是 http(s) 网址"_s;
+        QTest::newRow("endpoint is not a URL")
+            << u"bad endpoint"_s << u"模型服务地址“localhost:8080”不是 http(s) 网址"_s;
     }
     void polish_whenNoModelCanServe_isUnavailable()
     {
@@ -345,7 +348,8 @@ private Q_SLOTS:
         // A proxy's or framework's page: its words without the markup, cut to a line's worth.
         QTest::newRow("long HTML page")
             << 500
-            << QByteArray("<html><head><style>h1 { color: red }</style></head><body><h1>Out of memory</h1><p>") +
+            << QByteArray(
+                   "<html><head><style>h1 { color: red }</style></head><body><h1>Out of memory</h1><p>") +
                    QByteArray(5000, 'a') + QByteArray("</p></body></html>")
             << u"端侧润色失败：HTTP 500: Out of memory "_s + QString(186, u'a') + QChar(0x2026);
     }
@@ -517,9 +521,8 @@ private Q_SLOTS:
         QFETCH(QString, model);
         Fixture f;
         const auto ollamaModel = [](const QString &name, const QString &family) {
-            return QJsonObject{{u"name"_s, name},
-                               {u"model"_s, name},
-                               {u"details"_s, QJsonObject{{u"family"_s, family}}}};
+            return QJsonObject{
+                {u"name"_s, name}, {u"model"_s, name}, {u"details"_s, QJsonObject{{u"family"_s, family}}}};
         };
         if (server == u"name"_s) {
             f.server.setModels({u"nomic-embed-text:latest"_s, u"qwen3:8b"_s});
@@ -529,8 +532,9 @@ private Q_SLOTS:
                 {ollamaModel(u"bge-m3:latest"_s, u"bert"_s), ollamaModel(u"llama3.2:latest"_s, u"llama"_s)});
         } else if (server == u"lmstudio"_s) {
             f.server.setModels({u"text-vectors"_s, u"chat-model"_s});
-            f.server.setLmStudioModels({QJsonObject{{u"id"_s, u"text-vectors"_s}, {u"type"_s, u"embeddings"_s}},
-                                        QJsonObject{{u"id"_s, u"chat-model"_s}, {u"type"_s, u"llm"_s}}});
+            f.server.setLmStudioModels(
+                {QJsonObject{{u"id"_s, u"text-vectors"_s}, {u"type"_s, u"embeddings"_s}},
+                 QJsonObject{{u"id"_s, u"chat-model"_s}, {u"type"_s, u"llm"_s}}});
         } else {
             f.server.setModels({u"bge-m3:latest"_s, u"llama3.2:latest"_s});
         }
@@ -542,10 +546,11 @@ private Q_SLOTS:
     {
         Fixture f;
         f.server.setModels({u"nomic-embed-text:latest"_s, u"mxbai-embed-large:latest"_s});
-        QCOMPARE(f.polish(u"今天很好"_s),
-                 PolishOutcome::unavailable(
-                     u"模型服务 %1 只列出了嵌入模型（nomic-embed-text:latest、mxbai-embed-large:latest），没有可用来润色的对话模型"_s
-                         .arg(f.server.baseUrl().toString())));
+        QCOMPARE(
+            f.polish(u"今天很好"_s),
+            PolishOutcome::unavailable(
+                u"模型服务 %1 只列出了嵌入模型（nomic-embed-text:latest、mxbai-embed-large:latest），没有可用来润色的对话模型"_s
+                    .arg(f.server.baseUrl().toString())));
         QCOMPARE(f.server.chatRequestCount(), 0);
         // Asked for by name, it is the user's choice.
         f.defaults.setString(StoredSettings::localModelName.key(), u"mxbai-embed-large"_s);
@@ -583,9 +588,10 @@ private Q_SLOTS:
         QTest::newRow("first answer explains")
             << QStringList{u"broken"_s, u"loading"_s}
             << PolishOutcome::unavailable(u"模型服务 {0} 返回了错误：HTTP 500: Loading model"_s);
-        QTest::newRow("none") << QStringList{u"dead"_s, u"dead"_s}
-                              << PolishOutcome::unavailable(
-                                     u"在 {0}、{1} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s);
+        QTest::newRow("none")
+            << QStringList{u"dead"_s, u"dead"_s}
+            << PolishOutcome::unavailable(
+                   u"在 {0}、{1} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s);
     }
     void polish_withoutEndpoint_triesTheUsualAddresses()
     {

@@ -184,7 +184,8 @@ private Q_SLOTS:
     void polishSettingsSummary_saysTheStyleComesFromThePhone()
     {
         PolishParts parts(*m_rig);
-        QCOMPARE(parts.polishing.polishSettingsSummary(), QStringLiteral("风格来自你的手机：默认；润色程度：中等润色"));
+        QCOMPARE(parts.polishing.polishSettingsSummary(),
+                 QStringLiteral("风格来自你的手机：默认；润色程度：中等润色"));
     }
 
     // The toast is gone in seconds; the reason stays until the user acts again.

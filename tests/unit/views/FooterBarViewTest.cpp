@@ -94,8 +94,9 @@ private Q_SLOTS:
                  enabled ? ViewStyle::secondary(pal()) : ViewStyle::secondary(pal(), 0.45));
         QCOMPARE(switcher->segmentText(PolishMode::Polished), u"AI 润色"_s);
         // Where the style comes from, in words.
-        QCOMPARE(switcher->segment(PolishMode::Polished)->toolTip(),
-                 u"使用端侧大模型润色并切换对比（Ctrl+Shift+P）\n风格来自你的手机：默认；润色程度：中等润色"_s);
+        QCOMPARE(
+            switcher->segment(PolishMode::Polished)->toolTip(),
+            u"使用端侧大模型润色并切换对比（Ctrl+Shift+P）\n风格来自你的手机：默认；润色程度：中等润色"_s);
         QVERIFY(switcher->isSegmentSelected(PolishMode::Original));
         QCOMPARE(switcher->segmentTextColor(PolishMode::Original), ViewStyle::primary(pal()));
         QCOMPARE(switcher->segmentText(PolishMode::Original), u"原文"_s);
@@ -282,9 +283,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
         QTest::newRow("no server")
-            << u"none"_s << u"在 {dead} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s;
+            << u"none"_s
+            << u"在 {dead} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s;
         QTest::newRow("wrong model")
-            << u"wrong model"_s << u"模型服务 {server} 上没有名为“qwen3:8b”的模型，它列出的模型有：llama3.2:latest"_s;
+            << u"wrong model"_s
+            << u"模型服务 {server} 上没有名为“qwen3:8b”的模型，它列出的模型有：llama3.2:latest"_s;
         QTest::newRow("HTTP error with a long body")
             << u"error"_s << u"端侧润色失败：HTTP 500: "_s + QString(200, u'x') + QChar(0x2026);
         QTest::newRow("too slow") << u"slow"_s << u"端侧润色失败：本机语言模型在 1 秒内没有回应"_s;

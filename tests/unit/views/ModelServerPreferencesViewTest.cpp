@@ -80,7 +80,8 @@ private Q_SLOTS:
         QTest::keyClicks(field, server.baseUrl().toString());
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(!view.addressError()->isVisibleTo(&view));
-        QCOMPARE(StoredSettings::localModelEndpoint.value(composer.rig.defaults), server.baseUrl().toString());
+        QCOMPARE(StoredSettings::localModelEndpoint.value(composer.rig.defaults),
+                 server.baseUrl().toString());
         QTRY_VERIFY(view.summaryLabel()->text().contains(server.baseUrl().toString()));
 
         // Automatic again: the typed address stays in the field for later.
