@@ -107,7 +107,7 @@ private Q_SLOTS:
         QTest::newRow("other scheme") << u"ftp://127.0.0.1/v1"_s << false << QString();
         QTest::newRow("no host") << u"http://"_s << false << QString();
         QTest::newRow("https with a trailing slash")
-            << u" https://models.example:8443/v1/ "_s << true << u"https://models.example:8443/v1"_s;
+            << u" https://127.0.0.1:8443/v1/ "_s << true << u"https://127.0.0.1:8443/v1"_s;
         QTest::newRow("empty goes back to automatic") << u"  "_s << true << QString();
     }
     void setEndpoint_takesOnlyAnHttpUrl()
@@ -126,6 +126,7 @@ private Q_SLOTS:
             QVERIFY(!f.preferences.setEndpoint(typed));
             QCOMPARE(f.preferences.endpoint(), f.server.baseUrl().toString());
         }
+        QTRY_VERIFY(!f.preferences.isSurveying());
     }
 
     void test_showsTheTimeTakenOrTheError_data()
@@ -159,6 +160,8 @@ private Q_SLOTS:
         QVERIFY2(f.preferences.testResult().startsWith(resultStart), qPrintable(f.preferences.testResult()));
         if (situation == u"ok"_s)
             QCOMPARE(f.server.lastChatRequest().value(u"max_tokens"_s).toInt(), 16);
+        // The test is followed by a fresh look at the servers.
+        QTRY_VERIFY(!f.preferences.isSurveying());
     }
 };
 
