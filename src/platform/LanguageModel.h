@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <stop_token>
@@ -12,8 +13,38 @@ enum class LanguageModelUnavailableReason {
     NoServer,
     // A server answered but its model is still loading, or the model to use is not (yet) there.
     ModelNotReady,
-    // Any other answer that makes the model unusable (a wrong address, an unexpected reply).
+    // Any other answer that makes the model unusable (an unexpected reply).
     Other,
+    // The server lists models, but not the one asked for.
+    ModelMissing,
+    // The server lists only models that cannot chat (embeddings).
+    NoChatModel,
+    // The server answered the model list with an error of its own.
+    ServerError,
+    // The address set for the server is no http(s) URL.
+    InvalidEndpoint,
+};
+
+// Why no model can take a request, with what the servers said: enough for a message that names
+// the addresses and the models.
+struct LanguageModelUnavailable
+{
+    // Implicit: a reason alone is a complete (if terse) account.
+    LanguageModelUnavailable(LanguageModelUnavailableReason why = LanguageModelUnavailableReason::Other)
+        : reason(why)
+    {}
+
+    LanguageModelUnavailableReason reason;
+    // NoServer: every address tried, in order; otherwise the one whose answer this is.
+    QStringList addresses;
+    // ModelMissing: the model asked for.
+    QString model;
+    // ModelMissing, NoChatModel: what the server lists.
+    QStringList listedModels;
+    // ServerError: the server's own message (bounded, plain text); InvalidEndpoint: the setting.
+    QString detail;
+
+    friend bool operator==(const LanguageModelUnavailable &, const LanguageModelUnavailable &) = default;
 };
 
 // A failed request, as facts; the service layer turns it into the user's words.
@@ -37,12 +68,12 @@ struct LanguageModelError
     Kind kind = Kind::Failed;
     QString detail;
     int timeoutSeconds = 0;
-    LanguageModelUnavailableReason reason = LanguageModelUnavailableReason::Other;
+    LanguageModelUnavailable unavailable;
 
     friend bool operator==(const LanguageModelError &, const LanguageModelError &) = default;
 };
 
-using LanguageModelAvailability = std::expected<void, LanguageModelUnavailableReason>;
+using LanguageModelAvailability = std::expected<void, LanguageModelUnavailable>;
 using LanguageModelAnswer = std::expected<QString, LanguageModelError>;
 
 // A text model that answers one prompt at a time. Each request stands alone: nothing said in one

@@ -4,6 +4,7 @@
 #include "platform/StoredSettings.h"
 
 #include <QCoroNetworkReply>
+#include <QHash>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +29,8 @@ Q_LOGGING_CATEGORY(lcModel, "tolvane.localModel")
 // Listing the models is quick on every server we know, even while one loads (it says 503 then);
 // a server that sits on this request is as good as absent.
 constexpr std::chrono::milliseconds kModelListLimit = 10s;
+// Which program a server is, and which of its models embed, only adds to what the list says.
+constexpr std::chrono::milliseconds kDetailsLimit = 3s;
 // An error text from the server is shown inside a toast.
 constexpr qsizetype kDetailLimit = 200;
 constexpr qsizetype kReplyLimit = LocalModelServerClient::maxReplyBytes;
@@ -118,20 +122,6 @@ QCoro::Task<HttpResult> finish(QNetworkReply *rawReply, std::chrono::millisecond
     co_return result;
 }
 
-std::optional<QUrl> parseEndpoint(const QString &text)
-{
-    QUrl url(text.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
-        url.host().isEmpty())
-        return std::nullopt;
-    QString path = url.path();
-    while (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    url.setPath(path);
-    return url;
-}
-
 QUrl below(const QUrl &endpoint, const QString &tail)
 {
     QUrl url = endpoint;
@@ -147,16 +137,41 @@ QString clipped(QString text)
     return text;
 }
 
+// A body that is no JSON is shown as the server's words too, without its markup: proxies and
+// frameworks answer errors with HTML pages.
+QString plainTextOf(const QByteArray &body)
+{
+    QString text = QString::fromUtf8(body.left(4 * kDetailLimit + 1024));
+    static const QRegularExpression blocks(u"<(script|style)[^>]*>.*?</\\1>"_s,
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tags(u"<[^>]*>"_s);
+    text.replace(blocks, u" "_s);
+    text.replace(tags, u" "_s);
+    text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
+    text.replace(u"&#39;"_s, u"'"_s).replace(u"&nbsp;"_s, u" "_s).replace(u"&amp;"_s, u"&"_s);
+    // Control characters would reach the label as they are.
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = QLatin1Char(' ');
+    }
+    return clipped(text);
+}
+
 // OpenAI-style servers answer {"error": {"message": ...}}; some put a plain text under "error".
 QString errorMessageIn(const QByteArray &body)
 {
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return plainTextOf(body);
+    const QJsonObject object = document.object();
     const QJsonValue error = object.value(QLatin1String("error"));
     if (error.isString())
-        return clipped(error.toString());
+        return plainTextOf(error.toString().toUtf8());
     if (error.isObject())
-        return clipped(error.toObject().value(QLatin1String("message")).toString());
-    return clipped(object.value(QLatin1String("message")).toString());
+        return plainTextOf(error.toObject().value(QLatin1String("message")).toString().toUtf8());
+    return plainTextOf(object.value(QLatin1String("message")).toString().toUtf8());
 }
 
 QString describeStatus(const HttpResult &result)
@@ -189,7 +204,8 @@ bool isLoopback(const QUrl &url)
 
 QList<QUrl> LocalModelServerClient::defaultEndpoints()
 {
-    return {QUrl(u"http://127.0.0.1:8080/v1"_s), QUrl(u"http://127.0.0.1:11434/v1"_s)};
+    return {QUrl(u"http://127.0.0.1:8080/v1"_s), QUrl(u"http://127.0.0.1:11434/v1"_s),
+            QUrl(u"http://127.0.0.1:1234/v1"_s)};
 }
 
 LocalModelServerClient::LocalModelServerClient(Settings &defaults, QList<QUrl> fallbackEndpoints)
@@ -223,11 +239,53 @@ void LocalModelServerClient::useProxyFor(const QUrl &url)
                                        : QNetworkProxy(QNetworkProxy::DefaultProxy));
 }
 
+std::optional<QUrl> LocalModelServerClient::parseEndpoint(const QString &text)
+{
+    QUrl url(text.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty())
+        return std::nullopt;
+    QString path = url.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    url.setPath(path);
+    return url;
+}
+
+QString LocalModelServerClient::kindName(ModelServerKind kind)
+{
+    switch (kind) {
+    case ModelServerKind::LlamaServer:
+        return u"llama-server"_s;
+    case ModelServerKind::Ollama:
+        return u"Ollama"_s;
+    case ModelServerKind::LmStudio:
+        return u"LM Studio"_s;
+    case ModelServerKind::Unknown:
+        break;
+    }
+    return {};
+}
+
+const ModelServerAnswer *ModelServerSurvey::deciding() const
+{
+    for (const ModelServerAnswer &answer : answers) {
+        if (answer.usableModel)
+            return &answer;
+    }
+    for (const ModelServerAnswer &answer : answers) {
+        if (answer.state != ModelServerAnswer::State::NoAnswer)
+            return &answer;
+    }
+    return nullptr;
+}
+
 QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std::stop_token stop)
 {
     const Resolution resolution = co_await resolveTarget(stop);
     if (stop.stop_requested())
-        co_return std::unexpected(LanguageModelUnavailableReason::Other);
+        co_return std::unexpected(LanguageModelUnavailable(LanguageModelUnavailableReason::Other));
     if (!resolution) {
         m_target.reset();
         co_return std::unexpected(resolution.error());
@@ -236,20 +294,21 @@ QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std:
     co_return LanguageModelAvailability{};
 }
 
-QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveTarget(std::stop_token stop)
+QCoro::Task<ModelServerSurvey> LocalModelServerClient::survey(std::stop_token stop)
 {
-    QList<QUrl> candidates;
+    ModelServerSurvey result;
     const std::optional<QString> endpointText = StoredSettings::localModelEndpoint.stored(m_defaults);
     if (endpointText && !endpointText->trimmed().isEmpty()) {
         const std::optional<QUrl> endpoint = parseEndpoint(*endpointText);
         if (!endpoint) {
             qCWarning(lcModel).noquote()
                 << StoredSettings::localModelEndpoint.key() << "is not an http(s) URL:" << *endpointText;
-            co_return std::unexpected(LanguageModelUnavailableReason::Other);
+            result.invalidEndpoint = endpointText->trimmed();
+            co_return result;
         }
-        candidates.append(*endpoint);
+        result.addresses.append(*endpoint);
     } else {
-        candidates = m_fallbackEndpoints;
+        result.addresses = m_fallbackEndpoints;
     }
 
     std::optional<QString> model = StoredSettings::localModelName.stored(m_defaults);
@@ -258,65 +317,265 @@ QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveT
         if (model->isEmpty())
             model.reset();
     }
+    result.wantedModel = model;
 
-    // The first server that answers at all tells why it cannot serve, unless a later one can.
-    std::optional<LanguageModelUnavailableReason> firstAnswer;
-    for (const QUrl &candidate : std::as_const(candidates)) {
+    for (const QUrl &address : std::as_const(result.addresses)) {
         if (stop.stop_requested())
             break;
-        const Resolution resolution = co_await probe(candidate, model, stop);
-        if (resolution)
-            co_return resolution;
-        if (resolution.error() != LanguageModelUnavailableReason::NoServer && !firstAnswer)
-            firstAnswer = resolution.error();
+        result.answers.append(co_await probe(address, model, stop));
+        if (result.answers.constLast().usableModel)
+            break;
     }
-    co_return std::unexpected(firstAnswer.value_or(LanguageModelUnavailableReason::NoServer));
+    co_return result;
 }
 
-QCoro::Task<LocalModelServerClient::Resolution>
-LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model, std::stop_token stop)
+LocalModelServerClient::Resolution LocalModelServerClient::resolve(const ModelServerSurvey &survey)
 {
+    using Reason = LanguageModelUnavailableReason;
+    if (survey.invalidEndpoint) {
+        LanguageModelUnavailable why(Reason::InvalidEndpoint);
+        why.detail = *survey.invalidEndpoint;
+        return std::unexpected(why);
+    }
+    const ModelServerAnswer *answer = survey.deciding();
+    if (!answer) {
+        LanguageModelUnavailable why(Reason::NoServer);
+        for (const QUrl &address : survey.addresses)
+            why.addresses.append(address.toString());
+        return std::unexpected(why);
+    }
+    if (answer->usableModel)
+        return Target{answer->endpoint, *answer->usableModel};
+
+    LanguageModelUnavailable why;
+    why.addresses = QStringList{answer->endpoint.toString()};
+    for (const ListedModel &listed : answer->models)
+        why.listedModels.append(listed.id);
+    switch (answer->state) {
+    case ModelServerAnswer::State::Loading:
+        why.reason = Reason::ModelNotReady;
+        break;
+    case ModelServerAnswer::State::Failed:
+        why.reason = answer->detail.isEmpty() ? Reason::Other : Reason::ServerError;
+        why.detail = answer->detail;
+        break;
+    case ModelServerAnswer::State::Listed:
+        // No model yet: Ollama before the first pull, a server still downloading.
+        if (answer->models.isEmpty())
+            why.reason = Reason::ModelNotReady;
+        else if (survey.wantedModel) {
+            why.reason = Reason::ModelMissing;
+            why.model = *survey.wantedModel;
+        } else {
+            why.reason = Reason::NoChatModel;
+        }
+        break;
+    case ModelServerAnswer::State::NoAnswer:
+        break;
+    }
+    return std::unexpected(why);
+}
+
+LanguageModelAvailability LocalModelServerClient::availabilityFrom(const ModelServerSurvey &survey)
+{
+    const Resolution resolution = resolve(survey);
+    if (!resolution)
+        return std::unexpected(resolution.error());
+    return {};
+}
+
+QCoro::Task<LocalModelServerClient::Resolution> LocalModelServerClient::resolveTarget(std::stop_token stop)
+{
+    const ModelServerSurvey found = co_await survey(stop);
+    co_return resolve(found);
+}
+
+namespace {
+
+bool containsText(const QJsonArray &array, std::initializer_list<QLatin1String> words)
+{
+    for (const QJsonValue value : array) {
+        const QString text = value.toString();
+        for (const QLatin1String word : words) {
+            if (text.compare(word, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Decided only from what the servers say of a model. An explicit list of capabilities or a type
+// wins; then an encoder family (every BERT-like model only embeds); then the name, which for
+// embedding models says so almost always ("nomic-embed-text", "text-embedding-3-small").
+bool isEmbeddingOnly(const QString &id, const QJsonObject &entry, const QJsonObject &details)
+{
+    for (const QJsonObject &object : {entry, details}) {
+        const QJsonArray capabilities = object.value(u"capabilities"_s).toArray();
+        if (!capabilities.isEmpty()) {
+            if (containsText(capabilities, {QLatin1String("completion"), QLatin1String("chat")}))
+                return false;
+            if (containsText(capabilities, {QLatin1String("embedding"), QLatin1String("embeddings")}))
+                return true;
+        }
+        const QString type = object.value(u"type"_s).toString();
+        if (type == QLatin1String("embeddings") || type == QLatin1String("embedding"))
+            return true;
+        if (type == QLatin1String("llm") || type == QLatin1String("vlm"))
+            return false;
+    }
+    const QJsonObject ollama = details.value(u"details"_s).toObject();
+    QJsonArray families = ollama.value(u"families"_s).toArray();
+    families.append(ollama.value(u"family"_s));
+    for (const QJsonValue family : std::as_const(families)) {
+        if (family.toString().contains(QLatin1String("bert"), Qt::CaseInsensitive))
+            return true;
+    }
+    return id.contains(QLatin1String("embed"), Qt::CaseInsensitive);
+}
+
+// "http://host:11434/v1" → "http://host:11434": where Ollama's and LM Studio's own APIs live.
+std::optional<QUrl> originOf(const QUrl &endpoint)
+{
+    QString path = endpoint.path();
+    if (!path.endsWith(QLatin1String("/v1")))
+        return std::nullopt;
+    path.chop(3);
+    QUrl origin = endpoint;
+    origin.setPath(path);
+    return origin;
+}
+
+// The server's own entries by model id (Ollama's "name" and "model", LM Studio's "id").
+QHash<QString, QJsonObject> entriesById(const QJsonArray &entries)
+{
+    QHash<QString, QJsonObject> byId;
+    for (const QJsonValue value : entries) {
+        const QJsonObject entry = value.toObject();
+        for (const char *field : {"id", "name", "model"}) {
+            const QString id = entry.value(QLatin1String(field)).toString();
+            if (!id.isEmpty())
+                byId.insert(id, entry);
+        }
+    }
+    return byId;
+}
+
+} // namespace
+
+QCoro::Task<ModelServerAnswer> LocalModelServerClient::probe(QUrl endpoint, std::optional<QString> model,
+                                                             std::stop_token stop)
+{
+    ModelServerAnswer answer;
+    answer.endpoint = endpoint;
     QNetworkRequest request(below(endpoint, u"/models"_s));
     request.setRawHeader("Accept", "application/json");
     useProxyFor(endpoint);
     const std::chrono::milliseconds limit = std::min(timeout(), kModelListLimit);
     const HttpResult result = co_await finish(m_network.get(request), limit, stop);
 
-    if (result.tooLarge)
-        co_return std::unexpected(LanguageModelUnavailableReason::Other);
+    if (result.tooLarge) {
+        answer.state = ModelServerAnswer::State::Failed;
+        co_return answer;
+    }
     if (!result.status)
-        co_return std::unexpected(LanguageModelUnavailableReason::NoServer);
+        co_return answer;
     // llama-server says 503 until its model is loaded.
-    if (*result.status == 503)
-        co_return std::unexpected(LanguageModelUnavailableReason::ModelNotReady);
-    if (!isSuccess(result))
-        co_return std::unexpected(LanguageModelUnavailableReason::Other);
-
-    const QJsonDocument document = QJsonDocument::fromJson(result.body);
-    const QJsonValue data = document.object().value(QLatin1String("data"));
+    if (*result.status == 503) {
+        answer.state = ModelServerAnswer::State::Loading;
+        co_return answer;
+    }
+    answer.state = ModelServerAnswer::State::Failed;
+    if (!isSuccess(result)) {
+        answer.detail = describeStatus(result);
+        co_return answer;
+    }
+    const QJsonValue data = QJsonDocument::fromJson(result.body).object().value(QLatin1String("data"));
     if (!data.isArray())
-        co_return std::unexpected(LanguageModelUnavailableReason::Other);
-    QStringList ids;
-    for (const QJsonValue entry : data.toArray()) {
+        co_return answer;
+    answer.state = ModelServerAnswer::State::Listed;
+    const QJsonArray entries = data.toArray();
+    for (const QJsonValue entry : entries) {
         const QString id = entry.toObject().value(QLatin1String("id")).toString();
         if (!id.isEmpty())
-            ids.append(id);
+            answer.models.append(ListedModel{id, false});
+        if (entry.toObject().value(QLatin1String("owned_by")).toString() == QLatin1String("llamacpp"))
+            answer.kind = ModelServerKind::LlamaServer;
     }
-    // No model yet (Ollama before the first pull) or not the one asked for (still downloading).
-    if (ids.isEmpty())
-        co_return std::unexpected(LanguageModelUnavailableReason::ModelNotReady);
-    if (!model)
-        co_return Target{endpoint, ids.constFirst()};
-    // Ollama lists "llama3.2:latest" for a model its users call "llama3.2".
-    const QString tagged = *model + u":latest"_s;
-    for (const QString &id : std::as_const(ids)) {
-        if (id == *model || id == tagged)
-            co_return Target{endpoint, id};
+    if (answer.models.isEmpty())
+        co_return answer;
+    co_await describeServer(answer, entries, stop);
+
+    if (model) {
+        // Ollama lists "llama3.2:latest" for a model its users call "llama3.2".
+        const QString tagged = *model + u":latest"_s;
+        for (const ListedModel &listed : std::as_const(answer.models)) {
+            if (listed.id == *model || listed.id == tagged) {
+                answer.usableModel = listed.id;
+                break;
+            }
+        }
+    } else {
+        for (const ListedModel &listed : std::as_const(answer.models)) {
+            if (!listed.isEmbeddingOnly) {
+                answer.usableModel = listed.id;
+                break;
+            }
+        }
     }
-    co_return std::unexpected(LanguageModelUnavailableReason::ModelNotReady);
+    co_return answer;
+}
+
+QCoro::Task<> LocalModelServerClient::describeServer(ModelServerAnswer &answer, QJsonArray listed,
+                                                     std::stop_token stop)
+{
+    QHash<QString, QJsonObject> details;
+    const std::optional<QUrl> origin = originOf(answer.endpoint);
+    if (answer.kind == ModelServerKind::Unknown && origin) {
+        // Ollama's model list carries each model's family; LM Studio's carries its type. Either
+        // shape, and only it, names the server.
+        const std::chrono::milliseconds limit = std::min(timeout(), kDetailsLimit);
+        QNetworkRequest tags(below(*origin, u"/api/tags"_s));
+        tags.setRawHeader("Accept", "application/json");
+        const HttpResult ollama = co_await finish(m_network.get(tags), limit, stop);
+        const QJsonValue models = QJsonDocument::fromJson(ollama.body).object().value(u"models"_s);
+        if (isSuccess(ollama) && models.isArray()) {
+            answer.kind = ModelServerKind::Ollama;
+            details = entriesById(models.toArray());
+        } else if (!stop.stop_requested()) {
+            QNetworkRequest studio(below(*origin, u"/api/v0/models"_s));
+            studio.setRawHeader("Accept", "application/json");
+            const HttpResult lmStudio = co_await finish(m_network.get(studio), limit, stop);
+            const QJsonArray data =
+                QJsonDocument::fromJson(lmStudio.body).object().value(u"data"_s).toArray();
+            const bool typed =
+                !data.isEmpty() && std::all_of(data.begin(), data.end(), [](const QJsonValue &v) {
+                    return v.toObject().value(u"type"_s).isString();
+                });
+            if (isSuccess(lmStudio) && typed) {
+                answer.kind = ModelServerKind::LmStudio;
+                details = entriesById(data);
+            }
+        }
+    }
+    const QHash<QString, QJsonObject> entries = entriesById(listed);
+    for (ListedModel &model : answer.models)
+        model.isEmbeddingOnly = isEmbeddingOnly(model.id, entries.value(model.id), details.value(model.id));
 }
 
 QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt, std::stop_token stop)
+{
+    return ask(std::move(prompt), std::nullopt, std::move(stop));
+}
+
+QCoro::Task<LanguageModelAnswer> LocalModelServerClient::testRequest(std::stop_token stop)
+{
+    // Asked afresh: the settings may have changed a moment ago.
+    m_target.reset();
+    return ask(u"Reply with the single word OK."_s, 16, std::move(stop));
+}
+
+QCoro::Task<LanguageModelAnswer> LocalModelServerClient::ask(QString prompt, std::optional<int> maxTokens,
+                                                             std::stop_token stop)
 {
     LanguageModelError error;
     if (!m_target) {
@@ -327,7 +586,7 @@ QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt,
         }
         if (!resolution) {
             error.kind = LanguageModelError::Kind::Unavailable;
-            error.reason = resolution.error();
+            error.unavailable = resolution.error();
             co_return std::unexpected(error);
         }
         m_target = *resolution;
@@ -342,6 +601,8 @@ QCoro::Task<LanguageModelAnswer> LocalModelServerClient::respond(QString prompt,
     body.insert(u"model"_s, target.model);
     body.insert(u"messages"_s, QJsonArray{message});
     body.insert(u"stream"_s, false);
+    if (maxTokens)
+        body.insert(u"max_tokens"_s, *maxTokens);
 
     QNetworkRequest request(below(target.endpoint, u"/chat/completions"_s));
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);

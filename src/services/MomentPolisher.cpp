@@ -143,13 +143,41 @@ QString MomentPolisher::buildPrompt(const QString &text, PersonalStyle style, Po
                                         levelInfo.subtitle, text);
 }
 
-QString MomentPolisher::unavailableMessage(LanguageModelUnavailableReason reason)
+namespace {
+
+// A server may list hundreds of models; the message names the first few.
+QString listOf(const QStringList &names)
 {
-    switch (reason) {
+    constexpr qsizetype kNamed = 8;
+    QStringList shown = names.mid(0, kNamed);
+    if (names.size() > kNamed)
+        shown.append(QString(QChar(0x2026)));
+    return shown.join(QStringLiteral("、"));
+}
+
+} // namespace
+
+QString MomentPolisher::unavailableMessage(const LanguageModelUnavailable &unavailable)
+{
+    const QString server = unavailable.addresses.value(0);
+    switch (unavailable.reason) {
     case LanguageModelUnavailableReason::NoServer:
-        return L10n::tr("未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）");
+        if (unavailable.addresses.isEmpty())
+            return L10n::tr("未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）");
+        return L10n::format("在 %@ 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）",
+                            {unavailable.addresses.join(QStringLiteral("、"))});
     case LanguageModelUnavailableReason::ModelNotReady:
         return L10n::tr("端侧语言模型正在准备或下载中，请稍后再试");
+    case LanguageModelUnavailableReason::ModelMissing:
+        return L10n::format("模型服务 %@ 上没有名为“%@”的模型，它列出的模型有：%@",
+                            {server, unavailable.model, listOf(unavailable.listedModels)});
+    case LanguageModelUnavailableReason::NoChatModel:
+        return L10n::format("模型服务 %@ 只列出了嵌入模型（%@），没有可用来润色的对话模型",
+                            {server, listOf(unavailable.listedModels)});
+    case LanguageModelUnavailableReason::ServerError:
+        return L10n::format("模型服务 %@ 返回了错误：%@", {server, unavailable.detail});
+    case LanguageModelUnavailableReason::InvalidEndpoint:
+        return L10n::format("模型服务地址“%@”不是 http(s) 网址", {unavailable.detail});
     case LanguageModelUnavailableReason::Other:
         break;
     }
@@ -167,7 +195,7 @@ QString MomentPolisher::errorDescription(const LanguageModelError &error)
     case LanguageModelError::Kind::UnreadableAnswer:
         return L10n::tr("本机语言模型的回答无法识别");
     case LanguageModelError::Kind::Unavailable:
-        return unavailableMessage(error.reason);
+        return unavailableMessage(error.unavailable);
     case LanguageModelError::Kind::AnswerTooLong:
         return tooLongMessage();
     case LanguageModelError::Kind::Cancelled:

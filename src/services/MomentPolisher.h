@@ -34,7 +34,7 @@ public:
 
     static QString buildPrompt(const QString &text, PersonalStyle style, PolishLevel level,
                                const QString &langCode);
-    static QString unavailableMessage(LanguageModelUnavailableReason reason);
+    static QString unavailableMessage(const LanguageModelUnavailable &unavailable);
     // The text that fills "端侧润色失败：%@".
     static QString errorDescription(const LanguageModelError &error);
     // The message for an answer past what the composer takes.

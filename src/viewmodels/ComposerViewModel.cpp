@@ -1,5 +1,6 @@
 #include "viewmodels/ComposerViewModel.h"
 
+#include "platform/LocalModelServerClient.h"
 #include "services/L10n.h"
 
 #include <utility>
@@ -32,6 +33,13 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
                               Delivery::Stores{dependencies.pendingQueueStore, dependencies.sentHistoryStore},
                               dependencies.sender, this);
 
+    LocalModelServerClient *modelServer = dependencies.modelServer;
+    if (!modelServer) {
+        m_ownModelServer = std::make_unique<LocalModelServerClient>(dependencies.defaults);
+        modelServer = m_ownModelServer.get();
+    }
+    m_modelServer = new ModelServerPreferences(dependencies.defaults, *modelServer, this);
+
     connect(m_polishing, &Polishing::isPolishingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);
     connect(m_delivery, &Delivery::isSendingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);
 
@@ -45,6 +53,7 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
 ComposerViewModel::~ComposerViewModel()
 {
     // Each part leans on those made before it: they go in the reverse order.
+    delete std::exchange(m_modelServer, nullptr);
     delete std::exchange(m_delivery, nullptr);
     delete std::exchange(m_pairing, nullptr);
     delete std::exchange(m_polishing, nullptr);

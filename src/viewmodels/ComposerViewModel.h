@@ -6,6 +6,7 @@
 #include "viewmodels/ComposerPreferences.h"
 #include "viewmodels/ComposerToast.h"
 #include "viewmodels/Delivery.h"
+#include "viewmodels/ModelServerPreferences.h"
 #include "viewmodels/Pairing.h"
 #include "viewmodels/PhotoAttachment.h"
 #include "viewmodels/PolishMode.h"
@@ -16,10 +17,12 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class DeviceDiscoveryService;
 class DraftStore;
+class LocalModelServerClient;
 class MomentPolisher;
 class MomentSender;
 class PairingCodeStore;
@@ -42,6 +45,9 @@ struct ComposerDependencies
     MomentPolisher &polisher;
     Settings &defaults;
     DeviceDiscoveryService &discoveryService;
+    // The polisher's model server, for the Preferences to ask about; without one the composer
+    // makes its own over the same settings.
+    LocalModelServerClient *modelServer = nullptr;
 };
 
 // The composer behind every view. Each workflow keeps its own state and rules in a part: the
@@ -72,6 +78,7 @@ public:
     const Delivery *delivery() const { return m_delivery; }
     const ComposerPreferences *preferences() const { return m_preferences; }
     const ComposerToast *toast() const { return m_toast; }
+    const ModelServerPreferences *modelServer() const { return m_modelServer; }
 
     // Editing
     void setText(const QString &text) { m_draft->setText(text); }
@@ -128,6 +135,17 @@ public:
     void toggleOrPolish() { m_polishing->toggleOrPolish(); }
     void repolish() { m_polishing->repolish(); }
     void cancelPolish() { m_polishing->cancelPolish(); }
+    void dismissPolishError() { m_polishing->dismissPolishError(); }
+
+    // The model server (Preferences)
+    bool setModelServerEndpoint(const QString &text) { return m_modelServer->setEndpoint(text); }
+    void setModelName(const QString &name) { m_modelServer->setModelName(name); }
+    void setModelTimeoutSeconds(int seconds) { m_modelServer->setTimeoutSeconds(seconds); }
+    void refreshModelServer() { m_modelServer->refresh(); }
+    void testModelServer() { m_modelServer->test(); }
+
+public:
+    void requestPreferences() { Q_EMIT preferencesRequested(); }
 
     // Photo intake. The open panel is the views' to show: they hand over a picker that returns
     // the chosen file's path, or nothing when the user cancels.
@@ -149,6 +167,9 @@ public:
     // Writes what still waits for its debounce or a background write; called before quitting.
     void saveBeforeQuit();
 
+Q_SIGNALS:
+    void preferencesRequested();
+
 private:
     friend class ComposerTestAccess;
     // Also false while the parts are made or taken down.
@@ -161,4 +182,6 @@ private:
     Polishing *m_polishing = nullptr;
     Pairing *m_pairing = nullptr;
     Delivery *m_delivery = nullptr;
+    std::unique_ptr<LocalModelServerClient> m_ownModelServer;
+    ModelServerPreferences *m_modelServer = nullptr;
 };

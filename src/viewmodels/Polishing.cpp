@@ -51,8 +51,14 @@ void Polishing::setSyncedPolishConfig(const SyncedPolishConfig &config)
     assignAndNotify(this, m_syncedPolishConfig, config, &Polishing::syncedPolishConfigChanged);
 }
 
+void Polishing::setPolishError(const QString &message)
+{
+    assignAndNotify(this, m_polishError, message, &Polishing::polishErrorChanged);
+}
+
 void Polishing::stopForReset()
 {
+    setPolishError({});
     if (m_polishTask) {
         m_polishTask->cancel();
         m_polishTask.reset();
@@ -63,6 +69,8 @@ void Polishing::stopForReset()
 
 void Polishing::selectMode(PolishMode mode)
 {
+    if (!m_isPolishing)
+        setPolishError({});
     if (m_isPolishing) {
         // Choosing the original while the rewrite is still coming means the user no longer wants it.
         if (mode == PolishMode::Original)
@@ -101,6 +109,7 @@ void Polishing::repolish()
 {
     if (m_isPolishing)
         return;
+    setPolishError({});
     if (const auto source = polishSource())
         runPolish(*source);
 }
@@ -167,6 +176,7 @@ QCoro::Task<> Polishing::runPolishTask(QString sourceText, TaskHandle handle)
         m_draft.setSelectedMode(PolishMode::Original);
         m_draft.replaceTextSilently(m_draft.originalText());
         m_toast.show(QStringLiteral("⚠️ ") + outcome.text);
+        setPolishError(outcome.text);
     }
 }
 
@@ -189,4 +199,12 @@ QString Polishing::polishConfigDescription() const
     const QString code = L10n::currentSystemLanguageCode();
     return PolishVocabulary::info(m_syncedPolishConfig.level, code).name + QStringLiteral(" · ") +
            PolishVocabulary::info(m_syncedPolishConfig.style, code).name;
+}
+
+QString Polishing::polishSettingsSummary() const
+{
+    const QString code = L10n::currentSystemLanguageCode();
+    return L10n::format("风格来自你的手机：%@；润色程度：%@",
+                        {PolishVocabulary::info(m_syncedPolishConfig.style, code).name,
+                         PolishVocabulary::info(m_syncedPolishConfig.level, code).name});
 }

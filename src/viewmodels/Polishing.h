@@ -24,6 +24,8 @@ class Polishing : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isPolishing READ isPolishing NOTIFY isPolishingChanged)
     Q_PROPERTY(QString polishConfigDescription READ polishConfigDescription NOTIFY syncedPolishConfigChanged)
+    Q_PROPERTY(QString polishSettingsSummary READ polishSettingsSummary NOTIFY syncedPolishConfigChanged)
+    Q_PROPERTY(QString polishError READ polishError NOTIFY polishErrorChanged)
 public:
     Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
               MomentPolisher &polisher, Settings &defaults, ComposerToast &toast, QObject *parent = nullptr);
@@ -32,6 +34,12 @@ public:
     bool isPolishing() const { return m_isPolishing; }
     SyncedPolishConfig syncedPolishConfig() const { return m_syncedPolishConfig; }
     QString polishConfigDescription() const;
+    // Where the style and level come from, in words, for the polish control's tooltip.
+    QString polishSettingsSummary() const;
+    // Why the last polish failed, kept until the user's next polish action (empty when none):
+    // a toast is gone before a long message about the model server can be read.
+    QString polishError() const { return m_polishError; }
+    void dismissPolishError() { setPolishError({}); }
 
     void selectMode(PolishMode mode);
     void toggleOrPolish();
@@ -45,11 +53,13 @@ public:
 Q_SIGNALS:
     void isPolishingChanged();
     void syncedPolishConfigChanged();
+    void polishErrorChanged();
 
 private:
     friend class ComposerTestAccess;
     void setIsPolishing(bool value);
     void setSyncedPolishConfig(const SyncedPolishConfig &config);
+    void setPolishError(const QString &message);
     // The draft is replaced: a running polish ends without effect.
     void stopForReset();
     // The trimmed original to polish, or nothing (with a toast) when it is blank.
@@ -66,5 +76,6 @@ private:
     std::optional<TaskHandle> m_polishTask;
     std::optional<QString> m_lastPolishedSourceText;
     bool m_isPolishing = false;
+    QString m_polishError;
     SyncedPolishConfig m_syncedPolishConfig;
 };

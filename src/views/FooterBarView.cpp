@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -26,9 +27,50 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
 {
     setObjectName(QStringLiteral("footerBar"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto *row = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // A toast is gone in seconds; what went wrong with the model server, and where to mend it,
+    // stays here until the next polish action.
+    m_polishErrorStrip = new QWidget(this);
+    m_polishErrorStrip->setObjectName(QStringLiteral("polishErrorStrip"));
+    auto *strip = new QHBoxLayout(m_polishErrorStrip);
+    strip->setContentsMargins(16, 10, 16, 0);
+    strip->setSpacing(8);
+    m_polishErrorIcon = new QLabel(QStringLiteral("⚠️"), m_polishErrorStrip);
+    m_polishErrorIcon->setTextFormat(Qt::PlainText);
+    m_polishErrorIcon->setAlignment(Qt::AlignTop);
+    strip->addWidget(m_polishErrorIcon);
+    m_polishErrorLabel = new QLabel(m_polishErrorStrip);
+    m_polishErrorLabel->setObjectName(QStringLiteral("polishErrorLabel"));
+    // The server's own words are in it.
+    m_polishErrorLabel->setTextFormat(Qt::PlainText);
+    m_polishErrorLabel->setWordWrap(true);
+    m_polishErrorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_polishErrorLabel->setFont(ViewStyle::font(font(), 12, QFont::Normal));
+    m_polishErrorLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    strip->addWidget(m_polishErrorLabel, 1);
+    m_polishErrorPreferences = new QPushButton(L10n::tr("打开偏好设置…"), m_polishErrorStrip);
+    m_polishErrorPreferences->setObjectName(QStringLiteral("polishErrorPreferencesButton"));
+    m_polishErrorPreferences->setAutoDefault(false);
+    m_polishErrorPreferences->setFlat(true);
+    m_polishErrorPreferences->setCursor(Qt::PointingHandCursor);
+    strip->addWidget(m_polishErrorPreferences, 0, Qt::AlignTop);
+    m_polishErrorDismiss = new QPushButton(m_polishErrorStrip);
+    m_polishErrorDismiss->setObjectName(QStringLiteral("polishErrorDismissButton"));
+    m_polishErrorDismiss->setAutoDefault(false);
+    m_polishErrorDismiss->setFlat(true);
+    m_polishErrorDismiss->setToolTip(L10n::tr("关闭"));
+    m_polishErrorDismiss->setAccessibleName(L10n::tr("关闭"));
+    m_polishErrorDismiss->setCursor(Qt::PointingHandCursor);
+    strip->addWidget(m_polishErrorDismiss, 0, Qt::AlignTop);
+    column->addWidget(m_polishErrorStrip);
+
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(10);
+    column->addLayout(row);
 
     m_photoButton = new QPushButton(this);
     m_photoButton->setObjectName(QStringLiteral("photoButton"));
@@ -96,6 +138,8 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_professionalInterestChip, &ChipButton::clicked, this,
             [this] { m_model.setIsProfessionalInterest(!m_model.draft()->isProfessionalInterest()); });
     connect(m_sendButton, &QPushButton::clicked, this, [this] { m_model.handleSendTapped(); });
+    connect(m_polishErrorPreferences, &QPushButton::clicked, this, [this] { m_model.requestPreferences(); });
+    connect(m_polishErrorDismiss, &QPushButton::clicked, this, [this] { m_model.dismissPolishError(); });
 
     connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &FooterBarView::updatePhotoButton);
     connect(m_model.draft(), &ComposerDraft::selectedModeChanged, this, &FooterBarView::updateRepolishButton);
@@ -106,6 +150,7 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.delivery(), &Delivery::isSendingChanged, this, &FooterBarView::updateSendButton);
     connect(m_model.delivery(), &Delivery::canSendChanged, this, &FooterBarView::updateSendButton);
     connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &FooterBarView::updateSendButton);
+    connect(m_model.polishing(), &Polishing::polishErrorChanged, this, &FooterBarView::updatePolishError);
 
     refreshAll();
 }
@@ -117,6 +162,16 @@ void FooterBarView::refreshAll()
     updateProfessionalInterestChip();
     updateCounter();
     updateSendButton();
+    updatePolishError();
+}
+
+void FooterBarView::updatePolishError()
+{
+    const QString message = m_model.polishing()->polishError();
+    const QPalette &pal = palette();
+    m_polishErrorDismiss->setIcon(SymbolIcons::icon(QStringLiteral("edit-clear"), ViewStyle::secondary(pal)));
+    m_polishErrorLabel->setText(message);
+    m_polishErrorStrip->setVisible(!message.isEmpty());
 }
 
 void FooterBarView::updatePhotoButton()

@@ -225,8 +225,9 @@ void PolishModeSwitcher::refresh()
                   polishing ? QString() : QStringLiteral("tolvane-polish"), polishing, polishedSelected,
                   polishedInk);
     m_polished->setEnabled(!polishing && !noOriginal);
-    m_polished->setToolTip(L10n::trShortcuts("使用端侧大模型润色并切换对比（⌘⇧P）") + QStringLiteral(" · ") +
-                           m_model.polishing()->polishConfigDescription());
+    // Said in words: a bare "· Moderate · Default" does not tell that the phone chose them.
+    m_polished->setToolTip(L10n::trShortcuts("使用端侧大模型润色并切换对比（⌘⇧P）") + QLatin1Char('\n') +
+                           m_model.polishing()->polishSettingsSummary());
     updateGeometry();
 }
 

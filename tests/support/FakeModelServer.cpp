@@ -62,11 +62,22 @@ void FakeModelServer::handle(QTcpSocket *socket, const QByteArray &method, const
         }
         QJsonArray data;
         for (const QString &id : std::as_const(m_models))
-            data.append(
-                QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("object"), QStringLiteral("model")}});
+            data.append(QJsonObject{{QStringLiteral("id"), id},
+                                    {QStringLiteral("object"), QStringLiteral("model")},
+                                    {QStringLiteral("owned_by"), m_ownedBy}});
         const QJsonObject list{{QStringLiteral("object"), QStringLiteral("list")},
                                {QStringLiteral("data"), data}};
         reply(socket, 200, QJsonDocument(list).toJson(QJsonDocument::Compact));
+        return;
+    }
+    if (method == "GET" && path == "/api/tags" && m_answersOllama) {
+        reply(socket, 200, QJsonDocument(QJsonObject{{QStringLiteral("models"), m_ollamaTags}}).toJson());
+        return;
+    }
+    if (method == "GET" && path == "/api/v0/models" && m_answersLmStudio) {
+        const QJsonObject list{{QStringLiteral("object"), QStringLiteral("list")},
+                               {QStringLiteral("data"), m_lmStudioModels}};
+        reply(socket, 200, QJsonDocument(list).toJson());
         return;
     }
     if (method == "POST" && path == "/v1/chat/completions") {

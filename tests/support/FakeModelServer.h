@@ -3,6 +3,7 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
@@ -31,6 +32,21 @@ public:
     // Status of GET /v1/models (503 while a model loads); non-200 replies carry an error body.
     void setModelsStatus(int status) { m_modelsStatus = status; }
     void setModelsNeverAnswer(bool on) { m_modelsNeverAnswer = on; }
+    // The "owned_by" of every listed model ("llamacpp" as llama-server says).
+    void setOwnedBy(const QString &owner) { m_ownedBy = owner; }
+    // Answers Ollama's GET /api/tags with these entries ({"name", "details": {"family"}}), as
+    // Ollama does beside /v1.
+    void setOllamaTags(const QJsonArray &models)
+    {
+        m_ollamaTags = models;
+        m_answersOllama = true;
+    }
+    // Answers LM Studio's GET /api/v0/models with these entries ({"id", "type"}).
+    void setLmStudioModels(const QJsonArray &models)
+    {
+        m_lmStudioModels = models;
+        m_answersLmStudio = true;
+    }
 
     // The answer's choices[0].message.content. Default: "polished".
     void setContent(const QString &content) { m_content = content; }
@@ -70,6 +86,11 @@ private:
     QStringList m_models{QStringLiteral("fake-model")};
     int m_modelsStatus = 200;
     bool m_modelsNeverAnswer = false;
+    QString m_ownedBy = QStringLiteral("owner");
+    QJsonArray m_ollamaTags;
+    bool m_answersOllama = false;
+    QJsonArray m_lmStudioModels;
+    bool m_answersLmStudio = false;
     QString m_content = QStringLiteral("polished");
     QByteArray m_chatRawBody;
     int m_chatStatus = 200;

@@ -20,7 +20,6 @@ Q_DECLARE_METATYPE(PolishOutcome)
 
 namespace {
 
-const QString kNoServer = u"未检测到本机语言模型服务，请先启动本地模型服务（如 llama-server 或 Ollama）"_s;
 const QString kNotReady = u"端侧语言模型正在准备或下载中，请稍后再试"_s;
 const QString kUnavailable = u"端侧语言模型暂不可用，已保留原文"_s;
 const QString kEmpty = u"端侧模型返回为空，已保留原文"_s;
@@ -282,18 +281,27 @@ private Q_SLOTS:
         QCOMPARE(f.server.chatRequestCount(), 0);
     }
 
+    // Each message says what the server said: the address tried, the model asked for and the
+    // ones it has, its own error. "{endpoint}" stands for the address set.
     void polish_whenNoModelCanServe_isUnavailable_data()
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("message");
-        QTest::newRow("nothing listening") << u"dead"_s << kNoServer;
-        QTest::newRow("server never answers the model list") << u"silent"_s << kNoServer;
+        const QString noServer =
+            u"在 {endpoint} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s;
+        QTest::newRow("nothing listening") << u"dead"_s << noServer;
+        QTest::newRow("server never answers the model list") << u"silent"_s << noServer;
         QTest::newRow("no model yet") << u"no model"_s << kNotReady;
-        QTest::newRow("chosen model not listed") << u"other model"_s << kNotReady;
+        QTest::newRow("chosen model not listed")
+            << u"other model"_s
+            << u"模型服务 {endpoint} 上没有名为“qwen3:8b”的模型，它列出的模型有：fake-model、gemma3:latest"_s;
         QTest::newRow("model loading (503)") << u"503"_s << kNotReady;
-        QTest::newRow("server error on the model list") << u"500"_s << kUnavailable;
-        QTest::newRow("not a model server") << u"not json"_s << kUnavailable;
-        QTest::newRow("endpoint is not a URL") << u"bad endpoint"_s << kUnavailable;
+        QTest::newRow("server error on the model list")
+            << u"500"_s << u"模型服务 {endpoint} 返回了错误：HTTP 500: Loading model"_s;
+        QTest::newRow("not a model server")
+            << u"not found"_s << u"模型服务 {endpoint} 返回了错误：HTTP 404: not found"_s;
+        QTest::newRow("endpoint is not a URL")
+            << u"bad endpoint"_s << u"模型服务地址“localhost:8080”不是 http(s) 网址"_s;
     }
     void polish_whenNoModelCanServe_isUnavailable()
     {
@@ -301,25 +309,27 @@ private Q_SLOTS:
         QFETCH(QString, message);
         Fixture f;
         f.defaults.setString(StoredSettings::localModelTimeoutSeconds.key(), u"1"_s);
+        QUrl endpoint = f.server.baseUrl();
         if (situation == u"dead"_s)
-            f.defaults.setString(StoredSettings::localModelEndpoint.key(),
-                                 FakeModelServer::deadUrl().toString());
+            endpoint = FakeModelServer::deadUrl();
         else if (situation == u"silent"_s)
             f.server.setModelsNeverAnswer(true);
         else if (situation == u"no model"_s)
             f.server.setModels({});
-        else if (situation == u"other model"_s)
+        else if (situation == u"other model"_s) {
+            f.server.setModels({u"fake-model"_s, u"gemma3:latest"_s});
             f.defaults.setString(StoredSettings::localModelName.key(), u"qwen3:8b"_s);
-        else if (situation == u"503"_s)
+        } else if (situation == u"503"_s)
             f.server.setModelsStatus(503);
         else if (situation == u"500"_s)
             f.server.setModelsStatus(500);
-        else if (situation == u"not json"_s)
-            f.defaults.setString(StoredSettings::localModelEndpoint.key(),
-                                 f.server.baseUrl().toString() + u"/nowhere"_s);
-        else if (situation == u"bad endpoint"_s)
+        else if (situation == u"not found"_s)
+            endpoint.setPath(endpoint.path() + u"/nowhere"_s);
+        f.defaults.setString(StoredSettings::localModelEndpoint.key(), endpoint.toString());
+        if (situation == u"bad endpoint"_s)
             f.defaults.setString(StoredSettings::localModelEndpoint.key(), u"localhost:8080"_s);
 
+        message.replace(u"{endpoint}"_s, endpoint.toString());
         QCOMPARE(f.polish(u"今天很好"_s), PolishOutcome::unavailable(message));
         QCOMPARE(f.server.chatRequestCount(), 0);
     }
@@ -335,6 +345,13 @@ private Q_SLOTS:
         QTest::newRow("plain error text") << 400 << QByteArray(R"({"error":"prompt too long"})")
                                           << u"端侧润色失败：HTTP 400: prompt too long"_s;
         QTest::newRow("no body") << 404 << QByteArray() << u"端侧润色失败：HTTP 404 Not Found"_s;
+        // A proxy's or framework's page: its words without the markup, cut to a line's worth.
+        QTest::newRow("long HTML page")
+            << 500
+            << QByteArray(
+                   "<html><head><style>h1 { color: red }</style></head><body><h1>Out of memory</h1><p>") +
+                   QByteArray(5000, 'a') + QByteArray("</p></body></html>")
+            << u"端侧润色失败：HTTP 500: Out of memory "_s + QString(186, u'a') + QChar(0x2026);
     }
     void polish_whenTheRequestFails_reportsTheError()
     {
@@ -487,6 +504,60 @@ private Q_SLOTS:
         QCOMPARE(f.server.lastChatRequest().value(u"model"_s).toString(), model);
     }
 
+    // Only what the server says of a model marks it as one that embeds; such a model is passed
+    // over when none is chosen.
+    void polish_neverPicksAnEmbeddingModelByItself_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("its name says embed") << u"name"_s << u"qwen3:8b"_s;
+        QTest::newRow("Ollama: an encoder family") << u"ollama"_s << u"llama3.2:latest"_s;
+        QTest::newRow("LM Studio: its type") << u"lmstudio"_s << u"chat-model"_s;
+        QTest::newRow("nothing says so") << u"plain"_s << u"bge-m3:latest"_s;
+    }
+    void polish_neverPicksAnEmbeddingModelByItself()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, model);
+        Fixture f;
+        const auto ollamaModel = [](const QString &name, const QString &family) {
+            return QJsonObject{
+                {u"name"_s, name}, {u"model"_s, name}, {u"details"_s, QJsonObject{{u"family"_s, family}}}};
+        };
+        if (server == u"name"_s) {
+            f.server.setModels({u"nomic-embed-text:latest"_s, u"qwen3:8b"_s});
+        } else if (server == u"ollama"_s) {
+            f.server.setModels({u"bge-m3:latest"_s, u"llama3.2:latest"_s});
+            f.server.setOllamaTags(
+                {ollamaModel(u"bge-m3:latest"_s, u"bert"_s), ollamaModel(u"llama3.2:latest"_s, u"llama"_s)});
+        } else if (server == u"lmstudio"_s) {
+            f.server.setModels({u"text-vectors"_s, u"chat-model"_s});
+            f.server.setLmStudioModels(
+                {QJsonObject{{u"id"_s, u"text-vectors"_s}, {u"type"_s, u"embeddings"_s}},
+                 QJsonObject{{u"id"_s, u"chat-model"_s}, {u"type"_s, u"llm"_s}}});
+        } else {
+            f.server.setModels({u"bge-m3:latest"_s, u"llama3.2:latest"_s});
+        }
+        QVERIFY(f.polish(u"今天很好"_s).isSuccess());
+        QCOMPARE(f.server.lastChatRequest().value(u"model"_s).toString(), model);
+    }
+
+    void polish_serverWithOnlyEmbeddingModels_saysSo()
+    {
+        Fixture f;
+        f.server.setModels({u"nomic-embed-text:latest"_s, u"mxbai-embed-large:latest"_s});
+        QCOMPARE(
+            f.polish(u"今天很好"_s),
+            PolishOutcome::unavailable(
+                u"模型服务 %1 只列出了嵌入模型（nomic-embed-text:latest、mxbai-embed-large:latest），没有可用来润色的对话模型"_s
+                    .arg(f.server.baseUrl().toString())));
+        QCOMPARE(f.server.chatRequestCount(), 0);
+        // Asked for by name, it is the user's choice.
+        f.defaults.setString(StoredSettings::localModelName.key(), u"mxbai-embed-large"_s);
+        QVERIFY(f.polish(u"今天很好"_s).isSuccess());
+        QCOMPARE(f.server.lastChatRequest().value(u"model"_s).toString(), u"mxbai-embed-large:latest"_s);
+    }
+
     void polish_acceptsEndpointSpellings_data()
     {
         QTest::addColumn<QString>("suffix");
@@ -515,8 +586,12 @@ private Q_SLOTS:
         QTest::newRow("only one loading")
             << QStringList{u"dead"_s, u"loading"_s} << PolishOutcome::unavailable(kNotReady);
         QTest::newRow("first answer explains")
-            << QStringList{u"broken"_s, u"loading"_s} << PolishOutcome::unavailable(kUnavailable);
-        QTest::newRow("none") << QStringList{u"dead"_s, u"dead"_s} << PolishOutcome::unavailable(kNoServer);
+            << QStringList{u"broken"_s, u"loading"_s}
+            << PolishOutcome::unavailable(u"模型服务 {0} 返回了错误：HTTP 500: Loading model"_s);
+        QTest::newRow("none")
+            << QStringList{u"dead"_s, u"dead"_s}
+            << PolishOutcome::unavailable(
+                   u"在 {0}、{1} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s);
     }
     void polish_withoutEndpoint_triesTheUsualAddresses()
     {
@@ -538,6 +613,8 @@ private Q_SLOTS:
             else
                 fallbacks.append(FakeModelServer::deadUrl());
         }
+        for (qsizetype i = 0; i < fallbacks.size(); ++i)
+            outcome.text.replace(u"{%1}"_s.arg(i), fallbacks.at(i).toString());
         Fixture f(fallbacks);
         f.defaults.remove(StoredSettings::localModelEndpoint.key());
         QCOMPARE(f.polish(u"今天很好"_s), outcome);

@@ -180,6 +180,55 @@ private Q_SLOTS:
         // The description follows the system language; in the tests' C locale that is Chinese.
         QCOMPARE(parts.polishing.polishConfigDescription(), QStringLiteral("中等润色 · 默认"));
     }
+
+    void polishSettingsSummary_saysTheStyleComesFromThePhone()
+    {
+        PolishParts parts(*m_rig);
+        QCOMPARE(parts.polishing.polishSettingsSummary(),
+                 QStringLiteral("风格来自你的手机：默认；润色程度：中等润色"));
+    }
+
+    // The toast is gone in seconds; the reason stays until the user acts again.
+    void failure_keepsItsMessageUntilTheNextPolishAction_data()
+    {
+        QTest::addColumn<QString>("nextAction");
+        QTest::newRow("switch to polished") << QStringLiteral("polished");
+        QTest::newRow("switch to original") << QStringLiteral("original");
+        QTest::newRow("repolish") << QStringLiteral("repolish");
+        QTest::newRow("reset") << QStringLiteral("reset");
+        QTest::newRow("dismiss") << QStringLiteral("dismiss");
+    }
+    void failure_keepsItsMessageUntilTheNextPolishAction()
+    {
+        QFETCH(QString, nextAction);
+        LanguageModelUnavailable why(LanguageModelUnavailableReason::NoServer);
+        why.addresses = QStringList{QStringLiteral("http://127.0.0.1:8080/v1")};
+        m_rig->model.available = std::unexpected(why);
+        PolishParts parts(*m_rig);
+        parts.draft.setText(QStringLiteral("source"));
+        parts.polishing.selectMode(PolishMode::Polished);
+        QTRY_VERIFY(!parts.polishing.isPolishing());
+        const QString message = MomentPolisher::unavailableMessage(why);
+        QVERIFY(message.contains(QStringLiteral("http://127.0.0.1:8080/v1")));
+        QCOMPARE(parts.polishing.polishError(), message);
+        QTRY_VERIFY_WITH_TIMEOUT(!parts.toast.message(), ComposerToast::kDurationMs * 2);
+        QCOMPARE(parts.polishing.polishError(), message);
+
+        m_rig->model.available = {};
+        if (nextAction == QStringLiteral("polished"))
+            parts.polishing.selectMode(PolishMode::Polished);
+        else if (nextAction == QStringLiteral("original"))
+            parts.polishing.selectMode(PolishMode::Original);
+        else if (nextAction == QStringLiteral("repolish"))
+            parts.polishing.repolish();
+        else if (nextAction == QStringLiteral("reset"))
+            parts.draft.resetSilently();
+        else
+            parts.polishing.dismissPolishError();
+        QVERIFY(parts.polishing.polishError().isEmpty());
+        QTRY_VERIFY(!parts.polishing.isPolishing());
+        QVERIFY(parts.polishing.polishError().isEmpty());
+    }
 };
 
 QTEST_MAIN(PolishingTest)

@@ -824,6 +824,142 @@
         <source>无法载入程序的组件：%@</source>
         <translation>Couldn’t load a part of the program: %@</translation>
     </message>
+    <message>
+        <source>在 %@ 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）</source>
+        <translation>No model server answered at %@. Start a local model server first (such as llama-server or Ollama)</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 上没有名为“%@”的模型，它列出的模型有：%@</source>
+        <translation>The model server at %@ has no model named “%@”. It lists: %@</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 只列出了嵌入模型（%@），没有可用来润色的对话模型</source>
+        <translation>The model server at %@ lists only embedding models (%@) and no chat model that can polish</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 返回了错误：%@</source>
+        <translation>The model server at %@ answered with an error: %@</translation>
+    </message>
+    <message>
+        <source>模型服务地址“%@”不是 http(s) 网址</source>
+        <translation>The model server address “%@” is not an http(s) URL</translation>
+    </message>
+    <message>
+        <source>风格来自你的手机：%@；润色程度：%@</source>
+        <translation>Style from your phone: %@; level: %@</translation>
+    </message>
+    <message>
+        <source>模型服务</source>
+        <translation>Model Server</translation>
+    </message>
+    <message>
+        <source>没有回应</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>%@ 已回应</source>
+        <translation>%@ answered</translation>
+    </message>
+    <message>
+        <source>已回应，模型仍在加载</source>
+        <translation>answered; the model is still loading</translation>
+    </message>
+    <message>
+        <source>已回应，但回答无法识别</source>
+        <translation>answered, but the answer could not be read</translation>
+    </message>
+    <message>
+        <source>已回应，但出错：%@</source>
+        <translation>answered with an error: %@</translation>
+    </message>
+    <message>
+        <source>请输入以 http:// 或 https:// 开头的网址，例如 http://127.0.0.1:8080/v1</source>
+        <translation>Enter a URL that starts with http:// or https://, for example http://127.0.0.1:8080/v1</translation>
+    </message>
+    <message>
+        <source>未尝试（前面的地址已回应）</source>
+        <translation>not tried (an earlier address answered)</translation>
+    </message>
+    <message>
+        <source>%@ 位于 %@，润色使用模型 %@</source>
+        <translation>%@ at %@; polishing uses %@</translation>
+    </message>
+    <message>
+        <source>没有模型服务回应</source>
+        <translation>No model server answered</translation>
+    </message>
+    <message>
+        <source>正在测试…</source>
+        <translation>Testing…</translation>
+    </message>
+    <message>
+        <source>模型已作答，用时 %@ 秒</source>
+        <translation>The model answered in %@ s</translation>
+    </message>
+    <message>
+        <source>打开偏好设置…</source>
+        <translation>Open Preferences…</translation>
+    </message>
+    <message>
+        <source>自动查找本机的模型服务</source>
+        <translation>Find the model server on this computer automatically</translation>
+    </message>
+    <message>
+        <source>使用这个地址：</source>
+        <translation>Use this address:</translation>
+    </message>
+    <message>
+        <source>服务地址：</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>依次尝试：</source>
+        <translation>Tried in order:</translation>
+    </message>
+    <message>
+        <source>重新查找</source>
+        <translation>Look Again</translation>
+    </message>
+    <message>
+        <source>结果：</source>
+        <translation>Result:</translation>
+    </message>
+    <message>
+        <source>模型：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>秒内没有回答就放弃，保留原文</source>
+        <translation>seconds without an answer, then give up and keep the original</translation>
+    </message>
+    <message>
+        <source>等待时间：</source>
+        <translation>Time limit:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>向模型发送一个很短的请求</source>
+        <translation>Send the model a very short request</translation>
+    </message>
+    <message>
+        <source>正在查找…</source>
+        <translation>Looking…</translation>
+    </message>
+    <message>
+        <source>服务器的第一个对话模型</source>
+        <translation>The server’s first chat model</translation>
+    </message>
+    <message>
+        <source>%@（仅用于嵌入，不能润色）</source>
+        <translation>%@ (embeddings only, cannot polish)</translation>
+    </message>
+    <message>
+        <source>%@（服务器未列出）</source>
+        <translation>%@ (not listed by the server)</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

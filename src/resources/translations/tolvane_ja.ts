@@ -815,6 +815,142 @@
         <source>无法载入程序的组件：%@</source>
         <translation>プログラムの一部を読み込めませんでした：%@</translation>
     </message>
+    <message>
+        <source>在 %@ 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）</source>
+        <translation>%@ でモデルサーバーが応答しませんでした。先にローカルのモデルサーバー（llama-server や Ollama など）を起動してください</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 上没有名为“%@”的模型，它列出的模型有：%@</source>
+        <translation>%@ のモデルサーバーには「%@」というモデルがありません。一覧にあるモデル：%@</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 只列出了嵌入模型（%@），没有可用来润色的对话模型</source>
+        <translation>%@ のモデルサーバーには埋め込みモデル（%@）しかなく、推敲に使えるチャットモデルがありません</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 返回了错误：%@</source>
+        <translation>%@ のモデルサーバーがエラーを返しました：%@</translation>
+    </message>
+    <message>
+        <source>模型服务地址“%@”不是 http(s) 网址</source>
+        <translation>モデルサーバーのアドレス「%@」は http(s) の URL ではありません</translation>
+    </message>
+    <message>
+        <source>风格来自你的手机：%@；润色程度：%@</source>
+        <translation>スタイルはスマートフォンの設定：%@、推敲レベル：%@</translation>
+    </message>
+    <message>
+        <source>模型服务</source>
+        <translation>モデルサーバー</translation>
+    </message>
+    <message>
+        <source>没有回应</source>
+        <translation>応答なし</translation>
+    </message>
+    <message>
+        <source>%@ 已回应</source>
+        <translation>%@ が応答しました</translation>
+    </message>
+    <message>
+        <source>已回应，模型仍在加载</source>
+        <translation>応答しました。モデルはまだ読み込み中です</translation>
+    </message>
+    <message>
+        <source>已回应，但回答无法识别</source>
+        <translation>応答しましたが、内容を読み取れませんでした</translation>
+    </message>
+    <message>
+        <source>已回应，但出错：%@</source>
+        <translation>応答しましたが、エラーです：%@</translation>
+    </message>
+    <message>
+        <source>请输入以 http:// 或 https:// 开头的网址，例如 http://127.0.0.1:8080/v1</source>
+        <translation>http:// または https:// で始まる URL を入力してください（例：http://127.0.0.1:8080/v1）</translation>
+    </message>
+    <message>
+        <source>未尝试（前面的地址已回应）</source>
+        <translation>未試行（前のアドレスが応答しました）</translation>
+    </message>
+    <message>
+        <source>%@ 位于 %@，润色使用模型 %@</source>
+        <translation>%@（%@）、推敲に使うモデル：%@</translation>
+    </message>
+    <message>
+        <source>没有模型服务回应</source>
+        <translation>応答したモデルサーバーはありません</translation>
+    </message>
+    <message>
+        <source>正在测试…</source>
+        <translation>テスト中…</translation>
+    </message>
+    <message>
+        <source>模型已作答，用时 %@ 秒</source>
+        <translation>モデルが %@ 秒で応答しました</translation>
+    </message>
+    <message>
+        <source>打开偏好设置…</source>
+        <translation>環境設定を開く…</translation>
+    </message>
+    <message>
+        <source>自动查找本机的模型服务</source>
+        <translation>このコンピュータのモデルサーバーを自動で探す</translation>
+    </message>
+    <message>
+        <source>使用这个地址：</source>
+        <translation>このアドレスを使う：</translation>
+    </message>
+    <message>
+        <source>服务地址：</source>
+        <translation>アドレス：</translation>
+    </message>
+    <message>
+        <source>依次尝试：</source>
+        <translation>試行順：</translation>
+    </message>
+    <message>
+        <source>重新查找</source>
+        <translation>再検索</translation>
+    </message>
+    <message>
+        <source>结果：</source>
+        <translation>結果：</translation>
+    </message>
+    <message>
+        <source>模型：</source>
+        <translation>モデル：</translation>
+    </message>
+    <message>
+        <source>秒内没有回答就放弃，保留原文</source>
+        <translation>秒以内に応答がなければ中止して原文を残す</translation>
+    </message>
+    <message>
+        <source>等待时间：</source>
+        <translation>待ち時間：</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>テスト</translation>
+    </message>
+    <message>
+        <source>向模型发送一个很短的请求</source>
+        <translation>モデルにごく短いリクエストを送ります</translation>
+    </message>
+    <message>
+        <source>正在查找…</source>
+        <translation>検索中…</translation>
+    </message>
+    <message>
+        <source>服务器的第一个对话模型</source>
+        <translation>サーバーの最初のチャットモデル</translation>
+    </message>
+    <message>
+        <source>%@（仅用于嵌入，不能润色）</source>
+        <translation>%@（埋め込み専用、推敲には使えません）</translation>
+    </message>
+    <message>
+        <source>%@（服务器未列出）</source>
+        <translation>%@（サーバーの一覧にありません）</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

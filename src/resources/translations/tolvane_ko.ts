@@ -815,6 +815,142 @@
         <source>无法载入程序的组件：%@</source>
         <translation>프로그램 구성 요소를 불러올 수 없습니다: %@</translation>
     </message>
+    <message>
+        <source>在 %@ 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）</source>
+        <translation>%@에서 모델 서버가 응답하지 않았습니다. 먼저 로컬 모델 서버(llama-server 또는 Ollama 등)를 시작하세요</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 上没有名为“%@”的模型，它列出的模型有：%@</source>
+        <translation>%@ 모델 서버에 “%@” 모델이 없습니다. 목록에 있는 모델: %@</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 只列出了嵌入模型（%@），没有可用来润色的对话模型</source>
+        <translation>%@ 모델 서버에는 임베딩 모델(%@)만 있고 다듬기에 쓸 수 있는 대화 모델이 없습니다</translation>
+    </message>
+    <message>
+        <source>模型服务 %@ 返回了错误：%@</source>
+        <translation>%@ 모델 서버가 오류를 반환했습니다: %@</translation>
+    </message>
+    <message>
+        <source>模型服务地址“%@”不是 http(s) 网址</source>
+        <translation>모델 서버 주소 “%@”은(는) http(s) URL이 아닙니다</translation>
+    </message>
+    <message>
+        <source>风格来自你的手机：%@；润色程度：%@</source>
+        <translation>스타일은 휴대폰 설정: %@, 다듬기 수준: %@</translation>
+    </message>
+    <message>
+        <source>模型服务</source>
+        <translation>모델 서버</translation>
+    </message>
+    <message>
+        <source>没有回应</source>
+        <translation>응답 없음</translation>
+    </message>
+    <message>
+        <source>%@ 已回应</source>
+        <translation>%@ 응답함</translation>
+    </message>
+    <message>
+        <source>已回应，模型仍在加载</source>
+        <translation>응답함. 모델을 아직 불러오는 중입니다</translation>
+    </message>
+    <message>
+        <source>已回应，但回答无法识别</source>
+        <translation>응답했지만 내용을 읽을 수 없습니다</translation>
+    </message>
+    <message>
+        <source>已回应，但出错：%@</source>
+        <translation>응답했지만 오류입니다: %@</translation>
+    </message>
+    <message>
+        <source>请输入以 http:// 或 https:// 开头的网址，例如 http://127.0.0.1:8080/v1</source>
+        <translation>http:// 또는 https://로 시작하는 URL을 입력하세요(예: http://127.0.0.1:8080/v1)</translation>
+    </message>
+    <message>
+        <source>未尝试（前面的地址已回应）</source>
+        <translation>시도 안 함(앞의 주소가 응답함)</translation>
+    </message>
+    <message>
+        <source>%@ 位于 %@，润色使用模型 %@</source>
+        <translation>%@(%@), 다듬기에 쓰는 모델: %@</translation>
+    </message>
+    <message>
+        <source>没有模型服务回应</source>
+        <translation>응답한 모델 서버가 없습니다</translation>
+    </message>
+    <message>
+        <source>正在测试…</source>
+        <translation>테스트 중…</translation>
+    </message>
+    <message>
+        <source>模型已作答，用时 %@ 秒</source>
+        <translation>모델이 %@초 만에 응답했습니다</translation>
+    </message>
+    <message>
+        <source>打开偏好设置…</source>
+        <translation>환경설정 열기…</translation>
+    </message>
+    <message>
+        <source>自动查找本机的模型服务</source>
+        <translation>이 컴퓨터의 모델 서버 자동으로 찾기</translation>
+    </message>
+    <message>
+        <source>使用这个地址：</source>
+        <translation>이 주소 사용:</translation>
+    </message>
+    <message>
+        <source>服务地址：</source>
+        <translation>주소:</translation>
+    </message>
+    <message>
+        <source>依次尝试：</source>
+        <translation>시도 순서:</translation>
+    </message>
+    <message>
+        <source>重新查找</source>
+        <translation>다시 찾기</translation>
+    </message>
+    <message>
+        <source>结果：</source>
+        <translation>결과:</translation>
+    </message>
+    <message>
+        <source>模型：</source>
+        <translation>모델:</translation>
+    </message>
+    <message>
+        <source>秒内没有回答就放弃，保留原文</source>
+        <translation>초 안에 응답이 없으면 포기하고 원문 유지</translation>
+    </message>
+    <message>
+        <source>等待时间：</source>
+        <translation>대기 시간:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>테스트</translation>
+    </message>
+    <message>
+        <source>向模型发送一个很短的请求</source>
+        <translation>모델에 아주 짧은 요청을 보냅니다</translation>
+    </message>
+    <message>
+        <source>正在查找…</source>
+        <translation>찾는 중…</translation>
+    </message>
+    <message>
+        <source>服务器的第一个对话模型</source>
+        <translation>서버의 첫 번째 대화 모델</translation>
+    </message>
+    <message>
+        <source>%@（仅用于嵌入，不能润色）</source>
+        <translation>%@(임베딩 전용, 다듬기 불가)</translation>
+    </message>
+    <message>
+        <source>%@（服务器未列出）</source>
+        <translation>%@(서버 목록에 없음)</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -1,6 +1,9 @@
 #include "views/FooterBarView.h"
 
+#include "platform/StoredSettings.h"
 #include "support/ComposerTestRig.h"
+#include "support/FakeModelServer.h"
+#include "support/LiveModelComposer.h"
 #include "views/AccentButton.h"
 #include "views/ChipButton.h"
 #include "views/PolishModeSwitcher.h"
@@ -11,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -89,9 +93,10 @@ private Q_SLOTS:
         QCOMPARE(switcher->segmentTextColor(PolishMode::Polished),
                  enabled ? ViewStyle::secondary(pal()) : ViewStyle::secondary(pal(), 0.45));
         QCOMPARE(switcher->segmentText(PolishMode::Polished), u"AI 润色"_s);
-        QCOMPARE(switcher->segment(PolishMode::Polished)->toolTip(),
-                 u"使用端侧大模型润色并切换对比（Ctrl+Shift+P） · "_s +
-                     m_model->polishing()->polishConfigDescription());
+        // Where the style comes from, in words.
+        QCOMPARE(
+            switcher->segment(PolishMode::Polished)->toolTip(),
+            u"使用端侧大模型润色并切换对比（Ctrl+Shift+P）\n风格来自你的手机：默认；润色程度：中等润色"_s);
         QVERIFY(switcher->isSegmentSelected(PolishMode::Original));
         QCOMPARE(switcher->segmentTextColor(PolishMode::Original), ViewStyle::primary(pal()));
         QCOMPARE(switcher->segmentText(PolishMode::Original), u"原文"_s);
@@ -269,6 +274,66 @@ private Q_SLOTS:
 
         QTest::mouseClick(chip, Qt::LeftButton);
         QVERIFY(!m_model->draft()->isProfessionalInterest());
+    }
+
+    // Each failure says what went wrong and stays beside the polish control after the toast
+    // has gone, with the way to the Preferences.
+    void polishError_staysOnScreenAfterTheToast_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no server")
+            << u"none"_s
+            << u"在 {dead} 没有模型服务回应，请先启动本地模型服务（如 llama-server 或 Ollama）"_s;
+        QTest::newRow("wrong model")
+            << u"wrong model"_s
+            << u"模型服务 {server} 上没有名为“qwen3:8b”的模型，它列出的模型有：llama3.2:latest"_s;
+        QTest::newRow("HTTP error with a long body")
+            << u"error"_s << u"端侧润色失败：HTTP 500: "_s + QString(200, u'x') + QChar(0x2026);
+        QTest::newRow("too slow") << u"slow"_s << u"端侧润色失败：本机语言模型在 1 秒内没有回应"_s;
+    }
+    void polishError_staysOnScreenAfterTheToast()
+    {
+        QFETCH(QString, situation);
+        QFETCH(QString, message);
+        FakeModelServer server;
+        server.setModels({u"llama3.2:latest"_s});
+        const QUrl dead = FakeModelServer::deadUrl();
+        LiveModelComposer composer({situation == u"none"_s ? dead : server.baseUrl()});
+        if (situation == u"wrong model"_s)
+            StoredSettings::localModelName.setValue(composer.rig.defaults, u"qwen3:8b"_s);
+        else if (situation == u"error"_s)
+            server.setChatError(500, "{\"error\":{\"message\":\"" + QByteArray(100000, 'x') + "\"}}");
+        else if (situation == u"slow"_s) {
+            server.setChatNeverAnswer(true);
+            StoredSettings::localModelTimeoutSeconds.setValue(composer.rig.defaults, 1);
+        }
+        message.replace(u"{dead}"_s, dead.toString()).replace(u"{server}"_s, server.baseUrl().toString());
+        FooterBarView footer(*composer.model);
+        footer.resize(820, 120);
+        footer.show();
+        QVERIFY(!footer.polishErrorStrip()->isVisible());
+
+        composer.model->setText(u"今天很好"_s);
+        composer.model->selectMode(PolishMode::Polished);
+        QTRY_VERIFY_WITH_TIMEOUT(!composer.model->polishing()->isPolishing(), 10000);
+        QVERIFY(footer.polishErrorStrip()->isVisible());
+        QCOMPARE(footer.polishErrorLabel()->text(), message);
+        QCOMPARE(footer.polishErrorLabel()->textFormat(), Qt::PlainText);
+
+        // The toast's own timer runs out; the message does not.
+        QVERIFY(composer.model->toast()->message());
+        QTRY_VERIFY_WITH_TIMEOUT(!composer.model->toast()->message(), ComposerToast::kDurationMs * 2);
+        QVERIFY(footer.polishErrorStrip()->isVisible());
+        QCOMPARE(footer.polishErrorLabel()->text(), message);
+
+        QSignalSpy preferences(composer.model.get(), &ComposerViewModel::preferencesRequested);
+        footer.polishErrorPreferencesButton()->click();
+        QCOMPARE(preferences.count(), 1);
+
+        // The next polish action clears it.
+        composer.model->selectMode(PolishMode::Original);
+        QVERIFY(!footer.polishErrorStrip()->isVisible());
     }
 };
 
