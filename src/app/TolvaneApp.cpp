@@ -53,6 +53,8 @@ struct TolvaneApp::Services
         ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
                                           trustedPhoneStore, pairingCodeStore,  sender,
                                           polisher,          defaults,          discovery};
+        // Preferences surveys the same client the polisher asks: both see the same server.
+        dependencies.modelServer = &languageModel;
         viewModel = std::make_unique<ComposerViewModel>(dependencies);
     }
 };
