@@ -52,6 +52,15 @@ DraftPhotoMetadata metadataOf(const QByteArray &jpeg)
 
 // From the send button to the composer reset for the next moment: the payload with its Base64,
 // the HTTP exchange with the phone, which stores the moment and its photo, and the history.
+// The moment both photo benchmarks send or queue: a heading, some text and the photo.
+void composePhotoMoment(ComposerViewModel &model, const QByteArray &jpeg, const QImage &preview)
+{
+    model.setText(QStringLiteral("## 海边\n风很大，**阳光特别好**。"));
+    ComposerTestAccess::setAttachedImage(model, preview);
+    ComposerTestAccess::setAttachedPhotoData(model, jpeg);
+    ComposerTestAccess::setAttachedPhotoMetadata(model, metadataOf(jpeg));
+}
+
 void BM_SendPhotoMoment(benchmark::State &state)
 {
     auto *sim = phoneSim();
@@ -74,10 +83,7 @@ void BM_SendPhotoMoment(benchmark::State &state)
     StallMeter meter;
     double longestStall = 0;
     for (auto _ : state) {
-        model.setText(QStringLiteral("## 海边\n风很大，**阳光特别好**。"));
-        ComposerTestAccess::setAttachedImage(model, preview);
-        ComposerTestAccess::setAttachedPhotoData(model, jpeg);
-        ComposerTestAccess::setAttachedPhotoMetadata(model, metadataOf(jpeg));
+        composePhotoMoment(model, jpeg, preview);
         const auto sentBefore =
             model.delivery()->sentHistory().isEmpty() ? QUuid() : model.delivery()->sentHistory().first().id;
         const QUuid id = model.draft()->draftId();
@@ -237,10 +243,7 @@ void BM_EnqueueIntoLargeQueue(benchmark::State &state)
     StallMeter meter;
     double longestStall = 0;
     for (auto _ : state) {
-        model.setText(QStringLiteral("## 海边\n风很大，**阳光特别好**。"));
-        ComposerTestAccess::setAttachedImage(model, preview);
-        ComposerTestAccess::setAttachedPhotoData(model, jpeg);
-        ComposerTestAccess::setAttachedPhotoMetadata(model, metadataOf(jpeg));
+        composePhotoMoment(model, jpeg, preview);
         const QUuid id = model.draft()->draftId();
         meter.start();
         QElapsedTimer timer;

@@ -4,12 +4,10 @@
 //   build/release/bench/hostile_input_bench
 // Counters: total_ms until the composer is idle again, stall_ms the longest the main thread went
 // without handling events, peak_mib the growth of the process's peak resident memory.
-#include "platform/LocalModelServerClient.h"
-#include "platform/StoredSettings.h"
-#include "services/MomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "support/BenchComposer.h"
 #include "support/FakeModelServer.h"
+#include "support/LiveModelComposer.h"
 #include "support/PeakMemoryProbe.h"
 #include "support/ScriptedPeer.h"
 #include "support/StallMeter.h"
@@ -59,20 +57,8 @@ void BM_PolishAnswer(benchmark::State &state)
             &context, [&] { server = new FakeModelServer; }, Qt::BlockingQueuedConnection);
         server->setChatStreamedContent(contentBytes);
 
-        ComposerTestRig rig;
-        rig.defaults.setString(StoredSettings::localModelEndpoint.key(), server->baseUrl().toString());
-        LocalModelServerClient client(rig.defaults);
-        MomentPolisher polisher(client);
-        ComposerDependencies dependencies{rig.draftStore,
-                                          rig.pendingQueueStore,
-                                          rig.sentHistoryStore,
-                                          rig.trustedPhoneStore,
-                                          rig.pairingCodeStore,
-                                          rig.sender,
-                                          polisher,
-                                          rig.defaults,
-                                          rig.discovery};
-        ComposerViewModel model(dependencies);
+        LiveModelComposer composer({server->baseUrl()});
+        ComposerViewModel &model = *composer.model;
         ComposerView view(model);
         view.resize(820, 520);
         view.show();

@@ -35,7 +35,8 @@ private Q_SLOTS:
     {
         auto context = std::make_unique<QObject>();
         bool ran = false;
-        std::thread worker([&context, &ran] { MainThreadHandOff::post(context.get(), [&ran] { ran = true; }); });
+        std::thread worker(
+            [&context, &ran] { MainThreadHandOff::post(context.get(), [&ran] { ran = true; }); });
         worker.join();
         context.reset();
         QCoreApplication::processEvents();
