@@ -20,6 +20,8 @@ const SettingValue<QByteArray> trustedPhones{u"tolvane.mac.trustedPhones.v1"_s, 
 const SettingValue<QByteArray> trustedPhoneServices{u"tolvane.mac.trustedPhoneServices.v1"_s, {}};
 const SettingValue<QByteArray> manualPhones{u"tolvane.mac.manualPhones.v1"_s, {}};
 
+const SettingValue<QString> colorScheme{u"tolvane.mac.colorScheme"_s, u"system"_s};
+
 const SettingValue<QString> legacyPairingCode{u"tolvane.mac.pairingPin"_s, {}};
 
 namespace {
@@ -54,7 +56,7 @@ QList<Description> all()
     return {describe(autoFlushOnConnect),   describe(localModelEndpoint),   describe(localModelName),
             describe(localModelTimeoutSeconds), describe(syncedPolishLevel), describe(syncedPersonalStyle),
             describe(clientId),             describe(trustedPhones),        describe(trustedPhoneServices),
-            describe(manualPhones),         describe(legacyPairingCode)};
+            describe(manualPhones),         describe(colorScheme),          describe(legacyPairingCode)};
 }
 
 } // namespace StoredSettings

@@ -2,6 +2,7 @@
 
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
+#include "services/PhoneAddress.h"
 #include "viewmodels/ComposerDraft.h"
 #include "viewmodels/ComposerPreferences.h"
 #include "viewmodels/ComposerToast.h"
@@ -80,6 +81,7 @@ public:
     void setAutoFlushOnConnect(bool value) { m_preferences->setAutoFlushOnConnect(value); }
     void setStartsAtLogin(bool value) { m_preferences->setStartsAtLogin(value); }
     void refreshStartsAtLogin() { m_preferences->refreshStartsAtLogin(); }
+    void setColorSchemeChoice(ColorSchemeChoice choice) { m_preferences->setColorSchemeChoice(choice); }
     void showToast(const QString &message) { m_toast->show(message); }
     void clearDraft();
     void resetDraftSilently() { m_draft->resetSilently(); }
@@ -121,6 +123,9 @@ public:
     void connectByAddress(const QString &text) { m_pairing->connectByAddress(text); }
     void dismissAddressError() { m_pairing->dismissAddressError(); }
     void removeManualAddress(const QString &deviceId) { m_pairing->removeManualAddress(deviceId); }
+    // The addresses added by hand, in the order they were added (Pairing::manualAddressesChanged).
+    QList<PhoneAddress> manualAddresses() const;
+    bool isManualAddressAnswering(const PhoneAddress &address) const;
     QCoro::Task<> syncPolishConfigFromPhone() { return m_polishing->syncPolishConfigFromPhone(); }
 
     // Polish
@@ -146,6 +151,13 @@ public:
     }
     // Writes what still waits for its debounce or a background write; called before quitting.
     void saveBeforeQuit();
+
+public:
+    // Asks the shell for the Preferences window (opened, or raised when it is open).
+    void requestPreferences() { Q_EMIT preferencesRequested(); }
+
+Q_SIGNALS:
+    void preferencesRequested();
 
 private:
     friend class ComposerTestAccess;
