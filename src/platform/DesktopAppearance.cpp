@@ -46,8 +46,12 @@ DesktopAppearance::DesktopAppearance(const QDBusConnection &bus, QObject *parent
         return;
     }
     // Subscribed before asking, so a change between the two is not missed.
-    m_bus.connect(kService, kPath, kInterface, u"SettingChanged"_s, this,
-                  SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+    // The slot's argument type must be known to the meta-type system before QtDBus can match
+    // the signal's signature to it, and nothing else may have needed it yet.
+    qRegisterMetaType<QDBusVariant>();
+    if (!m_bus.connect(kService, kPath, kInterface, u"SettingChanged"_s, this,
+                       SLOT(onSettingChanged(QString, QString, QDBusVariant))))
+        qCWarning(lcAppearance) << "cannot follow the desktop's colour scheme:" << m_bus.lastError().message();
     read(u"ReadOne"_s);
 }
 
