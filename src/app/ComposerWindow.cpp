@@ -6,8 +6,8 @@
 #include "platform/Settings.h"
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
-#include "views/ComposerCommands.h"
 #include "views/AboutDialog.h"
+#include "views/ComposerCommands.h"
 #include "views/ComposerView.h"
 #include "views/PhotoFileChooser.h"
 #include "views/ShortcutsDialog.h"
@@ -182,23 +182,7 @@ void ComposerWindow::showAbout()
 void ComposerWindow::showShortcuts()
 {
     if (!m_shortcuts) {
-        const auto shortcut = [](const QAction *action) {
-            QString what = action->text();
-            if (what.endsWith(QChar(0x2026)))
-                what.chop(1);
-            return ShortcutsDialog::Shortcut{what, action->shortcuts()};
-        };
-        const ComposerCommands &c = *m_commands;
-        const QList<ShortcutsDialog::Group> groups{
-            {L10n::tr("文件"),
-             {shortcut(c.newMomentAction()), shortcut(c.preferencesAction()), shortcut(m_closeWindow),
-              shortcut(m_quit)}},
-            {L10n::tr("随笔"),
-             {shortcut(c.pickPhotoAction()), shortcut(c.pastePhotoAction()), shortcut(c.togglePolishAction()),
-              shortcut(c.repolishAction()), shortcut(c.sendAction())}},
-            ShortcutsDialog::editorShortcuts(),
-            {L10n::tr("帮助"), {shortcut(c.shortcutsAction())}},
-        };
+        const QList<ShortcutsDialog::Group> groups = m_commands->shortcutGroups({m_closeWindow, m_quit});
         m_shortcuts = new ShortcutsDialog(groups, m_window.get());
         m_shortcuts->setAttribute(Qt::WA_DeleteOnClose);
     }

@@ -116,9 +116,10 @@ void TolvaneApp::finishLaunch()
     putIconIntoTray();
     // The session bus waits for the first frame, like the program's own interface on it.
     if (!m_appearance) {
-        m_appearance = std::make_unique<DesktopAppearance>(SessionBus::isAvailable() ? QDBusConnection::sessionBus()
-                                                                                      : QDBusConnection(QString()));
-        connect(m_appearance.get(), &DesktopAppearance::colorSchemeChanged, this, &TolvaneApp::applyColorScheme);
+        m_appearance = std::make_unique<DesktopAppearance>(
+            SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString()));
+        connect(m_appearance.get(), &DesktopAppearance::colorSchemeChanged, this,
+                &TolvaneApp::applyColorScheme);
     }
     Q_EMIT launchFinished();
 }

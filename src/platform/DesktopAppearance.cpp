@@ -51,7 +51,8 @@ DesktopAppearance::DesktopAppearance(const QDBusConnection &bus, QObject *parent
     qRegisterMetaType<QDBusVariant>();
     if (!m_bus.connect(kService, kPath, kInterface, u"SettingChanged"_s, this,
                        SLOT(onSettingChanged(QString, QString, QDBusVariant))))
-        qCWarning(lcAppearance) << "cannot follow the desktop's colour scheme:" << m_bus.lastError().message();
+        qCWarning(lcAppearance) << "cannot follow the desktop's colour scheme:"
+                                << m_bus.lastError().message();
     read(u"ReadOne"_s);
 }
 
@@ -112,7 +113,8 @@ void DesktopAppearance::finishFirstAnswer()
     Q_EMIT answered();
 }
 
-void DesktopAppearance::onSettingChanged(const QString &nameSpace, const QString &key, const QDBusVariant &value)
+void DesktopAppearance::onSettingChanged(const QString &nameSpace, const QString &key,
+                                         const QDBusVariant &value)
 {
     if (nameSpace == kNamespace && key == kKey)
         take(value.variant());

@@ -53,10 +53,18 @@ Description describe(const SettingValue<QByteArray> &setting)
 
 QList<Description> all()
 {
-    return {describe(autoFlushOnConnect),   describe(localModelEndpoint),   describe(localModelName),
-            describe(localModelTimeoutSeconds), describe(syncedPolishLevel), describe(syncedPersonalStyle),
-            describe(clientId),             describe(trustedPhones),        describe(trustedPhoneServices),
-            describe(manualPhones),         describe(colorScheme),          describe(legacyPairingCode)};
+    return {describe(autoFlushOnConnect),
+            describe(localModelEndpoint),
+            describe(localModelName),
+            describe(localModelTimeoutSeconds),
+            describe(syncedPolishLevel),
+            describe(syncedPersonalStyle),
+            describe(clientId),
+            describe(trustedPhones),
+            describe(trustedPhoneServices),
+            describe(manualPhones),
+            describe(colorScheme),
+            describe(legacyPairingCode)};
 }
 
 } // namespace StoredSettings

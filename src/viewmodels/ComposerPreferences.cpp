@@ -23,7 +23,8 @@ QString toRawValue(ColorSchemeChoice choice)
 
 std::optional<ColorSchemeChoice> colorSchemeChoiceFromRawValue(const QString &raw)
 {
-    for (const auto choice : {ColorSchemeChoice::FollowDesktop, ColorSchemeChoice::Light, ColorSchemeChoice::Dark})
+    for (const auto choice :
+         {ColorSchemeChoice::FollowDesktop, ColorSchemeChoice::Light, ColorSchemeChoice::Dark})
         if (toRawValue(choice) == raw)
             return choice;
     return std::nullopt;

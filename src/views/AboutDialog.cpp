@@ -33,7 +33,10 @@ AboutDialog::AboutDialog(const Facts &facts, QWidget *parent)
     setWindowTitle(L10n::tr("关于 Tolvane"));
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(64, 64));
+    // The application's own icon, also where the desktop's theme has none of it.
+    const QIcon appIcon =
+        QApplication::windowIcon().isNull() ? QIcon(u":/tolvane.svg"_s) : QApplication::windowIcon();
+    icon->setPixmap(appIcon.pixmap(QSize(64, 64), devicePixelRatioF()));
     auto *title = new QLabel(L10n::tr("Tolvane·随笔"), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
@@ -54,7 +57,8 @@ AboutDialog::AboutDialog(const Facts &facts, QWidget *parent)
 
     // As packaging/copyright states it.
     auto *licence = new QLabel(
-        L10n::tr("© 2026 The Tolvane developers. 保留所有权利：未授予复制、修改或再分发本软件的许可。"), this);
+        L10n::tr("© 2026 The Tolvane developers. 保留所有权利：未授予复制、修改或再分发本软件的许可。"),
+        this);
     licence->setObjectName(u"licence"_s);
     licence->setWordWrap(true);
 

@@ -75,7 +75,29 @@ QAction *ComposerCommands::makeAction(const QString &text, const QKeySequence &s
 
 QList<QAction *> ComposerCommands::actions() const
 {
-    return {m_newMoment, m_pickPhoto, m_pastePhoto, m_togglePolish, m_repolish, m_send, m_preferences, m_shortcuts};
+    return {m_newMoment, m_pickPhoto, m_pastePhoto,  m_togglePolish,
+            m_repolish,  m_send,      m_preferences, m_shortcuts};
+}
+
+QList<ShortcutsDialog::Group> ComposerCommands::shortcutGroups(const QList<QAction *> &windowActions) const
+{
+    const auto shortcut = [](const QAction *action) {
+        QString what = action->text();
+        if (what.endsWith(QChar(0x2026)))
+            what.chop(1);
+        return ShortcutsDialog::Shortcut{what, action->shortcuts()};
+    };
+    ShortcutsDialog::Group file{L10n::tr("文件"), {shortcut(m_newMoment), shortcut(m_preferences)}};
+    for (const QAction *action : windowActions)
+        file.shortcuts.append(shortcut(action));
+    return {
+        file,
+        {L10n::tr("随笔"),
+         {shortcut(m_pickPhoto), shortcut(m_pastePhoto), shortcut(m_togglePolish), shortcut(m_repolish),
+          shortcut(m_send)}},
+        ShortcutsDialog::editorShortcuts(),
+        {L10n::tr("帮助"), {shortcut(m_shortcuts)}},
+    };
 }
 
 void ComposerCommands::populate(QMenuBar *menuBar)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ShortcutsDialog.h"
+
 #include <QList>
 #include <QObject>
 
@@ -33,6 +35,9 @@ public:
     QAction *startAtLoginAction() const { return m_startAtLogin; }
     // The actions with shortcuts.
     QList<QAction *> actions() const;
+    // Every shortcut of the app for Help > Keyboard Shortcuts, by menu, with the host window's own
+    // items (close, quit) in the File group.
+    QList<ShortcutsDialog::Group> shortcutGroups(const QList<QAction *> &windowActions) const;
 
     // Adds the File menu (the new-moment, preferences and start-at-login items), the moment menu
     // and the Help menu to the bar. The host may append its own window items to fileMenu()

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -71,22 +72,36 @@ PreferencesWindow::PreferencesWindow(ComposerViewModel &viewModel, QWidget *pare
     layout->addWidget(buttons);
 
     const ComposerPreferences *preferences = m_model.preferences();
-    for (auto signal : {&ComposerPreferences::autoFlushOnConnectChanged, &ComposerPreferences::isPinnedOnTopChanged,
-                        &ComposerPreferences::colorSchemeChoiceChanged})
+    for (auto signal :
+         {&ComposerPreferences::autoFlushOnConnectChanged, &ComposerPreferences::isPinnedOnTopChanged,
+          &ComposerPreferences::colorSchemeChoiceChanged})
         connect(preferences, signal, this, &PreferencesWindow::showPreferences);
     for (auto signal : {&Pairing::manualAddressesChanged, &Pairing::discoveredDevicesChanged,
                         &Pairing::trustedPhonesChanged})
         connect(m_model.pairing(), signal, this, &PreferencesWindow::showManualAddresses);
     showPreferences();
     showManualAddresses();
-
-    // As tall as the sections need, within what the screen leaves.
-    content->adjustSize();
-    resize(std::max(kMinimumWidth, content->sizeHint().width() + 40), content->sizeHint().height() +
-                                                                          buttons->sizeHint().height() + 40);
+    m_content = content;
+    m_buttons = buttons;
 }
 
 PreferencesWindow::~PreferencesWindow() = default;
+
+void PreferencesWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_hasBeenSized)
+        return;
+    m_hasBeenSized = true;
+    // As tall as the sections need once their fonts and style are settled, within the screen; a
+    // taller section scrolls.
+    const QMargins margins = layout()->contentsMargins();
+    int height = m_content->sizeHint().height() + layout()->spacing() + m_buttons->sizeHint().height() +
+                 margins.top() + margins.bottom();
+    if (const QScreen *shown = screen())
+        height = std::min(height, shown->availableGeometry().height() * 9 / 10);
+    resize(std::max(width(), m_content->sizeHint().width() + margins.left() + margins.right()), height);
+}
 
 QWidget *PreferencesWindow::makePhoneSection()
 {
@@ -95,7 +110,8 @@ QWidget *PreferencesWindow::makePhoneSection()
 
     m_autoFlush = new QCheckBox(L10n::tr("可信手机上线时自动发送待发队列"), box);
     m_autoFlush->setObjectName(u"autoFlushBox"_s);
-    connect(m_autoFlush, &QCheckBox::toggled, this, [this](bool checked) { m_model.setAutoFlushOnConnect(checked); });
+    connect(m_autoFlush, &QCheckBox::toggled, this,
+            [this](bool checked) { m_model.setAutoFlushOnConnect(checked); });
     layout->addWidget(m_autoFlush);
 
     auto *addressesTitle = new QLabel(L10n::tr("手动添加的地址"), box);
@@ -140,9 +156,10 @@ QWidget *PreferencesWindow::makeWindowSection()
     auto *box = section(L10n::tr("窗口与会话"), nullptr);
     auto *layout = new QVBoxLayout(box);
 
-    m_pinnedOnTop = new QCheckBox(L10n::tr("窗口保持在最前"), box);
+    m_pinnedOnTop = new QCheckBox(L10n::tr("窗口置顶"), box);
     m_pinnedOnTop->setObjectName(u"pinnedOnTopBox"_s);
-    connect(m_pinnedOnTop, &QCheckBox::toggled, this, [this](bool checked) { m_model.setIsPinnedOnTop(checked); });
+    connect(m_pinnedOnTop, &QCheckBox::toggled, this,
+            [this](bool checked) { m_model.setIsPinnedOnTop(checked); });
     layout->addWidget(m_pinnedOnTop);
 
     // Hides itself where the desktop cannot start the app at login.

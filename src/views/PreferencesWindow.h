@@ -23,6 +23,9 @@ public:
     // The question before every trusted phone is forgotten, while it is asked.
     QMessageBox *forgetPhonesQuestion() const { return m_forgetQuestion; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *makePhoneSection();
     QWidget *makeWindowSection();
@@ -32,6 +35,9 @@ private:
     void askToForgetPhones();
 
     ComposerViewModel &m_model;
+    QWidget *m_content = nullptr;
+    QWidget *m_buttons = nullptr;
+    bool m_hasBeenSized = false;
     QCheckBox *m_autoFlush = nullptr;
     QListWidget *m_addresses = nullptr;
     QLabel *m_noAddresses = nullptr;

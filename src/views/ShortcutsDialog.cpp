@@ -55,8 +55,11 @@ ShortcutsDialog::ShortcutsDialog(const QList<Group> &groups, QWidget *parent)
     int rows = 1;
     for (const Group &group : groups)
         rows += 1 + int(group.shortcuts.size());
-    const int rowHeight = m_list->fontMetrics().lineSpacing() + 8;
-    resize(std::max(420, m_list->columnWidth(0) + 200), rows * rowHeight + buttons->sizeHint().height() + 40);
+    const int rowHeight = m_list->fontMetrics().height() + 4;
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(420, m_list->columnWidth(0) + 220),
+           m_list->header()->sizeHint().height() + rows * rowHeight + 2 * m_list->frameWidth() +
+               layout->spacing() + buttons->sizeHint().height() + margins.top() + margins.bottom());
 }
 
 ShortcutsDialog::Group ShortcutsDialog::editorShortcuts()

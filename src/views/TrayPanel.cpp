@@ -387,11 +387,12 @@ void TrayPanel::applyStyle()
             "QPushButton:pressed { background: %5; }")
             .arg(rgba(ViewStyle::tertiary(pal)), rgba(pal.color(QPalette::Button)), rgba(red),
                  rgba(ViewStyle::red(pal, 0.10)), rgba(ViewStyle::red(pal, 0.18))));
-    const QString quiet = QStringLiteral(
-                              "QPushButton { text-align: left; padding: 3px 2px; border: none; background: transparent;"
-                              " color: %1; }"
-                              "QPushButton:hover { color: %2; }")
-                              .arg(rgba(ViewStyle::secondary(pal)), rgba(ViewStyle::primary(pal)));
+    const QString quiet =
+        QStringLiteral(
+            "QPushButton { text-align: left; padding: 3px 2px; border: none; background: transparent;"
+            " color: %1; }"
+            "QPushButton:hover { color: %2; }")
+            .arg(rgba(ViewStyle::secondary(pal)), rgba(ViewStyle::primary(pal)));
     m_preferencesButton->setStyleSheet(quiet);
     m_quitButton->setStyleSheet(quiet);
     m_applyingStyle = false;

@@ -1,5 +1,6 @@
-#include "app/TolvaneApp.h"
 #include "platform/DesktopAppearance.h"
+
+#include "app/TolvaneApp.h"
 #include "platform/StoredSettings.h"
 #include "support/ComposerTestRig.h"
 #include "views/PreferencesWindow.h"

@@ -14,8 +14,10 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -272,6 +274,33 @@ private Q_SLOTS:
         QVERIFY(!m_model->draft()->hasAnyContent());
         QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已清空当前草稿"_s));
         QVERIFY(!m_rig->draftStore.load().has_value());
+    }
+
+    void shortcutsList_namesEveryMenuShortcutAsTheDesktopWritesIt()
+    {
+        QAction quit(u"退出Tolvane·随笔"_s);
+        quit.setShortcut(QKeySequence(u"Ctrl+Q"_s));
+        ShortcutsDialog dialog(m_commands->shortcutGroups({&quit}));
+        QStringList rows;
+        for (int g = 0; g < dialog.list()->topLevelItemCount(); ++g)
+            for (int r = 0; r < dialog.list()->topLevelItem(g)->childCount(); ++r)
+                rows.append(dialog.list()->topLevelItem(g)->child(r)->text(0) + u" = "_s +
+                            dialog.list()->topLevelItem(g)->child(r)->text(1));
+        const QString native = QKeySequence(u"Ctrl+Return"_s).toString(QKeySequence::NativeText) + u"，"_s +
+                               QKeySequence(u"Ctrl+Enter"_s).toString(QKeySequence::NativeText);
+        QVERIFY2(rows.contains(u"发送到Tolvane = "_s + native), qPrintable(rows.join(u'\n')));
+        QVERIFY(rows.contains(u"偏好设置 = Ctrl+,"_s));
+        QVERIFY(rows.contains(u"退出Tolvane·随笔 = Ctrl+Q"_s));
+        QVERIFY(rows.contains(u"加粗 = Ctrl+B"_s));
+        for (const QAction *action : m_commands->actions())
+            QVERIFY2(std::ranges::any_of(
+                         rows,
+                         [&](const QString &row) {
+                             return row.endsWith(action->shortcut().toString(QKeySequence::NativeText)) ||
+                                    row.contains(action->shortcut().toString(QKeySequence::NativeText) +
+                                                 u"，"_s);
+                         }),
+                     qPrintable(action->text()));
     }
 
     void ctrlComma_asksForThePreferences()

@@ -135,8 +135,9 @@ private Q_SLOTS:
             bar->move(20, 20);
             backdrop.show();
             // Inside the rounded frame: the corners are drawn smooth over what is behind.
-            return backdrop.grab(bar->geometry().adjusted(8, 8, -8, -8)).toImage().convertToFormat(
-                QImage::Format_RGB32);
+            return backdrop.grab(bar->geometry().adjusted(8, 8, -8, -8))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
         };
         const QImage overRed = barOver(QColor(255, 0, 0));
         QCOMPARE(overRed, barOver(QColor(0, 0, 255)));
