@@ -80,9 +80,9 @@ std::optional<DesktopAppearance::ColorScheme> DesktopAppearance::fromRawValue(ui
 void DesktopAppearance::read(const QString &method)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    // The bus starts the portal if the session has one that is not running yet; the answer comes
+    // whenever it is up, and the window is never held for it.
     call << kNamespace << kKey;
-    // Never activates a portal that is not running: at login it may come later and say so then.
-    call.setAutoStartService(false);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, method](QDBusPendingCallWatcher *finished) { onReadFinished(finished, method); });

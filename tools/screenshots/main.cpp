@@ -17,6 +17,7 @@
 #include "views/PinPopover.h"
 #include "views/PreferencesWindow.h"
 #include "views/SentHistoryPopover.h"
+#include "views/ViewStyle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -347,8 +348,11 @@ int main(int argc, char *argv[])
         }
     }
 
-    // The Preferences window and the Help menu's two, each as the user first sees it.
-    for (const auto &[theme, palette] : themes) {
+    // The Preferences window and the Help menu's two, each as the user first sees it, in the
+    // palettes the app itself applies.
+    const QList<std::pair<QString, QPalette>> appThemes{{QStringLiteral("light"), ViewStyle::lightPalette()},
+                                                        {QStringLiteral("dark"), ViewStyle::darkPalette()}};
+    for (const auto &[theme, palette] : appThemes) {
         QApplication::setPalette(palette);
         ComposerTestRig rig;
         StoredSettings::manualPhones.setValue(rig.defaults, R"(["192.168.1.23:8421","phone.local:8421"])");
