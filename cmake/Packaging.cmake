@@ -71,9 +71,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, libsecret-1-0 (>= 0.20), libavahi-client3 (>= 0.8)")
 # Discovery needs the system's mDNS responder, pairing codes a Secret Service; emoji and CJK
 # text need the fonts; Wayland sessions, pasted TIFF or WebP images and the standard dialogs in
-# the user's language need the rest.
+# the user's language need the rest, and GNOME's theme, fonts and file chooser its Qt platform
+# theme (Plasma brings its own).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "avahi-daemon, gnome-keyring | kwalletmanager | keepassxc, fonts-noto-color-emoji, fonts-noto-cjk, qt6-wayland, qt6-image-formats-plugins, qt6-translations-l10n")
+  "avahi-daemon, gnome-keyring | kwalletmanager | keepassxc, fonts-noto-color-emoji, fonts-noto-cjk, qt6-wayland, qt6-image-formats-plugins, qt6-translations-l10n, qt6-gtk-platformtheme")
 
 include(CPack)
 

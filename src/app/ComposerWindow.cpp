@@ -2,13 +2,18 @@
 
 #include "app/ComposerFrame.h"
 #include "app/FirstFrameWatch.h"
+#include "platform/AtomicFile.h"
+#include "platform/Settings.h"
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/AboutDialog.h"
 #include "views/ComposerCommands.h"
 #include "views/ComposerView.h"
 #include "views/PhotoFileChooser.h"
+#include "views/ShortcutsDialog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -30,6 +35,8 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, std::unique_ptr<QMa
     m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     m_quit->setMenuRole(QAction::QuitRole);
     connect(m_quit, &QAction::triggered, this, &ComposerWindow::quitRequested);
+    connect(m_commands, &ComposerCommands::aboutRequested, this, &ComposerWindow::showAbout);
+    connect(m_commands, &ComposerCommands::shortcutsRequested, this, &ComposerWindow::showShortcuts);
 
     // On the window as well as in the menus: a global menu bar (exported over D-Bus and hidden
     // here) must not take the shortcuts with it.
@@ -152,4 +159,32 @@ void ComposerWindow::applyPinnedOnTop()
     } else {
         m_window->setWindowFlags(flags);
     }
+}
+
+void ComposerWindow::present(QDialog *dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void ComposerWindow::showAbout()
+{
+    if (!m_about) {
+        const AboutDialog::Facts facts{QCoreApplication::applicationVersion(), AtomicFile::storageDirectory(),
+                                       Settings().fileName()};
+        m_about = new AboutDialog(facts, m_window.get());
+        m_about->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    present(m_about);
+}
+
+void ComposerWindow::showShortcuts()
+{
+    if (!m_shortcuts) {
+        const QList<ShortcutsDialog::Group> groups = m_commands->shortcutGroups({m_closeWindow, m_quit});
+        m_shortcuts = new ShortcutsDialog(groups, m_window.get());
+        m_shortcuts->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    present(m_shortcuts);
 }

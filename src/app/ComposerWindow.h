@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -13,6 +14,7 @@ class ComposerViewModel;
 class QAction;
 class QMainWindow;
 class QWidget;
+class QDialog;
 
 // The composer window: the composer view with the application's menus, whose shortcuts work
 // while the window is active. It floats above other windows while the view model says the
@@ -58,6 +60,10 @@ protected:
 
 private:
     void applyPinnedOnTop();
+    // Help > About and Help > Keyboard Shortcuts: one of each, raised when asked for again.
+    void showAbout();
+    void showShortcuts();
+    void present(QDialog *dialog);
     void buildComposerView();
     void completeFirstFrame();
 
@@ -68,6 +74,8 @@ private:
     QAction *m_closeWindow = nullptr;
     QAction *m_quit = nullptr;
     FileChooser m_photoFileChooser;
+    QPointer<QDialog> m_about;
+    QPointer<QDialog> m_shortcuts;
     bool m_menusBuilt = false;
     bool m_isContentDeferred = false;
     bool m_hasCompletedFirstFrame = false;

@@ -3,8 +3,10 @@
 #include "app/ComposerWindow.h"
 #include "app/TrayIcon.h"
 #include "platform/AvahiDnsSdBrowser.h"
+#include "platform/DesktopAppearance.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
+#include "platform/SessionBus.h"
 #include "platform/Settings.h"
 #include "platform/UnixSignalWatch.h"
 #include "services/DeviceDiscoveryService.h"
@@ -17,10 +19,14 @@
 #include "services/StoreFiles.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/PreferencesWindow.h"
 #include "views/SplashView.h"
+#include "views/ViewStyle.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMainWindow>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 
 #include <csignal>
@@ -68,12 +74,14 @@ TolvaneApp::TolvaneApp()
     // Only the program's own shell takes them; a test's stays out of its process's signals.
     m_signalWatch = std::make_unique<UnixSignalWatch>(QList<int>{SIGTERM, SIGINT, SIGHUP});
     connect(m_signalWatch.get(), &UnixSignalWatch::received, this, &TolvaneApp::quit);
+    followDesktopAppearance();
 }
 
 TolvaneApp::TolvaneApp(ComposerViewModel &viewModel)
     : m_viewModel(&viewModel)
 {
     saveWhenTheEventLoopEnds();
+    followDesktopAppearance();
 }
 
 void TolvaneApp::saveWhenTheEventLoopEnds()
@@ -90,6 +98,7 @@ TolvaneApp::~TolvaneApp()
     // Windows first: they hold references to the view model.
     if (m_splash)
         m_splash->disconnect(this);
+    delete m_preferencesWindow.data();
     m_trayIcon.reset();
     m_composerWindow.reset();
     m_services.reset();
@@ -125,6 +134,13 @@ void TolvaneApp::finishLaunch()
         return;
     m_hasFinishedLaunch = true;
     putIconIntoTray();
+    // The session bus waits for the first frame, like the program's own interface on it.
+    if (!m_appearance) {
+        m_appearance = std::make_unique<DesktopAppearance>(
+            SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString()));
+        connect(m_appearance.get(), &DesktopAppearance::colorSchemeChanged, this,
+                &TolvaneApp::applyColorScheme);
+    }
     Q_EMIT launchFinished();
 }
 
@@ -190,4 +206,58 @@ void TolvaneApp::quit()
 {
     // The save comes with the end of the event loop (saveWhenTheEventLoopEnds).
     QCoreApplication::quit();
+}
+
+void TolvaneApp::showPreferences()
+{
+    if (!m_preferencesWindow) {
+        m_preferencesWindow = new PreferencesWindow(*m_viewModel);
+        m_preferencesWindow->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    PreferencesWindow *window = m_preferencesWindow;
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+PreferencesWindow *TolvaneApp::preferencesWindow() const
+{
+    return m_preferencesWindow.data();
+}
+
+void TolvaneApp::followDesktopAppearance()
+{
+    connect(m_viewModel, &ComposerViewModel::preferencesRequested, this, &TolvaneApp::showPreferences);
+    connect(m_viewModel->preferences(), &ComposerPreferences::colorSchemeChoiceChanged, this,
+            &TolvaneApp::applyColorScheme);
+    applyColorScheme();
+}
+
+void TolvaneApp::applyColorScheme()
+{
+    if (!m_desktopPalette)
+        m_desktopPalette = QGuiApplication::palette();
+    bool dark = ViewStyle::isDark(*m_desktopPalette);
+    switch (m_viewModel->preferences()->colorSchemeChoice()) {
+    case ColorSchemeChoice::Light:
+        dark = false;
+        break;
+    case ColorSchemeChoice::Dark:
+        dark = true;
+        break;
+    case ColorSchemeChoice::FollowDesktop:
+        if (m_appearance && m_appearance->colorScheme() != DesktopAppearance::ColorScheme::NoPreference)
+            dark = m_appearance->colorScheme() == DesktopAppearance::ColorScheme::Dark;
+        break;
+    }
+    // The desktop's own palette where it is of that scheme already, so a theme keeps its colours.
+    const QPalette wanted = ViewStyle::paletteFor(dark, *m_desktopPalette);
+    if (wanted != QGuiApplication::palette())
+        QApplication::setPalette(wanted);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QGuiApplication::styleHints()->setColorScheme(dark ? Qt::ColorScheme::Dark : Qt::ColorScheme::Light);
+#endif
 }

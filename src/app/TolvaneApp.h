@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPalette>
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class ComposerViewModel;
 class ComposerWindow;
+class DesktopAppearance;
+class PreferencesWindow;
 class QMainWindow;
 class QWidget;
 class TrayIcon;
@@ -41,6 +45,13 @@ public:
     void showComposer();
     // Ends the event loop; what is still waiting to be written is saved as it ends.
     void quit();
+    // Shows the Preferences window in front, creating it the first time.
+    void showPreferences();
+    // Null until it is first asked for, and once it is closed.
+    PreferencesWindow *preferencesWindow() const;
+    // Follows the desktop's colour scheme through the portal on the session bus, once the
+    // launch has finished; until then the app's palette is the stored choice's or the desktop's.
+    DesktopAppearance *desktopAppearance() const { return m_appearance.get(); }
 
     ComposerViewModel &viewModel() { return *m_viewModel; }
     ComposerWindow *composerWindow() const { return m_composerWindow.get(); }
@@ -65,6 +76,9 @@ private:
     void putIconIntoTray();
     void makeComposerWindow(std::unique_ptr<QMainWindow> frame);
     void watchSplash(QWidget *splash);
+    void followDesktopAppearance();
+    // The palette of the chosen scheme, or of the desktop's when the choice is to follow it.
+    void applyColorScheme();
 
     std::unique_ptr<Services> m_services;
     ComposerViewModel *m_viewModel = nullptr;
@@ -72,6 +86,10 @@ private:
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<UnixSignalWatch> m_signalWatch;
     QPointer<QWidget> m_splash;
+    QPointer<PreferencesWindow> m_preferencesWindow;
+    std::unique_ptr<DesktopAppearance> m_appearance;
+    // The palette the desktop gave the app, before any of ours.
+    std::optional<QPalette> m_desktopPalette;
     bool m_showSplash = true;
     bool m_hasFinishedLaunch = false;
 };

@@ -20,6 +20,8 @@ const SettingValue<QByteArray> trustedPhones{u"tolvane.mac.trustedPhones.v1"_s, 
 const SettingValue<QByteArray> trustedPhoneServices{u"tolvane.mac.trustedPhoneServices.v1"_s, {}};
 const SettingValue<QByteArray> manualPhones{u"tolvane.mac.manualPhones.v1"_s, {}};
 
+const SettingValue<QString> colorScheme{u"tolvane.mac.colorScheme"_s, u"system"_s};
+
 const SettingValue<QString> legacyPairingCode{u"tolvane.mac.pairingPin"_s, {}};
 
 namespace {
@@ -61,6 +63,7 @@ QList<Description> all()
             describe(trustedPhones),
             describe(trustedPhoneServices),
             describe(manualPhones),
+            describe(colorScheme),
             describe(legacyPairingCode)};
 }
 

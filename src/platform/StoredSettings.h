@@ -35,6 +35,10 @@ extern const SettingValue<QByteArray> trustedPhoneServices;
 // The addresses typed by hand, as a JSON array of "host:port" texts.
 extern const SettingValue<QByteArray> manualPhones;
 
+// The colour scheme chosen in Preferences: "system" follows the desktop, "light" or "dark" keeps
+// that one whatever the desktop says.
+extern const SettingValue<QString> colorScheme;
+
 // Where early versions kept the pairing code in the clear; only read, to move it into the
 // keyring, and then removed.
 extern const SettingValue<QString> legacyPairingCode;

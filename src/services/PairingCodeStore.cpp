@@ -35,6 +35,11 @@ QString PairingCodeStore::load()
 
 void PairingCodeStore::save(const QString &code)
 {
+    // No code is no item: forgetting the phones must not leave an empty secret in the keyring.
+    if (code.isEmpty()) {
+        m_credentials.remove(credentialService(), credentialAccount());
+        return;
+    }
     (void)m_credentials.write(credentialService(), credentialAccount(), code);
 }
 

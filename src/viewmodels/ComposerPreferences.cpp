@@ -6,6 +6,30 @@
 #include "services/L10n.h"
 #include "viewmodels/Observable.h"
 
+using namespace Qt::StringLiterals;
+
+QString toRawValue(ColorSchemeChoice choice)
+{
+    switch (choice) {
+    case ColorSchemeChoice::Light:
+        return u"light"_s;
+    case ColorSchemeChoice::Dark:
+        return u"dark"_s;
+    case ColorSchemeChoice::FollowDesktop:
+        break;
+    }
+    return u"system"_s;
+}
+
+std::optional<ColorSchemeChoice> colorSchemeChoiceFromRawValue(const QString &raw)
+{
+    for (const auto choice :
+         {ColorSchemeChoice::FollowDesktop, ColorSchemeChoice::Light, ColorSchemeChoice::Dark})
+        if (toRawValue(choice) == raw)
+            return choice;
+    return std::nullopt;
+}
+
 ComposerPreferences::ComposerPreferences(Settings &defaults, QObject *parent)
     : ComposerPreferences(defaults, XdgAutostart::forCurrentUser(), parent)
 {}
@@ -63,4 +87,18 @@ void ComposerPreferences::refreshStartsAtLogin()
     if (m_canStartAtLogin)
         assignAndNotify(this, m_startsAtLogin, m_autostart->isEnabled(),
                         &ComposerPreferences::startsAtLoginChanged);
+}
+
+ColorSchemeChoice ComposerPreferences::colorSchemeChoice() const
+{
+    return colorSchemeChoiceFromRawValue(StoredSettings::colorScheme.value(m_defaults))
+        .value_or(ColorSchemeChoice::FollowDesktop);
+}
+
+void ComposerPreferences::setColorSchemeChoice(ColorSchemeChoice choice)
+{
+    if (colorSchemeChoice() == choice)
+        return;
+    StoredSettings::colorScheme.setValue(m_defaults, toRawValue(choice));
+    Q_EMIT colorSchemeChoiceChanged();
 }

@@ -4,13 +4,21 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class Settings;
 class XdgAutostart;
 
+// The colour scheme the user chose: the desktop's, or one of the two whatever the desktop says.
+enum class ColorSchemeChoice { FollowDesktop, Light, Dark };
+
+// The stored names: "system", "light", "dark".
+QString toRawValue(ColorSchemeChoice choice);
+std::optional<ColorSchemeChoice> colorSchemeChoiceFromRawValue(const QString &raw);
+
 // What the user sets once and keeps: the window on top of others, sending the queue by itself
-// when the phone comes online (kept in the settings), and starting in the tray at login (kept
-// in the desktop's autostart folder, the one place the session reads it from).
+// when the phone comes online and the colour scheme (kept in the settings), and starting in the
+// tray at login (kept in the desktop's autostart folder, the one place the session reads it from).
 class ComposerPreferences : public QObject
 {
     Q_OBJECT
@@ -19,6 +27,8 @@ class ComposerPreferences : public QObject
                    autoFlushOnConnectChanged)
     Q_PROPERTY(bool canStartAtLogin READ canStartAtLogin CONSTANT)
     Q_PROPERTY(bool startsAtLogin READ startsAtLogin WRITE setStartsAtLogin NOTIFY startsAtLoginChanged)
+    Q_PROPERTY(ColorSchemeChoice colorSchemeChoice READ colorSchemeChoice WRITE setColorSchemeChoice NOTIFY
+                   colorSchemeChoiceChanged)
 public:
     // Starting at login goes through the current user's autostart folder.
     explicit ComposerPreferences(Settings &defaults, QObject *parent = nullptr);
@@ -40,10 +50,15 @@ public:
     // Reads the entry again: the desktop's own settings may have changed it meanwhile.
     void refreshStartsAtLogin();
 
+    // An unknown stored name follows the desktop.
+    ColorSchemeChoice colorSchemeChoice() const;
+    void setColorSchemeChoice(ColorSchemeChoice choice);
+
 Q_SIGNALS:
     void isPinnedOnTopChanged();
     void autoFlushOnConnectChanged();
     void startsAtLoginChanged();
+    void colorSchemeChoiceChanged();
     // A toast's text: what could not be done, and why.
     void startsAtLoginFailed(const QString &message);
 

@@ -2,6 +2,7 @@
 
 #include "platform/LocalModelServerClient.h"
 #include "services/L10n.h"
+#include "services/ManualPhoneList.h"
 
 #include <utility>
 
@@ -78,4 +79,14 @@ void ComposerViewModel::saveBeforeQuit()
 {
     m_draft->flushPendingSave();
     m_delivery->waitForPendingWrites();
+}
+
+QList<PhoneAddress> ComposerViewModel::manualAddresses() const
+{
+    return m_pairing->manualPhones().addresses();
+}
+
+bool ComposerViewModel::isManualAddressAnswering(const PhoneAddress &address) const
+{
+    return m_pairing->manualPhones().isAnswering(address);
 }

@@ -2,6 +2,7 @@
 
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
+#include "services/PhoneAddress.h"
 #include "viewmodels/ComposerDraft.h"
 #include "viewmodels/ComposerPreferences.h"
 #include "viewmodels/ComposerToast.h"
@@ -87,6 +88,7 @@ public:
     void setAutoFlushOnConnect(bool value) { m_preferences->setAutoFlushOnConnect(value); }
     void setStartsAtLogin(bool value) { m_preferences->setStartsAtLogin(value); }
     void refreshStartsAtLogin() { m_preferences->refreshStartsAtLogin(); }
+    void setColorSchemeChoice(ColorSchemeChoice choice) { m_preferences->setColorSchemeChoice(choice); }
     void showToast(const QString &message) { m_toast->show(message); }
     void clearDraft();
     void resetDraftSilently() { m_draft->resetSilently(); }
@@ -128,6 +130,9 @@ public:
     void connectByAddress(const QString &text) { m_pairing->connectByAddress(text); }
     void dismissAddressError() { m_pairing->dismissAddressError(); }
     void removeManualAddress(const QString &deviceId) { m_pairing->removeManualAddress(deviceId); }
+    // The addresses added by hand, in the order they were added (Pairing::manualAddressesChanged).
+    QList<PhoneAddress> manualAddresses() const;
+    bool isManualAddressAnswering(const PhoneAddress &address) const;
     QCoro::Task<> syncPolishConfigFromPhone() { return m_polishing->syncPolishConfigFromPhone(); }
 
     // Polish

@@ -32,6 +32,22 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
     connect(m_repolish, &QAction::triggered, this, [this] { m_model.repolish(); });
     connect(m_send, &QAction::triggered, this, [this] { m_model.handleSendTapped(); });
 
+    // The desktop's key for Preferences where it names one, and Ctrl+, as GNOME and KDE apps have it.
+    QList<QKeySequence> preferencesKeys = QKeySequence::keyBindings(QKeySequence::Preferences);
+    if (!preferencesKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Comma)))
+        preferencesKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_preferences = new QAction(L10n::tr("偏好设置…"), this);
+    m_preferences->setShortcuts(preferencesKeys);
+    m_preferences->setMenuRole(QAction::PreferencesRole);
+    connect(m_preferences, &QAction::triggered, this, [this] { m_model.requestPreferences(); });
+
+    m_shortcuts = new QAction(L10n::tr("键盘快捷键"), this);
+    m_shortcuts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Question));
+    connect(m_shortcuts, &QAction::triggered, this, &ComposerCommands::shortcutsRequested);
+    m_about = new QAction(L10n::tr("关于 Tolvane"), this);
+    m_about->setMenuRole(QAction::AboutRole);
+    connect(m_about, &QAction::triggered, this, &ComposerCommands::aboutRequested);
+
     m_startAtLogin = new QAction(L10n::tr("登录时启动"), this);
     m_startAtLogin->setCheckable(true);
     m_startAtLogin->setVisible(m_model.preferences()->canStartAtLogin());
@@ -59,15 +75,38 @@ QAction *ComposerCommands::makeAction(const QString &text, const QKeySequence &s
 
 QList<QAction *> ComposerCommands::actions() const
 {
-    return {m_newMoment, m_pickPhoto, m_pastePhoto, m_togglePolish, m_repolish, m_send};
+    return {m_newMoment, m_pickPhoto, m_pastePhoto,  m_togglePolish,
+            m_repolish,  m_send,      m_preferences, m_shortcuts};
+}
+
+QList<ShortcutsDialog::Group> ComposerCommands::shortcutGroups(const QList<QAction *> &windowActions) const
+{
+    const auto shortcut = [](const QAction *action) {
+        QString what = action->text();
+        if (what.endsWith(QChar(0x2026)))
+            what.chop(1);
+        return ShortcutsDialog::Shortcut{what, action->shortcuts()};
+    };
+    ShortcutsDialog::Group file{L10n::tr("文件"), {shortcut(m_newMoment), shortcut(m_preferences)}};
+    for (const QAction *action : windowActions)
+        file.shortcuts.append(shortcut(action));
+    return {
+        file,
+        {L10n::tr("随笔"),
+         {shortcut(m_pickPhoto), shortcut(m_pastePhoto), shortcut(m_togglePolish), shortcut(m_repolish),
+          shortcut(m_send)}},
+        ShortcutsDialog::editorShortcuts(),
+        {L10n::tr("帮助"), {shortcut(m_shortcuts)}},
+    };
 }
 
 void ComposerCommands::populate(QMenuBar *menuBar)
 {
     m_fileMenu = menuBar->addMenu(L10n::tr("文件"));
     m_fileMenu->addAction(m_newMoment);
-    // Hidden with the item, so a global menu bar that does not collapse separators shows no gap.
-    m_fileMenu->addSeparator()->setVisible(m_startAtLogin->isVisible());
+    m_fileMenu->addSeparator();
+    // What the user sets once, together.
+    m_fileMenu->addAction(m_preferences);
     m_fileMenu->addAction(m_startAtLogin);
     // The desktop's own settings may have changed the entry since the menu was last open.
     connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { m_model.refreshStartsAtLogin(); });
@@ -79,6 +118,11 @@ void ComposerCommands::populate(QMenuBar *menuBar)
     m_momentMenu->addAction(m_togglePolish);
     m_momentMenu->addAction(m_repolish);
     m_momentMenu->addAction(m_send);
+
+    m_helpMenu = menuBar->addMenu(L10n::tr("帮助"));
+    m_helpMenu->addAction(m_shortcuts);
+    m_helpMenu->addSeparator();
+    m_helpMenu->addAction(m_about);
 }
 
 void ComposerCommands::updateEnabledStates()

@@ -147,8 +147,10 @@ void FloatingMarkdownBarView::paintEvent(QPaintEvent *)
     const QPalette &p = palette();
     const bool dark = ViewStyle::isDark(p);
     // A popover's material: a little lighter than the window in the dark, near white in the light.
+    // Opaque whatever the palette holds: the bar sits on the text, and a heading showing through
+    // its buttons makes both unreadable.
     QColor material = dark ? p.color(QPalette::Window).lighter(135) : p.color(QPalette::Base);
-    material.setAlphaF(0.97f);
+    material.setAlpha(255);
     const QRectF frame =
         QRectF(rect()).adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2);
     QPainterPath path;

@@ -123,10 +123,11 @@ void ToastBanner::paintEvent(QPaintEvent *)
     }
     painter.drawImage(capsule.topLeft() - QPointF(kShadowBlur, kShadowBlur - kShadowOffsetY), m_shadow);
 
-    // The blur material of the platform, approximated by the window colour nearly opaque.
+    // The blur material of the platform, approximated by the window colour, lifted. Opaque: the
+    // toast may lie over text, and text through text reads as neither.
     QColor material = pal.color(QPalette::Window);
     material = ViewStyle::isDark(pal) ? material.lighter(125) : material.lighter(104);
-    material.setAlphaF(0.96f);
+    material.setAlpha(255);
     painter.setPen(QPen(ViewStyle::primary(pal, 0.10), 1));
     painter.setBrush(material);
     painter.drawRoundedRect(capsule.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

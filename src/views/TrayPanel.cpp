@@ -172,15 +172,20 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
 
     layout->addWidget(makeDivider(this));
 
-    // Start at login: about the app rather than the moment, so next to the way out.
+    // Start at login and the preferences: about the app rather than the moment, so next to the
+    // way out.
     layout->addWidget(new StartAtLoginToggle(m_model, this));
+    m_preferencesButton = new QPushButton(L10n::tr("偏好设置…"), this);
+    m_preferencesButton->setObjectName(QStringLiteral("preferencesButton"));
+    m_preferencesButton->setFlat(true);
+    layout->addWidget(m_preferencesButton);
 
     m_quitButton = new QPushButton(L10n::tr("退出Tolvane·随笔"), this);
     m_quitButton->setObjectName(QStringLiteral("quitButton"));
     m_quitButton->setFlat(true);
     layout->addWidget(m_quitButton);
 
-    for (QPushButton *button : {m_openButton, m_discardButton, m_quitButton}) {
+    for (QPushButton *button : {m_openButton, m_discardButton, m_preferencesButton, m_quitButton}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
     }
@@ -190,6 +195,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
             m_onOpenComposer();
     });
     connect(m_discardButton, &QPushButton::clicked, this, [this] { m_model.clearDraft(); });
+    connect(m_preferencesButton, &QPushButton::clicked, this, [this] { m_model.requestPreferences(); });
     connect(m_quitButton, &QPushButton::clicked, this, [this] {
         if (m_onQuit)
             m_onQuit();
@@ -381,11 +387,13 @@ void TrayPanel::applyStyle()
             "QPushButton:pressed { background: %5; }")
             .arg(rgba(ViewStyle::tertiary(pal)), rgba(pal.color(QPalette::Button)), rgba(red),
                  rgba(ViewStyle::red(pal, 0.10)), rgba(ViewStyle::red(pal, 0.18))));
-    m_quitButton->setStyleSheet(
+    const QString quiet =
         QStringLiteral(
             "QPushButton { text-align: left; padding: 3px 2px; border: none; background: transparent;"
             " color: %1; }"
             "QPushButton:hover { color: %2; }")
-            .arg(rgba(ViewStyle::secondary(pal)), rgba(ViewStyle::primary(pal))));
+            .arg(rgba(ViewStyle::secondary(pal)), rgba(ViewStyle::primary(pal)));
+    m_preferencesButton->setStyleSheet(quiet);
+    m_quitButton->setStyleSheet(quiet);
     m_applyingStyle = false;
 }

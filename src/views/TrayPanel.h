@@ -59,6 +59,7 @@ private:
     QLabel *m_queueLine = nullptr;
     QPushButton *m_openButton = nullptr;
     QPushButton *m_discardButton = nullptr;
+    QPushButton *m_preferencesButton = nullptr;
     QPushButton *m_quitButton = nullptr;
     // The phone hints.
     QWidget *m_hintRow = nullptr;

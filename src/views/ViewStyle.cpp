@@ -58,6 +58,74 @@ bool isDark(const QPalette &palette)
     return palette.color(QPalette::Window).lightnessF() < 0.5;
 }
 
+namespace {
+
+struct SchemeColors
+{
+    QColor window, text, base, alternateBase, button, highlight, placeholder, disabledText, link;
+    QColor light, midlight, mid, dark, shadow, toolTipBase;
+};
+
+QPalette paletteOf(const SchemeColors &c)
+{
+    QPalette pal(c.button, c.window);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Window, c.window);
+        pal.setColor(group, QPalette::WindowText, c.text);
+        pal.setColor(group, QPalette::Base, c.base);
+        pal.setColor(group, QPalette::AlternateBase, c.alternateBase);
+        pal.setColor(group, QPalette::Text, c.text);
+        pal.setColor(group, QPalette::Button, c.button);
+        pal.setColor(group, QPalette::ButtonText, c.text);
+        pal.setColor(group, QPalette::BrightText, Qt::white);
+        pal.setColor(group, QPalette::Highlight, c.highlight);
+        pal.setColor(group, QPalette::HighlightedText, Qt::white);
+        pal.setColor(group, QPalette::ToolTipBase, c.toolTipBase);
+        pal.setColor(group, QPalette::ToolTipText, c.text);
+        pal.setColor(group, QPalette::PlaceholderText, c.placeholder);
+        pal.setColor(group, QPalette::Link, c.link);
+        pal.setColor(group, QPalette::LinkVisited, c.link.darker(120));
+        pal.setColor(group, QPalette::Light, c.light);
+        pal.setColor(group, QPalette::Midlight, c.midlight);
+        pal.setColor(group, QPalette::Mid, c.mid);
+        pal.setColor(group, QPalette::Dark, c.dark);
+        pal.setColor(group, QPalette::Shadow, c.shadow);
+    }
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, c.disabledText);
+    pal.setColor(QPalette::Disabled, QPalette::Highlight, c.mid);
+    return pal;
+}
+
+} // namespace
+
+QPalette lightPalette()
+{
+    // GNOME's Adwaita colours, which the icons the app falls back to are drawn for.
+    return paletteOf({QColor(0xf6, 0xf5, 0xf4), QColor(0x24, 0x1f, 0x31), QColor(Qt::white),
+                      QColor(0xf3, 0xf2, 0xf1), QColor(0xed, 0xec, 0xeb), QColor(0x1c, 0x71, 0xd8),
+                      QColor(0x80, 0x7d, 0x87), QColor(0x9a, 0x99, 0x96), QColor(0x1a, 0x5f, 0xb4),
+                      QColor(Qt::white), QColor(0xe6, 0xe5, 0xe4), QColor(0xc0, 0xbf, 0xbc),
+                      QColor(0x9a, 0x99, 0x96), QColor(0x5e, 0x5c, 0x64), QColor(0xf6, 0xf5, 0xf4)});
+}
+
+QPalette darkPalette()
+{
+    // Entries, lists and check boxes a step lighter than the window, so their edges read in the dark.
+    return paletteOf({QColor(0x2a, 0x2a, 0x2e), QColor(0xe8, 0xe8, 0xea), QColor(0x38, 0x38, 0x3e),
+                      QColor(0x40, 0x40, 0x46), QColor(0x3a, 0x3a, 0x40), QColor(0x3d, 0x8b, 0xff),
+                      QColor(0x8e, 0x8e, 0x93), QColor(0x7a, 0x7a, 0x80), QColor(0x78, 0xae, 0xed),
+                      QColor(0x4a, 0x4a, 0x50), QColor(0x42, 0x42, 0x48), QColor(0x30, 0x30, 0x34),
+                      QColor(0x1a, 0x1a, 0x1d), QColor(Qt::black), QColor(0x3a, 0x3a, 0x40)});
+}
+
+QPalette paletteFor(bool dark, const QPalette &desktop)
+{
+    if (isDark(desktop) == dark)
+        return desktop;
+    return dark ? darkPalette() : lightPalette();
+}
+
 QColor primary(const QPalette &palette, qreal opacity)
 {
     return withOpacity(palette.color(QPalette::WindowText), opacity);

@@ -15,6 +15,13 @@ namespace ViewStyle {
 
 bool isDark(const QPalette &palette);
 
+// Complete palettes of the two colour schemes, for a desktop whose own palette is of the other.
+QPalette lightPalette();
+QPalette darkPalette();
+// The desktop's palette where it is of the wanted scheme already (its theme's colours, its
+// accent), else ours of that scheme.
+QPalette paletteFor(bool dark, const QPalette &desktop);
+
 // Label colours: primary is the palette's text, secondary and tertiary are that text faded.
 QColor primary(const QPalette &palette, qreal opacity = 1.0);
 QColor secondary(const QPalette &palette, qreal opacity = 1.0);

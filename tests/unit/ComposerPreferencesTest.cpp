@@ -16,6 +16,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(ColorSchemeChoice)
+
 class ComposerPreferencesTest : public QObject
 {
     Q_OBJECT
@@ -94,6 +96,34 @@ private Q_SLOTS:
         preferences->setStartsAtLogin(true);
         QVERIFY(preferences->startsAtLogin());
         QVERIFY(autostart().isEnabled());
+    }
+
+    void colorScheme_readsTheStoredName_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<ColorSchemeChoice>("choice");
+        QTest::newRow("system") << u"system"_s << ColorSchemeChoice::FollowDesktop;
+        QTest::newRow("light") << u"light"_s << ColorSchemeChoice::Light;
+        QTest::newRow("dark") << u"dark"_s << ColorSchemeChoice::Dark;
+        QTest::newRow("a later version's") << u"sepia"_s << ColorSchemeChoice::FollowDesktop;
+    }
+    void colorScheme_readsTheStoredName()
+    {
+        QFETCH(QString, stored);
+        QFETCH(ColorSchemeChoice, choice);
+        m_defaults->setString(u"tolvane.mac.colorScheme"_s, stored);
+        auto preferences = launch();
+        QCOMPARE(preferences->colorSchemeChoice(), choice);
+    }
+
+    void colorScheme_setWritesItsNameOnce()
+    {
+        auto preferences = launch();
+        QSignalSpy changed(preferences.get(), &ComposerPreferences::colorSchemeChoiceChanged);
+        preferences->setColorSchemeChoice(ColorSchemeChoice::Dark);
+        preferences->setColorSchemeChoice(ColorSchemeChoice::Dark);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(m_defaults->string(u"tolvane.mac.colorScheme"_s), std::optional<QString>(u"dark"_s));
     }
 
     void refresh_picksUpAChangeMadeElsewhere()

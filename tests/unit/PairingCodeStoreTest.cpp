@@ -53,12 +53,12 @@ private Q_SLOTS:
         QVERIFY(!reopenedDefaults().contains(kLegacyKey));
     }
 
-    void saveEmpty_storesEmpty()
+    void saveEmpty_removesTheItem()
     {
         PairingCodeStore store(*m_defaults, m_credentials);
         store.save(QStringLiteral("0427"));
         store.save(QString());
-        QCOMPARE(storedCode(), QString());
+        QCOMPARE(storedCode(), std::nullopt);
         QCOMPARE(store.load(), QString());
     }
 

@@ -5,15 +5,21 @@
 // English). Chinese and the C locale write <scene>-<theme>.png with Chinese sample moments; any
 // other language writes <scene>-<theme>-<language>.png with English sample moments.
 
+#include "platform/StoredSettings.h"
 #include "services/L10n.h"
 #include "services/MomentSendError.h"
 #include "support/ComposerTestRig.h"
+#include "views/AboutDialog.h"
+#include "views/ComposerCommands.h"
 #include "views/ComposerView.h"
 #include "views/HeaderBarView.h"
 #include "views/PendingQueuePopover.h"
 #include "views/PinPopover.h"
+#include "views/PreferencesWindow.h"
 #include "views/SentHistoryPopover.h"
+#include "views/ViewStyle.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -339,6 +345,53 @@ int main(int argc, char *argv[])
             console << file << Qt::endl;
             if (popover)
                 popover->hide();
+        }
+    }
+
+    // The Preferences window and the Help menu's two, each as the user first sees it, in the
+    // palettes the app itself applies.
+    const QList<std::pair<QString, QPalette>> appThemes{{QStringLiteral("light"), ViewStyle::lightPalette()},
+                                                        {QStringLiteral("dark"), ViewStyle::darkPalette()}};
+    for (const auto &[theme, palette] : appThemes) {
+        QApplication::setPalette(palette);
+        ComposerTestRig rig;
+        StoredSettings::manualPhones.setValue(rig.defaults, R"(["192.168.1.23:8421","phone.local:8421"])");
+        rig.trustedPhoneStore.trust(QStringLiteral("A1B2"), sample(u"小林的 iPhone", u"Lin’s iPhone"),
+                                    QStringLiteral("1234"));
+        auto model = rig.makeModel();
+        ComposerCommands commands(*model);
+        QAction closeWindow(L10n::tr("关闭窗口"));
+        closeWindow.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+        QAction quit(L10n::tr("退出Tolvane·随笔"));
+        quit.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        const QList<std::pair<QString, std::function<std::unique_ptr<QWidget>()>>> windows{
+            {QStringLiteral("preferences"),
+             [&] {
+                 return std::make_unique<PreferencesWindow>(*model);
+             }},
+            {QStringLiteral("about"),
+             [] {
+                 return std::make_unique<AboutDialog>(AboutDialog::Facts{
+                     QStringLiteral(TOLVANE_VERSION), QStringLiteral("/home/lin/.local/share/TolvaneMac"),
+                     QStringLiteral("/home/lin/.config/Tolvane/TolvaneMac.ini")});
+             }},
+            {QStringLiteral("shortcuts"),
+             [&] {
+                 return std::make_unique<ShortcutsDialog>(commands.shortcutGroups({&closeWindow, &quit}));
+             }},
+        };
+        for (const auto &[name, make] : windows) {
+            const std::unique_ptr<QWidget> window = make();
+            window->move(40, 40);
+            window->show();
+            settle(300);
+            const QString file =
+                QDir(out).filePath(name + QLatin1Char('-') + theme + suffix + QStringLiteral(".png"));
+            if (!window->grab().save(file)) {
+                console << "could not write " << file << Qt::endl;
+                return 1;
+            }
+            console << file << Qt::endl;
         }
     }
     return 0;

@@ -983,5 +983,145 @@
         <source>引用 (Ctrl+Shift+&apos;)</source>
         <translation>Quote (Ctrl+Shift+&apos;)</translation>
     </message>
+    <message>
+        <source>偏好设置</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>偏好设置…</source>
+        <translation>Preferences…</translation>
+    </message>
+    <message>
+        <source>模型服务器</source>
+        <translation>Model Server</translation>
+    </message>
+    <message>
+        <source>手机</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>可信手机上线时自动发送待发队列</source>
+        <translation>Send the queue by itself when a trusted phone comes online</translation>
+    </message>
+    <message>
+        <source>手动添加的地址</source>
+        <translation>Addresses added by hand</translation>
+    </message>
+    <message>
+        <source>没有手动添加的地址。找不到手机时，可在手机列表中按地址连接。</source>
+        <translation>No addresses added by hand. When no phone is found, connect by address from the phone list.</translation>
+    </message>
+    <message>
+        <source>移除地址</source>
+        <translation>Remove Address</translation>
+    </message>
+    <message>
+        <source>忘记所有可信手机…</source>
+        <translation>Forget All Trusted Phones…</translation>
+    </message>
+    <message>
+        <source>窗口与会话</source>
+        <translation>Window and Session</translation>
+    </message>
+    <message>
+        <source>跟随桌面</source>
+        <translation>Follow the desktop</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>深色</source>
+        <translation>Dark</translation>
+    </message>
+    <message>
+        <source>配色：</source>
+        <translation>Colour scheme:</translation>
+    </message>
+    <message>
+        <source>忘记所有可信手机？</source>
+        <translation>Forget all trusted phones?</translation>
+    </message>
+    <message>
+        <source>它们的配对码也会从密钥环中删除。要再向手机发送，需要重新输入手机上显示的配对码。</source>
+        <translation>Their pairing codes are removed from the keyring too. To send to a phone again, enter the code it shows once more.</translation>
+    </message>
+    <message>
+        <source>忘记</source>
+        <translation>Forget</translation>
+    </message>
+    <message>
+        <source>关于 Tolvane</source>
+        <translation>About Tolvane</translation>
+    </message>
+    <message>
+        <source>版本 %@</source>
+        <translation>Version %@</translation>
+    </message>
+    <message>
+        <source>在电脑上写下此刻的随笔，通过局域网送到手机上的「Tolvane」。</source>
+        <translation>Write down the moment on your computer and send it over the local network to Tolvane on your phone.</translation>
+    </message>
+    <message>
+        <source>数据文件夹：</source>
+        <translation>Data folder:</translation>
+    </message>
+    <message>
+        <source>设置文件：</source>
+        <translation>Settings file:</translation>
+    </message>
+    <message>
+        <source>© 2026 The Tolvane developers. 保留所有权利：未授予复制、修改或再分发本软件的许可。</source>
+        <translation>© 2026 The Tolvane developers. All rights reserved. No licence to copy, modify or redistribute this software has been granted.</translation>
+    </message>
+    <message>
+        <source>键盘快捷键</source>
+        <translation>Keyboard Shortcuts</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>Shortcut</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>Editing</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>倾斜</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>大标题</source>
+        <translation>Heading</translation>
+    </message>
+    <message>
+        <source>小标题</source>
+        <translation>Subheading</translation>
+    </message>
+    <message>
+        <source>引用</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>取消润色，或关闭弹出面板</source>
+        <translation>Cancel polishing, or close a popover</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>Help</translation>
+    </message>
 </context>
 </TS>

@@ -974,5 +974,145 @@
         <source>引用 (Ctrl+Shift+&apos;)</source>
         <translation>인용 (Ctrl+Shift+&apos;)</translation>
     </message>
+    <message>
+        <source>偏好设置</source>
+        <translation>환경설정</translation>
+    </message>
+    <message>
+        <source>偏好设置…</source>
+        <translation>환경설정…</translation>
+    </message>
+    <message>
+        <source>模型服务器</source>
+        <translation>모델 서버</translation>
+    </message>
+    <message>
+        <source>手机</source>
+        <translation>휴대폰</translation>
+    </message>
+    <message>
+        <source>可信手机上线时自动发送待发队列</source>
+        <translation>신뢰하는 휴대폰이 온라인이 되면 대기열을 자동으로 보내기</translation>
+    </message>
+    <message>
+        <source>手动添加的地址</source>
+        <translation>직접 추가한 주소</translation>
+    </message>
+    <message>
+        <source>没有手动添加的地址。找不到手机时，可在手机列表中按地址连接。</source>
+        <translation>직접 추가한 주소가 없습니다. 휴대폰을 찾을 수 없을 때는 휴대폰 목록에서 주소로 연결할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>移除地址</source>
+        <translation>주소 제거</translation>
+    </message>
+    <message>
+        <source>忘记所有可信手机…</source>
+        <translation>신뢰하는 휴대폰 모두 삭제…</translation>
+    </message>
+    <message>
+        <source>窗口与会话</source>
+        <translation>창과 세션</translation>
+    </message>
+    <message>
+        <source>跟随桌面</source>
+        <translation>데스크톱 설정 따르기</translation>
+    </message>
+    <message>
+        <source>浅色</source>
+        <translation>밝게</translation>
+    </message>
+    <message>
+        <source>深色</source>
+        <translation>어둡게</translation>
+    </message>
+    <message>
+        <source>配色：</source>
+        <translation>색 구성:</translation>
+    </message>
+    <message>
+        <source>忘记所有可信手机？</source>
+        <translation>신뢰하는 휴대폰을 모두 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>它们的配对码也会从密钥环中删除。要再向手机发送，需要重新输入手机上显示的配对码。</source>
+        <translation>페어링 코드도 키링에서 삭제됩니다. 다시 보내려면 휴대폰에 표시되는 코드를 다시 입력해야 합니다.</translation>
+    </message>
+    <message>
+        <source>忘记</source>
+        <translation>삭제</translation>
+    </message>
+    <message>
+        <source>关于 Tolvane</source>
+        <translation>Tolvane 정보</translation>
+    </message>
+    <message>
+        <source>版本 %@</source>
+        <translation>버전 %@</translation>
+    </message>
+    <message>
+        <source>在电脑上写下此刻的随笔，通过局域网送到手机上的「Tolvane」。</source>
+        <translation>컴퓨터에서 지금의 메모를 쓰고 로컬 네트워크로 휴대폰의 ‘Tolvane’에 보냅니다.</translation>
+    </message>
+    <message>
+        <source>数据文件夹：</source>
+        <translation>데이터 폴더:</translation>
+    </message>
+    <message>
+        <source>设置文件：</source>
+        <translation>설정 파일:</translation>
+    </message>
+    <message>
+        <source>© 2026 The Tolvane developers. 保留所有权利：未授予复制、修改或再分发本软件的许可。</source>
+        <translation>© 2026 The Tolvane developers. All rights reserved. 이 소프트웨어를 복제, 수정 또는 재배포할 권한은 부여되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>键盘快捷键</source>
+        <translation>키보드 단축키</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>동작</translation>
+    </message>
+    <message>
+        <source>快捷键</source>
+        <translation>단축키</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>编辑</source>
+        <translation>편집</translation>
+    </message>
+    <message>
+        <source>加粗</source>
+        <translation>굵게</translation>
+    </message>
+    <message>
+        <source>倾斜</source>
+        <translation>기울임꼴</translation>
+    </message>
+    <message>
+        <source>大标题</source>
+        <translation>큰 제목</translation>
+    </message>
+    <message>
+        <source>小标题</source>
+        <translation>작은 제목</translation>
+    </message>
+    <message>
+        <source>引用</source>
+        <translation>인용</translation>
+    </message>
+    <message>
+        <source>取消润色，或关闭弹出面板</source>
+        <translation>다듬기 취소 또는 팝오버 닫기</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>도움말</translation>
+    </message>
 </context>
 </TS>

@@ -16,8 +16,10 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -154,19 +156,22 @@ private Q_SLOTS:
         QMenuBar bar;
         commands.populate(&bar);
         QVERIFY(!commands.startAtLoginAction()->isVisible());
-        // Nor the separator that would set it apart.
         for (const QAction *action : commands.fileMenu()->actions())
-            QVERIFY(action == commands.newMomentAction() || !action->isVisible());
+            QVERIFY(action == commands.newMomentAction() || action->isSeparator() ||
+                    action == commands.preferencesAction() || !action->isVisible());
     }
 
     void menus_holdTheCommandsWithTheirShortcuts()
     {
         QCOMPARE(m_commands->fileMenu()->title(), u"文件"_s);
         const QList<QAction *> fileItems = m_commands->fileMenu()->actions();
-        QCOMPARE(fileItems.size(), 3);
+        QCOMPARE(fileItems.size(), 4);
         QCOMPARE(fileItems.at(0), m_commands->newMomentAction());
         QVERIFY(fileItems.at(1)->isSeparator());
-        QCOMPARE(fileItems.at(2), m_commands->startAtLoginAction());
+        QCOMPARE(fileItems.at(2), m_commands->preferencesAction());
+        QCOMPARE(fileItems.at(3), m_commands->startAtLoginAction());
+        QCOMPARE(m_commands->preferencesAction()->text(), u"偏好设置…"_s);
+        QVERIFY(m_commands->preferencesAction()->shortcuts().contains(QKeySequence(u"Ctrl+,"_s)));
         QCOMPARE(m_commands->startAtLoginAction()->text(), u"登录时启动"_s);
         QVERIFY(m_commands->startAtLoginAction()->isCheckable());
         QCOMPARE(m_commands->momentMenu()->title(), u"随笔"_s);
@@ -179,6 +184,9 @@ private Q_SLOTS:
         QCOMPARE(items, (QStringList{u"选择配图… Ctrl+Shift+I"_s, u"从剪贴板粘贴配图 Ctrl+Shift+V"_s, u"-"_s,
                                      u"切换 原文 / AI 润色 Ctrl+Shift+P"_s, u"重新润色 Ctrl+Shift+R"_s,
                                      u"发送到Tolvane Ctrl+Return"_s}));
+        QCOMPARE(m_commands->helpMenu()->title(), u"帮助"_s);
+        QCOMPARE(m_commands->helpMenu()->actions().first(), m_commands->shortcutsAction());
+        QCOMPARE(m_commands->helpMenu()->actions().last(), m_commands->aboutAction());
         QCOMPARE(m_commands->newMomentAction()->text(), u"清空并新建随笔"_s);
         QCOMPARE(m_commands->newMomentAction()->shortcut(), QKeySequence(u"Ctrl+N"_s));
     }
@@ -268,6 +276,41 @@ private Q_SLOTS:
         QVERIFY(!m_model->draft()->hasAnyContent());
         QCOMPARE(m_model->toast()->message(), std::optional<QString>(u"已清空当前草稿"_s));
         QVERIFY(!m_rig->draftStore.load().has_value());
+    }
+
+    void shortcutsList_namesEveryMenuShortcutAsTheDesktopWritesIt()
+    {
+        QAction quit(u"退出Tolvane·随笔"_s);
+        quit.setShortcut(QKeySequence(u"Ctrl+Q"_s));
+        ShortcutsDialog dialog(m_commands->shortcutGroups({&quit}));
+        QStringList rows;
+        for (int g = 0; g < dialog.list()->topLevelItemCount(); ++g)
+            for (int r = 0; r < dialog.list()->topLevelItem(g)->childCount(); ++r)
+                rows.append(dialog.list()->topLevelItem(g)->child(r)->text(0) + u" = "_s +
+                            dialog.list()->topLevelItem(g)->child(r)->text(1));
+        const QString native = QKeySequence(u"Ctrl+Return"_s).toString(QKeySequence::NativeText) + u"，"_s +
+                               QKeySequence(u"Ctrl+Enter"_s).toString(QKeySequence::NativeText);
+        QVERIFY2(rows.contains(u"发送到Tolvane = "_s + native), qPrintable(rows.join(u'\n')));
+        QVERIFY(rows.contains(u"偏好设置 = Ctrl+,"_s));
+        QVERIFY(rows.contains(u"退出Tolvane·随笔 = Ctrl+Q"_s));
+        QVERIFY(rows.contains(u"加粗 = Ctrl+B"_s));
+        for (const QAction *action : m_commands->actions())
+            QVERIFY2(std::ranges::any_of(
+                         rows,
+                         [&](const QString &row) {
+                             return row.endsWith(action->shortcut().toString(QKeySequence::NativeText)) ||
+                                    row.contains(action->shortcut().toString(QKeySequence::NativeText) +
+                                                 u"，"_s);
+                         }),
+                     qPrintable(action->text()));
+    }
+
+    void ctrlComma_asksForThePreferences()
+    {
+        showWindow();
+        QSignalSpy requested(m_model.get(), &ComposerViewModel::preferencesRequested);
+        press(QKeySequence(u"Ctrl+,"_s));
+        QCOMPARE(requested.size(), 1);
     }
 
     void ctrlShiftV_withTextOnlyOnTheClipboard_saysNoImage()

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,35 @@ namespace {
 QImage grabButton(QAbstractButton *button)
 {
     return button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// What lies under the bar in the editor, in one flat colour.
+class Backdrop : public QWidget
+{
+public:
+    explicit Backdrop(QColor color)
+        : m_color(color)
+    {}
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_color); }
+
+private:
+    QColor m_color;
+};
+
+QPalette schemePalette(bool dark)
+{
+    QPalette palette;
+    const QColor window = dark ? QColor(0x2a, 0x2a, 0x2e) : QColor(0xf6, 0xf5, 0xf4);
+    const QColor text = dark ? QColor(0xe8, 0xe8, 0xea) : QColor(0x1e, 0x1e, 0x1e);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, dark ? QColor(0x1f, 0x1f, 0x22) : QColor(Qt::white));
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, dark ? QColor(0x3a, 0x3a, 0x40) : QColor(0xef, 0xef, 0xef));
+    palette.setColor(QPalette::ButtonText, text);
+    return palette;
 }
 
 } // namespace
@@ -85,6 +115,39 @@ private Q_SLOTS:
         field->setFocus();
         QTest::mouseClick(bar->buttons().at(0), Qt::LeftButton);
         QVERIFY(field->hasFocus());
+    }
+
+    void bar_isOpaqueOverTheText_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void bar_isOpaqueOverTheText()
+    {
+        QFETCH(bool, dark);
+        // The bar over two very different texts: what it shows must not depend on what is behind.
+        const auto barOver = [dark](const QColor &behind) {
+            Backdrop backdrop(behind);
+            backdrop.setPalette(schemePalette(dark));
+            backdrop.resize(260, 80);
+            auto *bar = new FloatingMarkdownBarView({}, &backdrop);
+            bar->move(20, 20);
+            backdrop.show();
+            // Inside the rounded frame: the corners are drawn smooth over what is behind.
+            return backdrop.grab(bar->geometry().adjusted(8, 8, -8, -8))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage overRed = barOver(QColor(255, 0, 0));
+        QCOMPARE(overRed, barOver(QColor(0, 0, 255)));
+
+        // And the labels read against the bar.
+        FloatingMarkdownBarView bar({});
+        bar.setPalette(schemePalette(dark));
+        const QColor material = overRed.pixelColor(1, 1);
+        const QColor label = bar.buttons().at(0)->palette().color(QPalette::WindowText);
+        QVERIFY2(qAbs(material.lightness() - label.lightness()) > 120, qPrintable(material.name()));
     }
 
     void hover_tintsTheButtonAndLeavingClearsIt()

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -226,6 +227,13 @@ private Q_SLOTS:
 
         QTest::mouseClick(quit, Qt::LeftButton);
         QCOMPARE(m_quitCount, 1);
+    }
+
+    void preferencesButton_asksForThePreferences()
+    {
+        QSignalSpy requested(m_model.get(), &ComposerViewModel::preferencesRequested);
+        QTest::mouseClick(child<QPushButton>(u"preferencesButton"_s), Qt::LeftButton);
+        QCOMPARE(requested.size(), 1);
     }
 
     void startAtLogin_checkWritesTheEntry_uncheckRemovesIt()
