@@ -960,29 +960,6 @@
         <source>%@（服务器未列出）</source>
         <translation>%@ (not listed by the server)</translation>
     </message>
-</context>
-<context>
-    <name>Tolvane</name>
-    <message>
-        <source>加粗 (Ctrl+B)</source>
-        <translation>Bold (Ctrl+B)</translation>
-    </message>
-    <message>
-        <source>倾斜 (Ctrl+I)</source>
-        <translation>Italic (Ctrl+I)</translation>
-    </message>
-    <message>
-        <source>大标题 H2 (Ctrl+Shift+2)</source>
-        <translation>Heading H2 (Ctrl+Shift+2)</translation>
-    </message>
-    <message>
-        <source>小标题 H3 (Ctrl+Shift+3)</source>
-        <translation>Subheading H3 (Ctrl+Shift+3)</translation>
-    </message>
-    <message>
-        <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation>Quote (Ctrl+Shift+&apos;)</translation>
-    </message>
     <message>
         <source>偏好设置</source>
         <translation>Preferences</translation>
@@ -1122,6 +1099,29 @@
     <message>
         <source>帮助</source>
         <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>Tolvane</name>
+    <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>Bold (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>Italic (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>Heading H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>Subheading H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>Quote (Ctrl+Shift+&apos;)</translation>
     </message>
 </context>
 </TS>

@@ -951,29 +951,6 @@
         <source>%@（服务器未列出）</source>
         <translation>%@（サーバーの一覧にありません）</translation>
     </message>
-</context>
-<context>
-    <name>Tolvane</name>
-    <message>
-        <source>加粗 (Ctrl+B)</source>
-        <translation>太字 (Ctrl+B)</translation>
-    </message>
-    <message>
-        <source>倾斜 (Ctrl+I)</source>
-        <translation>斜体 (Ctrl+I)</translation>
-    </message>
-    <message>
-        <source>大标题 H2 (Ctrl+Shift+2)</source>
-        <translation>大見出し H2 (Ctrl+Shift+2)</translation>
-    </message>
-    <message>
-        <source>小标题 H3 (Ctrl+Shift+3)</source>
-        <translation>小見出し H3 (Ctrl+Shift+3)</translation>
-    </message>
-    <message>
-        <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation>引用 (Ctrl+Shift+&apos;)</translation>
-    </message>
     <message>
         <source>偏好设置</source>
         <translation>環境設定</translation>
@@ -1113,6 +1090,29 @@
     <message>
         <source>帮助</source>
         <translation>ヘルプ</translation>
+    </message>
+</context>
+<context>
+    <name>Tolvane</name>
+    <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>太字 (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>斜体 (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>大見出し H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>小見出し H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>引用 (Ctrl+Shift+&apos;)</translation>
     </message>
 </context>
 </TS>

@@ -951,29 +951,6 @@
         <source>%@（服务器未列出）</source>
         <translation>%@(서버 목록에 없음)</translation>
     </message>
-</context>
-<context>
-    <name>Tolvane</name>
-    <message>
-        <source>加粗 (Ctrl+B)</source>
-        <translation>굵게 (Ctrl+B)</translation>
-    </message>
-    <message>
-        <source>倾斜 (Ctrl+I)</source>
-        <translation>기울임꼴 (Ctrl+I)</translation>
-    </message>
-    <message>
-        <source>大标题 H2 (Ctrl+Shift+2)</source>
-        <translation>큰 제목 H2 (Ctrl+Shift+2)</translation>
-    </message>
-    <message>
-        <source>小标题 H3 (Ctrl+Shift+3)</source>
-        <translation>작은 제목 H3 (Ctrl+Shift+3)</translation>
-    </message>
-    <message>
-        <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation>인용 (Ctrl+Shift+&apos;)</translation>
-    </message>
     <message>
         <source>偏好设置</source>
         <translation>환경설정</translation>
@@ -1113,6 +1090,29 @@
     <message>
         <source>帮助</source>
         <translation>도움말</translation>
+    </message>
+</context>
+<context>
+    <name>Tolvane</name>
+    <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>굵게 (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>기울임꼴 (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>큰 제목 H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>작은 제목 H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>인용 (Ctrl+Shift+&apos;)</translation>
     </message>
 </context>
 </TS>
