@@ -1,6 +1,7 @@
 #include "views/FourDigitPinInputView.h"
 
 #include "services/L10n.h"
+#include "views/ViewAccessibility.h"
 #include "views/ViewStyle.h"
 
 #include <QContextMenuEvent>
@@ -53,6 +54,7 @@ qreal mix(qreal a, qreal b, qreal t)
 FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
     : QWidget(parent)
 {
+    ViewAccessibility::install();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -75,6 +77,8 @@ FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
     m_field->installEventFilter(this);
     setFocusProxy(m_field);
     setAccessibleName(L10n::tr("配对码"));
+    // The field is what has the focus, so a screen reader names the entry by it.
+    m_field->setAccessibleName(L10n::tr("配对码"));
 
     m_blinkTimer = new QTimer(this);
     m_blinkTimer->setInterval(kBlinkIntervalMs);
@@ -304,6 +308,11 @@ void FourDigitPinInputView::retargetBoxes()
         m_boxAnimation->start();
     m_looksReady = true;
     update();
+}
+
+QRect FourDigitPinInputView::boxGeometry(int index) const
+{
+    return boxRect(index).toAlignedRect();
 }
 
 QRectF FourDigitPinInputView::boxRect(int index) const

@@ -2,6 +2,17 @@
 
 #include <QFocusEvent>
 
+namespace {
+
+// Focus that leaves for a popup or another window and comes back is the same focus: the ring
+// stays as it was, so Escape out of a menu still shows where the keyboard is.
+bool isPassing(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 void PlainButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -18,12 +29,20 @@ void PlainButton::leaveEvent(QEvent *event)
 
 void PlainButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!isPassing(event->reason()))
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 
 void PlainButton::focusOutEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = false;
+    if (!isPassing(event->reason()))
+        m_keyboardFocus = false;
     QAbstractButton::focusOutEvent(event);
+}
+
+void PlainButton::nextCheckState()
+{
+    // A checkable one shows a state the view model holds: a click asks for the change, and the
+    // view sets what the model then has.
 }

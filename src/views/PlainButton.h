@@ -19,6 +19,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void nextCheckState() override;
 
 private:
     bool m_hovered = false;

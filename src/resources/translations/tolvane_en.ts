@@ -960,6 +960,14 @@
         <source>%@（服务器未列出）</source>
         <translation>%@ (not listed by the server)</translation>
     </message>
+    <message>
+        <source>显示的版本</source>
+        <translation>Version shown</translation>
+    </message>
+    <message>
+        <source>第 %@ 位数字（共 %@ 位）</source>
+        <translation>Digit %@ of %@</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -951,6 +951,14 @@
         <source>%@（服务器未列出）</source>
         <translation>%@(서버 목록에 없음)</translation>
     </message>
+    <message>
+        <source>显示的版本</source>
+        <translation>표시할 버전</translation>
+    </message>
+    <message>
+        <source>第 %@ 位数字（共 %@ 位）</source>
+        <translation>%@번째 숫자(전체 %@자리)</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>
