@@ -135,9 +135,12 @@ void DeviceStatusCapsule::refresh()
         const QString explanation =
             hint.title.isEmpty() ? L10n::tr("请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）")
                                  : hint.explanation;
-        m_button->setToolTip(hint.title.isEmpty() ? explanation : ViewStyle::plainToolTip(explanation));
-        // Read out as it stands: a screen reader would otherwise read the tooltip's markup.
-        m_button->setAccessibleDescription(explanation);
+        if (hint.title.isEmpty()) {
+            m_button->setToolTip(explanation);
+            m_button->setAccessibleDescription(explanation);
+        } else {
+            ViewStyle::setPlainToolTip(m_button, explanation);
+        }
         break;
     }
     }
