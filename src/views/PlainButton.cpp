@@ -4,8 +4,9 @@
 
 namespace {
 
-// Focus that leaves for a popup or another window and comes back is the same focus: the ring
-// stays as it was, so Escape out of a menu still shows where the keyboard is.
+// Focus that comes back from a popup or another window is the focus it left: the ring stays as it
+// was, so Escape out of a popover still shows where the keyboard is. (Whatever happened to the
+// focus meanwhile, inside the popup, does not count.)
 bool isPassing(Qt::FocusReason reason)
 {
     return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
@@ -32,13 +33,6 @@ void PlainButton::focusInEvent(QFocusEvent *event)
     if (!isPassing(event->reason()))
         m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
-}
-
-void PlainButton::focusOutEvent(QFocusEvent *event)
-{
-    if (!isPassing(event->reason()))
-        m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
 }
 
 void PlainButton::nextCheckState()

@@ -133,10 +133,3 @@ void ToggleSwitch::focusInEvent(QFocusEvent *event)
         m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
-
-void ToggleSwitch::focusOutEvent(QFocusEvent *event)
-{
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
-}

@@ -9,6 +9,7 @@
 #include "views/MarkdownEditor.h"
 #include "views/PinPopover.h"
 #include "views/SymbolButton.h"
+#include "views/TrayPanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,6 +68,23 @@ private:
             seen << focusName();
         }
         return seen;
+    }
+
+    // Walks `stops` controls by Tab: each looks different while it has the focus than once the
+    // walk has left it (all but `exempt`, which shows the focus otherwise).
+    void verifyFocusShownAlongTheWalk(qsizetype stops, const QWidget *exempt)
+    {
+        for (qsizetype i = 0; i < stops; ++i) {
+            press(Qt::Key_Tab);
+            QWidget *control = QApplication::focusWidget();
+            QVERIFY(control);
+            const QImage focused = control->grab().toImage();
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            const QImage left = control->grab().toImage();
+            press(Qt::Key_Tab);
+            if (control != exempt)
+                QVERIFY2(focused != left, qPrintable(control->objectName() + u" shows no focus"_s));
+        }
     }
 
 private Q_SLOTS:
@@ -158,25 +176,32 @@ private Q_SLOTS:
 
     void focus_isVisibleOnEveryControl()
     {
-        // Each control as the walk reaches it, and again once the walk has left it.
-        for (qsizetype i = 1; i < kReadingOrder.size(); ++i) {
-            press(Qt::Key_Tab);
-            QWidget *control = QApplication::focusWidget();
-            QVERIFY(control);
-            const QImage focused = control->grab().toImage();
-            press(Qt::Key_Backtab, Qt::ShiftModifier);
-            const QImage left = control->grab().toImage();
-            press(Qt::Key_Tab);
-            if (control == textView())
-                continue; // the text's own caret shows it
-            QVERIFY2(focused != left, qPrintable(control->objectName() + u" shows no focus"_s));
+        // The editor shows it by its caret.
+        verifyFocusShownAlongTheWalk(kReadingOrder.size(), textView());
+    }
+
+    void focus_isVisibleOnEveryControlOfTheTrayPanel()
+    {
+        m_view->hide();
+        TrayPanel panel(*m_model, [] {});
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QList<QWidget *> controls;
+        for (QWidget *control : panel.findChildren<QWidget *>()) {
+            if (control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
+                controls << control;
         }
+        QVERIFY(!controls.isEmpty());
+        controls.first()->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(controls.first()->hasFocus());
+        verifyFocusShownAlongTheWalk(controls.size(), nullptr);
     }
 
     void escape_closesThePopoverAndGivesTheFocusBack()
     {
         SymbolButton *key = m_view->headerBar()->pairingCodeButton();
         key->setFocus(Qt::TabFocusReason);
+        const QImage ringed = key->grab().toImage();
         press(Qt::Key_Space);
         auto *popover = m_view->headerBar()->findChild<PinPopover *>();
         QVERIFY(popover);
@@ -186,6 +211,8 @@ private Q_SLOTS:
         press(Qt::Key_Escape);
         QTRY_VERIFY(!popover->isVisible());
         QTRY_COMPARE(focusName(), u"pairingCodeButton"_s);
+        // Still showing where the keyboard is.
+        QCOMPARE(key->grab().toImage(), ringed);
 
         // And it opens again from there.
         press(Qt::Key_Space);
