@@ -4,6 +4,7 @@
 #include "views/ViewAccessibility.h"
 #include "views/ViewStyle.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -160,6 +161,17 @@ void FourDigitPinInputView::applyCode(const QString &code)
         return;
     m_code = code;
     retargetBoxes();
+    // The boxes are read with what they show.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(this)) {
+            for (int i = entry->childCount() - kDigitCount; i < entry->childCount(); ++i) {
+                if (QAccessibleInterface *box = entry->child(i)) {
+                    QAccessibleEvent changed(box, QAccessible::DescriptionChanged);
+                    QAccessible::updateAccessibility(&changed);
+                }
+            }
+        }
+    }
     Q_EMIT codeChanged(m_code);
 }
 

@@ -81,13 +81,13 @@ def start_x_server(processes, work):
     return f":{number}"
 
 
-def tree(node, depth=0):
+def tree(node):
     """Every node under node, depth first, in the order a reader meets them."""
     yield node
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is not None:
-            yield from tree(child, depth + 1)
+            yield from tree(child)
 
 
 def main():
@@ -239,6 +239,15 @@ def main():
         expected = [f"第 {i} 位数字（共 4 位）" for i in range(1, 5)]
         if boxes != expected:
             fail(f"the code boxes are named {boxes}")
+        # A typed digit is read in its box.
+        field.queryEditableText().insertText(0, "7", 1)
+        first_box = entry.getChildAtIndex(entry.childCount - 4)
+
+        def first_box_reads():
+            first_box.clear_cache()
+            return first_box.description == "7"
+
+        wait_for("the first box to read the typed digit", first_box_reads)
         print("PASS: roles, names, states, descriptions and the toast read as a screen reader reads them")
     finally:
         processes.stop()
