@@ -417,6 +417,14 @@ void FourDigitPinInputView::paintEvent(QPaintEvent *)
             painter.restore();
         }
     }
+
+    // With every box filled no box is active: a ring round the four shows where the focus is.
+    if (m_isFocused && active < 0) {
+        const QRectF all = boxRect(0).united(boxRect(kDigitCount - 1)).adjusted(-3, -3, 3, 3);
+        painter.setPen(QPen(ViewStyle::accent(palette(), 0.6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(all, kBoxRadius + 3, kBoxRadius + 3);
+    }
 }
 
 bool FourDigitPinInputView::eventFilter(QObject *watched, QEvent *event)

@@ -5,6 +5,7 @@
 #include "support/ComposerTestRig.h"
 #include "views/ComposerView.h"
 #include "views/DeviceStatusCapsule.h"
+#include "views/FourDigitPinInputView.h"
 #include "views/HeaderBarView.h"
 #include "views/MarkdownEditor.h"
 #include "views/PinPopover.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTextEdit>
@@ -195,6 +197,22 @@ private Q_SLOTS:
         controls.first()->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(controls.first()->hasFocus());
         verifyFocusShownAlongTheWalk(controls.size(), nullptr);
+    }
+
+    void focus_isVisibleOnAFullCode()
+    {
+        m_view->hide();
+        FourDigitPinInputView entry;
+        entry.setCode(u"1234"_s);
+        entry.resize(entry.sizeHint());
+        entry.show();
+        QVERIFY(QTest::qWaitForWindowActive(&entry));
+        entry.textField()->clearFocus();
+        QTRY_VERIFY(!entry.isFocused());
+        const QImage unfocused = entry.grab().toImage();
+        entry.textField()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(entry.isFocused());
+        QVERIFY(entry.grab().toImage() != unfocused);
     }
 
     void escape_closesThePopoverAndGivesTheFocusBack()
