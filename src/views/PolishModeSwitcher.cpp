@@ -213,7 +213,12 @@ void PolishModeSwitcher::refresh()
         ->setLook(polishing ? L10n::tr("润色中") : L10n::tr("AI 润色"),
                   polishing ? QString() : QStringLiteral("tolvane-polish"), polishing, polishedSelected,
                   polishedInk);
-    m_polished->setEnabled(!polishing && !noOriginal);
+    const bool polishedLive = !polishing && !noOriginal;
+    // Only the keyboard puts the focus here (a click does not): while the rewrite runs it stays in
+    // the switch, on the choice that withdraws it, instead of falling to the next control.
+    if (!polishedLive && m_polished->hasFocus())
+        m_original->setFocus(Qt::TabFocusReason);
+    m_polished->setEnabled(polishedLive);
     // Said in words: a bare "· Moderate · Default" does not tell that the phone chose them.
     m_polished->setToolTip(L10n::trShortcuts("使用端侧大模型润色并切换对比（⌘⇧P）") + QLatin1Char('\n') +
                            m_model.polishing()->polishSettingsSummary());

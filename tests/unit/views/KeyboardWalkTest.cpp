@@ -149,6 +149,12 @@ private Q_SLOTS:
         press(Qt::Key_Left);
         QCOMPARE(focusName(), u"originalSegment"_s);
         QCOMPARE(m_model->draft()->selectedMode(), PolishMode::Original);
+
+        // While a rewrite runs its choice is off: the focus stays in the switch.
+        press(Qt::Key_Right);
+        QCOMPARE(focusName(), u"polishedSegment"_s);
+        ComposerTestAccess::setIsPolishing(*m_model, true);
+        QCOMPARE(focusName(), u"originalSegment"_s);
     }
 
     void tab_inTheEditorMovesOnAndInsertsNothing_data()
