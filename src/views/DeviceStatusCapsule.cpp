@@ -111,6 +111,7 @@ void DeviceStatusCapsule::refresh()
         m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::green(pal, 0.12));
         m_button->setToolTip(QString());
+        m_button->setAccessibleDescription(QString());
         break;
     }
     case State::Found:
@@ -120,6 +121,7 @@ void DeviceStatusCapsule::refresh()
         m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::orange(pal, 0.14));
         m_button->setToolTip(L10n::tr("为防止误传，请手动选择你的 iPhone 并输入 4 位配对码"));
+        m_button->setAccessibleDescription(m_button->toolTip());
         break;
     case State::NothingFound: {
         // A cause on this machine is named on the capsule itself; otherwise the phone is the
@@ -130,9 +132,15 @@ void DeviceStatusCapsule::refresh()
         m_button->setTextStyle(labelFont, ViewStyle::secondary(pal));
         m_button->clearTrailing();
         m_button->setFill(ViewStyle::primary(pal, 0.05));
-        m_button->setToolTip(hint.title.isEmpty()
-                                 ? L10n::tr("请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）")
-                                 : ViewStyle::plainToolTip(hint.explanation));
+        const QString explanation =
+            hint.title.isEmpty() ? L10n::tr("请保持旁边 iPhone 亮屏且「Tolvane」处于前台（点击重新扫描）")
+                                 : hint.explanation;
+        if (hint.title.isEmpty()) {
+            m_button->setToolTip(explanation);
+            m_button->setAccessibleDescription(explanation);
+        } else {
+            ViewStyle::setPlainToolTip(m_button, explanation);
+        }
         break;
     }
     }

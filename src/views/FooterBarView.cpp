@@ -104,6 +104,8 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     m_professionalInterestChip->setCornerRadius(7);
     m_professionalInterestChip->setToolTip(L10n::tr("开启后在个人名片下方展示此随笔"));
     m_professionalInterestChip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // A toggle, read with its state.
+    m_professionalInterestChip->setCheckable(true);
     row->addWidget(m_professionalInterestChip);
 
     row->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -195,6 +197,7 @@ void FooterBarView::updateProfessionalInterestChip()
 {
     const QPalette &pal = palette();
     const bool set = m_model.draft()->isProfessionalInterest();
+    m_professionalInterestChip->setChecked(set);
     const QColor ink = set ? ViewStyle::accent(pal) : ViewStyle::secondary(pal);
     m_professionalInterestChip->setLeadingSymbol(
         set ? QStringLiteral("starred") : QStringLiteral("non-starred"), 11, ink);

@@ -1,8 +1,10 @@
 #include "views/FourDigitPinInputView.h"
 
 #include "services/L10n.h"
+#include "views/ViewAccessibility.h"
 #include "views/ViewStyle.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -53,6 +55,7 @@ qreal mix(qreal a, qreal b, qreal t)
 FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
     : QWidget(parent)
 {
+    ViewAccessibility::install();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
@@ -75,6 +78,8 @@ FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
     m_field->installEventFilter(this);
     setFocusProxy(m_field);
     setAccessibleName(L10n::tr("配对码"));
+    // The field is what has the focus, so a screen reader names the entry by it.
+    m_field->setAccessibleName(L10n::tr("配对码"));
 
     m_blinkTimer = new QTimer(this);
     m_blinkTimer->setInterval(kBlinkIntervalMs);
@@ -156,6 +161,17 @@ void FourDigitPinInputView::applyCode(const QString &code)
         return;
     m_code = code;
     retargetBoxes();
+    // The boxes are read with what they show.
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface *entry = QAccessible::queryAccessibleInterface(this)) {
+            for (int i = entry->childCount() - kDigitCount; i < entry->childCount(); ++i) {
+                if (QAccessibleInterface *box = entry->child(i)) {
+                    QAccessibleEvent changed(box, QAccessible::DescriptionChanged);
+                    QAccessible::updateAccessibility(&changed);
+                }
+            }
+        }
+    }
     Q_EMIT codeChanged(m_code);
 }
 
@@ -306,6 +322,11 @@ void FourDigitPinInputView::retargetBoxes()
     update();
 }
 
+QRect FourDigitPinInputView::boxGeometry(int index) const
+{
+    return boxRect(index).toAlignedRect();
+}
+
 QRectF FourDigitPinInputView::boxRect(int index) const
 {
     const QRectF area = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
@@ -395,6 +416,14 @@ void FourDigitPinInputView::paintEvent(QPaintEvent *)
             painter.drawRoundedRect(caret, 1.5, 1.5);
             painter.restore();
         }
+    }
+
+    // With every box filled no box is active: a ring round the four shows where the focus is.
+    if (m_isFocused && active < 0) {
+        const QRectF all = boxRect(0).united(boxRect(kDigitCount - 1)).adjusted(-3, -3, 3, 3);
+        painter.setPen(QPen(ViewStyle::accent(palette(), 0.6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(all, kBoxRadius + 3, kBoxRadius + 3);
     }
 }
 

@@ -50,6 +50,8 @@ public:
     QString digitAt(int index) const;
     // The border colour box index settles on for the current state.
     QColor borderColor(int index) const;
+    // Where box index lies, in this widget's coordinates.
+    QRect boxGeometry(int index) const;
 
     QLineEdit *textField() const { return m_field; }
 

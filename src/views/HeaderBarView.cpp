@@ -71,6 +71,8 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     row->addWidget(m_keyButton);
 
     m_pinButton = makeTool(QStringLiteral("pinButton"), this);
+    // A toggle, read with its state.
+    m_pinButton->setCheckable(true);
     row->addWidget(m_pinButton);
 
     m_clearButton = makeTool(QStringLiteral("clearButton"), this);
@@ -178,6 +180,7 @@ void HeaderBarView::updatePinButton()
 {
     const QPalette &pal = palette();
     const bool pinned = m_model.preferences()->isPinnedOnTop();
+    m_pinButton->setChecked(pinned);
     m_pinButton->setSymbol(pinned ? QStringLiteral("tolvane-pinned") : QStringLiteral("view-pin"), 12,
                            pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
     m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);

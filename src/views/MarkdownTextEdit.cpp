@@ -41,7 +41,7 @@ constexpr int kCaretWidth = 2;
 
 // Every character the markdown ends a line at becomes a line feed, so each pasted line is a line
 // of the text, as it will be after a restart.
-QString normalizedLineBreaks(QString text)
+QString normalizedPastedText(QString text)
 {
     text.replace(u"\r\n"_s, u"\n"_s);
     std::replace_if(
@@ -51,6 +51,9 @@ QString normalizedLineBreaks(QString text)
                    c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
         },
         QChar(u'\n'));
+    // A pasted tab keeps the words it separated apart, as one space: it costs one character of the
+    // moment, as the tab did, and reads the same on every phone.
+    text.replace(u'\t', u' ');
     return text;
 }
 
@@ -147,6 +150,8 @@ MarkdownTextEdit::MarkdownTextEdit(QWidget *parent)
     setUndoRedoEnabled(true);
     // No background of its own: the window's surface shows through.
     viewport()->setAutoFillBackground(false);
+    // Tab walks the window's controls; a moment has no use for tab characters.
+    setTabChangesFocus(true);
 
     QTextDocument *doc = document();
     QTextOption option = doc->defaultTextOption();
@@ -266,6 +271,8 @@ void MarkdownTextEdit::setPlaceholderString(const QString &placeholder)
     if (m_placeholderString == placeholder)
         return;
     m_placeholderString = placeholder;
+    // The hint is what a screen reader names the editor by; it is gone from sight once typing starts.
+    setAccessibleName(placeholder);
     viewport()->update();
 }
 
@@ -332,6 +339,11 @@ bool MarkdownTextEdit::event(QEvent *event)
 
 void MarkdownTextEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Not even with Ctrl or Alt held, which the focus walk leaves to the widget.
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->ignore();
+        return;
+    }
     if (const std::optional<MarkdownFormatAction> action = shortcutFor(event)) {
         // Consumed even when nothing is done, so a composition never sees half a shortcut.
         event->accept();
@@ -605,7 +617,7 @@ void MarkdownTextEdit::insertFromMimeData(const QMimeData *source)
     cursor.beginEditBlock();
     const int firstLine = cursor.blockNumber();
     const QTextCharFormat typing = currentCharFormat();
-    cursor.insertText(normalizedLineBreaks(source->text()), typing);
+    cursor.insertText(normalizedPastedText(source->text()), typing);
     // The lines after the first take the style of the line they went into, unless they bring a
     // prefix of their own: that one is read.
     const int lastLine = cursor.blockNumber();

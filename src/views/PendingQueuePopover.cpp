@@ -175,7 +175,7 @@ void PendingQueuePopover::rebuildRows()
             error->setMaximumLines(1);
             error->setTextColor(ViewStyle::red(pal));
             error->setText(*item.lastError);
-            error->setToolTip(ViewStyle::plainToolTip(*item.lastError));
+            ViewStyle::setPlainToolTip(error, *item.lastError);
             facts->addWidget(error, 1);
         } else {
             facts->addStretch(1);

@@ -150,7 +150,7 @@ void PhotoAttachmentView::setPhoto(const QImage &image, const std::optional<Draf
     m_metadata = metadata;
     static_cast<ThumbnailButton *>(m_thumbnail)->setImage(image);
     m_title->setFullText(title(metadata));
-    m_title->setToolTip(ViewStyle::plainToolTip(title(metadata)));
+    ViewStyle::setPlainToolTip(m_title, title(metadata));
     rebuildFacts();
 }
 

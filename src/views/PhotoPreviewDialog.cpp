@@ -125,7 +125,7 @@ void PhotoPreviewDialog::setPhoto(const QImage &image, const std::optional<Draft
                               ? *metadata->originalFileName
                               : L10n::tr("配图预览");
     m_title->setFullText(title);
-    m_title->setToolTip(ViewStyle::plainToolTip(title));
+    ViewStyle::setPlainToolTip(m_title, title);
     setWindowTitle(title);
 
     QString caption;

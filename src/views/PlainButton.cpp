@@ -2,6 +2,18 @@
 
 #include <QFocusEvent>
 
+namespace {
+
+// Focus that comes back from a popup or another window is the focus it left: the ring stays as it
+// was, so Escape out of a popover still shows where the keyboard is. (Whatever happened to the
+// focus meanwhile, inside the popup, does not count.)
+bool isPassing(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
 void PlainButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -18,12 +30,13 @@ void PlainButton::leaveEvent(QEvent *event)
 
 void PlainButton::focusInEvent(QFocusEvent *event)
 {
-    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (!isPassing(event->reason()))
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
 }
 
-void PlainButton::focusOutEvent(QFocusEvent *event)
+void PlainButton::nextCheckState()
 {
-    m_keyboardFocus = false;
-    QAbstractButton::focusOutEvent(event);
+    // A checkable one shows a state the view model holds: a click asks for the change, and the
+    // view sets what the model then has.
 }

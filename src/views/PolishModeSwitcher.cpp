@@ -2,14 +2,15 @@
 
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/PlainButton.h"
 #include "views/ProgressSpinner.h"
 #include "views/SymbolButton.h"
 #include "views/SymbolIcons.h"
+#include "views/ViewAccessibility.h"
 #include "views/ViewStyle.h"
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
@@ -22,15 +23,19 @@ constexpr qreal kSegmentRadius = 6;
 constexpr qreal kTileRadius = 8;
 constexpr int kIconSpacing = 4;
 
-class Segment : public QAbstractButton
+class Segment : public PlainButton
 {
 public:
     explicit Segment(QWidget *parent)
-        : QAbstractButton(parent)
+        : PlainButton(parent)
         , m_spinner(new ProgressSpinner(this))
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // One of two choices, the chosen one checked: read so by screen readers. The check
+        // follows the view model (PlainButton leaves it alone on a click).
+        setCheckable(true);
+        setAutoExclusive(true);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
@@ -39,6 +44,7 @@ public:
         m_label = label;
         m_symbol = symbol;
         m_selected = selected;
+        setChecked(selected);
         m_ink = ink;
         m_spinner->setSpinning(spinning);
         setFont(ViewStyle::font(parentWidget()->font(), 12, selected ? QFont::DemiBold : QFont::Normal));
@@ -83,12 +89,12 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(ViewStyle::controlBackground(pal));
             painter.drawRoundedRect(frame, kSegmentRadius, kSegmentRadius);
-        } else if (isEnabled() && (isDown() || underMouse())) {
+        } else if (isEnabled() && (isDown() || isHovered())) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(ViewStyle::primary(pal, isDown() ? 0.08 : 0.04));
             painter.drawRoundedRect(frame, kSegmentRadius, kSegmentRadius);
         }
-        if (hasFocus() && m_keyboardFocus) {
+        if (hasKeyboardFocus()) {
             painter.setPen(QPen(ViewStyle::accent(pal), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), kSegmentRadius - 1, kSegmentRadius - 1);
@@ -113,24 +119,6 @@ protected:
                          m_label);
     }
 
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-
-    void enterEvent(QEnterEvent *event) override
-    {
-        update();
-        QAbstractButton::enterEvent(event);
-    }
-
-    void leaveEvent(QEvent *event) override
-    {
-        update();
-        QAbstractButton::leaveEvent(event);
-    }
-
 private:
     bool hasIcon() const { return !m_symbol.isEmpty() || m_spinner->isSpinning(); }
     static int iconSide() { return SymbolButton::symbolPixels(11); }
@@ -138,7 +126,6 @@ private:
     QString m_label;
     QString m_symbol;
     bool m_selected = false;
-    bool m_keyboardFocus = false;
     QColor m_ink;
     ProgressSpinner *m_spinner = nullptr;
     QImage m_shadow;
@@ -156,6 +143,8 @@ PolishModeSwitcher::PolishModeSwitcher(ComposerViewModel &model, QWidget *parent
     : QWidget(parent)
     , m_model(model)
 {
+    ViewAccessibility::install();
+    setAccessibleName(L10n::tr("显示的版本"));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 2, 2, 2);
@@ -224,7 +213,12 @@ void PolishModeSwitcher::refresh()
         ->setLook(polishing ? L10n::tr("润色中") : L10n::tr("AI 润色"),
                   polishing ? QString() : QStringLiteral("tolvane-polish"), polishing, polishedSelected,
                   polishedInk);
-    m_polished->setEnabled(!polishing && !noOriginal);
+    const bool polishedLive = !polishing && !noOriginal;
+    // Only the keyboard puts the focus here (a click does not): while the rewrite runs it stays in
+    // the switch, on the choice that withdraws it, instead of falling to the next control.
+    if (!polishedLive && m_polished->hasFocus())
+        m_original->setFocus(Qt::TabFocusReason);
+    m_polished->setEnabled(polishedLive);
     // Said in words: a bare "· Moderate · Default" does not tell that the phone chose them.
     m_polished->setToolTip(L10n::trShortcuts("使用端侧大模型润色并切换对比（⌘⇧P）") + QLatin1Char('\n') +
                            m_model.polishing()->polishSettingsSummary());

@@ -1,7 +1,9 @@
 #include "views/ToastBanner.h"
 
+#include "views/ViewAccessibility.h"
 #include "views/ViewStyle.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
@@ -24,6 +26,7 @@ ToastBanner::ToastBanner(QWidget *host)
     : QWidget(host)
     , m_host(host)
 {
+    ViewAccessibility::install();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     setFont(ViewStyle::font(font(), 12, QFont::Medium));
@@ -51,6 +54,11 @@ void ToastBanner::setMessage(const std::optional<QString> &message)
         const bool entering = !m_presented;
         m_presented = true;
         reposition();
+        // Leaving but still on screen, it does not show again: a screen reader is told all the same.
+        if (entering && isVisible()) {
+            QAccessibleEvent shown(this, QAccessible::ObjectShow);
+            QAccessible::updateAccessibility(&shown);
+        }
         show();
         raise();
         if (entering) {

@@ -22,7 +22,6 @@ protected:
     void checkStateSet() override;
     void nextCheckState() override;
     void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void animateKnob();

@@ -324,7 +324,7 @@ void TrayPanel::refresh()
     const int room = width() - 2 * kPadding - kDotSide - kRowSpacing;
     const QString shown = m_phoneLine->fontMetrics().elidedText(phone, Qt::ElideRight, room);
     m_phoneLine->setText(shown);
-    m_phoneLine->setToolTip(shown == phone ? QString() : ViewStyle::plainToolTip(phone));
+    ViewStyle::setPlainToolTip(m_phoneLine, shown == phone ? QString() : phone);
 
     const QString queue = queueStatusText();
     m_queueLine->setText(queue);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +224,12 @@ QImage roundedRectShadow(const QSizeF &shapeSize, qreal cornerRadius, qreal blur
 QString plainToolTip(const QString &text)
 {
     return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+void setPlainToolTip(QWidget *widget, const QString &text)
+{
+    widget->setToolTip(text.isEmpty() ? QString() : plainToolTip(text));
+    widget->setAccessibleDescription(text);
 }
 
 } // namespace ViewStyle

@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+class QWidget;
+
 class QFont;
 
 // The composer's semantic colours, curves and shadows, derived from the widget's palette so light
@@ -47,5 +49,8 @@ QImage roundedRectShadow(const QSizeF &shapeSize, qreal cornerRadius, qreal blur
 
 // Tooltips are rich text when they look like markup; this keeps an outside text literal.
 QString plainToolTip(const QString &text);
+// Sets such a tooltip, and the same text as the widget's accessible description: a screen reader
+// would otherwise read the tooltip's markup. An empty text clears both.
+void setPlainToolTip(QWidget *widget, const QString &text);
 
 } // namespace ViewStyle

@@ -1100,6 +1100,14 @@
         <source>帮助</source>
         <translation>Help</translation>
     </message>
+    <message>
+        <source>显示的版本</source>
+        <translation>Version shown</translation>
+    </message>
+    <message>
+        <source>第 %@ 位数字（共 %@ 位）</source>
+        <translation>Digit %@ of %@</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

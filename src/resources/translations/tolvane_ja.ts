@@ -1091,6 +1091,14 @@
         <source>帮助</source>
         <translation>ヘルプ</translation>
     </message>
+    <message>
+        <source>显示的版本</source>
+        <translation>表示するバージョン</translation>
+    </message>
+    <message>
+        <source>第 %@ 位数字（共 %@ 位）</source>
+        <translation>%@ 桁目（全 %@ 桁）</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

@@ -1091,6 +1091,14 @@
         <source>帮助</source>
         <translation>도움말</translation>
     </message>
+    <message>
+        <source>显示的版本</source>
+        <translation>표시할 버전</translation>
+    </message>
+    <message>
+        <source>第 %@ 位数字（共 %@ 位）</source>
+        <translation>%@번째 숫자(전체 %@자리)</translation>
+    </message>
 </context>
 <context>
     <name>Tolvane</name>

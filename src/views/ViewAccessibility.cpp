@@ -1,0 +1,172 @@
+#include "views/ViewAccessibility.h"
+
+#include "services/L10n.h"
+#include "views/FourDigitPinInputView.h"
+#include "views/PolishModeSwitcher.h"
+#include "views/ToastBanner.h"
+
+#include <QAccessibleWidget>
+#include <QPointer>
+
+#include <array>
+
+namespace {
+
+class CodeBoxAccessible;
+
+// The code entry: its hidden field (which holds the focus and the typing) and then one element
+// per box, which only the painting knew of.
+class CodeEntryAccessible : public QAccessibleWidget
+{
+public:
+    explicit CodeEntryAccessible(FourDigitPinInputView *view);
+    ~CodeEntryAccessible() override;
+
+    FourDigitPinInputView *view() const { return static_cast<FourDigitPinInputView *>(widget()); }
+
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+
+private:
+    QAccessibleInterface *box(int index) const;
+
+    mutable std::array<QAccessible::Id, FourDigitPinInputView::kDigitCount> m_boxIds{};
+};
+
+class CodeBoxAccessible : public QAccessibleInterface
+{
+public:
+    CodeBoxAccessible(FourDigitPinInputView *view, int index)
+        : m_view(view)
+        , m_index(index)
+    {}
+
+    bool isValid() const override { return !m_view.isNull(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation) const override
+    {
+        return {};
+    }
+    QAccessibleInterface *focusChild() const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!m_view)
+            return {};
+        switch (t) {
+        case QAccessible::Name:
+            return L10n::format("第 %@ 位数字（共 %@ 位）",
+                                {m_index + 1, FourDigitPinInputView::kDigitCount});
+        case QAccessible::Description:
+        case QAccessible::Value:
+            return m_view->digitAt(m_index);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (!m_view)
+            return {};
+        const QRect box = m_view->boxGeometry(m_index);
+        return QRect(m_view->mapToGlobal(box.topLeft()), box.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        if (!m_view || !m_view->isVisible())
+            state.invisible = true;
+        if (m_view && !m_view->isEnabled())
+            state.disabled = true;
+        return state;
+    }
+
+private:
+    QPointer<FourDigitPinInputView> m_view;
+    int m_index = 0;
+};
+
+CodeEntryAccessible::CodeEntryAccessible(FourDigitPinInputView *view)
+    : QAccessibleWidget(view, QAccessible::Grouping)
+{}
+
+CodeEntryAccessible::~CodeEntryAccessible()
+{
+    for (const QAccessible::Id id : m_boxIds) {
+        if (id != 0)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+}
+
+QAccessibleInterface *CodeEntryAccessible::box(int index) const
+{
+    QAccessible::Id &id = m_boxIds.at(size_t(index));
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(new CodeBoxAccessible(view(), index));
+    return QAccessible::accessibleInterface(id);
+}
+
+int CodeEntryAccessible::childCount() const
+{
+    return QAccessibleWidget::childCount() + FourDigitPinInputView::kDigitCount;
+}
+
+QAccessibleInterface *CodeEntryAccessible::child(int index) const
+{
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets)
+        return QAccessibleWidget::child(index);
+    if (index - widgets < FourDigitPinInputView::kDigitCount)
+        return box(index - widgets);
+    return nullptr;
+}
+
+int CodeEntryAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    const int widgets = QAccessibleWidget::childCount();
+    for (int i = 0; i < FourDigitPinInputView::kDigitCount; ++i) {
+        if (m_boxIds.at(size_t(i)) != 0 && QAccessible::accessibleInterface(m_boxIds.at(size_t(i))) == child)
+            return widgets + i;
+    }
+    return QAccessibleWidget::indexOfChild(child);
+}
+
+QAccessibleInterface *makeInterface(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PolishModeSwitcher")) {
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
+    }
+    // A notification is read out as it shows, and the bridge says when it shows.
+    if (className == QLatin1String("ToastBanner"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    if (className == QLatin1String("FourDigitPinInputView"))
+        return new CodeEntryAccessible(static_cast<FourDigitPinInputView *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+namespace ViewAccessibility {
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace ViewAccessibility

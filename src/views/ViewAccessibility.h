@@ -1,0 +1,12 @@
+#pragma once
+
+// What screen readers read of the hand-painted controls, through Qt's accessibility bridge
+// (AT-SPI on Linux): the polish mode switch is a named group of two choices, the toast is a
+// notification that is announced as it appears, and the code entry's four boxes are elements of
+// their own, named in order.
+namespace ViewAccessibility {
+
+// Installs the interfaces; the widgets concerned call it as they are made. Idempotent.
+void install();
+
+} // namespace ViewAccessibility
