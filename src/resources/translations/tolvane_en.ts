@@ -960,9 +960,6 @@
         <source>%@（服务器未列出）</source>
         <translation>%@ (not listed by the server)</translation>
     </message>
-</context>
-<context>
-    <name>Tolvane</name>
     <message>
         <source>加粗 (Ctrl+B)</source>
         <translation>Bold (Ctrl+B)</translation>

@@ -951,9 +951,6 @@
         <source>%@（服务器未列出）</source>
         <translation>%@（サーバーの一覧にありません）</translation>
     </message>
-</context>
-<context>
-    <name>Tolvane</name>
     <message>
         <source>加粗 (Ctrl+B)</source>
         <translation>太字 (Ctrl+B)</translation>

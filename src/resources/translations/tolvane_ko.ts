@@ -951,9 +951,6 @@
         <source>%@（服务器未列出）</source>
         <translation>%@(서버 목록에 없음)</translation>
     </message>
-</context>
-<context>
-    <name>Tolvane</name>
     <message>
         <source>加粗 (Ctrl+B)</source>
         <translation>굵게 (Ctrl+B)</translation>
