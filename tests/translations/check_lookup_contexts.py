@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a text is marked for the string tables under a context it is not looked up in.
 
-Every text is looked up through L10n (context "L10n"), so a QT_TRANSLATE_NOOP /
+Every text of ours is looked up through L10n (context "L10n"), so a QT_TRANSLATE_NOOP /
 QT_TRANSLATE_N_NOOP marking under another context, a QT_TR_NOOP marking (filed under its class),
 a QCoreApplication::translate or tr() call outside L10n, and a string table context other than
 "L10n" all leave a text in Chinese whatever the user's language.
@@ -15,6 +15,8 @@ import sys
 import xml.etree.ElementTree as ET
 
 CONTEXT = "L10n"
+# Qt's own texts, looked up by Qt under its class names, where its string tables lack one.
+QT_CONTEXTS = {"QCommandLineParser", "QGuiApplication"}
 SUFFIXES = (".cpp", ".h")
 # The one place that looks texts up under the context.
 LOOKUP_HOME = os.path.join("services", "L10n.cpp")
@@ -45,7 +47,7 @@ def source_faults(root):
             for number, line in enumerate(text.split("\n"), 1):
                 where = f"{relative}:{number}"
                 for match in MARKED.finditer(line):
-                    if match.group(1) != CONTEXT:
+                    if match.group(1) != CONTEXT and match.group(1) not in QT_CONTEXTS:
                         faults.append(f"{where}: marked under context {match.group(1)!r}, "
                                       f"looked up under {CONTEXT!r}")
                 if CONTEXTLESS.search(line):
@@ -66,7 +68,7 @@ def table_faults(paths):
     for path in paths:
         for context in ET.parse(path).getroot().iter("context"):
             name = context.findtext("name", "")
-            if name != CONTEXT:
+            if name != CONTEXT and name not in QT_CONTEXTS:
                 faults.append(f"{os.path.basename(path)}: context {name!r} is never looked up")
     return faults
 

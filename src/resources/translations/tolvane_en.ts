@@ -980,5 +980,59 @@
         <source>引用 (Ctrl+Shift+&apos;)</source>
         <translation>Quote (Ctrl+Shift+&apos;)</translation>
     </message>
+    <message>
+        <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
+        <translation>⚠️ The system keyring is not available; pairing codes are kept in memory for this run only: </translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Displays help on commandline options.</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Displays help including Qt specific options.</translation>
+    </message>
+</context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QPA plugin. See QGuiApplication documentation for available options for each plugin.</source>
+        <translation>QPA plugin. See QGuiApplication documentation for available options for each plugin.</translation>
+    </message>
+    <message>
+        <source>Path to the platform plugins.</source>
+        <translation>Path to the platform plugins.</translation>
+    </message>
+    <message>
+        <source>Platform theme.</source>
+        <translation>Platform theme.</translation>
+    </message>
+    <message>
+        <source>Additional plugins to load, can be specified multiple times.</source>
+        <translation>Additional plugins to load, can be specified multiple times.</translation>
+    </message>
+    <message>
+        <source>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</source>
+        <translation>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</translation>
+    </message>
+    <message>
+        <source>Default window icon.</source>
+        <translation>Default window icon.</translation>
+    </message>
+    <message>
+        <source>Title of the first window.</source>
+        <translation>Title of the first window.</translation>
+    </message>
+    <message>
+        <source>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</source>
+        <translation>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</translation>
+    </message>
+    <message>
+        <source>Restores the application from an earlier session.</source>
+        <translation>Restores the application from an earlier session.</translation>
+    </message>
 </context>
 </TS>

@@ -971,5 +971,59 @@
         <source>引用 (Ctrl+Shift+&apos;)</source>
         <translation>引用 (Ctrl+Shift+&apos;)</translation>
     </message>
+    <message>
+        <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
+        <translation>⚠️ システムのキーリングが使えないため、ペアリングコードはこの実行中のメモリにのみ保存されます：</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>コマンドラインオプションのヘルプを表示する。</translation>
+    </message>
+    <message>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Qt 固有のオプションを含むヘルプを表示する。</translation>
+    </message>
+</context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QPA plugin. See QGuiApplication documentation for available options for each plugin.</source>
+        <translation>QPA プラグイン。各プラグインで使えるオプションは QGuiApplication のドキュメントを参照してください。</translation>
+    </message>
+    <message>
+        <source>Path to the platform plugins.</source>
+        <translation>プラットフォームプラグインのパス。</translation>
+    </message>
+    <message>
+        <source>Platform theme.</source>
+        <translation>プラットフォームテーマ。</translation>
+    </message>
+    <message>
+        <source>Additional plugins to load, can be specified multiple times.</source>
+        <translation>追加で読み込むプラグイン。複数回指定できます。</translation>
+    </message>
+    <message>
+        <source>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</source>
+        <translation>メインウィンドウのジオメトリ。100x100+50+50 のような X11 の書式で指定します。</translation>
+    </message>
+    <message>
+        <source>Default window icon.</source>
+        <translation>既定のウィンドウアイコン。</translation>
+    </message>
+    <message>
+        <source>Title of the first window.</source>
+        <translation>最初のウィンドウのタイトル。</translation>
+    </message>
+    <message>
+        <source>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</source>
+        <translation>アプリケーションのレイアウト方向を Qt::RightToLeft にする（デバッグ用）。</translation>
+    </message>
+    <message>
+        <source>Restores the application from an earlier session.</source>
+        <translation>以前のセッションからアプリケーションを復元する。</translation>
+    </message>
 </context>
 </TS>
