@@ -984,6 +984,30 @@
         <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
         <translation>⚠️ The system keyring is not available; pairing codes are kept in memory for this run only: </translation>
     </message>
+    <message>
+        <source>⚠️ 待发队列保存失败：</source>
+        <translation>⚠️ The pending queue could not be saved: </translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录保存失败：</source>
+        <translation>⚠️ The sent history could not be saved: </translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿保存失败：</source>
+        <translation>⚠️ The draft could not be saved: </translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），也未能另存：%@</source>
+        <translation>⚠️ Could not read %@ (%@), nor set it aside: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），已另存为 %@</source>
+        <translation>⚠️ Could not read %@ (%@); it was set aside as %@</translation>
+    </message>
+    <message>
+        <source>🔒 数据文件权限过宽，已改为仅本人可读写：%@</source>
+        <translation>🔒 Data files were readable by others; they are now private to you: %@</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

@@ -975,6 +975,30 @@
         <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
         <translation>⚠️ システムのキーリングが使えないため、ペアリングコードはこの実行中のメモリにのみ保存されます：</translation>
     </message>
+    <message>
+        <source>⚠️ 待发队列保存失败：</source>
+        <translation>⚠️ 送信待ちキューを保存できませんでした：</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录保存失败：</source>
+        <translation>⚠️ 送信履歴を保存できませんでした：</translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿保存失败：</source>
+        <translation>⚠️ 下書きを保存できませんでした：</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），也未能另存：%@</source>
+        <translation>⚠️ %@ を読み込めず（%@）、退避もできませんでした：%@</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），已另存为 %@</source>
+        <translation>⚠️ %@ を読み込めませんでした（%@）。%@ として退避しました</translation>
+    </message>
+    <message>
+        <source>🔒 数据文件权限过宽，已改为仅本人可读写：%@</source>
+        <translation>🔒 データファイルの権限が広すぎたため、本人のみ読み書きできるように変更しました：%@</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

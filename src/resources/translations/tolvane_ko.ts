@@ -975,6 +975,30 @@
         <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
         <translation>⚠️ 시스템 키링을 사용할 수 없어 페어링 코드는 이번 실행 동안 메모리에만 보관됩니다: </translation>
     </message>
+    <message>
+        <source>⚠️ 待发队列保存失败：</source>
+        <translation>⚠️ 전송 대기열을 저장하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录保存失败：</source>
+        <translation>⚠️ 전송 기록을 저장하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿保存失败：</source>
+        <translation>⚠️ 초안을 저장하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），也未能另存：%@</source>
+        <translation>⚠️ %@을(를) 읽을 수 없고(%@) 따로 보관하지도 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），已另存为 %@</source>
+        <translation>⚠️ %@을(를) 읽을 수 없어(%@) %@(으)로 따로 보관했습니다</translation>
+    </message>
+    <message>
+        <source>🔒 数据文件权限过宽，已改为仅本人可读写：%@</source>
+        <translation>🔒 데이터 파일 권한이 너무 넓어 본인만 읽고 쓸 수 있도록 변경했습니다: %@</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>
