@@ -62,29 +62,51 @@ void settle(QWidget *widget)
     QCoreApplication::processEvents();
 }
 
-// Every popover, dialog and menu below the view, each opened on its own.
+void open(QWidget *widget, QWidget &view)
+{
+    if (auto *popover = qobject_cast<PopoverPanel *>(widget))
+        popover->setPresented(true);
+    else if (auto *menu = qobject_cast<QMenu *>(widget))
+        menu->popup(view.mapToGlobal(QPoint(20, 20)));
+    else
+        widget->show();
+}
+
+void close(QWidget *widget)
+{
+    if (auto *popover = qobject_cast<PopoverPanel *>(widget))
+        popover->setPresented(false);
+    else
+        widget->hide();
+}
+
+bool opensOnItsOwn(const QWidget *widget)
+{
+    // Qt's own file chooser is Qt's to lay out.
+    if (qobject_cast<const QFileDialog *>(widget))
+        return false;
+    return qobject_cast<const PopoverPanel *>(widget) || qobject_cast<const QDialog *>(widget) ||
+           qobject_cast<const QMenu *>(widget);
+}
+
+// Every popover, dialog and menu below the view, and every other one made meanwhile (a dialog of
+// the application's own), each opened on its own.
 void visitOpenables(QWidget &view, const QString &scene, const InterfaceTour::Visit &visit)
 {
-    for (PopoverPanel *popover : view.findChildren<PopoverPanel *>()) {
-        popover->setPresented(true);
-        settle(popover);
-        visit(popover, scene + u" / "_s + popover->objectName());
-        popover->setPresented(false);
+    QList<QWidget *> openables;
+    for (QWidget *widget : view.findChildren<QWidget *>()) {
+        if (opensOnItsOwn(widget))
+            openables << widget;
     }
-    for (QDialog *dialog : view.findChildren<QDialog *>()) {
-        // Qt's own file chooser is Qt's to lay out.
-        if (qobject_cast<QFileDialog *>(dialog))
-            continue;
-        dialog->show();
-        settle(dialog);
-        visit(dialog, scene + u" / "_s + dialog->objectName());
-        dialog->hide();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (opensOnItsOwn(widget) && !widget->isVisible() && !openables.contains(widget))
+            openables << widget;
     }
-    for (QMenu *menu : view.findChildren<QMenu *>()) {
-        menu->popup(view.mapToGlobal(QPoint(20, 20)));
-        settle(menu);
-        visit(menu, scene + u" / "_s + menu->objectName());
-        menu->hide();
+    for (QWidget *widget : std::as_const(openables)) {
+        open(widget, view);
+        settle(widget);
+        visit(widget, scene + u" / "_s + widget->objectName());
+        close(widget);
     }
 }
 
