@@ -35,6 +35,26 @@ constexpr int kBackgroundLockWaitMs = 300;
 // The splash title as the last start drew it, in the cache folder.
 constexpr QLatin1StringView kKeptTitleFile{"splash-title.argb"};
 
+// Qt's Japanese table lacks the texts of its help options (--help-all lists Qt's own); ours carries them,
+// under the context Qt looks them up in (the last installed translator is asked first, so Qt's own wins where
+// it has them).
+[[maybe_unused]] constexpr const char *kQtHelpTexts[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help on commandline options."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Displays help including Qt specific options."),
+    QT_TRANSLATE_NOOP("QGuiApplication",
+                      "QPA plugin. See QGuiApplication documentation for available options for each plugin."),
+    QT_TRANSLATE_NOOP("QGuiApplication", "Path to the platform plugins."),
+    QT_TRANSLATE_NOOP("QGuiApplication", "Platform theme."),
+    QT_TRANSLATE_NOOP("QGuiApplication", "Additional plugins to load, can be specified multiple times."),
+    QT_TRANSLATE_NOOP("QGuiApplication",
+                      "Window geometry for the main window, using the X11-syntax, like 100x100+50+50."),
+    QT_TRANSLATE_NOOP("QGuiApplication", "Default window icon."),
+    QT_TRANSLATE_NOOP("QGuiApplication", "Title of the first window."),
+    QT_TRANSLATE_NOOP("QGuiApplication",
+                      "Sets the application's layout direction to Qt::RightToLeft (debugging helper)."),
+    QT_TRANSLATE_NOOP("QGuiApplication", "Restores the application from an earlier session."),
+};
+
 // The interface follows the system's language: Chinese, English, Japanese or Korean, English for
 // every other language, and the Chinese source texts (the keys and the fallback) for the C locale.
 void installTranslators(QCoreApplication &app)

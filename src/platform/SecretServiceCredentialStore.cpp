@@ -3,6 +3,7 @@
 #include "platform/RuntimeLibrary.h"
 #include "platform/SessionBus.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <libsecret/secret.h>
@@ -419,8 +420,9 @@ void SecretServiceCredentialStore::fallBack(const QString &reason)
         return;
     m_connection = Connection::Unavailable;
     m_unavailableReason = reason;
+    // Looked up under the texts' context (L10n's, a layer above), in the user's language.
     QTextStream(stdout)
-        << QStringLiteral(
-               "⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：")
+        << QCoreApplication::translate(
+               "L10n", "⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：")
         << reason << Qt::endl;
 }

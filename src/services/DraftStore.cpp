@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/MainThreadHandOff.h"
 #include "services/ConsoleLog.h"
+#include "services/L10n.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,7 +119,7 @@ StoreSaveResult DraftStore::save(const MomentDraft &draft, const std::optional<Q
         return {};
     }
     const auto fail = [](const QString &error) {
-        ConsoleLog::line(QStringLiteral("⚠️ 草稿保存失败：") + error);
+        ConsoleLog::line(L10n::tr("⚠️ 草稿保存失败：") + error);
         return StoreSaveResult(std::unexpected(error));
     };
     QString error;

@@ -26,7 +26,7 @@ const QLatin1StringView kPhotoKey("jpegBase64");
 
 StoreSaveResult logSaveFailure(const QString &description)
 {
-    ConsoleLog::line(QStringLiteral("⚠️ 待发队列保存失败：") + description);
+    ConsoleLog::line(L10n::tr("⚠️ 待发队列保存失败：") + description);
     return std::unexpected(description);
 }
 

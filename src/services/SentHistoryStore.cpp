@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
 #include "services/ConsoleLog.h"
+#include "services/L10n.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +14,7 @@ const QString kFileName = QStringLiteral("sent_history.json");
 
 StoreSaveResult logSaveFailure(const QString &description)
 {
-    ConsoleLog::line(QStringLiteral("⚠️ 发送记录保存失败：") + description);
+    ConsoleLog::line(L10n::tr("⚠️ 发送记录保存失败：") + description);
     return std::unexpected(description);
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "services/ConsoleLog.h"
+#include "services/L10n.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,12 +14,11 @@ bool keepUnreadable(const QString &path, const QString &why, StoreLoadReport *re
     const QString name = QFileInfo(path).fileName();
     const auto kept = AtomicFile::keepAside(path);
     if (!kept) {
-        ConsoleLog::line(QStringLiteral("⚠️ 无法读取 %1（%2），也未能另存：%3")
-                             .arg(name, why, kept.error()));
+        ConsoleLog::line(
+            L10n::format("⚠️ 无法读取 %@（%@），也未能另存：%@", {name, why, kept.error()}));
         return false;
     }
-    ConsoleLog::line(
-        QStringLiteral("⚠️ 无法读取 %1（%2），已另存为 %3").arg(name, why, *kept));
+    ConsoleLog::line(L10n::format("⚠️ 无法读取 %@（%@），已另存为 %@", {name, why, *kept}));
     if (report)
         report->keptAs = *kept;
     return true;
@@ -40,8 +40,8 @@ void tightenPrivateFiles(const QStringList &otherFiles)
             changed.append(path);
     }
     if (!changed.isEmpty())
-        ConsoleLog::line(QStringLiteral("🔒 数据文件权限过宽，已改为仅本人可读写：%1")
-                             .arg(changed.join(QStringLiteral(", "))));
+        ConsoleLog::line(
+            L10n::format("🔒 数据文件权限过宽，已改为仅本人可读写：%@", {changed.join(QStringLiteral(", "))}));
 }
 
 } // namespace StoreFiles

@@ -196,14 +196,15 @@ QCoro::Task<> Polishing::syncPolishConfigFromPhone()
 
 QString Polishing::polishConfigDescription() const
 {
-    const QString code = L10n::currentSystemLanguageCode();
+    // Names shown beside the interface's texts, in its language ("" for the C locale's Chinese).
+    const QString code = L10n::currentInterfaceLanguage();
     return PolishVocabulary::info(m_syncedPolishConfig.level, code).name + QStringLiteral(" · ") +
            PolishVocabulary::info(m_syncedPolishConfig.style, code).name;
 }
 
 QString Polishing::polishSettingsSummary() const
 {
-    const QString code = L10n::currentSystemLanguageCode();
+    const QString code = L10n::currentInterfaceLanguage();
     return L10n::format("风格来自你的手机：%@；润色程度：%@",
                         {PolishVocabulary::info(m_syncedPolishConfig.style, code).name,
                          PolishVocabulary::info(m_syncedPolishConfig.level, code).name});

@@ -8,6 +8,7 @@
 #include "viewmodels/DiscoveryHint.h"
 #include "views/AddressEntryPopover.h"
 #include "views/ChipButton.h"
+#include "views/CommandHint.h"
 #include "views/OnScreenWatch.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
@@ -19,7 +20,10 @@
 #include <QMenu>
 #include <QStyleOptionMenuItem>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace {
 
@@ -230,22 +234,33 @@ QString DeviceStatusCapsule::hintText() const
 
 void DeviceStatusCapsule::addDiscoveryHint()
 {
-    // A label rather than an item's text: the explanation wraps, and its command can be selected
+    // Widgets rather than an item's text: the explanation wraps, and its command can be selected
     // and copied into a terminal.
-    auto *label = new QLabel(hintText());
+    const DiscoveryHint hint = DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis());
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("discoveryHintBox"));
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 6, 12, 6);
+    column->setSpacing(6);
+    const QFont font = ViewStyle::font(this->font(), 11, QFont::Normal);
+    auto *label = new QLabel(CommandHint::withoutCommand(hintText(), hint.command), box);
     label->setObjectName(QStringLiteral("discoveryHint"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFixedWidth(kHintWidth);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setContentsMargins(12, 6, 12, 6);
-    label->setFont(ViewStyle::font(font(), 11, QFont::Normal));
+    label->setFont(font);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
     label->setPalette(pal);
+    column->addWidget(label);
+    QLineEdit *command = CommandHint::makeField(box, QStringLiteral("discoveryHintCommand"), font);
+    CommandHint::setCommand(command, hint.command);
+    column->addWidget(command);
+    // The explanation wraps at a readable width, or at the command's where that is wider.
+    label->setFixedWidth(std::max(kHintWidth, command->isVisibleTo(box) ? command->minimumWidth() : 0));
     auto *action = new QWidgetAction(m_menu);
     action->setObjectName(QStringLiteral("discoveryHintAction"));
-    action->setDefaultWidget(label);
+    action->setDefaultWidget(box);
     m_menu->addAction(action);
 }
 

@@ -82,11 +82,11 @@ struct ButtonSpec
 
 // The tooltips name Ctrl where another desktop would name Command.
 const ButtonSpec kButtonSpecs[] = {
-    {u"B"_s, 14, QFont::Bold, false, QT_TRANSLATE_NOOP("Tolvane", "加粗 (Ctrl+B)")},
-    {u"I"_s, 14, QFont::Medium, true, QT_TRANSLATE_NOOP("Tolvane", "倾斜 (Ctrl+I)")},
-    {u"H2"_s, 13, QFont::DemiBold, false, QT_TRANSLATE_NOOP("Tolvane", "大标题 H2 (Ctrl+Shift+2)")},
-    {u"H3"_s, 11, QFont::DemiBold, false, QT_TRANSLATE_NOOP("Tolvane", "小标题 H3 (Ctrl+Shift+3)")},
-    {QString(QChar(0x201C)), 18, QFont::Bold, false, QT_TRANSLATE_NOOP("Tolvane", "引用 (Ctrl+Shift+')")},
+    {u"B"_s, 14, QFont::Bold, false, QT_TRANSLATE_NOOP("L10n", "加粗 (Ctrl+B)")},
+    {u"I"_s, 14, QFont::Medium, true, QT_TRANSLATE_NOOP("L10n", "倾斜 (Ctrl+I)")},
+    {u"H2"_s, 13, QFont::DemiBold, false, QT_TRANSLATE_NOOP("L10n", "大标题 H2 (Ctrl+Shift+2)")},
+    {u"H3"_s, 11, QFont::DemiBold, false, QT_TRANSLATE_NOOP("L10n", "小标题 H3 (Ctrl+Shift+3)")},
+    {QString(QChar(0x201C)), 18, QFont::Bold, false, QT_TRANSLATE_NOOP("L10n", "引用 (Ctrl+Shift+')")},
 };
 
 } // namespace

@@ -36,6 +36,7 @@ void PopoverPanel::setAnchor(QWidget *anchor)
 
 void PopoverPanel::setContentWidth(int width)
 {
+    m_contentWidth = width;
     setFixedWidth(width + 2);
 }
 
@@ -56,8 +57,19 @@ void PopoverPanel::setPresented(bool presented)
 
 void PopoverPanel::relayout()
 {
-    if (layout())
+    if (layout()) {
         layout()->activate();
+        // The preferred width, or wider where a text that does not wrap (a title, a button in a
+        // longer language) needs it; never wider than the screen, where the wrapped texts give.
+        int w = std::max(m_contentWidth + 2, layout()->totalMinimumSize().width());
+        if (QScreen *screen = m_anchor ? m_anchor->screen() : this->screen())
+            w = std::min(
+                w, std::max(m_contentWidth + 2, screen->availableGeometry().width() - 2 * kScreenMargin));
+        if (w != width()) {
+            setFixedWidth(w);
+            layout()->activate();
+        }
+    }
     const int h = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
     resize(width(), std::max(h, minimumSizeHint().height()));
     place();

@@ -22,7 +22,8 @@ public:
 
     void setAnchor(QWidget *anchor);
     QWidget *anchor() const { return m_anchor; }
-    // The width of the content inside the frame.
+    // The width of the content inside the frame; the popover grows past it where its content
+    // does not fit.
     void setContentWidth(int width);
 
     bool isPresented() const { return m_presented; }
@@ -56,4 +57,5 @@ private:
     bool m_hidingOurselves = false;
     // Where the arrow's tip sits, from the panel's left edge.
     qreal m_arrowX = 0;
+    int m_contentWidth = 0;
 };

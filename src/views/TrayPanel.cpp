@@ -7,6 +7,7 @@
 #include "services/TextLength.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "viewmodels/DiscoveryHint.h"
+#include "views/CommandHint.h"
 #include "views/OnScreenWatch.h"
 #include "views/StartAtLoginToggle.h"
 #include "views/SymbolIcons.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -132,7 +134,6 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
 
     m_summary = makeLabel(this, QStringLiteral("statusSummary"), kCaptionPt);
     m_summary->setWordWrap(true);
-    m_summary->setMaximumHeight(2 * m_summary->fontMetrics().lineSpacing() + 2);
     layout->addWidget(m_summary);
 
     auto *phoneRow = new QHBoxLayout;
@@ -155,6 +156,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
     m_queueIcon = new QLabel(m_queueRow);
     m_queueIcon->setFixedSize(kSmallSymbolPx, kSmallSymbolPx);
     m_queueLine = makeLabel(m_queueRow, QStringLiteral("queueStatus"), kCaption2Pt);
+    m_queueLine->setWordWrap(true);
     queueLayout->addWidget(m_queueIcon, 0, Qt::AlignVCenter);
     queueLayout->addWidget(m_queueLine, 1);
     layout->addWidget(m_queueRow);
@@ -217,6 +219,15 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
 
 TrayPanel::~TrayPanel() = default;
 
+QSize TrayPanel::sizeHint() const
+{
+    // As wide as the card is: its wrapped texts' height is worked out at the width they get.
+    const QSize hint = QWidget::sizeHint();
+    if (!layout() || !layout()->hasHeightForWidth())
+        return hint;
+    return {width(), layout()->totalHeightForWidth(width())};
+}
+
 // --- Phone hints: why no phone is found, and how long pairing codes are kept ---------------------
 
 void TrayPanel::buildPhoneHints(QVBoxLayout *layout)
@@ -232,6 +243,9 @@ void TrayPanel::buildPhoneHints(QVBoxLayout *layout)
     // The command in it is meant to be copied into a terminal.
     m_hintLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     hintLayout->addWidget(m_hintLine);
+    m_hintCommand =
+        CommandHint::makeField(m_hintRow, QStringLiteral("discoveryHintCommand"), m_hintLine->font());
+    hintLayout->addWidget(m_hintCommand);
     m_rescanButton = new QPushButton(L10n::tr("重新扫描"), m_hintRow);
     m_rescanButton->setObjectName(QStringLiteral("rescanButton"));
     m_rescanButton->setFlat(true);
@@ -274,10 +288,25 @@ void TrayPanel::fitPhoneHints(int cardWidth)
     m_codeNotice->setFixedWidth(cardWidth - 2 * kPadding);
 }
 
+void TrayPanel::fitWidth()
+{
+    // 250 wide, unless the fonts in use need more for the fixed one-line hint or for the command
+    // to run; a phone's name never widens the card, it is cut instead.
+    const int hintWidth =
+        m_phoneLine->fontMetrics().horizontalAdvance(L10n::tr("请打开iPhone上的「Tolvane」应用"));
+    const int commandWidth = m_hintCommand->isHidden() ? 0 : m_hintCommand->minimumWidth();
+    const int width = 2 * kPadding + kDotSide + kRowSpacing + std::max(hintWidth + 2, commandWidth);
+    setFixedWidth(std::max(kWidth, width));
+    fitPhoneHints(this->width());
+}
+
 void TrayPanel::refreshPhoneHints()
 {
     const QString hint = discoveryHintText();
-    m_hintLine->setText(hint);
+    const QString command = DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis()).command;
+    m_hintLine->setText(CommandHint::withoutCommand(hint, command));
+    CommandHint::setCommand(m_hintCommand, hint.isEmpty() ? QString() : command);
+    fitWidth();
     m_hintRow->setVisible(!hint.isEmpty());
     m_rescanButton->setVisible(DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis()).offersRescan);
     const QString notice = codeKeepingText();
@@ -348,12 +377,7 @@ void TrayPanel::changeEvent(QEvent *event)
 void TrayPanel::applyStyle()
 {
     m_applyingStyle = true;
-    // 250 wide, unless the fonts in use need more for the fixed one-line hint; a phone's name never
-    // widens the card, it is cut instead.
-    const int hintWidth =
-        m_phoneLine->fontMetrics().horizontalAdvance(L10n::tr("请打开iPhone上的「Tolvane」应用"));
-    setFixedWidth(std::max(kWidth, 2 * kPadding + kDotSide + kRowSpacing + hintWidth + 2));
-    fitPhoneHints(width());
+    fitWidth();
 
     const QPalette pal = palette();
     const qreal dpr = devicePixelRatioF();

@@ -7,6 +7,7 @@
 
 class ComposerViewModel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -24,6 +25,7 @@ public:
     TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
               std::function<void()> onQuit = {}, QWidget *parent = nullptr);
     ~TrayPanel() override;
+    QSize sizeHint() const override;
 
     // The one-line (at most two) summary of the draft.
     QString statusSummary() const;
@@ -46,6 +48,7 @@ private:
     void buildPhoneHints(QVBoxLayout *layout);
     void refreshPhoneHints();
     void fitPhoneHints(int cardWidth);
+    void fitWidth();
 
     ComposerViewModel &m_model;
     std::function<void()> m_onOpenComposer;
@@ -64,6 +67,7 @@ private:
     // The phone hints.
     QWidget *m_hintRow = nullptr;
     QLabel *m_hintLine = nullptr;
+    QLineEdit *m_hintCommand = nullptr;
     QPushButton *m_rescanButton = nullptr;
     QLabel *m_codeNotice = nullptr;
     bool m_applyingStyle = false;

@@ -1,17 +1,24 @@
-// Renders the composer window in its main states, in a light and a dark palette, as PNG files.
+// Renders the composer window in its main states and with each of its popovers and the device
+// menu open, in a light and a dark palette, as PNG files.
 // Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
 //   tolvane-screenshots [output folder, default docs/screenshots]
 // The interface speaks the system's language as the application's does (LANG=en_US.UTF-8 for
 // English). Chinese and the C locale write <scene>-<theme>.png with Chinese sample moments; any
 // other language writes <scene>-<theme>-<language>.png with English sample moments.
 
+#include "platform/DnsSdBrowser.h"
+#include "platform/DnsSdEnvironment.h"
 #include "platform/StoredSettings.h"
+#include "services/DiscoveryDiagnosis.h"
 #include "services/L10n.h"
 #include "services/MomentSendError.h"
 #include "support/ComposerTestRig.h"
 #include "views/AboutDialog.h"
+#include "views/AddressEntryPopover.h"
+#include "views/ChipButton.h"
 #include "views/ComposerCommands.h"
 #include "views/ComposerView.h"
+#include "views/DeviceStatusCapsule.h"
 #include "views/HeaderBarView.h"
 #include "views/PendingQueuePopover.h"
 #include "views/PinPopover.h"
@@ -23,17 +30,21 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPalette>
 #include <QRadialGradient>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -151,7 +162,9 @@ QImage grabWithPopover(ComposerView &view, QWidget *popover)
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.drawImage(-area.topLeft(), shot);
-    painter.setClipRegion(popover->mask().translated(offset - area.topLeft()));
+    // Popovers have their shape as a mask; menus are rectangles.
+    if (!popover->mask().isEmpty())
+        painter.setClipRegion(popover->mask().translated(offset - area.topLeft()));
     painter.drawPixmap(offset - area.topLeft(), popover->grab());
     painter.end();
     return canvas;
@@ -193,6 +206,22 @@ void connectPhone(ComposerTestRig &rig, ComposerViewModel &model, const Discover
     timer.start();
     while (!model.pairing()->isPhoneOnline() && timer.elapsed() < 3000)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// avahi-daemon installed but not running: the device menu says which command starts it.
+void stopResponder(ComposerTestRig &rig)
+{
+    static QTemporaryDir programs;
+    QFile daemon(programs.filePath(QStringLiteral("avahi-daemon")));
+    if (daemon.open(QIODevice::WriteOnly)) {
+        daemon.close();
+        daemon.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    }
+    rig.discovery.diagnosis().setEnvironment(DnsSdEnvironment(
+        DnsSdEnvironment::Paths{{programs.path()}, programs.filePath(QStringLiteral("systemd"))},
+        [] { return true; }));
+    Q_EMIT rig.browsers.last()->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
+    rig.browsers.last()->reportState(DnsSdBrowser::State::Waiting);
 }
 
 QList<Scene> scenes()
@@ -241,6 +270,25 @@ QList<Scene> scenes()
              model.setPairingPin(QStringLiteral("12"));
              ComposerTestAccess::setPairingErrorMessage(model, MomentSendError::invalidPin().description());
              return view.headerBar()->pinPopover();
+         }},
+        {QStringLiteral("address-entry"),
+         [](ComposerTestRig &rig, ComposerViewModel &model) {
+             stopResponder(rig);
+             model.setText(sample(u"今天的第一杯咖啡", u"The first coffee of the day"));
+         },
+         [](ComposerView &view, ComposerViewModel &model) -> QWidget * {
+             AddressEntryPopover *popover = view.headerBar()->deviceStatusCapsule()->addressPopover();
+             popover->field()->setText(QStringLiteral("192.168.1.300"));
+             model.connectByAddress(popover->field()->text());
+             popover->setPresented(true);
+             return popover;
+         }},
+        {QStringLiteral("device-menu"), [](ComposerTestRig &rig, ComposerViewModel &) { stopResponder(rig); },
+         [](ComposerView &view, ComposerViewModel &) -> QWidget * {
+             DeviceStatusCapsule *capsule = view.headerBar()->deviceStatusCapsule();
+             QMenu *menu = capsule->menu();
+             menu->popup(capsule->button()->mapToGlobal(QPoint(0, capsule->button()->height() + 2)));
+             return menu;
          }},
         {QStringLiteral("queue"),
          [](ComposerTestRig &, ComposerViewModel &model) {
@@ -307,9 +355,12 @@ int main(int argc, char *argv[])
     // English texts in Debian's own sans face first: the CJK face draws quotes and apostrophes
     // full width.
     QFont font;
-    font.setFamilies(englishSamples
-                         ? QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")}
-                         : QStringList{QStringLiteral("Noto Sans CJK SC")});
+    // Japanese and Korean in their own forms of the CJK face.
+    const QString cjkFace = language == QLatin1String("ja")   ? QStringLiteral("Noto Sans CJK JP")
+                            : language == QLatin1String("ko") ? QStringLiteral("Noto Sans CJK KR")
+                                                              : QStringLiteral("Noto Sans CJK SC");
+    font.setFamilies(englishSamples ? QStringList{QStringLiteral("DejaVu Sans"), cjkFace}
+                                    : QStringList{cjkFace});
     font.setPointSizeF(10);
     QApplication::setFont(font);
 

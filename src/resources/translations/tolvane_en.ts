@@ -961,6 +961,54 @@
         <translation>%@ (not listed by the server)</translation>
     </message>
     <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>Bold (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>Italic (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>Heading H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>Subheading H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>Quote (Ctrl+Shift+&apos;)</translation>
+    </message>
+    <message>
+        <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
+        <translation>⚠️ The system keyring is not available; pairing codes are kept in memory for this run only: </translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列保存失败：</source>
+        <translation>⚠️ The pending queue could not be saved: </translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录保存失败：</source>
+        <translation>⚠️ The sent history could not be saved: </translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿保存失败：</source>
+        <translation>⚠️ The draft could not be saved: </translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），也未能另存：%@</source>
+        <translation>⚠️ Could not read %@ (%@), nor set it aside: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），已另存为 %@</source>
+        <translation>⚠️ Could not read %@ (%@); it was set aside as %@</translation>
+    </message>
+    <message>
+        <source>🔒 数据文件权限过宽，已改为仅本人可读写：%@</source>
+        <translation>🔒 Data files were readable by others; they are now private to you: %@</translation>
+    </message>
+    <message>
         <source>偏好设置</source>
         <translation>Preferences</translation>
     </message>
@@ -1110,26 +1158,53 @@
     </message>
 </context>
 <context>
-    <name>Tolvane</name>
+    <name>QCommandLineParser</name>
     <message>
-        <source>加粗 (Ctrl+B)</source>
-        <translation>Bold (Ctrl+B)</translation>
+        <source>Displays help on commandline options.</source>
+        <translation>Displays help on commandline options.</translation>
     </message>
     <message>
-        <source>倾斜 (Ctrl+I)</source>
-        <translation>Italic (Ctrl+I)</translation>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Displays help including Qt specific options.</translation>
+    </message>
+</context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QPA plugin. See QGuiApplication documentation for available options for each plugin.</source>
+        <translation>QPA plugin. See QGuiApplication documentation for available options for each plugin.</translation>
     </message>
     <message>
-        <source>大标题 H2 (Ctrl+Shift+2)</source>
-        <translation>Heading H2 (Ctrl+Shift+2)</translation>
+        <source>Path to the platform plugins.</source>
+        <translation>Path to the platform plugins.</translation>
     </message>
     <message>
-        <source>小标题 H3 (Ctrl+Shift+3)</source>
-        <translation>Subheading H3 (Ctrl+Shift+3)</translation>
+        <source>Platform theme.</source>
+        <translation>Platform theme.</translation>
     </message>
     <message>
-        <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation>Quote (Ctrl+Shift+&apos;)</translation>
+        <source>Additional plugins to load, can be specified multiple times.</source>
+        <translation>Additional plugins to load, can be specified multiple times.</translation>
+    </message>
+    <message>
+        <source>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</source>
+        <translation>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</translation>
+    </message>
+    <message>
+        <source>Default window icon.</source>
+        <translation>Default window icon.</translation>
+    </message>
+    <message>
+        <source>Title of the first window.</source>
+        <translation>Title of the first window.</translation>
+    </message>
+    <message>
+        <source>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</source>
+        <translation>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</translation>
+    </message>
+    <message>
+        <source>Restores the application from an earlier session.</source>
+        <translation>Restores the application from an earlier session.</translation>
     </message>
 </context>
 </TS>

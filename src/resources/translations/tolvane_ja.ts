@@ -952,6 +952,54 @@
         <translation>%@（サーバーの一覧にありません）</translation>
     </message>
     <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>太字 (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>斜体 (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>大見出し H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>小見出し H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>引用 (Ctrl+Shift+&apos;)</translation>
+    </message>
+    <message>
+        <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
+        <translation>⚠️ システムのキーリングが使えないため、ペアリングコードはこの実行中のメモリにのみ保存されます：</translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列保存失败：</source>
+        <translation>⚠️ 送信待ちキューを保存できませんでした：</translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录保存失败：</source>
+        <translation>⚠️ 送信履歴を保存できませんでした：</translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿保存失败：</source>
+        <translation>⚠️ 下書きを保存できませんでした：</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），也未能另存：%@</source>
+        <translation>⚠️ %@ を読み込めず（%@）、退避もできませんでした：%@</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），已另存为 %@</source>
+        <translation>⚠️ %@ を読み込めませんでした（%@）。%@ として退避しました</translation>
+    </message>
+    <message>
+        <source>🔒 数据文件权限过宽，已改为仅本人可读写：%@</source>
+        <translation>🔒 データファイルの権限が広すぎたため、本人のみ読み書きできるように変更しました：%@</translation>
+    </message>
+    <message>
         <source>偏好设置</source>
         <translation>環境設定</translation>
     </message>
@@ -1101,26 +1149,53 @@
     </message>
 </context>
 <context>
-    <name>Tolvane</name>
+    <name>QCommandLineParser</name>
     <message>
-        <source>加粗 (Ctrl+B)</source>
-        <translation>太字 (Ctrl+B)</translation>
+        <source>Displays help on commandline options.</source>
+        <translation>コマンドラインオプションのヘルプを表示する。</translation>
     </message>
     <message>
-        <source>倾斜 (Ctrl+I)</source>
-        <translation>斜体 (Ctrl+I)</translation>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Qt 固有のオプションを含むヘルプを表示する。</translation>
+    </message>
+</context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QPA plugin. See QGuiApplication documentation for available options for each plugin.</source>
+        <translation>QPA プラグイン。各プラグインで使えるオプションは QGuiApplication のドキュメントを参照してください。</translation>
     </message>
     <message>
-        <source>大标题 H2 (Ctrl+Shift+2)</source>
-        <translation>大見出し H2 (Ctrl+Shift+2)</translation>
+        <source>Path to the platform plugins.</source>
+        <translation>プラットフォームプラグインのパス。</translation>
     </message>
     <message>
-        <source>小标题 H3 (Ctrl+Shift+3)</source>
-        <translation>小見出し H3 (Ctrl+Shift+3)</translation>
+        <source>Platform theme.</source>
+        <translation>プラットフォームテーマ。</translation>
     </message>
     <message>
-        <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation>引用 (Ctrl+Shift+&apos;)</translation>
+        <source>Additional plugins to load, can be specified multiple times.</source>
+        <translation>追加で読み込むプラグイン。複数回指定できます。</translation>
+    </message>
+    <message>
+        <source>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</source>
+        <translation>メインウィンドウのジオメトリ。100x100+50+50 のような X11 の書式で指定します。</translation>
+    </message>
+    <message>
+        <source>Default window icon.</source>
+        <translation>既定のウィンドウアイコン。</translation>
+    </message>
+    <message>
+        <source>Title of the first window.</source>
+        <translation>最初のウィンドウのタイトル。</translation>
+    </message>
+    <message>
+        <source>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</source>
+        <translation>アプリケーションのレイアウト方向を Qt::RightToLeft にする（デバッグ用）。</translation>
+    </message>
+    <message>
+        <source>Restores the application from an earlier session.</source>
+        <translation>以前のセッションからアプリケーションを復元する。</translation>
     </message>
 </context>
 </TS>

@@ -952,6 +952,54 @@
         <translation>%@(서버 목록에 없음)</translation>
     </message>
     <message>
+        <source>加粗 (Ctrl+B)</source>
+        <translation>굵게 (Ctrl+B)</translation>
+    </message>
+    <message>
+        <source>倾斜 (Ctrl+I)</source>
+        <translation>기울임꼴 (Ctrl+I)</translation>
+    </message>
+    <message>
+        <source>大标题 H2 (Ctrl+Shift+2)</source>
+        <translation>큰 제목 H2 (Ctrl+Shift+2)</translation>
+    </message>
+    <message>
+        <source>小标题 H3 (Ctrl+Shift+3)</source>
+        <translation>작은 제목 H3 (Ctrl+Shift+3)</translation>
+    </message>
+    <message>
+        <source>引用 (Ctrl+Shift+&apos;)</source>
+        <translation>인용 (Ctrl+Shift+&apos;)</translation>
+    </message>
+    <message>
+        <source>⚠️ 系统密钥环不可用，配对码只保存在本次运行的内存中：</source>
+        <translation>⚠️ 시스템 키링을 사용할 수 없어 페어링 코드는 이번 실행 동안 메모리에만 보관됩니다: </translation>
+    </message>
+    <message>
+        <source>⚠️ 待发队列保存失败：</source>
+        <translation>⚠️ 전송 대기열을 저장하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>⚠️ 发送记录保存失败：</source>
+        <translation>⚠️ 전송 기록을 저장하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>⚠️ 草稿保存失败：</source>
+        <translation>⚠️ 초안을 저장하지 못했습니다: </translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），也未能另存：%@</source>
+        <translation>⚠️ %@을(를) 읽을 수 없고(%@) 따로 보관하지도 못했습니다: %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 无法读取 %@（%@），已另存为 %@</source>
+        <translation>⚠️ %@을(를) 읽을 수 없어(%@) %@(으)로 따로 보관했습니다</translation>
+    </message>
+    <message>
+        <source>🔒 数据文件权限过宽，已改为仅本人可读写：%@</source>
+        <translation>🔒 데이터 파일 권한이 너무 넓어 본인만 읽고 쓸 수 있도록 변경했습니다: %@</translation>
+    </message>
+    <message>
         <source>偏好设置</source>
         <translation>환경설정</translation>
     </message>
@@ -1101,26 +1149,53 @@
     </message>
 </context>
 <context>
-    <name>Tolvane</name>
+    <name>QCommandLineParser</name>
     <message>
-        <source>加粗 (Ctrl+B)</source>
-        <translation>굵게 (Ctrl+B)</translation>
+        <source>Displays help on commandline options.</source>
+        <translation>명령행 옵션 도움말을 표시합니다.</translation>
     </message>
     <message>
-        <source>倾斜 (Ctrl+I)</source>
-        <translation>기울임꼴 (Ctrl+I)</translation>
+        <source>Displays help including Qt specific options.</source>
+        <translation>Qt 지정 옵션을 포함한 도움말을 표시합니다.</translation>
+    </message>
+</context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QPA plugin. See QGuiApplication documentation for available options for each plugin.</source>
+        <translation>QPA 플러그인입니다. 각각 플러그인의 옵션을 보려면 QGuiApplication 문서를 참조하십시오.</translation>
     </message>
     <message>
-        <source>大标题 H2 (Ctrl+Shift+2)</source>
-        <translation>큰 제목 H2 (Ctrl+Shift+2)</translation>
+        <source>Path to the platform plugins.</source>
+        <translation>플랫폼 플러그인 경로입니다.</translation>
     </message>
     <message>
-        <source>小标题 H3 (Ctrl+Shift+3)</source>
-        <translation>작은 제목 H3 (Ctrl+Shift+3)</translation>
+        <source>Platform theme.</source>
+        <translation>플랫폼 테마입니다.</translation>
     </message>
     <message>
-        <source>引用 (Ctrl+Shift+&apos;)</source>
-        <translation>인용 (Ctrl+Shift+&apos;)</translation>
+        <source>Additional plugins to load, can be specified multiple times.</source>
+        <translation>추가로 불러올 플러그인입니다. 여러 번 지정할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Window geometry for the main window, using the X11-syntax, like 100x100+50+50.</source>
+        <translation>주 창의 창 크기와 위치입니다. X11 문법을 사용하십시오. 예: 100x100+50+50.</translation>
+    </message>
+    <message>
+        <source>Default window icon.</source>
+        <translation>기본 창 아이콘입니다.</translation>
+    </message>
+    <message>
+        <source>Title of the first window.</source>
+        <translation>첫 창의 제목입니다.</translation>
+    </message>
+    <message>
+        <source>Sets the application&apos;s layout direction to Qt::RightToLeft (debugging helper).</source>
+        <translation>프로그램의 레이아웃 방향을 Qt::RightToLeft로 설정합니다(디버깅 도우미).</translation>
+    </message>
+    <message>
+        <source>Restores the application from an earlier session.</source>
+        <translation>프로그램을 이전 세션에서 복원합니다.</translation>
     </message>
 </context>
 </TS>

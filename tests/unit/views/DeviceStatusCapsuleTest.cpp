@@ -203,8 +203,13 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         auto *label = m_capsule->menu()->findChild<QLabel *>(u"discoveryHint"_s);
         QVERIFY(label);
-        QCOMPARE(label->text(), hint);
+        QCOMPARE(label->text(), u"查找手机要用 DNS-SD 服务 avahi-daemon，但本机没有安装。请在终端里运行："_s);
         QCOMPARE(label->textFormat(), Qt::PlainText);
+        // The command on a line of its own, selected and copied whole.
+        auto *command = m_capsule->menu()->findChild<QLineEdit *>(u"discoveryHintCommand"_s);
+        QVERIFY(command);
+        QCOMPARE(command->text(), u"sudo apt install avahi-daemon"_s);
+        QVERIFY(command->isReadOnly());
         QVERIFY(m_capsule->button()->toolTip().contains(u"sudo apt install avahi-daemon"_s));
 
         // Back to the usual wording once the daemon is there.

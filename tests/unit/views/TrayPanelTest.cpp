@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -333,9 +334,9 @@ private Q_SLOTS:
         browser->reportState(DnsSdBrowser::State::Waiting);
 
         QVERIFY(isShown(child<QWidget>(u"discoveryHintRow"_s)));
-        QCOMPARE(
-            label(u"discoveryHint"_s),
-            u"avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行：sudo systemctl start avahi-daemon"_s);
+        QCOMPARE(label(u"discoveryHint"_s),
+                 u"avahi-daemon 已安装但没有运行，所以找不到手机。请在终端里运行："_s);
+        QCOMPARE(child<QLineEdit>(u"discoveryHintCommand"_s)->text(), u"sudo systemctl start avahi-daemon"_s);
         QVERIFY(!isShown(child<QPushButton>(u"rescanButton"_s)));
         // The phone row keeps its wording.
         QCOMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
