@@ -5,12 +5,15 @@
 #include "services/DiscoveryDiagnosis.h"
 #include "services/MomentSendError.h"
 #include "support/ComposerTestRig.h"
+#include "views/AboutDialog.h"
 #include "views/ComposerCommands.h"
 #include "views/ComposerView.h"
 #include "views/DeviceStatusCapsule.h"
 #include "views/HeaderBarView.h"
 #include "views/PhotoPreviewDialog.h"
 #include "views/PopoverPanel.h"
+#include "views/PreferencesWindow.h"
+#include "views/ShortcutsDialog.h"
 #include "views/TrayPanel.h"
 
 #include <QApplication>
@@ -202,6 +205,21 @@ void InterfaceTour::run(const Visit &visit)
         tray.show();
         settle(&tray);
         visit(&tray, u"tray panel"_s);
+
+        // The windows the shell opens from the menus and the tray panel.
+        PreferencesWindow preferences(*model);
+        preferences.show();
+        settle(&preferences);
+        visit(&preferences, u"preferences"_s);
+        AboutDialog about({u"0.1.0"_s, u"/home/lin/.local/share/TolvaneMac"_s,
+                           u"/home/lin/.config/Tolvane/TolvaneMac.ini"_s});
+        about.show();
+        settle(&about);
+        visit(&about, u"about"_s);
+        ShortcutsDialog shortcuts(commands.shortcutGroups({}));
+        shortcuts.show();
+        settle(&shortcuts);
+        visit(&shortcuts, u"keyboard shortcuts"_s);
     }
 
     // Nothing found: avahi-daemon is installed but not running, and the menu says what to run.
