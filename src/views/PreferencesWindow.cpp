@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -83,6 +84,8 @@ PreferencesWindow::PreferencesWindow(ComposerViewModel &viewModel, QWidget *pare
     showManualAddresses();
     m_content = content;
     m_buttons = buttons;
+    // The model server's results come in after the window is shown and make its section taller.
+    m_content->installEventFilter(this);
 }
 
 PreferencesWindow::~PreferencesWindow() = default;
@@ -90,17 +93,34 @@ PreferencesWindow::~PreferencesWindow() = default;
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (m_hasBeenSized)
-        return;
-    m_hasBeenSized = true;
-    // As tall as the sections need once their fonts and style are settled, within the screen; a
-    // taller section scrolls.
+    // Once the fonts and the style are settled.
+    fitToContent();
+}
+
+bool PreferencesWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && isVisible())
+        QMetaObject::invokeMethod(this, &PreferencesWindow::fitToContent, Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
+void PreferencesWindow::fitToContent()
+{
     const QMargins margins = layout()->contentsMargins();
-    int height = m_content->sizeHint().height() + layout()->spacing() + m_buttons->sizeHint().height() +
-                 margins.top() + margins.bottom();
-    if (const QScreen *shown = screen())
-        height = std::min(height, shown->availableGeometry().height() * 9 / 10);
-    resize(std::max(width(), m_content->sizeHint().width() + margins.left() + margins.right()), height);
+    const QSize content = m_content->sizeHint();
+    int height = content.height() + layout()->spacing() + m_buttons->sizeHint().height() + margins.top() +
+                 margins.bottom();
+    int width = content.width() + margins.left() + margins.right();
+    if (const QScreen *shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        // A taller window scrolls, and the scroll bar takes its width beside the sections.
+        if (height > room.height() * 9 / 10) {
+            height = room.height() * 9 / 10;
+            width += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        }
+        width = std::min(width, room.width() * 9 / 10);
+    }
+    resize(std::max(this->width(), width), std::max(this->height(), height));
 }
 
 QWidget *PreferencesWindow::makePhoneSection()

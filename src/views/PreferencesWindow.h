@@ -25,8 +25,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // As large as the sections need, within the screen; only ever grows, so a window the user
+    // made larger stays so.
+    void fitToContent();
     QWidget *makePhoneSection();
     QWidget *makeWindowSection();
     void showPreferences();
@@ -37,7 +41,6 @@ private:
     ComposerViewModel &m_model;
     QWidget *m_content = nullptr;
     QWidget *m_buttons = nullptr;
-    bool m_hasBeenSized = false;
     QCheckBox *m_autoFlush = nullptr;
     QListWidget *m_addresses = nullptr;
     QLabel *m_noAddresses = nullptr;
