@@ -177,9 +177,13 @@ private Q_SLOTS:
         QVERIFY2(online.green() > online.red() + 60 && online.green() > online.blue() + 60,
                  qPrintable(online.name(QColor::HexArgb)));
 
+        // Still on the network, no longer chosen: found, as the capsule says too.
         m_rig->discovery.setSelectedDeviceId(std::nullopt);
-        QCOMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
+        QCOMPARE(label(u"phoneStatus"_s), u"发现 iPhone · 点击配对"_s);
         QCOMPARE(dotColor(), offline);
+
+        m_rig->showPhones({});
+        QTRY_COMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
     }
 
     void phoneRow_cutsALongNameToOneLine()
