@@ -174,6 +174,8 @@ struct AvahiDnsSdBrowser::Worker
     bool isKept(const QByteArray &name);
     bool makeRoom(bool forKept);
     void forgetClientObjects();
+    // Drops every instance seen; their resolvers must be gone already.
+    void forgetInstances();
     void dropStale();
     void fail(const QString &why);
     void postTrouble(Trouble trouble, const QString &detail = {});
@@ -419,15 +421,31 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
         const int error = lib.avahi_client_errno(c);
         qCDebug(lcDiscovery) << "avahi client failed:" << lib.avahi_strerror(error);
         forgetClientObjects();
+        // Without a daemon nothing vouches for what it found: a phone that leaves meanwhile would
+        // stay listed, and be sent to, until the daemon came back. The new daemon lists again
+        // whatever is still there.
+        forgetInstances();
         if (isRefusal(error))
             postTrouble(Trouble::ResponderRefused, QString::fromUtf8(lib.avahi_strerror(error)));
         else
             postTrouble(Trouble::ResponderAbsent);
-        post(State::Waiting, std::nullopt);
+        post(State::Waiting, snapshot());
         arm(reconnectTimeout, 0, connectCallback, this);
         return;
     }
     }
+}
+
+void AvahiDnsSdBrowser::Worker::forgetInstances()
+{
+    for (const auto &instance : instances) {
+        for (const auto &sighting : instance->sightings) {
+            if (sighting->retryTimeout)
+                api->timeout_free(sighting->retryTimeout);
+            sighting->retryTimeout = nullptr;
+        }
+    }
+    instances.clear();
 }
 
 // The browser and resolvers die with the client: forget them, keep what they found as stale.

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(!service.selectedDeviceId());
     }
 
-    void daemonRestart_pausesBrowsing_keepsWhatIsStillThere()
+    void daemonRestart_emptiesTheList_thenListsWhatIsStillThere()
     {
         QVERIFY(waitUntilEstablished(publish("Anna", 8421, {"deviceId=anna"})));
         QProcess *ben = publish("Ben", 8421, {"deviceId=ben"});
@@ -224,11 +224,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(service.isBrowsing(), DiscoveryTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), 2, DiscoveryTimeout);
         service.setSelectedDeviceId(QStringLiteral("anna"));
-        QSignalSpy selectionSpy(&service, &DeviceDiscoveryService::selectedDeviceIdChanged);
 
+        // Nothing vouches for the phones while the daemon is gone: none is listed or chosen.
         QVERIFY(runNetns("avahi-stop"));
         QTRY_VERIFY_WITH_TIMEOUT(!service.isBrowsing(), DiscoveryTimeout);
-        QCOMPARE(service.devices().size(), 2);
+        QCOMPARE(service.devices().size(), 0);
+        QVERIFY(!service.selectedDeviceId());
         // Ben leaves while there is no daemon to tell.
         withdraw(ben);
 
@@ -236,8 +237,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(service.isBrowsing(), DiscoveryTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("Anna")},
                                   DiscoveryTimeout);
-        QCOMPARE(service.selectedDeviceId(), std::optional(QStringLiteral("anna")));
-        QCOMPARE(selectionSpy.size(), 0);
 
         // And it keeps browsing: a phone that comes now is found.
         QVERIFY(waitUntilEstablished(publish("Cleo", 8421, {"deviceId=cleo"})));
