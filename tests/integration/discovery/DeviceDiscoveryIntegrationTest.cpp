@@ -358,6 +358,27 @@ private Q_SLOTS:
         sim.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!sim9().has_value(), DiscoveryTimeout);
     }
+
+    void phoneSim_advertisesAgainAfterTheDaemonRestarts()
+    {
+        if (!PhoneSimProcess::isAvailable())
+            QSKIP("the simulated phone was not built");
+        QTemporaryDir folder;
+        PhoneSimProcess sim(QStringLiteral("iPhone 9"), QStringLiteral("sim-9"), QStringLiteral("1234"),
+                            folder.path(), {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(sim.start());
+        DeviceDiscoveryService service;
+        service.start();
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("iPhone 9")},
+                                  DiscoveryTimeout);
+
+        QVERIFY(runNetns("avahi-stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty(), DiscoveryTimeout);
+        QVERIFY(runNetns("avahi-start"));
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("iPhone 9")},
+                                  DiscoveryTimeout);
+        QVERIFY2(sim.output().count("advertised as") >= 2, sim.output().constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(DeviceDiscoveryIntegrationTest)
