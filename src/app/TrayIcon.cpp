@@ -35,9 +35,8 @@ bool TrayIcon::desktopWantsSymbolicIcons(const QString &currentDesktop)
     static const QStringList symbolic{QStringLiteral("GNOME"), QStringLiteral("Unity"),
                                       QStringLiteral("Pantheon"), QStringLiteral("Budgie")};
     const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
-    return std::ranges::any_of(desktops, [](const QString &desktop) {
-        return symbolic.contains(desktop, Qt::CaseInsensitive);
-    });
+    return std::ranges::any_of(
+        desktops, [](const QString &desktop) { return symbolic.contains(desktop, Qt::CaseInsensitive); });
 }
 
 TrayIcon::TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,

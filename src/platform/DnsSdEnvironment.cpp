@@ -20,7 +20,8 @@ DnsSdEnvironment::Paths systemPaths()
         if (!dirs.contains(dir))
             dirs.append(dir);
     const QByteArray busSocket = SystemBusSocketWatch::socketPath(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"));
-    return DnsSdEnvironment::Paths{dirs, QStringLiteral("/run/systemd/system"), QString::fromLocal8Bit(busSocket)};
+    return DnsSdEnvironment::Paths{dirs, QStringLiteral("/run/systemd/system"),
+                                   QString::fromLocal8Bit(busSocket)};
 }
 
 } // namespace

@@ -17,9 +17,9 @@ PhoneState::PhoneState(const ComposerDraft &draft, const PhotoAttachment &photo,
     , m_pairing(pairing)
     , m_delivery(delivery)
 {
-    for (auto signal : {&Pairing::phoneStatusChanged, &Pairing::discoveredDevicesChanged,
-                        &Pairing::selectedDeviceIdChanged, &Pairing::trustedPhonesChanged,
-                        &Pairing::pairingPinChanged})
+    for (auto signal :
+         {&Pairing::phoneStatusChanged, &Pairing::discoveredDevicesChanged, &Pairing::selectedDeviceIdChanged,
+          &Pairing::trustedPhonesChanged, &Pairing::pairingPinChanged})
         connect(&m_pairing, signal, this, &PhoneState::changed);
     for (auto signal : {&Delivery::isSendingChanged, &Delivery::canSendChanged})
         connect(&m_delivery, signal, this, &PhoneState::changed);

@@ -53,8 +53,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(sbin()));
         m_hasNetwork = std::make_shared<bool>(true);
         m_discovery = std::make_unique<DeviceDiscoveryService>(m_browsers.function());
-        diagnosis().setEnvironment(DnsSdEnvironment(DnsSdEnvironment::Paths{{sbin()}, systemdMarker(), busSocket()},
-                                                    [flag = m_hasNetwork] { return *flag; }));
+        diagnosis().setEnvironment(
+            DnsSdEnvironment(DnsSdEnvironment::Paths{{sbin()}, systemdMarker(), busSocket()},
+                             [flag = m_hasNetwork] { return *flag; }));
         // As while the window or the tray panel shows it.
         diagnosis().setWatched(true);
         m_discovery->start();
@@ -88,7 +89,8 @@ private Q_SLOTS:
         QTest::newRow("systemd") << true << true << u"sudo systemctl start avahi-daemon"_s;
         QTest::newRow("no systemd, bus running") << false << true << u"sudo avahi-daemon -D"_s;
         // The daemon exits at once without a system bus to join.
-        QTest::newRow("no systemd, no bus") << false << false << u"sudo service dbus start && sudo avahi-daemon -D"_s;
+        QTest::newRow("no systemd, no bus")
+            << false << false << u"sudo service dbus start && sudo avahi-daemon -D"_s;
     }
 
     void startCommand_fitsTheSystem()
@@ -103,7 +105,8 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(busSocket()));
         Q_EMIT browser()->troubleChanged(Trouble::ResponderAbsent, QString());
         browser()->reportState(State::Waiting);
-        QTRY_COMPARE_WITH_TIMEOUT(diagnosis().cause(), Cause::ResponderStopped, 3 * DiscoveryDiagnosis::kRecheckMs);
+        QTRY_COMPARE_WITH_TIMEOUT(diagnosis().cause(), Cause::ResponderStopped,
+                                  3 * DiscoveryDiagnosis::kRecheckMs);
         QTRY_COMPARE_WITH_TIMEOUT(diagnosis().startCommand(), command, 3 * DiscoveryDiagnosis::kRecheckMs);
     }
 

@@ -62,12 +62,12 @@ private Q_SLOTS:
         QTest::newRow("found, not paired")
             << Kind::FoundNotPaired << u"发现 iPhone · 点击配对"_s << false << Action::AskForCode
             << u"输入配对码"_s << u"先输入手机上显示的 4 位配对码，配对后再发送（Ctrl+Return）"_s;
-        QTest::newRow("paired, online") << Kind::PairedOnline << u"已连接 · \u2068Anna\u2069"_s << true
-                                        << Action::Send << u"发送到Tolvane"_s
-                                        << u"立即局域网直推至身旁 iPhone（Ctrl+Return）"_s;
-        QTest::newRow("paired, offline") << Kind::PairedOffline << u"已配对的 iPhone 暂未在线"_s << false
-                                         << Action::Queue << u"暂存待发队列"_s
-                                         << u"手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
+        QTest::newRow("paired, online")
+            << Kind::PairedOnline << u"已连接 · \u2068Anna\u2069"_s << true << Action::Send
+            << u"发送到Tolvane"_s << u"立即局域网直推至身旁 iPhone（Ctrl+Return）"_s;
+        QTest::newRow("paired, offline")
+            << Kind::PairedOffline << u"已配对的 iPhone 暂未在线"_s << false << Action::Queue
+            << u"暂存待发队列"_s << u"手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
         QTest::newRow("sending") << Kind::Sending << u"正在发送到「\u2068Anna\u2069」…"_s << true
                                  << Action::Busy << u"发送中…"_s << QString();
     }

@@ -313,13 +313,15 @@ private Q_SLOTS:
         QFETCH(QString, resource);
         const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
         qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
-        TrayIcon tray(*m_model, [] {}, [] {});
+        TrayIcon tray(
+            *m_model, [] {}, [] {});
         qputenv("XDG_CURRENT_DESKTOP", saved);
         // The test's icon theme has none of ours: the bundled file is what shows.
         const QImage shown = tray.systemTrayIcon()->icon().pixmap(QSize(32, 32)).toImage();
         const QImage bundled = QIcon(resource).pixmap(QSize(32, 32)).toImage();
         QVERIFY(!shown.isNull());
-        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), bundled.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                 bundled.convertToFormat(QImage::Format_ARGB32));
     }
 
     void trayPanel_opensByTheIconAndBringsUpTheComposer()

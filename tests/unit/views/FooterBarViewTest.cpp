@@ -160,13 +160,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("tip");
         // 0: none found, 1: found and not paired, 2: paired and online.
-        QTest::newRow("online") << 2 << u"发送到Tolvane"_s << u"mail-send"_s
-                                << u"已连接 · \u2068Phone\u2069\n立即局域网直推至身旁 iPhone（Ctrl+Return）"_s;
+        QTest::newRow("online")
+            << 2 << u"发送到Tolvane"_s << u"mail-send"_s
+            << u"已连接 · \u2068Phone\u2069\n立即局域网直推至身旁 iPhone（Ctrl+Return）"_s;
         QTest::newRow("found, not paired")
             << 1 << u"输入配对码"_s << u"dialog-password"_s
             << u"发现 iPhone · 点击配对\n先输入手机上显示的 4 位配对码，配对后再发送（Ctrl+Return）"_s;
-        QTest::newRow("none found") << 0 << u"暂存待发队列"_s << u"document-save"_s
-                                    << u"请打开iPhone上的「Tolvane」应用\n手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
+        QTest::newRow("none found")
+            << 0 << u"暂存待发队列"_s << u"document-save"_s
+            << u"请打开iPhone上的「Tolvane」应用\n手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
     }
 
     void sendButton_saysWhatTheClickDoes()

@@ -112,8 +112,9 @@ private Q_SLOTS:
         QTest::newRow("none found") << false << u"请打开iPhone上的「Tolvane」应用"_s
                                     << u"当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。"_s
                                     << u"当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。"_s;
-        QTest::newRow("found, not paired") << true << u"发现 iPhone · 点击配对"_s
-                                           << u"配对后将自动同步待发队列。"_s << u"配对后可点击上方按钮发送。"_s;
+        QTest::newRow("found, not paired")
+            << true << u"发现 iPhone · 点击配对"_s << u"配对后将自动同步待发队列。"_s
+            << u"配对后可点击上方按钮发送。"_s;
     }
 
     void offline_disablesSendAllAndExplains()

@@ -321,9 +321,9 @@ private Q_SLOTS:
         program.close();
         QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(QDir().mkpath(root.filePath(u"systemd"_s)));
-        m_rig->discovery.diagnosis().setEnvironment(
-            DnsSdEnvironment(DnsSdEnvironment::Paths{{root.filePath(u"sbin"_s)}, root.filePath(u"systemd"_s), {}},
-                             [] { return true; }));
+        m_rig->discovery.diagnosis().setEnvironment(DnsSdEnvironment(
+            DnsSdEnvironment::Paths{{root.filePath(u"sbin"_s)}, root.filePath(u"systemd"_s), {}},
+            [] { return true; }));
         FakeDnsSdBrowser *browser = m_rig->browsers.last();
         Q_EMIT browser->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
         browser->reportState(DnsSdBrowser::State::Waiting);
