@@ -23,7 +23,8 @@ PhoneState::PhoneState(const ComposerDraft &draft, const PhotoAttachment &photo,
         connect(&m_pairing, signal, this, &PhoneState::changed);
     for (auto signal : {&Delivery::isSendingChanged, &Delivery::canSendChanged})
         connect(&m_delivery, signal, this, &PhoneState::changed);
-    connect(&m_draft, &ComposerDraft::textChanged, this, &PhoneState::changed);
+    for (auto signal : {&ComposerDraft::textChanged, &ComposerDraft::contentChanged})
+        connect(&m_draft, signal, this, &PhoneState::changed);
     connect(&m_photo, &PhotoAttachment::photoChanged, this, &PhoneState::changed);
     connect(&m_polishing, &Polishing::isPolishingChanged, this, &PhoneState::changed);
 }
@@ -111,7 +112,9 @@ PhoneState::SendButton PhoneState::sendButton() const
         does = L10n::trShortcuts("手机暂未在线，先存入待发队列（⌘↩）");
         break;
     }
-    if (!button.isEnabled && !m_delivery.isSending() && !m_polishing.isPolishing()) {
+    // A blank composer needs no reason; content that cannot go out as it is does.
+    if (!button.isEnabled && m_draft.hasAnyContent() && !m_delivery.isSending() &&
+        !m_polishing.isPolishing()) {
         if (const auto refusal = sendRefusal())
             does = *refusal;
     }

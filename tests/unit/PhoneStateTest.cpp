@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("photo");
         QTest::addColumn<QString>("why");
         QTest::newRow("photo, no text") << u"  \n"_s << true << u"配图需要配上文字才能发送，请先写点什么"_s;
-        QTest::newRow("nothing") << QString() << false << u"请先写点什么再发送"_s;
+        QTest::newRow("blank") << QString() << false << u"手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
         QTest::newRow("too long") << QString(721, u'字') << true << u"内容已超出 720 字上限，请精简后再发"_s;
     }
 
