@@ -85,6 +85,7 @@ set(expected_files
   /usr/${CMAKE_INSTALL_DATADIR}/applications/app.tolvane.Tolvane.desktop
   /usr/${CMAKE_INSTALL_DATADIR}/metainfo/app.tolvane.Tolvane.metainfo.xml
   /usr/${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps/app.tolvane.Tolvane.svg
+  /usr/${CMAKE_INSTALL_DATADIR}/icons/hicolor/symbolic/apps/app.tolvane.Tolvane-symbolic.svg
   /usr/${CMAKE_INSTALL_MANDIR}/man1/tolvane.1.gz
   /usr/${package_doc_dir}/copyright
   /usr/${package_doc_dir}/changelog.gz)

@@ -1,7 +1,6 @@
 #include "app/TrayIcon.h"
 
 #include "services/L10n.h"
-#include "views/SymbolIcons.h"
 #include "views/TrayPanel.h"
 
 #include <QCursor>
@@ -21,14 +20,24 @@ constexpr int kPanelGap = 4;
 
 QIcon trayIconImage()
 {
-    // By theme name where there is one, so the panel can draw its own symbolic variant in its colours.
-    const QString themed = SymbolIcons::themeIconName(QStringLiteral("document-edit"));
-    if (!themed.isEmpty())
-        return QIcon::fromTheme(themed);
-    return SymbolIcons::icon(QStringLiteral("document-edit"));
+    // The application's own icon, from the installed theme where there is one, else the copy in
+    // the resources. Panels that draw every tray icon in one colour get the symbolic variant.
+    if (TrayIcon::desktopWantsSymbolicIcons(qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
+        return QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane-symbolic"),
+                                QIcon(QStringLiteral(":/tolvane-symbolic.svg")));
+    return QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"), QIcon(QStringLiteral(":/tolvane.svg")));
 }
 
 } // namespace
+
+bool TrayIcon::desktopWantsSymbolicIcons(const QString &currentDesktop)
+{
+    static const QStringList symbolic{QStringLiteral("GNOME"), QStringLiteral("Unity"),
+                                      QStringLiteral("Pantheon"), QStringLiteral("Budgie")};
+    const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
+    return std::ranges::any_of(
+        desktops, [](const QString &desktop) { return symbolic.contains(desktop, Qt::CaseInsensitive); });
+}
 
 TrayIcon::TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
                    std::function<void()> onQuit, QObject *parent)

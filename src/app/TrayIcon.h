@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QString>
 #include <QSystemTrayIcon>
 
 #include <functional>
@@ -25,6 +26,10 @@ public:
     QSystemTrayIcon *systemTrayIcon() const { return m_tray; }
     TrayPanel *panel() const { return m_panel.get(); }
     QMenu *contextMenu() const { return m_contextMenu.get(); }
+
+    // Whether the desktop named by XDG_CURRENT_DESKTOP (a colon-separated list) draws tray icons
+    // in one colour, so the symbolic variant of the icon fits there.
+    static bool desktopWantsSymbolicIcons(const QString &currentDesktop);
 
     void showIcon();
     void togglePanel();

@@ -66,9 +66,6 @@ constexpr unsigned FirstResolveRetryMsec = 2000;
 constexpr unsigned MaxResolveRetryMsec = 60000;
 // Reconnecting to a bus that is not there: later each time, up to this.
 constexpr unsigned MaxReconnectMsec = 15000;
-// After the daemon came back, what it has not confirmed by then (and by its first "all for now")
-// is dropped. Long enough for a local publisher to re-register with a fresh daemon.
-constexpr unsigned StaleGraceMsec = 5000;
 
 struct Resolved
 {
@@ -96,8 +93,6 @@ struct AvahiDnsSdBrowser::Worker
         AvahiServiceResolver *resolver = nullptr;
         AvahiTimeout *retryTimeout = nullptr;
         unsigned failures = 0;
-        // Seen before the daemon went away and not seen again since.
-        bool stale = false;
         std::optional<Resolved> resolved;
     };
 
@@ -120,15 +115,12 @@ struct AvahiDnsSdBrowser::Worker
     AvahiClient *client = nullptr;
     AvahiServiceBrowser *browser = nullptr;
     AvahiTimeout *reconnectTimeout = nullptr;
-    AvahiTimeout *staleTimeout = nullptr;
     unsigned reconnectAttempts = 0;
     // While there is no system bus at all: waiting for its socket instead of retrying on a clock.
     std::unique_ptr<SystemBusSocketWatch> busWatch;
     AvahiWatch *busWatchHandle = nullptr;
     // Failed or cancelled: nothing happens any more.
     bool finished = false;
-    bool allForNow = false;
-    bool staleGraceOver = false;
     bool warnedAboutLimit = false;
     // Oldest first.
     std::vector<std::unique_ptr<Instance>> instances;
@@ -156,7 +148,6 @@ struct AvahiDnsSdBrowser::Worker
                                 AvahiStringList *txt, AvahiLookupResultFlags, void *userdata);
     static void connectCallback(AvahiTimeout *, void *userdata);
     static void retryResolveCallback(AvahiTimeout *, void *userdata);
-    static void staleGraceCallback(AvahiTimeout *, void *userdata);
     static void busWatchCallback(AvahiWatch *, int, AvahiWatchEvent, void *userdata);
 
     // Everything below runs on the poll thread, or with the poll lock held.
@@ -174,7 +165,8 @@ struct AvahiDnsSdBrowser::Worker
     bool isKept(const QByteArray &name);
     bool makeRoom(bool forKept);
     void forgetClientObjects();
-    void dropStale();
+    // Drops every instance seen; their resolvers must be gone already.
+    void forgetInstances();
     void fail(const QString &why);
     void postTrouble(Trouble trouble, const QString &detail = {});
     void arm(AvahiTimeout *&timeout, unsigned msec, AvahiTimeoutCallback callback, void *userdata);
@@ -232,13 +224,6 @@ void AvahiDnsSdBrowser::Worker::busWatchCallback(AvahiWatch *, int, AvahiWatchEv
         worker->connectClient();
 }
 
-void AvahiDnsSdBrowser::Worker::staleGraceCallback(AvahiTimeout *, void *userdata)
-{
-    auto *worker = static_cast<Worker *>(userdata);
-    worker->staleGraceOver = true;
-    worker->dropStale();
-}
-
 namespace {
 
 // Errors that mean the daemon (or the bus in front of it) turned us away, rather than not being
@@ -282,8 +267,6 @@ AvahiDnsSdBrowser::Worker::~Worker()
         }
         if (reconnectTimeout)
             api->timeout_free(reconnectTimeout);
-        if (staleTimeout)
-            api->timeout_free(staleTimeout);
         if (busWatchHandle)
             api->watch_free(busWatchHandle);
     }
@@ -397,13 +380,6 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
             return;
         }
         reconnectAttempts = 0;
-        allForNow = false;
-        staleGraceOver = false;
-        const bool anyStale = std::ranges::any_of(instances, [](const auto &instance) {
-            return std::ranges::any_of(instance->sightings, [](const auto &s) { return s->stale; });
-        });
-        if (anyStale)
-            arm(staleTimeout, StaleGraceMsec, staleGraceCallback, this);
         postTrouble(Trouble::None);
         post(State::Ready, std::nullopt);
         return;
@@ -419,26 +395,40 @@ void AvahiDnsSdBrowser::Worker::onClientState(AvahiClient *c, AvahiClientState s
         const int error = lib.avahi_client_errno(c);
         qCDebug(lcDiscovery) << "avahi client failed:" << lib.avahi_strerror(error);
         forgetClientObjects();
+        // Without a daemon nothing vouches for what it found: a phone that leaves meanwhile would
+        // stay listed, and be sent to, until the daemon came back. The new daemon lists again
+        // whatever is still there.
+        forgetInstances();
         if (isRefusal(error))
             postTrouble(Trouble::ResponderRefused, QString::fromUtf8(lib.avahi_strerror(error)));
         else
             postTrouble(Trouble::ResponderAbsent);
-        post(State::Waiting, std::nullopt);
+        post(State::Waiting, snapshot());
         arm(reconnectTimeout, 0, connectCallback, this);
         return;
     }
     }
 }
 
-// The browser and resolvers die with the client: forget them, keep what they found as stale.
+void AvahiDnsSdBrowser::Worker::forgetInstances()
+{
+    for (const auto &instance : instances) {
+        for (const auto &sighting : instance->sightings) {
+            if (sighting->retryTimeout)
+                api->timeout_free(sighting->retryTimeout);
+            sighting->retryTimeout = nullptr;
+        }
+    }
+    instances.clear();
+}
+
+// The browser and resolvers die with the client: forget them.
 void AvahiDnsSdBrowser::Worker::forgetClientObjects()
 {
     browser = nullptr;
-    disarm(staleTimeout);
     for (const auto &instance : instances) {
         for (const auto &sighting : instance->sightings) {
             sighting->resolver = nullptr;
-            sighting->stale = true;
             sighting->failures = 0;
             disarm(sighting->retryTimeout);
         }
@@ -490,8 +480,6 @@ void AvahiDnsSdBrowser::Worker::onBrowseEvent(AvahiIfIndex interface, AvahiProto
             instances.push_back(std::move(made));
         }
         if (sighting) {
-            // Seen again by a new daemon: keep what we knew until the new resolver answers.
-            sighting->stale = false;
             if (!sighting->resolver)
                 startResolver(sighting);
             return;
@@ -509,9 +497,6 @@ void AvahiDnsSdBrowser::Worker::onBrowseEvent(AvahiIfIndex interface, AvahiProto
         return;
     }
     case AVAHI_BROWSER_ALL_FOR_NOW:
-        allForNow = true;
-        dropStale();
-        return;
     case AVAHI_BROWSER_CACHE_EXHAUSTED:
         return;
     case AVAHI_BROWSER_FAILURE: {
@@ -637,24 +622,6 @@ bool AvahiDnsSdBrowser::Worker::makeRoom(bool forKept)
     return true;
 }
 
-void AvahiDnsSdBrowser::Worker::dropStale()
-{
-    if (!allForNow || !staleGraceOver)
-        return;
-    bool removed = false;
-    for (std::size_t i = instances.size(); i-- > 0;) {
-        Instance *instance = instances[i].get();
-        for (std::size_t j = instance->sightings.size(); j-- > 0;) {
-            if (instance->sightings[j]->stale) {
-                removeSighting(instance, instance->sightings[j].get());
-                removed = true;
-            }
-        }
-    }
-    if (removed)
-        postResults();
-}
-
 void AvahiDnsSdBrowser::Worker::fail(const QString &why)
 {
     // The client stays until this object goes: freeing it from inside one of its own callbacks
@@ -675,11 +642,11 @@ QList<DnsSdBrowseResult> AvahiDnsSdBrowser::Worker::snapshot() const
     QList<DnsSdBrowseResult> results;
     results.reserve(qsizetype(instances.size()));
     for (const auto &instance : instances) {
-        // One result per instance: a fresh answer before a stale one, IPv4 before IPv6, then the
-        // lowest interface index, so the choice does not flip between updates.
+        // One result per instance: IPv4 before IPv6, then the lowest interface index, so the
+        // choice does not flip between updates.
         const Sighting *best = nullptr;
         auto rank = [](const Sighting *s) {
-            return std::tuple(s->stale, s->protocol != AVAHI_PROTO_INET, s->interface);
+            return std::tuple(s->protocol != AVAHI_PROTO_INET, s->interface);
         };
         for (const auto &sighting : instance->sightings) {
             if (sighting->resolved && (!best || rank(sighting.get()) < rank(best)))

@@ -14,9 +14,9 @@
 // own (Avahi's threaded poll); what it finds reaches this object's thread as a queued call.
 //
 // When avahi-daemon is not running at start, or goes away later, the browser reports Waiting and
-// resumes by itself once the daemon is back. What was seen before stays in the results until the
-// new daemon has had time to confirm it, so a restarted daemon does not make every phone vanish
-// and reappear.
+// resumes by itself once the daemon is back. A daemon that goes away takes its results with it:
+// with nobody to say a phone left, a listed phone might be gone; the new daemon lists again
+// whatever is still there.
 //
 // The Avahi client library is loaded (RuntimeLibrary) by the first start() of the process. When it
 // cannot be, the browser fails as it does when Avahi's poll thread cannot start.

@@ -1,5 +1,7 @@
 #include "platform/DnsSdEnvironment.h"
 
+#include "platform/SystemBusSocketWatch.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkInterface>
@@ -17,7 +19,9 @@ DnsSdEnvironment::Paths systemPaths()
     for (const QString &dir : qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts))
         if (!dirs.contains(dir))
             dirs.append(dir);
-    return DnsSdEnvironment::Paths{dirs, QStringLiteral("/run/systemd/system")};
+    const QByteArray busSocket = SystemBusSocketWatch::socketPath(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"));
+    return DnsSdEnvironment::Paths{dirs, QStringLiteral("/run/systemd/system"),
+                                   QString::fromLocal8Bit(busSocket)};
 }
 
 } // namespace
@@ -47,8 +51,15 @@ QString DnsSdEnvironment::responderStartCommand() const
     if (QFileInfo(m_paths.systemdMarker).isDir())
         return QStringLiteral("sudo systemctl start avahi-daemon");
     // Debian's avahi-daemon comes with a systemd unit only, no init script: without systemd the
-    // daemon is started by hand.
+    // daemon is started by hand, and it exits at once when there is no system bus to join.
+    if (!hasSystemBus())
+        return QStringLiteral("sudo service dbus start && sudo avahi-daemon -D");
     return QStringLiteral("sudo avahi-daemon -D");
+}
+
+bool DnsSdEnvironment::hasSystemBus() const
+{
+    return m_paths.systemBusSocket.isEmpty() || QFileInfo::exists(m_paths.systemBusSocket);
 }
 
 bool DnsSdEnvironment::hasNetworkAddress() const

@@ -18,6 +18,9 @@ public:
         QStringList programDirs;
         // Present where systemd runs the system.
         QString systemdMarker;
+        // The system bus's socket, present while a system bus runs; empty when the bus's address
+        // names no socket file (it is then taken to run).
+        QString systemBusSocket;
     };
 
     // The system's own paths and interfaces.
@@ -28,8 +31,10 @@ public:
     static QString responderProgram() { return QStringLiteral("avahi-daemon"); }
 
     bool isResponderInstalled() const;
-    // The command that starts the daemon on this system.
+    // The command that starts the daemon on this system: through systemd where it runs the
+    // system, else by hand, after the system bus the daemon needs when none runs.
     QString responderStartCommand() const;
+    bool hasSystemBus() const;
     // Whether an interface other than loopback is up and has an address.
     bool hasNetworkAddress() const;
 

@@ -33,6 +33,7 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
     m_delivery = new Delivery(*m_draft, *m_photo, *m_polishing, *m_pairing, *m_preferences, *m_toast,
                               Delivery::Stores{dependencies.pendingQueueStore, dependencies.sentHistoryStore},
                               dependencies.sender, this);
+    m_phoneState = new PhoneState(*m_draft, *m_photo, *m_polishing, *m_pairing, *m_delivery, this);
 
     LocalModelServerClient *modelServer = dependencies.modelServer;
     if (!modelServer) {
@@ -55,6 +56,7 @@ ComposerViewModel::~ComposerViewModel()
 {
     // Each part leans on those made before it: they go in the reverse order.
     delete std::exchange(m_modelServer, nullptr);
+    delete std::exchange(m_phoneState, nullptr);
     delete std::exchange(m_delivery, nullptr);
     delete std::exchange(m_pairing, nullptr);
     delete std::exchange(m_polishing, nullptr);

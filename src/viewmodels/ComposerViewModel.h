@@ -9,6 +9,7 @@
 #include "viewmodels/Delivery.h"
 #include "viewmodels/ModelServerPreferences.h"
 #include "viewmodels/Pairing.h"
+#include "viewmodels/PhoneState.h"
 #include "viewmodels/PhotoAttachment.h"
 #include "viewmodels/PolishMode.h"
 #include "viewmodels/Polishing.h"
@@ -77,6 +78,8 @@ public:
     const Polishing *polishing() const { return m_polishing; }
     const Pairing *pairing() const { return m_pairing; }
     const Delivery *delivery() const { return m_delivery; }
+    // Where the phone stands, in the one text every view shows.
+    const PhoneState *phoneState() const { return m_phoneState; }
     const ComposerPreferences *preferences() const { return m_preferences; }
     const ComposerToast *toast() const { return m_toast; }
     const ModelServerPreferences *modelServer() const { return m_modelServer; }
@@ -187,6 +190,7 @@ private:
     Polishing *m_polishing = nullptr;
     Pairing *m_pairing = nullptr;
     Delivery *m_delivery = nullptr;
+    PhoneState *m_phoneState = nullptr;
     std::unique_ptr<LocalModelServerClient> m_ownModelServer;
     ModelServerPreferences *m_modelServer = nullptr;
 };

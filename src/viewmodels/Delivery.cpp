@@ -177,6 +177,11 @@ bool Delivery::canSend() const
            !m_isSending;
 }
 
+std::optional<QString> Delivery::sendRefusal() const
+{
+    return textRefusal(m_draft.text());
+}
+
 bool Delivery::draftFitsBounds() const
 {
     // The draft's own count is kept up to date as the user types; the code points are quick.
@@ -245,8 +250,11 @@ void Delivery::handleSendTapped()
         if (devices.isEmpty()) {
             enqueueCurrentMoment();
         } else {
-            m_toast.show(L10n::tr("请先点击顶部状态栏选择并配对你的 iPhone"));
+            // The code dialog opens now; the toast says what it wants rather than asking for
+            // what just happened. A trusted phone reconnects without one and needs no toast.
             m_pairing.requestPairDevice(devices.first());
+            if (!m_pairing.isVerifyingPin())
+                m_toast.show(L10n::tr("请先输入手机上显示的 4 位配对码"));
         }
         return;
     }

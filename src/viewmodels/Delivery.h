@@ -59,6 +59,8 @@ public:
     QList<PendingMomentItem> pendingQueue() const { return m_pendingQueue; }
     QList<SentMomentRecord> sentHistory() const { return m_sentHistory; }
     bool canSend() const;
+    // Why the draft's text cannot go out as it is (the toast a send would show), none when it can.
+    std::optional<QString> sendRefusal() const;
 
     // Reads the stored queue (a large one on a worker) and the history.
     void load();

@@ -84,6 +84,7 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
     connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &DeviceStatusCapsule::refresh);
+    connect(m_model.phoneState(), &PhoneState::changed, this, &DeviceStatusCapsule::refresh);
     refresh();
     rebuildMenu();
 }
@@ -97,9 +98,22 @@ QString DeviceStatusCapsule::menuText(const QString &name)
 
 void DeviceStatusCapsule::refresh()
 {
+    // Drawn in three ways, worded as the phone's state says everywhere else.
+    const PhoneState &phone = *m_model.phoneState();
     const auto selected = m_model.pairing()->selectedDevice();
-    const bool found = !m_model.pairing()->discoveredDevices().isEmpty();
-    m_state = selected ? State::Connected : found ? State::Found : State::NothingFound;
+    switch (phone.kind()) {
+    case PhoneState::Kind::PairedOnline:
+    case PhoneState::Kind::Sending:
+        m_state = selected ? State::Connected : State::NothingFound;
+        break;
+    case PhoneState::Kind::FoundNotPaired:
+        m_state = State::Found;
+        break;
+    case PhoneState::Kind::NoneFound:
+    case PhoneState::Kind::PairedOffline:
+        m_state = State::NothingFound;
+        break;
+    }
 
     const QPalette &pal = palette();
     QFont labelFont = ViewStyle::font(font(), 12, QFont::Medium);
@@ -110,7 +124,9 @@ void DeviceStatusCapsule::refresh()
         QFont nameFont = labelFont;
         nameFont.setItalic(name.isFallback);
         m_button->setLeadingDot(8, ViewStyle::green(pal));
-        m_button->setLabel(L10n::format("已连接 · %@", {DeviceName::isolated(name.text)}));
+        m_button->setLabel(phone.kind() == PhoneState::Kind::Sending
+                               ? phone.text()
+                               : L10n::format("已连接 · %@", {DeviceName::isolated(name.text)}));
         m_button->setTextStyle(nameFont, ViewStyle::primary(pal));
         m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::green(pal, 0.12));
@@ -120,7 +136,7 @@ void DeviceStatusCapsule::refresh()
     }
     case State::Found:
         m_button->setLeadingSymbol(QStringLiteral("changes-prevent"), 10, ViewStyle::orange(pal));
-        m_button->setLabel(L10n::tr("发现 iPhone · 点击配对"));
+        m_button->setLabel(phone.text());
         m_button->setTextStyle(labelFont, ViewStyle::primary(pal));
         m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::orange(pal, 0.14));
@@ -132,7 +148,7 @@ void DeviceStatusCapsule::refresh()
         // likely one, as the usual wording says.
         const DiscoveryHint hint = DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis());
         m_button->setLeadingDot(8, ViewStyle::secondary(pal, 0.45));
-        m_button->setLabel(hint.title.isEmpty() ? L10n::tr("请打开iPhone上的「Tolvane」应用") : hint.title);
+        m_button->setLabel(hint.title.isEmpty() ? phone.text() : hint.title);
         m_button->setTextStyle(labelFont, ViewStyle::secondary(pal));
         m_button->clearTrailing();
         m_button->setFill(ViewStyle::primary(pal, 0.05));

@@ -149,9 +149,7 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.draft(), &ComposerDraft::isProfessionalInterestChanged, this,
             &FooterBarView::updateProfessionalInterestChip);
     connect(m_model.draft(), &ComposerDraft::textChanged, this, &FooterBarView::updateCounter);
-    connect(m_model.delivery(), &Delivery::isSendingChanged, this, &FooterBarView::updateSendButton);
-    connect(m_model.delivery(), &Delivery::canSendChanged, this, &FooterBarView::updateSendButton);
-    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &FooterBarView::updateSendButton);
+    connect(m_model.phoneState(), &PhoneState::changed, this, &FooterBarView::updateSendButton);
     connect(m_model.polishing(), &Polishing::polishErrorChanged, this, &FooterBarView::updatePolishError);
 
     refreshAll();
@@ -221,16 +219,15 @@ void FooterBarView::updateCounter()
 
 void FooterBarView::updateSendButton()
 {
-    const bool sending = m_model.delivery()->isSending();
-    const bool online = m_model.pairing()->isPhoneOnline();
-    m_sendButton->setShowsProgress(sending);
-    m_sendButton->setSymbol(online ? QStringLiteral("mail-send") : QStringLiteral("document-save"));
-    m_sendButton->setText(sending  ? L10n::tr("发送中…")
-                          : online ? L10n::tr("发送到Tolvane")
-                                   : L10n::tr("暂存待发队列"));
-    m_sendButton->setToolTip(online ? L10n::trShortcuts("立即局域网直推至身旁 iPhone（⌘↩）")
-                                    : L10n::trShortcuts("手机暂未在线，先存入待发队列（⌘↩）"));
-    const bool enabled = m_model.delivery()->canSend();
+    const PhoneState::SendButton send = m_model.phoneState()->sendButton();
+    m_sendButton->setShowsProgress(send.action == PhoneState::SendAction::Busy);
+    m_sendButton->setSymbol(send.action == PhoneState::SendAction::Send ? QStringLiteral("mail-send")
+                            : send.action == PhoneState::SendAction::AskForCode
+                                ? QStringLiteral("dialog-password")
+                                : QStringLiteral("document-save"));
+    m_sendButton->setText(send.label);
+    m_sendButton->setToolTip(ViewStyle::plainToolTip(send.toolTip));
+    const bool enabled = send.isEnabled;
     m_sendButton->setEnabled(enabled);
     const bool keys = enabled && m_sendShortcutWanted && !windowCarriesSendKeys();
     m_sendShortcut->setEnabled(keys);

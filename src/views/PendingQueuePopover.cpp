@@ -77,7 +77,7 @@ PendingQueuePopover::PendingQueuePopover(ComposerViewModel &model, QWidget *pare
 
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &PendingQueuePopover::rebuildRows);
     connect(m_model.delivery(), &Delivery::isFlushingQueueChanged, this, &PendingQueuePopover::updateHeader);
-    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, [this] {
+    connect(m_model.phoneState(), &PhoneState::changed, this, [this] {
         updateHeader();
         updateOfflineNote();
     });
@@ -108,10 +108,16 @@ void PendingQueuePopover::updateOfflineNote()
         const QSignalBlocker blocker(m_autoFlushSwitch);
         m_autoFlushSwitch->setChecked(autoFlush);
     }
-    m_offlineNote->setText(autoFlush
-                               ? L10n::tr("当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。")
-                               : L10n::tr("当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。"));
-    m_offlineNote->setVisible(!m_model.pairing()->isPhoneOnline());
+    // The phone's state in the words the other views use, then what becomes of the queue.
+    const PhoneState &phone = *m_model.phoneState();
+    QString next;
+    if (phone.kind() == PhoneState::Kind::FoundNotPaired)
+        next = autoFlush ? L10n::tr("配对后将自动同步待发队列。") : L10n::tr("配对后可点击上方按钮发送。");
+    else
+        next = autoFlush ? L10n::tr("当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。")
+                         : L10n::tr("当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。");
+    m_offlineNote->setText(phone.text() + u'\n' + next);
+    m_offlineNote->setVisible(!phone.isOnline() && phone.kind() != PhoneState::Kind::Sending);
     relayout();
 }
 

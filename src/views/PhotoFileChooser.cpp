@@ -25,7 +25,10 @@ QString nameFilter()
         }
     }
     patterns.sort();
-    return L10n::tr("图片") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    // Named in words: the dialog shows the name alone (the patterns are dozens, starting with the
+    // obscure ones) and still filters by the patterns after it.
+    return L10n::tr("图片（JPEG、PNG、HEIC、WebP、GIF 等）") + QStringLiteral(" (") +
+           patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
 QString startFolder()
@@ -41,7 +44,8 @@ QString startFolder()
 std::optional<QString> choose(QWidget *parent)
 {
     const QString start = startFolder();
-    const QString path = QFileDialog::getOpenFileName(parent, L10n::tr("选择 1 张配图"), start, nameFilter());
+    const QString path = QFileDialog::getOpenFileName(parent, L10n::tr("选择 1 张配图"), start, nameFilter(),
+                                                      nullptr, QFileDialog::HideNameFilterDetails);
     if (path.isEmpty())
         return std::nullopt;
     return path;

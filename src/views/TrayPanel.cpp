@@ -212,6 +212,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
                         &Pairing::discoveredDevicesChanged})
         connect(m_model.pairing(), signal, this, &TrayPanel::refresh);
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &TrayPanel::refresh);
+    connect(m_model.phoneState(), &PhoneState::changed, this, &TrayPanel::refresh);
 
     applyStyle();
     refresh();
@@ -330,9 +331,7 @@ QString TrayPanel::statusSummary() const
 
 QString TrayPanel::phoneStatusText() const
 {
-    if (const auto device = m_model.pairing()->selectedDevice())
-        return L10n::format("已连接 · %@", {DeviceName::forDisplay(device->name, device->id)});
-    return L10n::tr("请打开iPhone上的「Tolvane」应用");
+    return m_model.phoneState()->text();
 }
 
 QString TrayPanel::queueStatusText() const
@@ -346,7 +345,7 @@ QString TrayPanel::queueStatusText() const
 void TrayPanel::refresh()
 {
     m_summary->setText(statusSummary());
-    static_cast<StatusDot *>(m_phoneDot)->setOnline(m_model.pairing()->isPhoneOnline());
+    static_cast<StatusDot *>(m_phoneDot)->setOnline(m_model.phoneState()->isOnline());
 
     // One line: a long phone name is cut at the end and shown whole in the tooltip.
     const QString phone = phoneStatusText();

@@ -21,7 +21,7 @@ ComposerTestRig::ComposerTestRig()
     // composer says when either is not so set it up themselves.
     credentials.setKeepsSecretsAcrossRuns(true);
     discovery.diagnosis().setEnvironment(
-        DnsSdEnvironment(DnsSdEnvironment::Paths{{}, {}}, [] { return true; }));
+        DnsSdEnvironment(DnsSdEnvironment::Paths{{}, {}, {}}, [] { return true; }));
 }
 
 ComposerTestRig::~ComposerTestRig() = default;

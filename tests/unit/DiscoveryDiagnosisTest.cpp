@@ -30,6 +30,7 @@ private:
 
     QString sbin() const { return m_root.filePath(u"sbin"_s); }
     QString systemdMarker() const { return m_root.filePath(u"run-systemd-system"_s); }
+    QString busSocket() const { return m_root.filePath(u"system_bus_socket"_s); }
 
     void installDaemon()
     {
@@ -47,11 +48,14 @@ private Q_SLOTS:
     {
         QDir(sbin()).removeRecursively();
         QDir(systemdMarker()).removeRecursively();
+        QFile::remove(busSocket());
+        QVERIFY(QFile(busSocket()).open(QIODevice::WriteOnly));
         QVERIFY(QDir().mkpath(sbin()));
         m_hasNetwork = std::make_shared<bool>(true);
         m_discovery = std::make_unique<DeviceDiscoveryService>(m_browsers.function());
-        diagnosis().setEnvironment(DnsSdEnvironment(DnsSdEnvironment::Paths{{sbin()}, systemdMarker()},
-                                                    [flag = m_hasNetwork] { return *flag; }));
+        diagnosis().setEnvironment(
+            DnsSdEnvironment(DnsSdEnvironment::Paths{{sbin()}, systemdMarker(), busSocket()},
+                             [flag = m_hasNetwork] { return *flag; }));
         // As while the window or the tray panel shows it.
         diagnosis().setWatched(true);
         m_discovery->start();
@@ -71,13 +75,39 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(diagnosis().cause(), Cause::ResponderStopped,
                                   3 * DiscoveryDiagnosis::kRecheckMs);
         QCOMPARE(diagnosis().startCommand(), u"sudo avahi-daemon -D"_s);
-        QVERIFY(QDir().mkpath(systemdMarker()));
-        QTRY_COMPARE_WITH_TIMEOUT(diagnosis().startCommand(), u"sudo systemctl start avahi-daemon"_s,
-                                  3 * DiscoveryDiagnosis::kRecheckMs);
 
         // The daemon started: the browser is browsing again.
         browser()->reportState(State::Ready);
         QCOMPARE(diagnosis().cause(), Cause::Searching);
+    }
+
+    void startCommand_fitsTheSystem_data()
+    {
+        QTest::addColumn<bool>("systemd");
+        QTest::addColumn<bool>("bus");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("systemd") << true << true << u"sudo systemctl start avahi-daemon"_s;
+        QTest::newRow("no systemd, bus running") << false << true << u"sudo avahi-daemon -D"_s;
+        // The daemon exits at once without a system bus to join.
+        QTest::newRow("no systemd, no bus")
+            << false << false << u"sudo service dbus start && sudo avahi-daemon -D"_s;
+    }
+
+    void startCommand_fitsTheSystem()
+    {
+        QFETCH(bool, systemd);
+        QFETCH(bool, bus);
+        QFETCH(QString, command);
+        installDaemon();
+        if (systemd)
+            QVERIFY(QDir().mkpath(systemdMarker()));
+        if (!bus)
+            QVERIFY(QFile::remove(busSocket()));
+        Q_EMIT browser()->troubleChanged(Trouble::ResponderAbsent, QString());
+        browser()->reportState(State::Waiting);
+        QTRY_COMPARE_WITH_TIMEOUT(diagnosis().cause(), Cause::ResponderStopped,
+                                  3 * DiscoveryDiagnosis::kRecheckMs);
+        QTRY_COMPARE_WITH_TIMEOUT(diagnosis().startCommand(), command, 3 * DiscoveryDiagnosis::kRecheckMs);
     }
 
     void refusal_isNamedWithTheDaemonsWords()

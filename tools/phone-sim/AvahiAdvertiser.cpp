@@ -10,9 +10,14 @@
 #include <avahi-common/malloc.h>
 #include <avahi-common/strlst.h>
 #include <avahi-common/thread-watch.h>
+#include <avahi-common/timeval.h>
+
+#include <utility>
 
 namespace {
 constexpr const char *kServiceType = "_tolvane-inbox._tcp";
+// Without a system bus the client cannot even wait for the daemon: try again this often.
+constexpr unsigned kNoBusRetryMsec = 1000;
 
 QString avahiError(int error)
 {
@@ -32,6 +37,8 @@ AvahiAdvertiser::~AvahiAdvertiser()
 {
     if (m_poll)
         avahi_threaded_poll_stop(m_poll);
+    if (m_reconnectTimeout)
+        avahi_threaded_poll_get(m_poll)->timeout_free(m_reconnectTimeout);
     // Freeing the client frees its entry groups, which withdraws the service.
     if (m_client)
         avahi_client_free(m_client);
@@ -53,8 +60,11 @@ bool AvahiAdvertiser::start()
         [](AvahiClient *client, AvahiClientState state, void *self) { onClientState(client, state, self); },
         this, &error);
     if (!m_client) {
-        log(QStringLiteral("not advertised: ") + avahiError(error));
-        return false;
+        // No system bus yet: nothing to wait on but the clock.
+        log(QStringLiteral("not advertised yet: ") + avahiError(error) +
+            QStringLiteral("; waiting for the system bus and avahi-daemon"));
+        m_waitingLogged = true;
+        scheduleReconnect(kNoBusRetryMsec);
     }
     if (avahi_threaded_poll_start(m_poll) < 0) {
         log(QStringLiteral("not advertised: Avahi could not start its thread"));
@@ -69,6 +79,7 @@ void AvahiAdvertiser::onClientState(AvahiClient *client, int state, void *self)
     auto *advertiser = static_cast<AvahiAdvertiser *>(self);
     switch (state) {
     case AVAHI_CLIENT_S_RUNNING:
+        advertiser->m_waitingLogged = false;
         advertiser->publish(client);
         break;
     case AVAHI_CLIENT_S_COLLISION:
@@ -78,14 +89,57 @@ void AvahiAdvertiser::onClientState(AvahiClient *client, int state, void *self)
             avahi_entry_group_reset(advertiser->m_group);
         break;
     case AVAHI_CLIENT_CONNECTING:
-        advertiser->log(QStringLiteral("waiting for avahi-daemon to advertise the inbox"));
+        if (!std::exchange(advertiser->m_waitingLogged, true))
+            advertiser->log(QStringLiteral("waiting for avahi-daemon to advertise the inbox"));
         break;
     case AVAHI_CLIENT_FAILURE:
-        advertiser->log(QStringLiteral("not advertised: ") + avahiError(avahi_client_errno(client)));
+        // The daemon left (or the bus went): this client is finished. A new one waits for the
+        // daemon; it is made outside this callback, which still uses the old one.
+        advertiser->log(QStringLiteral("not advertised: ") + avahiError(avahi_client_errno(client)) +
+                        QStringLiteral("; waiting for avahi-daemon to come back"));
+        advertiser->m_waitingLogged = true;
+        advertiser->scheduleReconnect(0);
         break;
     default:
         break;
     }
+}
+
+void AvahiAdvertiser::scheduleReconnect(unsigned msec)
+{
+    const AvahiPoll *api = avahi_threaded_poll_get(m_poll);
+    timeval when{};
+    avahi_elapse_time(&when, msec, 0);
+    if (m_reconnectTimeout)
+        api->timeout_update(m_reconnectTimeout, &when);
+    else
+        m_reconnectTimeout = api->timeout_new(api, &when, &AvahiAdvertiser::onReconnectDue, this);
+}
+
+void AvahiAdvertiser::onReconnectDue(AvahiTimeout *, void *self)
+{
+    static_cast<AvahiAdvertiser *>(self)->reconnect();
+}
+
+void AvahiAdvertiser::reconnect()
+{
+    const AvahiPoll *api = avahi_threaded_poll_get(m_poll);
+    api->timeout_update(m_reconnectTimeout, nullptr);
+    // Freeing the client frees its entry group too.
+    if (m_client)
+        avahi_client_free(m_client);
+    m_client = nullptr;
+    m_group = nullptr;
+    int error = 0;
+    AvahiClient *made = avahi_client_new(
+        api, AVAHI_CLIENT_NO_FAIL,
+        [](AvahiClient *client, AvahiClientState state, void *self) { onClientState(client, state, self); },
+        this, &error);
+    if (!made) {
+        scheduleReconnect(kNoBusRetryMsec);
+        return;
+    }
+    m_client = made;
 }
 
 void AvahiAdvertiser::onGroupState(AvahiEntryGroup *group, int state, void *self)

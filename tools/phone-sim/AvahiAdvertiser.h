@@ -8,6 +8,7 @@
 struct AvahiClient;
 struct AvahiEntryGroup;
 struct AvahiThreadedPoll;
+struct AvahiTimeout;
 
 // Publishes the inbox as "_tolvane-inbox._tcp" with a TXT "deviceId" through avahi-daemon, the
 // way the phone app advertises itself. Avahi runs its own thread; `log` is called on the main
@@ -23,12 +24,17 @@ public:
     AvahiAdvertiser &operator=(const AvahiAdvertiser &) = delete;
 
     // False (with a line logged) when Avahi could not even be set up. A daemon that is not running
-    // yet is waited for.
+    // yet is waited for, and one that goes away is waited for again: the inbox is advertised anew
+    // each time avahi-daemon (or the system bus) comes back.
     bool start();
 
 private:
     static void onClientState(AvahiClient *client, int state, void *self);
     static void onGroupState(AvahiEntryGroup *group, int state, void *self);
+    static void onReconnectDue(AvahiTimeout *timeout, void *self);
+    // On Avahi's thread: a new client in place of the failed one, tried again later without a bus.
+    void reconnect();
+    void scheduleReconnect(unsigned msec);
     void publish(AvahiClient *client);
     void renameAfterCollision();
     void log(const QString &line) const;
@@ -41,4 +47,6 @@ private:
     AvahiThreadedPoll *m_poll = nullptr;
     AvahiClient *m_client = nullptr;
     AvahiEntryGroup *m_group = nullptr;
+    AvahiTimeout *m_reconnectTimeout = nullptr;
+    bool m_waitingLogged = false;
 };

@@ -1156,6 +1156,38 @@
         <source>第 %@ 位数字（共 %@ 位）</source>
         <translation>Digit %@ of %@</translation>
     </message>
+    <message>
+        <source>已配对的 iPhone 暂未在线</source>
+        <translation>Paired iPhone is offline</translation>
+    </message>
+    <message>
+        <source>正在发送到「%@」…</source>
+        <translation>Sending to “%@”…</translation>
+    </message>
+    <message>
+        <source>配图需要配上文字才能发送，请先写点什么</source>
+        <translation>A photo needs some text to be sent; write something first</translation>
+    </message>
+    <message>
+        <source>输入配对码</source>
+        <translation>Enter Pairing Code</translation>
+    </message>
+    <message>
+        <source>先输入手机上显示的 4 位配对码，配对后再发送（⌘↩）</source>
+        <translation>Enter the 4-digit code shown on the phone first; the moment is sent once paired (⌘↩)</translation>
+    </message>
+    <message>
+        <source>配对后将自动同步待发队列。</source>
+        <translation>Once paired, the queue is sent automatically.</translation>
+    </message>
+    <message>
+        <source>配对后可点击上方按钮发送。</source>
+        <translation>Once paired, send them with the button above.</translation>
+    </message>
+    <message>
+        <source>图片（JPEG、PNG、HEIC、WebP、GIF 等）</source>
+        <translation>Images (JPEG, PNG, HEIC, WebP, GIF …)</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

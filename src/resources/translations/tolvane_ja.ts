@@ -1147,6 +1147,38 @@
         <source>第 %@ 位数字（共 %@ 位）</source>
         <translation>%@ 桁目（全 %@ 桁）</translation>
     </message>
+    <message>
+        <source>已配对的 iPhone 暂未在线</source>
+        <translation>ペアリング済みの iPhone はオフラインです</translation>
+    </message>
+    <message>
+        <source>正在发送到「%@」…</source>
+        <translation>「%@」に送信中…</translation>
+    </message>
+    <message>
+        <source>配图需要配上文字才能发送，请先写点什么</source>
+        <translation>写真だけでは送信できません。先に文章を書いてください</translation>
+    </message>
+    <message>
+        <source>输入配对码</source>
+        <translation>ペアリングコードを入力</translation>
+    </message>
+    <message>
+        <source>先输入手机上显示的 4 位配对码，配对后再发送（⌘↩）</source>
+        <translation>まず電話に表示された 4 桁のペアリングコードを入力してください。ペアリング後に送信します（⌘↩）</translation>
+    </message>
+    <message>
+        <source>配对后将自动同步待发队列。</source>
+        <translation>ペアリング後、送信待ちは自動で送信されます。</translation>
+    </message>
+    <message>
+        <source>配对后可点击上方按钮发送。</source>
+        <translation>ペアリング後、上のボタンで送信できます。</translation>
+    </message>
+    <message>
+        <source>图片（JPEG、PNG、HEIC、WebP、GIF 等）</source>
+        <translation>画像（JPEG、PNG、HEIC、WebP、GIF など）</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

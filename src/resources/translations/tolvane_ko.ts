@@ -1147,6 +1147,38 @@
         <source>第 %@ 位数字（共 %@ 位）</source>
         <translation>%@번째 숫자(전체 %@자리)</translation>
     </message>
+    <message>
+        <source>已配对的 iPhone 暂未在线</source>
+        <translation>페어링된 iPhone이 오프라인입니다</translation>
+    </message>
+    <message>
+        <source>正在发送到「%@」…</source>
+        <translation>‘%@’(으)로 보내는 중…</translation>
+    </message>
+    <message>
+        <source>配图需要配上文字才能发送，请先写点什么</source>
+        <translation>사진만으로는 보낼 수 없습니다. 먼저 글을 써 주세요</translation>
+    </message>
+    <message>
+        <source>输入配对码</source>
+        <translation>페어링 코드 입력</translation>
+    </message>
+    <message>
+        <source>先输入手机上显示的 4 位配对码，配对后再发送（⌘↩）</source>
+        <translation>먼저 휴대폰에 표시된 4자리 페어링 코드를 입력하세요. 페어링 후 보냅니다(⌘↩)</translation>
+    </message>
+    <message>
+        <source>配对后将自动同步待发队列。</source>
+        <translation>페어링하면 대기열이 자동으로 전송됩니다.</translation>
+    </message>
+    <message>
+        <source>配对后可点击上方按钮发送。</source>
+        <translation>페어링 후 위 버튼으로 보낼 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>图片（JPEG、PNG、HEIC、WebP、GIF 等）</source>
+        <translation>이미지(JPEG, PNG, HEIC, WebP, GIF 등)</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QVERIFY(!service.selectedDeviceId());
     }
 
-    void daemonRestart_pausesBrowsing_keepsWhatIsStillThere()
+    void daemonRestart_emptiesTheList_thenListsWhatIsStillThere()
     {
         QVERIFY(waitUntilEstablished(publish("Anna", 8421, {"deviceId=anna"})));
         QProcess *ben = publish("Ben", 8421, {"deviceId=ben"});
@@ -224,11 +224,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(service.isBrowsing(), DiscoveryTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(service.devices().size(), 2, DiscoveryTimeout);
         service.setSelectedDeviceId(QStringLiteral("anna"));
-        QSignalSpy selectionSpy(&service, &DeviceDiscoveryService::selectedDeviceIdChanged);
 
+        // Nothing vouches for the phones while the daemon is gone: none is listed or chosen.
         QVERIFY(runNetns("avahi-stop"));
         QTRY_VERIFY_WITH_TIMEOUT(!service.isBrowsing(), DiscoveryTimeout);
-        QCOMPARE(service.devices().size(), 2);
+        QCOMPARE(service.devices().size(), 0);
+        QVERIFY(!service.selectedDeviceId());
         // Ben leaves while there is no daemon to tell.
         withdraw(ben);
 
@@ -236,8 +237,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(service.isBrowsing(), DiscoveryTimeout);
         QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("Anna")},
                                   DiscoveryTimeout);
-        QCOMPARE(service.selectedDeviceId(), std::optional(QStringLiteral("anna")));
-        QCOMPARE(selectionSpy.size(), 0);
 
         // And it keeps browsing: a phone that comes now is found.
         QVERIFY(waitUntilEstablished(publish("Cleo", 8421, {"deviceId=cleo"})));
@@ -358,6 +357,27 @@ private Q_SLOTS:
         QCOMPARE(device.endpoint.port, match.captured(1).toUShort());
         sim.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!sim9().has_value(), DiscoveryTimeout);
+    }
+
+    void phoneSim_advertisesAgainAfterTheDaemonRestarts()
+    {
+        if (!PhoneSimProcess::isAvailable())
+            QSKIP("the simulated phone was not built");
+        QTemporaryDir folder;
+        PhoneSimProcess sim(QStringLiteral("iPhone 9"), QStringLiteral("sim-9"), QStringLiteral("1234"),
+                            folder.path(), {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(sim.start());
+        DeviceDiscoveryService service;
+        service.start();
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("iPhone 9")},
+                                  DiscoveryTimeout);
+
+        QVERIFY(runNetns("avahi-stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(service.devices().isEmpty(), DiscoveryTimeout);
+        QVERIFY(runNetns("avahi-start"));
+        QTRY_COMPARE_WITH_TIMEOUT(names(service.devices()), QStringList{QStringLiteral("iPhone 9")},
+                                  DiscoveryTimeout);
+        QVERIFY2(sim.output().count("advertised as") >= 2, sim.output().constData());
     }
 };
 

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(runNetns("avahi-stop"));
         DeviceDiscoveryService service(ownTypeBrowser());
         service.diagnosis().setEnvironment(
-            DnsSdEnvironment(DnsSdEnvironment::Paths{{noPrograms.path()}, u"/run/systemd/system"_s}));
+            DnsSdEnvironment(DnsSdEnvironment::Paths{{noPrograms.path()}, u"/run/systemd/system"_s, {}}));
         service.start();
         QTRY_COMPARE_WITH_TIMEOUT(service.diagnosis().cause(), Cause::ResponderMissing, kTimeout);
         QCOMPARE(service.isBrowsing(), false);

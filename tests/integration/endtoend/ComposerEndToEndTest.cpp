@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,6 +12,16 @@ namespace {
 
 const QString kSimId = QStringLiteral("e2e-phone");
 const QString kSimName = QStringLiteral("E2E Phone");
+
+bool runNetns(const QString &command)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    script.start(qEnvironmentVariable("TOLVANE_SOURCE_DIR") + QStringLiteral("/scripts/test-services/netns"),
+                 {command});
+    return script.waitForFinished(30000) && script.exitStatus() == QProcess::NormalExit &&
+           script.exitCode() == 0;
+}
 
 } // namespace
 
@@ -81,6 +92,52 @@ private Q_SLOTS:
         QCOMPARE(model.delivery()->sentHistory().size(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(again.storedIds(), queuedIds, 5000);
         QVERIFY(queueStore.loadAll().isEmpty());
+    }
+
+    // The phone's one state through all five, with the real daemon stopped and started under it.
+    void phoneState_followsThePhoneAndTheDaemon()
+    {
+        if (!PhoneSimProcess::isAvailable())
+            QSKIP("the simulated phone was not built");
+        using Kind = PhoneState::Kind;
+        QTemporaryDir root;
+        LiveComposerRig rig(root.path());
+        ComposerViewModel &model = rig.model();
+        const PhoneState &state = *model.phoneState();
+        QTRY_COMPARE_WITH_TIMEOUT(model.pairing()->discoveredDevices().isEmpty(), true, 30000);
+        QCOMPARE(state.kind(), Kind::NoneFound);
+
+        PhoneSimProcess sim(kSimName, kSimId, QStringLiteral("4826"), root.filePath(QStringLiteral("inbox")));
+        QVERIFY(sim.start());
+        // The port tells this run's phone from an earlier run's that the daemon may still list.
+        auto simDevice = [&]() -> std::optional<DiscoveredDevice> {
+            for (const DiscoveredDevice &d : model.pairing()->discoveredDevices())
+                if (d.id == kSimId && d.endpoint.port == sim.port())
+                    return d;
+            return std::nullopt;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
+        QCOMPARE(state.kind(), Kind::FoundNotPaired);
+        QCOMPARE(state.sendButton().action, PhoneState::SendAction::AskForCode);
+        model.requestPairDevice(*simDevice());
+        model.setPairingPin(QStringLiteral("4826"));
+        model.confirmPairingPin();
+        QTRY_COMPARE_WITH_TIMEOUT(state.kind(), Kind::PairedOnline, 10000);
+        model.setText(QStringLiteral("on its way"));
+        model.handleSendTapped();
+        QCOMPARE(state.kind(), Kind::Sending);
+        QTRY_COMPARE_WITH_TIMEOUT(state.kind(), Kind::PairedOnline, 15000);
+
+        // No daemon: nothing vouches for the phone any more.
+        QVERIFY(runNetns(QStringLiteral("avahi-stop")));
+        QTRY_COMPARE_WITH_TIMEOUT(state.kind(), Kind::PairedOffline, 10000);
+        QCOMPARE(state.sendButton().action, PhoneState::SendAction::Queue);
+        QVERIFY(runNetns(QStringLiteral("avahi-start")));
+        QTRY_COMPARE_WITH_TIMEOUT(state.kind(), Kind::PairedOnline, 30000);
+
+        // The phone leaves: its service goes, and the phone with it.
+        sim.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(state.kind(), Kind::PairedOffline, 10000);
     }
 };
 

@@ -90,7 +90,10 @@ private Q_SLOTS:
         QCOMPARE(report.value(u"composerVisible"_s).toBool(), true);
         QTEST(report.value(u"windowTitle"_s).toString(), "title");
         QTEST(report.value(u"sendButtonText"_s).toString(), "sendText");
-        QTEST(report.value(u"sendButtonToolTip"_s).toString(), "sendToolTip");
+        // Below the line with the phone's state: what a click does.
+        QFETCH(QString, sendToolTip);
+        const QString toolTip = report.value(u"sendButtonToolTip"_s).toString();
+        QVERIFY2(toolTip.contains(u'\n' + sendToolTip), qPrintable(toolTip));
         QTEST(report.value(u"editorPlaceholder"_s).toString(), "placeholder");
         for (auto it = report.constBegin(); it != report.constEnd(); ++it)
             QVERIFY2(!it.value().toString().contains(u'⌘'), qPrintable(it.key()));

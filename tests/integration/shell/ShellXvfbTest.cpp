@@ -298,6 +298,32 @@ private Q_SLOTS:
         QVERIFY(window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     }
 
+    void trayIcon_isTheApplicationsOwn_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QString>("resource");
+        QTest::newRow("GNOME") << u"ubuntu:GNOME"_s << u":/tolvane-symbolic.svg"_s;
+        QTest::newRow("Plasma") << u"KDE"_s << u":/tolvane.svg"_s;
+        QTest::newRow("none") << QString() << u":/tolvane.svg"_s;
+    }
+
+    void trayIcon_isTheApplicationsOwn()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QString, resource);
+        const QByteArray saved = qgetenv("XDG_CURRENT_DESKTOP");
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+        TrayIcon tray(
+            *m_model, [] {}, [] {});
+        qputenv("XDG_CURRENT_DESKTOP", saved);
+        // The test's icon theme has none of ours: the bundled file is what shows.
+        const QImage shown = tray.systemTrayIcon()->icon().pixmap(QSize(32, 32)).toImage();
+        const QImage bundled = QIcon(resource).pixmap(QSize(32, 32)).toImage();
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+                 bundled.convertToFormat(QImage::Format_ARGB32));
+    }
+
     void trayPanel_opensByTheIconAndBringsUpTheComposer()
     {
         startAndSettle();

@@ -191,7 +191,7 @@ private Q_SLOTS:
         make();
         QTemporaryDir empty;
         m_rig->discovery.diagnosis().setEnvironment(DnsSdEnvironment(
-            DnsSdEnvironment::Paths{{empty.path()}, empty.filePath(u"none"_s)}, [] { return true; }));
+            DnsSdEnvironment::Paths{{empty.path()}, empty.filePath(u"none"_s), {}}, [] { return true; }));
         Q_EMIT m_rig->browsers.last()->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
         m_rig->browsers.last()->reportState(DnsSdBrowser::State::Waiting);
 

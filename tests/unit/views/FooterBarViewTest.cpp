@@ -153,35 +153,55 @@ private Q_SLOTS:
                  red ? ViewStyle::red(pal()) : ViewStyle::secondary(pal()));
     }
 
-    void sendButton_speaksOfThePhoneOrTheQueue_data()
+    void sendButton_saysWhatTheClickDoes_data()
     {
-        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("phones");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("tip");
-        QTest::newRow("online") << true << u"发送到Tolvane"_s << u"mail-send"_s
-                                << u"立即局域网直推至身旁 iPhone（Ctrl+Return）"_s;
-        QTest::newRow("offline") << false << u"暂存待发队列"_s << u"document-save"_s
-                                 << u"手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
+        // 0: none found, 1: found and not paired, 2: paired and online.
+        QTest::newRow("online")
+            << 2 << u"发送到Tolvane"_s << u"mail-send"_s
+            << u"已连接 · \u2068Phone\u2069\n立即局域网直推至身旁 iPhone（Ctrl+Return）"_s;
+        QTest::newRow("found, not paired")
+            << 1 << u"输入配对码"_s << u"dialog-password"_s
+            << u"发现 iPhone · 点击配对\n先输入手机上显示的 4 位配对码，配对后再发送（Ctrl+Return）"_s;
+        QTest::newRow("none found")
+            << 0 << u"暂存待发队列"_s << u"document-save"_s
+            << u"请打开iPhone上的「Tolvane」应用\n手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
     }
 
-    void sendButton_speaksOfThePhoneOrTheQueue()
+    void sendButton_saysWhatTheClickDoes()
     {
-        QFETCH(bool, online);
+        QFETCH(int, phones);
         QFETCH(QString, text);
         QFETCH(QString, symbol);
         QFETCH(QString, tip);
-        if (online)
+        if (phones == 2) {
             makeOnline();
-        else
+        } else {
             make();
+            if (phones == 1)
+                m_rig->showPhones({ComposerTestRig::phone(u"p"_s, u"Phone"_s)});
+            QTRY_COMPARE(m_model->pairing()->discoveredDevices().size(), phones);
+        }
         AccentButton *send = m_footer->sendButton();
-        QCOMPARE(send->text(), text);
-        QCOMPARE(send->symbolName(), symbol);
-        QCOMPARE(send->toolTip(), tip);
         QCOMPARE(send->isEnabled(), false);
         m_model->setText(u"moment"_s);
         QCOMPARE(send->isEnabled(), true);
+        QCOMPARE(send->text(), text);
+        QCOMPARE(send->symbolName(), symbol);
+        QCOMPARE(send->toolTip(), ViewStyle::plainToolTip(tip));
+    }
+
+    void photoWithoutText_tooltipAsksForText()
+    {
+        make();
+        ComposerTestAccess::setAttachedPhotoData(*m_model, "jpeg"_ba);
+        AccentButton *send = m_footer->sendButton();
+        QVERIFY(!send->isEnabled());
+        QCOMPARE(send->toolTip(), ViewStyle::plainToolTip(u"请打开iPhone上的「Tolvane」应用\n"
+                                                          u"配图需要配上文字才能发送，请先写点什么"_s));
     }
 
     void sending_showsProgress()

@@ -103,23 +103,42 @@ private Q_SLOTS:
         QCOMPARE(m_popover->titleText(), u"待发队列（1）"_s);
     }
 
+    void offline_disablesSendAllAndExplains_data()
+    {
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("automatic");
+        QTest::addColumn<QString>("byHand");
+        QTest::newRow("none found") << false << u"请打开iPhone上的「Tolvane」应用"_s
+                                    << u"当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。"_s
+                                    << u"当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。"_s;
+        QTest::newRow("found, not paired")
+            << true << u"发现 iPhone · 点击配对"_s << u"配对后将自动同步待发队列。"_s
+            << u"配对后可点击上方按钮发送。"_s;
+    }
+
     void offline_disablesSendAllAndExplains()
     {
+        QFETCH(bool, found);
+        QFETCH(QString, state);
+        QFETCH(QString, automatic);
+        QFETCH(QString, byHand);
         make();
+        if (found)
+            m_rig->showPhones({ComposerTestRig::phone(u"p"_s, u"Phone"_s)});
+        QTRY_COMPARE(m_model->pairing()->discoveredDevices().isEmpty(), !found);
         ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
         QVERIFY(!m_model->pairing()->isPhoneOnline());
         QCOMPARE(m_popover->sendAllButton()->isEnabled(), false);
         QCOMPARE(m_popover->sendAllButton()->text(), u"全部发送"_s);
         QVERIFY(!m_popover->offlineNote()->isHidden());
         QVERIFY(m_popover->autoFlushSwitch()->isChecked());
-        QCOMPARE(m_popover->offlineNote()->text(),
-                 u"当前未检测到在线手机，下次打开身旁「Tolvane」时将自动同步。"_s);
+        QCOMPARE(m_popover->offlineNote()->text(), state + u'\n' + automatic);
 
         m_popover->show();
         QTest::mouseClick(m_popover->autoFlushSwitch(), Qt::LeftButton);
         QVERIFY(!m_model->preferences()->autoFlushOnConnect());
-        QCOMPARE(m_popover->offlineNote()->text(),
-                 u"当前未检测到在线手机，打开身旁「Tolvane」后可点击上方按钮发送。"_s);
+        QCOMPARE(m_popover->offlineNote()->text(), state + u'\n' + byHand);
         QCOMPARE(m_rig->defaults.boolean(u"tolvane.mac.autoFlushOnConnect"_s), std::optional<bool>(false));
     }
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
     void nameFilter_coversTheCommonImageTypesOnly()
     {
         const QString filter = PhotoFileChooser::nameFilter();
-        QVERIFY(filter.startsWith(u"图片 ("_s));
+        QVERIFY(filter.startsWith(u"图片（JPEG、PNG、HEIC、WebP、GIF 等） ("_s));
         for (const QString &pattern : {u"*.jpg"_s, u"*.jpeg"_s, u"*.png"_s, u"*.tiff"_s, u"*.webp"_s})
             QVERIFY2(filter.contains(pattern), qPrintable(pattern));
         QVERIFY(!filter.contains(u"*.txt"_s));
@@ -118,6 +118,8 @@ private Q_SLOTS:
             QCOMPARE(dialog->windowTitle(), u"选择 1 张配图"_s);
             QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
             QCOMPARE(dialog->nameFilters(), QStringList{PhotoFileChooser::nameFilter()});
+            // The combo box names the formats in words, not the first of dozens of patterns.
+            QVERIFY(dialog->testOption(QFileDialog::HideNameFilterDetails));
             QCOMPARE(dialog->parentWidget(), parent);
             // Typed as a whole path, as a user may: selectFile() drops a file the dialog's folder
             // model has not read yet, which on a loaded machine can take a while.

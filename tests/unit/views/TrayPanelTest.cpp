@@ -179,9 +179,13 @@ private Q_SLOTS:
         QVERIFY2(online.green() > online.red() + 60 && online.green() > online.blue() + 60,
                  qPrintable(online.name(QColor::HexArgb)));
 
+        // Still on the network, no longer chosen: found, as the capsule says too.
         m_rig->discovery.setSelectedDeviceId(std::nullopt);
-        QCOMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
+        QCOMPARE(label(u"phoneStatus"_s), u"发现 iPhone · 点击配对"_s);
         QCOMPARE(dotColor(), offline);
+
+        m_rig->showPhones({});
+        QTRY_COMPARE(label(u"phoneStatus"_s), u"请打开iPhone上的「Tolvane」应用"_s);
     }
 
     void phoneRow_cutsALongNameToOneLine()
@@ -326,9 +330,9 @@ private Q_SLOTS:
         program.close();
         QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
         QVERIFY(QDir().mkpath(root.filePath(u"systemd"_s)));
-        m_rig->discovery.diagnosis().setEnvironment(
-            DnsSdEnvironment(DnsSdEnvironment::Paths{{root.filePath(u"sbin"_s)}, root.filePath(u"systemd"_s)},
-                             [] { return true; }));
+        m_rig->discovery.diagnosis().setEnvironment(DnsSdEnvironment(
+            DnsSdEnvironment::Paths{{root.filePath(u"sbin"_s)}, root.filePath(u"systemd"_s), {}},
+            [] { return true; }));
         FakeDnsSdBrowser *browser = m_rig->browsers.last();
         Q_EMIT browser->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
         browser->reportState(DnsSdBrowser::State::Waiting);
