@@ -218,7 +218,7 @@ void stopResponder(ComposerTestRig &rig)
         daemon.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
     }
     rig.discovery.diagnosis().setEnvironment(DnsSdEnvironment(
-        DnsSdEnvironment::Paths{{programs.path()}, programs.filePath(QStringLiteral("systemd"))},
+        DnsSdEnvironment::Paths{{programs.path()}, programs.filePath(QStringLiteral("systemd")), {}},
         [] { return true; }));
     Q_EMIT rig.browsers.last()->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
     rig.browsers.last()->reportState(DnsSdBrowser::State::Waiting);

@@ -231,9 +231,9 @@ void InterfaceTour::run(const Visit &visit)
         QVERIFY(daemon.open(QIODevice::WriteOnly));
         daemon.setPermissions(daemon.permissions() | QFileDevice::ExeOwner);
         daemon.close();
-        rig.discovery.diagnosis().setEnvironment(
-            DnsSdEnvironment(DnsSdEnvironment::Paths{{programs.path()}, programs.filePath(u"no-systemd"_s)},
-                             [] { return true; }));
+        rig.discovery.diagnosis().setEnvironment(DnsSdEnvironment(
+            DnsSdEnvironment::Paths{{programs.path()}, programs.filePath(u"no-systemd"_s), {}},
+            [] { return true; }));
         Q_EMIT rig.browsers.last()->troubleChanged(DnsSdBrowser::Trouble::ResponderAbsent, QString());
         rig.browsers.last()->reportState(DnsSdBrowser::State::Waiting);
 
