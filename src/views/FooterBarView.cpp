@@ -226,7 +226,7 @@ void FooterBarView::updateSendButton()
                                 ? QStringLiteral("dialog-password")
                                 : QStringLiteral("document-save"));
     m_sendButton->setText(send.label);
-    m_sendButton->setToolTip(ViewStyle::plainToolTip(send.toolTip));
+    ViewStyle::setPlainToolTip(m_sendButton, send.toolTip);
     const bool enabled = send.isEnabled;
     m_sendButton->setEnabled(enabled);
     const bool keys = enabled && m_sendShortcutWanted && !windowCarriesSendKeys();
