@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +40,16 @@ StartAtLoginToggle::StartAtLoginToggle(ComposerViewModel &viewModel, QWidget *pa
     m_failure->setFont(ViewStyle::font(m_failure->font(), kCaptionPt, QFont::Normal));
     m_failure->hide();
     layout->addWidget(m_failure);
+
+    m_withoutTray = new QLabel(
+        L10n::tr("此桌面没有系统托盘：登录后 Tolvane 会在后台运行，并发出一条通知说明如何打开；没有通知服务时则直接显示编辑窗口。"),
+        this);
+    m_withoutTray->setObjectName(QStringLiteral("startAtLoginWithoutTray"));
+    m_withoutTray->setTextFormat(Qt::PlainText);
+    m_withoutTray->setWordWrap(true);
+    m_withoutTray->setFont(ViewStyle::font(m_withoutTray->font(), kCaptionPt, QFont::Normal));
+    m_withoutTray->setVisible(!QSystemTrayIcon::isSystemTrayAvailable());
+    layout->addWidget(m_withoutTray);
 
     connect(m_checkBox, &QCheckBox::clicked, this, &StartAtLoginToggle::toggle);
     connect(m_model.preferences(), &ComposerPreferences::startsAtLoginChanged, this,
@@ -97,4 +108,9 @@ void StartAtLoginToggle::applyStyle()
     QPalette palette = m_failure->palette();
     palette.setColor(QPalette::WindowText, ViewStyle::red(this->palette()));
     m_failure->setPalette(palette);
+    if (m_withoutTray) {
+        QPalette secondary = m_withoutTray->palette();
+        secondary.setColor(QPalette::WindowText, ViewStyle::secondary(this->palette()));
+        m_withoutTray->setPalette(secondary);
+    }
 }

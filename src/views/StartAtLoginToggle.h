@@ -8,7 +8,8 @@ class QLabel;
 
 // The tray panel's "start at login" check box, with the reason under it when the autostart
 // entry could not be written (the composer window, where the toast shows, may be closed). Not
-// shown where the desktop cannot start us at login.
+// shown where the desktop cannot start us at login. Where the desktop has no tray, a line says
+// what a start at login does there instead.
 class StartAtLoginToggle : public QWidget
 {
     Q_OBJECT
@@ -30,4 +31,5 @@ private:
     ComposerViewModel &m_model;
     QCheckBox *m_checkBox = nullptr;
     QLabel *m_failure = nullptr;
+    QLabel *m_withoutTray = nullptr;
 };
