@@ -26,7 +26,8 @@ DesktopNotifications::DesktopNotifications(const QDBusConnection &bus, QObject *
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
+                  SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
                   SLOT(onNotificationClosed(uint, uint)));
 }
@@ -35,7 +36,8 @@ DesktopNotifications::~DesktopNotifications()
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.disconnect(kService, kPath, kInterface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)));
+    m_bus.disconnect(kService, kPath, kInterface, u"ActionInvoked"_s, this,
+                     SLOT(onActionInvoked(uint, QString)));
     m_bus.disconnect(kService, kPath, kInterface, u"NotificationClosed"_s, this,
                      SLOT(onNotificationClosed(uint, uint)));
 }
@@ -45,7 +47,8 @@ quint64 DesktopNotifications::post(const QString &summary, const QString &body, 
     const quint64 post = ++m_lastPost;
     if (!m_bus.isConnected()) {
         // Told on the next turn, as a server's refusal would be.
-        QMetaObject::invokeMethod(this, [this, post] { Q_EMIT postFailed(post); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, post] { Q_EMIT postFailed(post); }, Qt::QueuedConnection);
         return post;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);

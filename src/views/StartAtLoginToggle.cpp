@@ -41,9 +41,10 @@ StartAtLoginToggle::StartAtLoginToggle(ComposerViewModel &viewModel, QWidget *pa
     m_failure->hide();
     layout->addWidget(m_failure);
 
-    m_withoutTray = new QLabel(
-        L10n::tr("此桌面没有系统托盘：登录后 Tolvane 会在后台运行，并发出一条通知说明如何打开；没有通知服务时则直接显示编辑窗口。"),
-        this);
+    m_withoutTray =
+        new QLabel(L10n::tr("此桌面没有系统托盘：登录后 Tolvane "
+                            "会在后台运行，并发出一条通知说明如何打开；没有通知服务时则直接显示编辑窗口。"),
+                   this);
     m_withoutTray->setObjectName(QStringLiteral("startAtLoginWithoutTray"));
     m_withoutTray->setTextFormat(Qt::PlainText);
     m_withoutTray->setWordWrap(true);
