@@ -141,7 +141,8 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().at(0).toString(), QStringLiteral("感悟未能送达"));
         const QString description = MomentSendError::serverError(QStringLiteral("busy")).description();
-        QCOMPARE(notices.first().at(1).toString(), description + QStringLiteral("（未送达的感悟仍在待发队列中）"));
+        QCOMPARE(notices.first().at(1).toString(),
+                 description + QStringLiteral("（未送达的感悟仍在待发队列中）"));
     }
 
     // The caller hears of the queue file before the delivery starts, so a composer that dies in

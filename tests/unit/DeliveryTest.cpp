@@ -561,8 +561,9 @@ private Q_SLOTS:
         QTest::newRow("failed") << QStringLiteral("down") << QStringLiteral("待发感悟未能送达")
                                 << MomentSendError::connectionFailed(QStringLiteral("down")).description() +
                                        QStringLiteral("（未送达的感悟仍在待发队列中）");
-        QTest::newRow("code refused") << QStringLiteral("pin") << QStringLiteral("待发感悟未能送达")
-                                      << QStringLiteral("「%1」拒绝了配对码，请打开 Tolvane 重新输入").arg(phone);
+        QTest::newRow("code refused")
+            << QStringLiteral("pin") << QStringLiteral("待发感悟未能送达")
+            << QStringLiteral("「%1」拒绝了配对码，请打开 Tolvane 重新输入").arg(phone);
     }
     void flush_tellsItsOutcomeOutOfSight()
     {
@@ -571,7 +572,8 @@ private Q_SLOTS:
         QFETCH(QString, body);
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1), queued(QStringLiteral("B"), 2)});
         m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
-        auto model = m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
+        auto model =
+            m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
         m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
             using Result = std::expected<MomentSendResult, SendFailure>;
             if (failure == QStringLiteral("pin"))
