@@ -18,8 +18,8 @@ constexpr uint kClosedByUser = 2;
 FakeNotificationServer::FakeNotificationServer()
     : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection))
 {
-    m_isRegistered = m_bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) &&
-                     m_bus.registerService(kService);
+    m_isRegistered =
+        m_bus.registerObject(kPath, this, QDBusConnection::ExportAllSlots) && m_bus.registerService(kService);
 }
 
 FakeNotificationServer::~FakeNotificationServer()
