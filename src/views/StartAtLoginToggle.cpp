@@ -41,15 +41,12 @@ StartAtLoginToggle::StartAtLoginToggle(ComposerViewModel &viewModel, QWidget *pa
     m_failure->hide();
     layout->addWidget(m_failure);
 
-    m_withoutTray =
-        new QLabel(L10n::tr("此桌面没有系统托盘：登录后 Tolvane "
-                            "会在后台运行，并发出一条通知说明如何打开；没有通知服务时则直接显示编辑窗口。"),
-                   this);
+    m_withoutTray = new QLabel(withoutTrayNote(), this);
     m_withoutTray->setObjectName(QStringLiteral("startAtLoginWithoutTray"));
     m_withoutTray->setTextFormat(Qt::PlainText);
     m_withoutTray->setWordWrap(true);
     m_withoutTray->setFont(ViewStyle::font(m_withoutTray->font(), kCaptionPt, QFont::Normal));
-    m_withoutTray->setVisible(!QSystemTrayIcon::isSystemTrayAvailable());
+    m_withoutTray->setVisible(!m_withoutTray->text().isEmpty());
     layout->addWidget(m_withoutTray);
 
     connect(m_checkBox, &QCheckBox::clicked, this, &StartAtLoginToggle::toggle);
@@ -62,6 +59,14 @@ StartAtLoginToggle::StartAtLoginToggle(ComposerViewModel &viewModel, QWidget *pa
     showState();
     if (!m_model.preferences()->canStartAtLogin())
         hide();
+}
+
+QString StartAtLoginToggle::withoutTrayNote()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return {};
+    return L10n::tr("此桌面没有系统托盘：登录后 Tolvane 会在后台运行，并发出一条通知说明如何打开；"
+                    "没有通知服务时则直接显示编辑窗口。");
 }
 
 void StartAtLoginToggle::showEvent(QShowEvent *event)

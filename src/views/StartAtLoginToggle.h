@@ -18,6 +18,10 @@ public:
 
     QCheckBox *checkBox() const { return m_checkBox; }
 
+    // What a start at login does on a desktop without a tray; none where there is a tray. The
+    // File menu's entry tells it too.
+    static QString withoutTrayNote();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
