@@ -4,6 +4,7 @@
 #include "app/TrayIcon.h"
 #include "platform/AvahiDnsSdBrowser.h"
 #include "platform/DesktopAppearance.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/SessionBus.h"
@@ -11,6 +12,7 @@
 #include "platform/UnixSignalWatch.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
+#include "services/L10n.h"
 #include "services/MomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "services/PairingCodeStore.h"
@@ -99,6 +101,7 @@ TolvaneApp::~TolvaneApp()
     if (m_splash)
         m_splash->disconnect(this);
     delete m_preferencesWindow.data();
+    m_notifications.reset();
     m_trayIcon.reset();
     m_composerWindow.reset();
     m_services.reset();
@@ -111,6 +114,7 @@ void TolvaneApp::start(bool showWindow)
         // bus or the X server, and until the window can be closed nothing depends on it.
         showComposer();
     } else {
+        m_startedInBackground = true;
         putIconIntoTray();
         // No frame to wait for in the tray.
         QMetaObject::invokeMethod(this, &TolvaneApp::finishLaunch, Qt::QueuedConnection);
@@ -141,7 +145,47 @@ void TolvaneApp::finishLaunch()
         connect(m_appearance.get(), &DesktopAppearance::colorSchemeChanged, this,
                 &TolvaneApp::applyColorScheme);
     }
+    postDesktopNotifications();
     Q_EMIT launchFinished();
+}
+
+void TolvaneApp::postDesktopNotifications()
+{
+    if (m_notifications)
+        return;
+    m_notifications = std::make_unique<DesktopNotifications>(
+        SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString()));
+    connect(m_notifications.get(), &DesktopNotifications::openRequested, this, &TolvaneApp::showComposer);
+    connect(m_viewModel, &ComposerViewModel::noticeWorthTelling, this, &TolvaneApp::tellOutOfSight);
+    if (m_startedInBackground && !m_trayIcon)
+        announceRunningWithoutTray();
+}
+
+bool TolvaneApp::isComposerActive() const
+{
+    if (!m_composerWindow)
+        return false;
+    const QMainWindow *window = m_composerWindow->window();
+    return window->isVisible() && !window->isMinimized() && window->isActiveWindow();
+}
+
+void TolvaneApp::tellOutOfSight(const QString &summary, const QString &body)
+{
+    if (!m_notifications || isComposerActive())
+        return;
+    m_notifications->post(summary, body, L10n::tr("打开"));
+}
+
+void TolvaneApp::announceRunningWithoutTray()
+{
+    const quint64 post = m_notifications->post(
+        L10n::tr("Tolvane 正在后台运行"),
+        L10n::tr("此桌面没有系统托盘。点击此通知，或从应用菜单再次打开 Tolvane，即可显示编辑窗口。"),
+        L10n::tr("打开"));
+    connect(m_notifications.get(), &DesktopNotifications::postFailed, this, [this, post](quint64 failed) {
+        if (failed == post)
+            showComposer();
+    });
 }
 
 void TolvaneApp::startAround(std::unique_ptr<QMainWindow> shownWindow, QWidget *splash)

@@ -10,6 +10,7 @@
 class ComposerViewModel;
 class ComposerWindow;
 class DesktopAppearance;
+class DesktopNotifications;
 class PreferencesWindow;
 class QMainWindow;
 class QWidget;
@@ -52,6 +53,12 @@ public:
     // Follows the desktop's colour scheme through the portal on the session bus, once the
     // launch has finished; until then the app's palette is the stored choice's or the desktop's.
     DesktopAppearance *desktopAppearance() const { return m_appearance.get(); }
+    // The desktop's notifications, once the launch has finished: what the view model finds worth
+    // telling goes there while the composer window is not the active one (the toasts tell the
+    // rest), and a start in the background without a tray says there that the app runs.
+    DesktopNotifications *desktopNotifications() const { return m_notifications.get(); }
+    // The composer window is on screen, not minimised, and has the focus.
+    bool isComposerActive() const;
 
     ComposerViewModel &viewModel() { return *m_viewModel; }
     ComposerWindow *composerWindow() const { return m_composerWindow.get(); }
@@ -77,6 +84,11 @@ private:
     void makeComposerWindow(std::unique_ptr<QMainWindow> frame);
     void watchSplash(QWidget *splash);
     void followDesktopAppearance();
+    void postDesktopNotifications();
+    void tellOutOfSight(const QString &summary, const QString &body);
+    // Without a tray a start in the background would leave no trace: a notification says how to
+    // open the composer, and the window itself comes when no notification server answers.
+    void announceRunningWithoutTray();
     // The palette of the chosen scheme, or of the desktop's when the choice is to follow it.
     void applyColorScheme();
 
@@ -88,8 +100,10 @@ private:
     QPointer<QWidget> m_splash;
     QPointer<PreferencesWindow> m_preferencesWindow;
     std::unique_ptr<DesktopAppearance> m_appearance;
+    std::unique_ptr<DesktopNotifications> m_notifications;
     // The palette the desktop gave the app, before any of ours.
     std::optional<QPalette> m_desktopPalette;
     bool m_showSplash = true;
     bool m_hasFinishedLaunch = false;
+    bool m_startedInBackground = false;
 };

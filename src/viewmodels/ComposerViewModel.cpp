@@ -44,6 +44,8 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
 
     connect(m_polishing, &Polishing::isPolishingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);
     connect(m_delivery, &Delivery::isSendingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);
+    connect(m_delivery, &Delivery::noticeWorthTelling, this, &ComposerViewModel::noticeWorthTelling);
+    connect(m_pairing, &Pairing::noticeWorthTelling, this, &ComposerViewModel::noticeWorthTelling);
 
     // The launch: the queue and the history, the phones, the draft, then browsing.
     m_delivery->load();

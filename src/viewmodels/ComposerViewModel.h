@@ -177,6 +177,8 @@ public:
 
 Q_SIGNALS:
     void preferencesRequested();
+    // What the parts find worth telling the user beyond the window (Delivery's and Pairing's).
+    void noticeWorthTelling(const QString &summary, const QString &body);
 
 private:
     friend class ComposerTestAccess;

@@ -65,6 +65,12 @@ std::function<void(const Result &)> toastOnFailure(ComposerToast *toast, const c
     };
 }
 
+// What is left of a stopped flush stays queued: the notice says so, as the queue's list would.
+QString flushFailureNotice(const QString &description)
+{
+    return L10n::format("%@（未送达的感悟仍在待发队列中）", {description});
+}
+
 } // namespace
 
 Delivery::Delivery(ComposerDraft &draft, PhotoAttachment &photo, Polishing &polishing, Pairing &pairing,
@@ -489,13 +495,20 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing:
                     m_pairing.askForCode();
                 m_toast.show(
                     L10n::tr("⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对"));
+                Q_EMIT noticeWorthTelling(L10n::tr("待发感悟未能送达"),
+                                          L10n::format("「%@」拒绝了配对码，请打开 Tolvane 重新输入",
+                                                       {DeviceName::forDisplay(device.name, device.id)}));
             } else {
                 m_toast.show(isAutomatic
                                  ? L10n::format("⚠️ 自动补发中断：%@", {error->description()})
                                  : L10n::format("⚠️ 部分发送失败：%@", {error->description()}));
+                Q_EMIT noticeWorthTelling(L10n::tr("待发感悟未能送达"),
+                                          flushFailureNotice(error->description()));
             }
         } else {
             m_toast.show(L10n::format("⚠️ 发送中断：%@", {descriptionOf(result.error())}));
+            Q_EMIT noticeWorthTelling(L10n::tr("待发感悟未能送达"),
+                                      flushFailureNotice(descriptionOf(result.error())));
         }
         endFlush();
         co_return;
@@ -506,6 +519,8 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing:
     m_toast.show(
         isAutomatic ? L10n::formatCount("🚀 已自动将 %d 条待发感悟同步到「%@」", nullptr, count, {count, name})
                     : L10n::formatCount("✅ 已将 %d 条待发感悟同步到「%@」", nullptr, count, {count, name}));
+    Q_EMIT noticeWorthTelling(L10n::tr("待发感悟已送达"), L10n::formatCount("已将 %d 条待发感悟同步到「%@」",
+                                                                            nullptr, count, {count, name}));
     endFlush();
 }
 

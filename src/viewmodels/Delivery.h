@@ -107,6 +107,10 @@ Q_SIGNALS:
     // The queue's or the history's list is done with: the views close it.
     void queueViewDone();
     void historyViewDone();
+    // Something the user should hear of even with the window out of sight: queued moments
+    // delivered, a flush or a moment from outside that needs them. The shell decides whether to
+    // tell it beyond the toast.
+    void noticeWorthTelling(const QString &summary, const QString &body);
 
 private:
     friend class ComposerTestAccess;

@@ -256,8 +256,13 @@ QCoro::Task<> Pairing::runAutoConnectTask(QList<DiscoveredDevice> candidates, Ta
             co_return;
         }
         // A stale code: forget the phone and try the next one.
-        if (verified.error().kind() == MomentSendError::Kind::InvalidPin && knownService)
+        if (verified.error().kind() == MomentSendError::Kind::InvalidPin && knownService) {
             m_trustedPhones.remove(candidate.id);
+            // Nothing else says so: queued moments would wait for a phone that no longer counts.
+            Q_EMIT noticeWorthTelling(L10n::tr("配对码已被拒绝"),
+                                      L10n::format("「%@」拒绝了配对码，请打开 Tolvane 重新输入",
+                                                   {DeviceName::forDisplay(candidate.name, candidate.id)}));
+        }
     }
 }
 

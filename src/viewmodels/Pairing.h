@@ -128,6 +128,8 @@ Q_SIGNALS:
     void pinEntryDone();
     // A phone was connected and its polish settings fetched: waiting moments may go out.
     void phoneReady();
+    // Worth telling out of sight: a trusted phone refused its code while reconnecting.
+    void noticeWorthTelling(const QString &summary, const QString &body);
 
 private:
     friend class ComposerTestAccess;

@@ -2,6 +2,7 @@
 
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/StartAtLoginToggle.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -51,6 +52,10 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
     m_startAtLogin = new QAction(L10n::tr("登录时启动"), this);
     m_startAtLogin->setCheckable(true);
     m_startAtLogin->setVisible(m_model.preferences()->canStartAtLogin());
+    if (const QString note = StartAtLoginToggle::withoutTrayNote(); !note.isEmpty()) {
+        m_startAtLogin->setToolTip(note);
+        m_startAtLogin->setStatusTip(note);
+    }
     connect(m_startAtLogin, &QAction::triggered, this, &ComposerCommands::toggleStartAtLogin);
     connect(m_model.preferences(), &ComposerPreferences::startsAtLoginChanged, this,
             &ComposerCommands::showStartAtLogin);
@@ -108,6 +113,8 @@ void ComposerCommands::populate(QMenuBar *menuBar)
     // What the user sets once, together.
     m_fileMenu->addAction(m_preferences);
     m_fileMenu->addAction(m_startAtLogin);
+    // Only the start at login entry has a tooltip of its own (what it does without a tray).
+    m_fileMenu->setToolTipsVisible(true);
     // The desktop's own settings may have changed the entry since the menu was last open.
     connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { m_model.refreshStartsAtLogin(); });
 

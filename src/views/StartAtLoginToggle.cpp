@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
+#include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,6 +41,14 @@ StartAtLoginToggle::StartAtLoginToggle(ComposerViewModel &viewModel, QWidget *pa
     m_failure->hide();
     layout->addWidget(m_failure);
 
+    m_withoutTray = new QLabel(withoutTrayNote(), this);
+    m_withoutTray->setObjectName(QStringLiteral("startAtLoginWithoutTray"));
+    m_withoutTray->setTextFormat(Qt::PlainText);
+    m_withoutTray->setWordWrap(true);
+    m_withoutTray->setFont(ViewStyle::font(m_withoutTray->font(), kCaptionPt, QFont::Normal));
+    m_withoutTray->setVisible(!m_withoutTray->text().isEmpty());
+    layout->addWidget(m_withoutTray);
+
     connect(m_checkBox, &QCheckBox::clicked, this, &StartAtLoginToggle::toggle);
     connect(m_model.preferences(), &ComposerPreferences::startsAtLoginChanged, this,
             &StartAtLoginToggle::showState);
@@ -50,6 +59,14 @@ StartAtLoginToggle::StartAtLoginToggle(ComposerViewModel &viewModel, QWidget *pa
     showState();
     if (!m_model.preferences()->canStartAtLogin())
         hide();
+}
+
+QString StartAtLoginToggle::withoutTrayNote()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return {};
+    return L10n::tr("此桌面没有系统托盘：登录后 Tolvane 会在后台运行，并发出一条通知说明如何打开；"
+                    "没有通知服务时则直接显示编辑窗口。");
 }
 
 void StartAtLoginToggle::showEvent(QShowEvent *event)
@@ -97,4 +114,9 @@ void StartAtLoginToggle::applyStyle()
     QPalette palette = m_failure->palette();
     palette.setColor(QPalette::WindowText, ViewStyle::red(this->palette()));
     m_failure->setPalette(palette);
+    if (m_withoutTray) {
+        QPalette secondary = m_withoutTray->palette();
+        secondary.setColor(QPalette::WindowText, ViewStyle::secondary(this->palette()));
+        m_withoutTray->setPalette(secondary);
+    }
 }

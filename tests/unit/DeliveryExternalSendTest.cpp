@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -122,6 +123,26 @@ private Q_SLOTS:
         // A headless caller opens no dialog and costs the phone its trust.
         QVERIFY(!m_rig->pinEntry.isShowing);
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhone.id));
+    }
+
+    // Nobody may be looking at the window: the failure is worth telling beyond it, with the
+    // reason and where the moment is.
+    void failedDelivery_isWorthTellingOutOfSight()
+    {
+        auto model = m_rig->makeConnectedModel(kPhone);
+        m_rig->sender.sendScript =
+            [](const FakeMomentSender::SendCall &) -> std::expected<MomentSendResult, SendFailure> {
+            return std::unexpected(SendFailure(MomentSendError::serverError(QStringLiteral("busy"))));
+        };
+        QSignalSpy notices(model.get(), &ComposerViewModel::noticeWorthTelling);
+
+        sendAndWait(*model, QStringLiteral("try me"));
+
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("感悟未能送达"));
+        const QString description = MomentSendError::serverError(QStringLiteral("busy")).description();
+        QCOMPARE(notices.first().at(1).toString(),
+                 description + QStringLiteral("（未送达的感悟仍在待发队列中）"));
     }
 
     // The caller hears of the queue file before the delivery starts, so a composer that dies in

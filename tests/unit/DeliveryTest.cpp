@@ -1,3 +1,4 @@
+#include "services/DeviceName.h"
 #include "support/ComposerTestRig.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -544,6 +545,50 @@ private Q_SLOTS:
         QCOMPARE(model->delivery()->sentHistory().first().body, QStringLiteral("C"));
         QCOMPARE(model->toast()->message(),
                  std::optional<QString>(QStringLiteral("⚠️ 部分发送失败：") + description));
+    }
+
+    // What a flush from the tray leaves to say beyond the window: the count and the phone, or why
+    // it stopped.
+    void flush_tellsItsOutcomeOutOfSight_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("body");
+        // The name as the window shows it, isolated from the text around it.
+        const QString phone = DeviceName::forDisplay(QStringLiteral("Phone"), QStringLiteral("p1"));
+        QTest::newRow("delivered") << QString() << QStringLiteral("待发感悟已送达")
+                                   << QStringLiteral("已将 2 条待发感悟同步到「%1」").arg(phone);
+        QTest::newRow("failed") << QStringLiteral("down") << QStringLiteral("待发感悟未能送达")
+                                << MomentSendError::connectionFailed(QStringLiteral("down")).description() +
+                                       QStringLiteral("（未送达的感悟仍在待发队列中）");
+        QTest::newRow("code refused")
+            << QStringLiteral("pin") << QStringLiteral("待发感悟未能送达")
+            << QStringLiteral("「%1」拒绝了配对码，请打开 Tolvane 重新输入").arg(phone);
+    }
+    void flush_tellsItsOutcomeOutOfSight()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, summary);
+        QFETCH(QString, body);
+        m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1), queued(QStringLiteral("B"), 2)});
+        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        auto model =
+            m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
+        m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
+            using Result = std::expected<MomentSendResult, SendFailure>;
+            if (failure == QStringLiteral("pin"))
+                return Result(std::unexpected(MomentSendError::invalidPin()));
+            if (!failure.isEmpty())
+                return Result(std::unexpected(MomentSendError::connectionFailed(failure)));
+            return Result(MomentSendResult{call.payload.id, false});
+        };
+        QSignalSpy notices(model.get(), &ComposerViewModel::noticeWorthTelling);
+        model->sendAllPending(true);
+        QTRY_VERIFY(!model->delivery()->isFlushingQueue());
+
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(0).toString(), summary);
+        QCOMPARE(notices.first().at(1).toString(), body);
     }
 
     void flush_editsLiveQueueByIdOnly()

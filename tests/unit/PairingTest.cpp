@@ -106,11 +106,17 @@ private Q_SLOTS:
             return call.pin == QLatin1String("1111") ? rejected() : accepted();
         };
         PairingParts parts(*m_rig);
+        QSignalSpy notices(&parts.pairing, &Pairing::noticeWorthTelling);
         m_rig->showPhones({first, second});
         QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(second.id));
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(first.id));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(second.id));
         QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("2222"));
+        // Forgotten without a dialog: worth telling a user who is not looking at the window.
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("配对码已被拒绝"));
+        QVERIFY2(notices.first().at(1).toString().contains(first.name),
+                 qPrintable(notices.first().at(1).toString()));
     }
 
     void copyOfTheTrustedId_getsNoCode_untilPairedAgain()

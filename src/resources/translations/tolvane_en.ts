@@ -1188,6 +1188,53 @@
         <source>图片（JPEG、PNG、HEIC、WebP、GIF 等）</source>
         <translation>Images (JPEG, PNG, HEIC, WebP, GIF …)</translation>
     </message>
+    <message>
+        <source>待发感悟未能送达</source>
+        <translation>Queued moments not delivered</translation>
+    </message>
+    <message>
+        <source>「%@」拒绝了配对码，请打开 Tolvane 重新输入</source>
+        <translation>“%@” refused the pairing code. Open Tolvane to enter it again.</translation>
+    </message>
+    <message>
+        <source>%@（未送达的感悟仍在待发队列中）</source>
+        <translation>%@ (what was not delivered is still in the queue)</translation>
+    </message>
+    <message>
+        <source>待发感悟已送达</source>
+        <translation>Queued moments delivered</translation>
+    </message>
+    <message>
+        <source>感悟未能送达</source>
+        <translation>Moment not delivered</translation>
+    </message>
+    <message>
+        <source>配对码已被拒绝</source>
+        <translation>Pairing code refused</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Tolvane 正在后台运行</source>
+        <translation>Tolvane is running in the background</translation>
+    </message>
+    <message>
+        <source>此桌面没有系统托盘。点击此通知，或从应用菜单再次打开 Tolvane，即可显示编辑窗口。</source>
+        <translation>This desktop has no system tray. Click this notification, or open Tolvane again from the applications menu, to show the composer.</translation>
+    </message>
+    <message>
+        <source>此桌面没有系统托盘：登录后 Tolvane 会在后台运行，并发出一条通知说明如何打开；没有通知服务时则直接显示编辑窗口。</source>
+        <translation>This desktop has no system tray: at login Tolvane runs in the background and posts a notification saying how to open it; without a notification service it shows the composer window instead.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已将 %d 条待发感悟同步到「%@」</source>
+        <translation>
+            <numerusform>Sent %d queued moment to “%@”</numerusform>
+            <numerusform>Sent %d queued moments to “%@”</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

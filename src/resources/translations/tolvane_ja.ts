@@ -1179,6 +1179,52 @@
         <source>图片（JPEG、PNG、HEIC、WebP、GIF 等）</source>
         <translation>画像（JPEG、PNG、HEIC、WebP、GIF など）</translation>
     </message>
+    <message>
+        <source>待发感悟未能送达</source>
+        <translation>送信待ちのメモを送信できませんでした</translation>
+    </message>
+    <message>
+        <source>「%@」拒绝了配对码，请打开 Tolvane 重新输入</source>
+        <translation>「%@」がペアリングコードを拒否しました。Tolvane を開いて入力し直してください</translation>
+    </message>
+    <message>
+        <source>%@（未送达的感悟仍在待发队列中）</source>
+        <translation>%@（未送信のメモは送信待ちのままです）</translation>
+    </message>
+    <message>
+        <source>待发感悟已送达</source>
+        <translation>送信待ちのメモを送信しました</translation>
+    </message>
+    <message>
+        <source>感悟未能送达</source>
+        <translation>メモを送信できませんでした</translation>
+    </message>
+    <message>
+        <source>配对码已被拒绝</source>
+        <translation>ペアリングコードが拒否されました</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>Tolvane 正在后台运行</source>
+        <translation>Tolvane はバックグラウンドで実行中です</translation>
+    </message>
+    <message>
+        <source>此桌面没有系统托盘。点击此通知，或从应用菜单再次打开 Tolvane，即可显示编辑窗口。</source>
+        <translation>このデスクトップにはシステムトレイがありません。この通知をクリックするか、アプリケーションメニューから Tolvane をもう一度開くと、編集ウィンドウが表示されます。</translation>
+    </message>
+    <message>
+        <source>此桌面没有系统托盘：登录后 Tolvane 会在后台运行，并发出一条通知说明如何打开；没有通知服务时则直接显示编辑窗口。</source>
+        <translation>このデスクトップにはシステムトレイがありません。ログイン時、Tolvane はバックグラウンドで起動し、開き方を通知でお知らせします。通知サービスがない場合は編集ウィンドウを表示します。</translation>
+    </message>
+    <message numerus="yes">
+        <source>已将 %d 条待发感悟同步到「%@」</source>
+        <translation>
+            <numerusform>送信待ちのメモ %d 件を「%@」に同期しました</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

@@ -1179,6 +1179,52 @@
         <source>图片（JPEG、PNG、HEIC、WebP、GIF 等）</source>
         <translation>이미지(JPEG, PNG, HEIC, WebP, GIF 등)</translation>
     </message>
+    <message>
+        <source>待发感悟未能送达</source>
+        <translation>대기 중인 메모를 보내지 못했습니다</translation>
+    </message>
+    <message>
+        <source>「%@」拒绝了配对码，请打开 Tolvane 重新输入</source>
+        <translation>‘%@’이(가) 페어링 코드를 거부했습니다. Tolvane을 열어 다시 입력하세요</translation>
+    </message>
+    <message>
+        <source>%@（未送达的感悟仍在待发队列中）</source>
+        <translation>%@ (보내지 못한 메모는 대기열에 남아 있습니다)</translation>
+    </message>
+    <message>
+        <source>待发感悟已送达</source>
+        <translation>대기 중인 메모를 보냈습니다</translation>
+    </message>
+    <message>
+        <source>感悟未能送达</source>
+        <translation>메모를 보내지 못했습니다</translation>
+    </message>
+    <message>
+        <source>配对码已被拒绝</source>
+        <translation>페어링 코드가 거부되었습니다</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>열기</translation>
+    </message>
+    <message>
+        <source>Tolvane 正在后台运行</source>
+        <translation>Tolvane이 백그라운드에서 실행 중입니다</translation>
+    </message>
+    <message>
+        <source>此桌面没有系统托盘。点击此通知，或从应用菜单再次打开 Tolvane，即可显示编辑窗口。</source>
+        <translation>이 데스크톱에는 시스템 트레이가 없습니다. 이 알림을 클릭하거나 응용 프로그램 메뉴에서 Tolvane을 다시 열면 작성 창이 표시됩니다.</translation>
+    </message>
+    <message>
+        <source>此桌面没有系统托盘：登录后 Tolvane 会在后台运行，并发出一条通知说明如何打开；没有通知服务时则直接显示编辑窗口。</source>
+        <translation>이 데스크톱에는 시스템 트레이가 없습니다. 로그인하면 Tolvane이 백그라운드에서 실행되고 여는 방법을 알림으로 알려 줍니다. 알림 서비스가 없으면 작성 창을 바로 표시합니다.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已将 %d 条待发感悟同步到「%@」</source>
+        <translation>
+            <numerusform>대기 중인 메모 %d개를 ‘%@’에 동기화했습니다</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

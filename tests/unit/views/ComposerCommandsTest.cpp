@@ -174,6 +174,9 @@ private Q_SLOTS:
         QVERIFY(m_commands->preferencesAction()->shortcuts().contains(QKeySequence(u"Ctrl+,"_s)));
         QCOMPARE(m_commands->startAtLoginAction()->text(), u"登录时启动"_s);
         QVERIFY(m_commands->startAtLoginAction()->isCheckable());
+        // No tray on this display: the entry says what a start at login does instead.
+        QVERIFY(m_commands->fileMenu()->toolTipsVisible());
+        QVERIFY(m_commands->startAtLoginAction()->toolTip().contains(u"通知"_s));
         QCOMPARE(m_commands->momentMenu()->title(), u"随笔"_s);
 
         QStringList items;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -260,6 +261,16 @@ private Q_SLOTS:
         clickBox(box);
         QVERIFY(!box->isChecked());
         QVERIFY(!QFileInfo::exists(autostartEntry()));
+    }
+
+    // No tray on this display: a start at login would not show up in one, and the box says
+    // what it does instead.
+    void startAtLogin_withoutTray_saysWhatTheLoginStartDoes()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        auto *note = child<QLabel>(u"startAtLoginWithoutTray"_s);
+        QVERIFY(isShown(note));
+        QVERIFY2(note->text().contains(u"通知"_s), qPrintable(note->text()));
     }
 
     // Removed by the desktop's settings while the panel was closed: opening it shows that.
