@@ -4,6 +4,7 @@
 #include "app/TrayIcon.h"
 #include "platform/AvahiDnsSdBrowser.h"
 #include "platform/DesktopAppearance.h"
+#include "platform/GlobalShortcut.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/SessionBus.h"
@@ -11,6 +12,7 @@
 #include "platform/UnixSignalWatch.h"
 #include "services/DeviceDiscoveryService.h"
 #include "services/DraftStore.h"
+#include "services/L10n.h"
 #include "services/MomentPolisher.h"
 #include "services/MomentSenderService.h"
 #include "services/PairingCodeStore.h"
@@ -19,6 +21,7 @@
 #include "services/StoreFiles.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/ComposerView.h"
 #include "views/PreferencesWindow.h"
 #include "views/SplashView.h"
 #include "views/ViewStyle.h"
@@ -141,6 +144,7 @@ void TolvaneApp::finishLaunch()
         connect(m_appearance.get(), &DesktopAppearance::colorSchemeChanged, this,
                 &TolvaneApp::applyColorScheme);
     }
+    bindGlobalShortcut();
     Q_EMIT launchFinished();
 }
 
@@ -195,6 +199,9 @@ void TolvaneApp::showComposer()
     if (wasShown)
         window->raise();
     window->activateWindow();
+    // Summoned to write: the cursor goes to the editor, wherever the focus was left.
+    if (auto *view = qobject_cast<ComposerView *>(m_composerWindow->composerView()))
+        view->editor()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QWidget *TolvaneApp::splash() const
@@ -234,6 +241,38 @@ void TolvaneApp::followDesktopAppearance()
     connect(m_viewModel->preferences(), &ComposerPreferences::colorSchemeChoiceChanged, this,
             &TolvaneApp::applyColorScheme);
     applyColorScheme();
+}
+
+void TolvaneApp::bindGlobalShortcut()
+{
+    if (m_globalShortcut)
+        return;
+    m_globalShortcut = GlobalShortcut::forDesktop(
+        SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString()),
+        L10n::tr("打开编写窗口"));
+    m_viewModel->setHasGlobalShortcut(m_globalShortcut != nullptr);
+    if (!m_globalShortcut)
+        return;
+    connect(m_globalShortcut.get(), &GlobalShortcut::activated, this, &TolvaneApp::showComposer);
+    connect(m_globalShortcut.get(), &GlobalShortcut::failed, m_viewModel,
+            &ComposerViewModel::reportGlobalShortcutFailure);
+    const ComposerPreferences *preferences = m_viewModel->preferences();
+    connect(preferences, &ComposerPreferences::globalShortcutChanged, this, &TolvaneApp::applyGlobalShortcut);
+    applyGlobalShortcut();
+}
+
+void TolvaneApp::applyGlobalShortcut()
+{
+    const ComposerPreferences *preferences = m_viewModel->preferences();
+    const QKeySequence wanted =
+        preferences->globalShortcutEnabled() ? preferences->globalShortcutKeys() : QKeySequence();
+    if (wanted == m_globalShortcutKeys)
+        return;
+    m_globalShortcutKeys = wanted;
+    if (wanted.isEmpty())
+        m_globalShortcut->unbind();
+    else
+        m_globalShortcut->bind(wanted[0]);
 }
 
 void TolvaneApp::applyColorScheme()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -10,6 +11,7 @@
 class ComposerViewModel;
 class ComposerWindow;
 class DesktopAppearance;
+class GlobalShortcut;
 class PreferencesWindow;
 class QMainWindow;
 class QWidget;
@@ -41,7 +43,8 @@ public:
     // its splash over it, or with the splash gone already (null). The shell owns the window from
     // here on; the launch finishes once the composer is in it.
     void startAround(std::unique_ptr<QMainWindow> shownWindow, QWidget *splash);
-    // Shows the composer window in front of every other window, creating it the first time.
+    // Shows the composer window in front of every other window, creating it the first time, with
+    // the cursor in the editor.
     void showComposer();
     // Ends the event loop; what is still waiting to be written is saved as it ends.
     void quit();
@@ -52,6 +55,9 @@ public:
     // Follows the desktop's colour scheme through the portal on the session bus, once the
     // launch has finished; until then the app's palette is the stored choice's or the desktop's.
     DesktopAppearance *desktopAppearance() const { return m_appearance.get(); }
+    // The desktop's way to a global shortcut, made once the launch has finished; null where the
+    // desktop has none (the compositor binds the program itself there).
+    GlobalShortcut *globalShortcut() const { return m_globalShortcut.get(); }
 
     ComposerViewModel &viewModel() { return *m_viewModel; }
     ComposerWindow *composerWindow() const { return m_composerWindow.get(); }
@@ -79,6 +85,9 @@ private:
     void followDesktopAppearance();
     // The palette of the chosen scheme, or of the desktop's when the choice is to follow it.
     void applyColorScheme();
+    void bindGlobalShortcut();
+    // Binds or unbinds as the preferences now say.
+    void applyGlobalShortcut();
 
     std::unique_ptr<Services> m_services;
     ComposerViewModel *m_viewModel = nullptr;
@@ -88,6 +97,9 @@ private:
     QPointer<QWidget> m_splash;
     QPointer<PreferencesWindow> m_preferencesWindow;
     std::unique_ptr<DesktopAppearance> m_appearance;
+    std::unique_ptr<GlobalShortcut> m_globalShortcut;
+    // What was last asked of it: empty for nothing bound.
+    QKeySequence m_globalShortcutKeys;
     // The palette the desktop gave the app, before any of ours.
     std::optional<QPalette> m_desktopPalette;
     bool m_showSplash = true;
