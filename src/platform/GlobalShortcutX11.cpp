@@ -139,6 +139,9 @@ bool GlobalShortcutX11::nativeEventFilter(const QByteArray &eventType, void *mes
     const auto *press = static_cast<const xcb_key_press_event_t *>(message);
     if (press->detail != m_keycode || (press->state & kCombinationMask) != m_modifiers)
         return false;
-    Q_EMIT activated();
-    return true;
+    // Qt goes on to take the press's time as the latest user action's (the press is for no window
+    // of its own, so nothing else comes of it): a window activated after that is not refused as
+    // stealing the focus, and activation waits for it by a turn of the event loop.
+    QMetaObject::invokeMethod(this, &GlobalShortcut::activated, Qt::QueuedConnection);
+    return false;
 }
