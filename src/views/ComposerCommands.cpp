@@ -56,6 +56,13 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
             &ComposerCommands::showStartAtLogin);
     showStartAtLogin();
 
+    m_globalShortcut = new QAction(this);
+    m_globalShortcut->setCheckable(true);
+    connect(m_globalShortcut, &QAction::triggered, this, &ComposerCommands::toggleGlobalShortcut);
+    for (auto signal : {&ComposerPreferences::globalShortcutChanged, &ComposerPreferences::hasGlobalShortcutChanged})
+        connect(m_model.preferences(), signal, this, &ComposerCommands::showGlobalShortcut);
+    showGlobalShortcut();
+
     connect(m_model.polishing(), &Polishing::isPolishingChanged, this,
             &ComposerCommands::updateEnabledStates);
     connect(m_model.draft(), &ComposerDraft::originalTextChanged, this,
@@ -108,6 +115,7 @@ void ComposerCommands::populate(QMenuBar *menuBar)
     // What the user sets once, together.
     m_fileMenu->addAction(m_preferences);
     m_fileMenu->addAction(m_startAtLogin);
+    m_fileMenu->addAction(m_globalShortcut);
     // The desktop's own settings may have changed the entry since the menu was last open.
     connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { m_model.refreshStartsAtLogin(); });
 
@@ -157,4 +165,24 @@ void ComposerCommands::toggleStartAtLogin(bool checked)
 void ComposerCommands::showStartAtLogin()
 {
     m_startAtLogin->setChecked(m_model.preferences()->startsAtLogin());
+}
+
+void ComposerCommands::toggleGlobalShortcut(bool checked)
+{
+    m_model.setGlobalShortcutEnabled(checked);
+    showGlobalShortcut();
+}
+
+void ComposerCommands::showGlobalShortcut()
+{
+    const ComposerPreferences *preferences = m_model.preferences();
+    // The combination in the shortcut column (after the tab), not as the action's own shortcut:
+    // the desktop delivers it, and inside the window it must not toggle the item.
+    m_globalShortcut->setText(L10n::tr("全局快捷键") + u'\t'
+                              + preferences->globalShortcutKeys().toString(QKeySequence::NativeText));
+    m_globalShortcut->setChecked(preferences->globalShortcutEnabled());
+    m_globalShortcut->setEnabled(preferences->hasGlobalShortcut());
+    m_globalShortcut->setToolTip(preferences->hasGlobalShortcut()
+                                     ? QString()
+                                     : L10n::tr("此桌面上请在其设置中把命令 tolvane 绑定到快捷键"));
 }
