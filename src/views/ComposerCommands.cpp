@@ -181,8 +181,6 @@ void ComposerCommands::showGlobalShortcut()
     m_globalShortcut->setText(L10n::tr("全局快捷键") + u'\t'
                               + preferences->globalShortcutKeys().toString(QKeySequence::NativeText));
     m_globalShortcut->setChecked(preferences->globalShortcutEnabled());
-    m_globalShortcut->setEnabled(preferences->hasGlobalShortcut());
-    m_globalShortcut->setToolTip(preferences->hasGlobalShortcut()
-                                     ? QString()
-                                     : L10n::tr("此桌面上请在其设置中把命令 tolvane 绑定到快捷键"));
+    // As the start-at-login item: not offered where it cannot work (Preferences says what to do).
+    m_globalShortcut->setVisible(preferences->hasGlobalShortcut());
 }

@@ -33,7 +33,7 @@ public:
     QAction *aboutAction() const { return m_about; }
     // The checkable "start at login" item of the File menu; hidden where the desktop cannot have it.
     QAction *startAtLoginAction() const { return m_startAtLogin; }
-    // The checkable global shortcut item of the File menu, with its combination beside it; off
+    // The checkable global shortcut item of the File menu, with its combination beside it; hidden
     // where the desktop has no way for the app to bind one.
     QAction *globalShortcutAction() const { return m_globalShortcut; }
     // The actions with shortcuts.

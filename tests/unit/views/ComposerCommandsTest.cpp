@@ -161,11 +161,29 @@ private Q_SLOTS:
                     action == commands.preferencesAction() || !action->isVisible());
     }
 
+    // Offered once the shell has a way; the item and Preferences change the one setting.
+    void globalShortcut_itemFollowsTheSetting()
+    {
+        QAction *item = m_commands->globalShortcutAction();
+        QVERIFY(!item->isVisible());
+        m_model->setHasGlobalShortcut(true);
+        QVERIFY(item->isVisible());
+        QVERIFY(!item->isChecked());
+
+        item->trigger();
+        QVERIFY(m_model->preferences()->globalShortcutEnabled());
+        QVERIFY(item->isChecked());
+        m_model->setGlobalShortcutKeys(QKeySequence(u"Ctrl+Alt+F9"_s));
+        QVERIFY(item->text().endsWith(u'\t' + QKeySequence(u"Ctrl+Alt+F9"_s).toString(QKeySequence::NativeText)));
+        m_model->setGlobalShortcutEnabled(false);
+        QVERIFY(!item->isChecked());
+    }
+
     void menus_holdTheCommandsWithTheirShortcuts()
     {
         QCOMPARE(m_commands->fileMenu()->title(), u"文件"_s);
         const QList<QAction *> fileItems = m_commands->fileMenu()->actions();
-        QCOMPARE(fileItems.size(), 4);
+        QCOMPARE(fileItems.size(), 5);
         QCOMPARE(fileItems.at(0), m_commands->newMomentAction());
         QVERIFY(fileItems.at(1)->isSeparator());
         QCOMPARE(fileItems.at(2), m_commands->preferencesAction());
@@ -174,6 +192,12 @@ private Q_SLOTS:
         QVERIFY(m_commands->preferencesAction()->shortcuts().contains(QKeySequence(u"Ctrl+,"_s)));
         QCOMPARE(m_commands->startAtLoginAction()->text(), u"登录时启动"_s);
         QVERIFY(m_commands->startAtLoginAction()->isCheckable());
+        // The combination in the menu's shortcut column, as the desktop shows it.
+        QCOMPARE(fileItems.at(4), m_commands->globalShortcutAction());
+        QCOMPARE(m_commands->globalShortcutAction()->text(),
+                 u"全局快捷键\t"_s + QKeySequence(u"Meta+Alt+M"_s).toString(QKeySequence::NativeText));
+        QVERIFY(m_commands->globalShortcutAction()->isCheckable());
+        QVERIFY(m_commands->globalShortcutAction()->shortcut().isEmpty());
         QCOMPARE(m_commands->momentMenu()->title(), u"随笔"_s);
 
         QStringList items;
