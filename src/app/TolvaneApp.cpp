@@ -247,9 +247,9 @@ void TolvaneApp::bindGlobalShortcut()
 {
     if (m_globalShortcut)
         return;
-    m_globalShortcut = GlobalShortcut::forDesktop(
-        SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString()),
-        L10n::tr("打开编写窗口"));
+    m_globalShortcut = GlobalShortcut::forDesktop(SessionBus::isAvailable() ? QDBusConnection::sessionBus()
+                                                                            : QDBusConnection(QString()),
+                                                  L10n::tr("打开编写窗口"));
     m_viewModel->setHasGlobalShortcut(m_globalShortcut != nullptr);
     if (!m_globalShortcut)
         return;

@@ -1,13 +1,12 @@
 #include "platform/GlobalShortcutGnome.h"
 
 #include <QCoreApplication>
+#include <QCoroProcess>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
-
-#include <QCoroProcess>
 
 using namespace Qt::StringLiterals;
 
@@ -149,8 +148,8 @@ QCoro::Task<> GlobalShortcutGnome::writeWhileDirty()
         m_isWriting = false;
 }
 
-QCoro::Task<std::optional<GlobalShortcut::Failure>> GlobalShortcutGnome::write(std::optional<QKeyCombination> keys,
-                                                                              QString actionName)
+QCoro::Task<std::optional<GlobalShortcut::Failure>>
+GlobalShortcutGnome::write(std::optional<QKeyCombination> keys, QString actionName)
 {
     // Without the schema (no GNOME settings daemon) nothing can be written.
     const QStringList getList{u"get"_s, kSchema, kListKey};
@@ -185,7 +184,8 @@ QList<QStringList> GlobalShortcutGnome::writeSteps(std::optional<QKeyCombination
     }
     // The shortcut first, then its place in the list: the daemon never sees half of it.
     steps.append({u"set"_s, relocated, u"name"_s, quote(actionName)});
-    steps.append({u"set"_s, relocated, u"command"_s, quote(commandFor(QCoreApplication::applicationFilePath()))});
+    steps.append(
+        {u"set"_s, relocated, u"command"_s, quote(commandFor(QCoreApplication::applicationFilePath()))});
     steps.append({u"set"_s, relocated, u"binding"_s, quote(acceleratorText(*keys))});
     if (!paths.contains(bindingPath())) {
         paths.append(bindingPath());

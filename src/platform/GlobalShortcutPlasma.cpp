@@ -28,7 +28,8 @@ QDBusMessage call(const QString &method)
 
 } // namespace
 
-GlobalShortcutPlasma::GlobalShortcutPlasma(const QDBusConnection &bus, const QString &actionName, QObject *parent)
+GlobalShortcutPlasma::GlobalShortcutPlasma(const QDBusConnection &bus, const QString &actionName,
+                                           QObject *parent)
     : GlobalShortcut(parent)
     , m_bus(bus)
     , m_actionId{kComponent, kAction, u"Tolvane"_s, actionName}

@@ -124,7 +124,8 @@ void ComposerPreferences::setGlobalShortcutEnabled(bool value)
 QKeySequence ComposerPreferences::globalShortcutKeys() const
 {
     const auto &setting = StoredSettings::globalShortcutKeys;
-    const QKeySequence stored = QKeySequence::fromString(setting.value(m_defaults), QKeySequence::PortableText);
+    const QKeySequence stored =
+        QKeySequence::fromString(setting.value(m_defaults), QKeySequence::PortableText);
     if (!stored.isEmpty() && GlobalShortcut::isBindable(stored[0]))
         return QKeySequence(stored[0]);
     return QKeySequence::fromString(setting.defaultValue(), QKeySequence::PortableText);
@@ -136,8 +137,9 @@ void ComposerPreferences::setGlobalShortcutKeys(const QKeySequence &keys)
         return;
     const QKeySequence first(keys[0]);
     if (!GlobalShortcut::isBindable(first[0])) {
-        Q_EMIT globalShortcutFailed(L10n::format("⚠️ %@ 不能用作全局快捷键：需要包含 Ctrl、Alt 或 Super",
-                                                 {first.toString(QKeySequence::NativeText)}));
+        Q_EMIT globalShortcutFailed(
+            L10n::format("⚠️ %@ 不能用作全局快捷键：需要包含 Ctrl、Alt 或 Super",
+                         {first.toString(QKeySequence::NativeText)}));
         // The editor that offered it goes back to the stored one.
         Q_EMIT globalShortcutChanged();
         return;
@@ -153,7 +155,8 @@ void ComposerPreferences::reportGlobalShortcutFailure(GlobalShortcut::Failure fa
     const QString keys = globalShortcutKeys().toString(QKeySequence::NativeText);
     switch (failure) {
     case GlobalShortcut::Failure::Taken:
-        Q_EMIT globalShortcutFailed(L10n::format("⚠️ 全局快捷键 %@ 已被其他程序占用", {keys}));
+        Q_EMIT globalShortcutFailed(
+            L10n::format("⚠️ 全局快捷键 %@ 已被其他程序占用", {keys}));
         break;
     case GlobalShortcut::Failure::Unsupported:
         Q_EMIT globalShortcutFailed(L10n::format("⚠️ 此桌面无法设置全局快捷键 %@", {keys}));

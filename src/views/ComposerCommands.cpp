@@ -59,7 +59,8 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
     m_globalShortcut = new QAction(this);
     m_globalShortcut->setCheckable(true);
     connect(m_globalShortcut, &QAction::triggered, this, &ComposerCommands::toggleGlobalShortcut);
-    for (auto signal : {&ComposerPreferences::globalShortcutChanged, &ComposerPreferences::hasGlobalShortcutChanged})
+    for (auto signal :
+         {&ComposerPreferences::globalShortcutChanged, &ComposerPreferences::hasGlobalShortcutChanged})
         connect(m_model.preferences(), signal, this, &ComposerCommands::showGlobalShortcut);
     showGlobalShortcut();
 
@@ -178,8 +179,8 @@ void ComposerCommands::showGlobalShortcut()
     const ComposerPreferences *preferences = m_model.preferences();
     // The combination in the shortcut column (after the tab), not as the action's own shortcut:
     // the desktop delivers it, and inside the window it must not toggle the item.
-    m_globalShortcut->setText(L10n::tr("全局快捷键") + u'\t'
-                              + preferences->globalShortcutKeys().toString(QKeySequence::NativeText));
+    m_globalShortcut->setText(L10n::tr("全局快捷键") + u'\t' +
+                              preferences->globalShortcutKeys().toString(QKeySequence::NativeText));
     m_globalShortcut->setChecked(preferences->globalShortcutEnabled());
     // As the start-at-login item: not offered where it cannot work (Preferences says what to do).
     m_globalShortcut->setVisible(preferences->hasGlobalShortcut());

@@ -217,7 +217,8 @@ private Q_SLOTS:
         QVERIFY(!StoredSettings::globalShortcutKeys.isStored(*m_defaults));
 
         // Only the first of several chords is kept.
-        preferences->setGlobalShortcutKeys(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K, QKeyCombination(Qt::Key_J)));
+        preferences->setGlobalShortcutKeys(
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K, QKeyCombination(Qt::Key_J)));
         QCOMPARE(StoredSettings::globalShortcutKeys.value(*m_defaults), u"Ctrl+Alt+K"_s);
         QCOMPARE(preferences->globalShortcutKeys(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
         QCOMPARE(changed.size(), 2);
@@ -231,8 +232,8 @@ private Q_SLOTS:
         QSignalSpy failed(preferences.get(), &ComposerPreferences::globalShortcutFailed);
         preferences->reportGlobalShortcutFailure(GlobalShortcut::Failure::Taken);
         QCOMPARE(failed.size(), 1);
-        QVERIFY(failed.first().first().toString().contains(QKeySequence(Qt::META | Qt::ALT | Qt::Key_M)
-                                                               .toString(QKeySequence::NativeText)));
+        QVERIFY(failed.first().first().toString().contains(
+            QKeySequence(Qt::META | Qt::ALT | Qt::Key_M).toString(QKeySequence::NativeText)));
         QVERIFY(!preferences->globalShortcutEnabled());
         QVERIFY(!launch()->globalShortcutEnabled());
     }

@@ -62,7 +62,8 @@ class FakeComponent : public QObject
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.kglobalaccel.Component")
 Q_SIGNALS:
-    void globalShortcutPressed(const QString &componentUnique, const QString &actionUnique, qlonglong timestamp);
+    void globalShortcutPressed(const QString &componentUnique, const QString &actionUnique,
+                               qlonglong timestamp);
 };
 
 // On a connection of its own, as the daemon would be.
@@ -114,8 +115,8 @@ private Q_SLOTS:
     {
         if (!QDBusConnection::sessionBus().isConnected())
             QSKIP("SKIP: no private session bus (run through run-isolated --session-bus)");
-        if (QStandardPaths::findExecutable(u"gsettings"_s).isEmpty()
-            || QStandardPaths::findExecutable(u"glib-compile-schemas"_s).isEmpty())
+        if (QStandardPaths::findExecutable(u"gsettings"_s).isEmpty() ||
+            QStandardPaths::findExecutable(u"glib-compile-schemas"_s).isEmpty())
             QSKIP("SKIP: gsettings is not installed (scripts/bootstrap-test installs libglib2.0-bin)");
         // GNOME's settings daemon's two schemas, as far as custom shortcuts go, compiled into a
         // folder of the test's, on a keyfile under the test's own XDG_CONFIG_HOME.
@@ -183,9 +184,10 @@ private Q_SLOTS:
         QTRY_VERIFY(plasma.daemon.unregistered);
         plasma.press(u"showComposer"_s);
         // A round trip on the bus: the press, had it been heard, came before the answer.
-        QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-            u"org.kde.kglobalaccel"_s, u"/kglobalaccel"_s, u"org.kde.KGlobalAccel"_s, u"getComponent"_s)
-                                           << u"x"_s);
+        QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(u"org.kde.kglobalaccel"_s, u"/kglobalaccel"_s,
+                                           u"org.kde.KGlobalAccel"_s, u"getComponent"_s)
+            << u"x"_s);
         QCoreApplication::processEvents();
         QCOMPARE(activated.size(), 1);
     }
@@ -225,7 +227,8 @@ private Q_SLOTS:
     {
         QFETCH(QKeyCombination, keys);
         QFETCH(QString, binding);
-        const QString users = u"['/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/']"_s;
+        const QString users =
+            u"['/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/']"_s;
         QCOMPARE(gsettings({u"set"_s, kMediaKeys, u"custom-keybindings"_s, users}), QString());
 
         GlobalShortcutGnome shortcut(u"打开编写窗口"_s);
@@ -277,7 +280,8 @@ private Q_SLOTS:
         shortcut.bind(kSuperAltM);
         QVERIFY(failed.wait());
         qputenv("GSETTINGS_SCHEMA_DIR", QFile::encodeName(m_schemas.path()));
-        QCOMPARE(failed.first().first().value<GlobalShortcut::Failure>(), GlobalShortcut::Failure::Unsupported);
+        QCOMPARE(failed.first().first().value<GlobalShortcut::Failure>(),
+                 GlobalShortcut::Failure::Unsupported);
     }
 
     void keysWithoutCtrlAltOrSuper_areNotBound_data()
@@ -295,7 +299,8 @@ private Q_SLOTS:
         QSignalSpy failed(&shortcut, &GlobalShortcut::failed);
         shortcut.bind(keys);
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.first().first().value<GlobalShortcut::Failure>(), GlobalShortcut::Failure::Unsupported);
+        QCOMPARE(failed.first().first().value<GlobalShortcut::Failure>(),
+                 GlobalShortcut::Failure::Unsupported);
         QVERIFY(plasma.daemon.registered.isEmpty());
     }
 

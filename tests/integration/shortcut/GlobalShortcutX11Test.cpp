@@ -1,9 +1,10 @@
 // The key grab on a virtual X server, pressed by xdotool as a keyboard would: the back-end alone,
 // and the whole shell bringing the composer forward with the cursor in the editor.
 
+#include "platform/GlobalShortcutX11.h"
+
 #include "app/ComposerWindow.h"
 #include "app/TolvaneApp.h"
-#include "platform/GlobalShortcutX11.h"
 #include "platform/StoredSettings.h"
 #include "support/ComposerTestRig.h"
 #include "support/XvfbTesting.h"
@@ -16,9 +17,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
+#include <xcb/xcb.h>
 
 using namespace Qt::StringLiterals;
 
@@ -88,8 +88,9 @@ private Q_SLOTS:
         QCOMPARE(bound.size(), 1);
         shortcut->unbind();
         // The keycode is the same for both: the server's keymap.
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(other, 0, screen->root, XCB_MOD_MASK_1 | XCB_MOD_MASK_4,
-                                                        XCB_GRAB_ANY, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_void_cookie_t cookie =
+            xcb_grab_key_checked(other, 0, screen->root, XCB_MOD_MASK_1 | XCB_MOD_MASK_4, XCB_GRAB_ANY,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         std::free(xcb_request_check(other, cookie));
 
         shortcut->bind(kSuperAltM);

@@ -174,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(m_model->preferences()->globalShortcutEnabled());
         QVERIFY(item->isChecked());
         m_model->setGlobalShortcutKeys(QKeySequence(u"Ctrl+Alt+F9"_s));
-        QVERIFY(item->text().endsWith(u'\t' + QKeySequence(u"Ctrl+Alt+F9"_s).toString(QKeySequence::NativeText)));
+        QVERIFY(
+            item->text().endsWith(u'\t' + QKeySequence(u"Ctrl+Alt+F9"_s).toString(QKeySequence::NativeText)));
         m_model->setGlobalShortcutEnabled(false);
         QVERIFY(!item->isChecked());
     }
