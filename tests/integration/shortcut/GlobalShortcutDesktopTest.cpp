@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -183,12 +184,13 @@ private Q_SLOTS:
         shortcut.unbind();
         QTRY_VERIFY(plasma.daemon.unregistered);
         plasma.press(u"showComposer"_s);
-        // A round trip on the bus: the press, had it been heard, came before the answer.
-        QDBusConnection::sessionBus().call(
+        // A round trip to the fake: the press, had it been heard, came before the answer.
+        QDBusPendingCallWatcher roundTrip(QDBusConnection::sessionBus().asyncCall(
             QDBusMessage::createMethodCall(u"org.kde.kglobalaccel"_s, u"/kglobalaccel"_s,
                                            u"org.kde.KGlobalAccel"_s, u"getComponent"_s)
-            << u"x"_s);
-        QCoreApplication::processEvents();
+            << u"x"_s));
+        QSignalSpy answered(&roundTrip, &QDBusPendingCallWatcher::finished);
+        QVERIFY(answered.wait());
         QCOMPARE(activated.size(), 1);
     }
 
