@@ -98,6 +98,10 @@ QList<ShortcutsDialog::Group> ComposerCommands::shortcutGroups(const QList<QActi
     ShortcutsDialog::Group file{L10n::tr("文件"), {shortcut(m_newMoment), shortcut(m_preferences)}};
     for (const QAction *action : windowActions)
         file.shortcuts.append(shortcut(action));
+    // Anywhere on the desktop, while it is on.
+    if (const ComposerPreferences *preferences = m_model.preferences();
+        preferences->hasGlobalShortcut() && preferences->globalShortcutEnabled())
+        file.shortcuts.append({L10n::tr("全局快捷键"), {preferences->globalShortcutKeys()}});
     return {
         file,
         {L10n::tr("随笔"),

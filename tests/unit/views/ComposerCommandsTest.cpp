@@ -307,6 +307,8 @@ private Q_SLOTS:
     {
         QAction quit(u"退出Tolvane·随笔"_s);
         quit.setShortcut(QKeySequence(u"Ctrl+Q"_s));
+        m_model->setHasGlobalShortcut(true);
+        m_model->setGlobalShortcutEnabled(true);
         ShortcutsDialog dialog(m_commands->shortcutGroups({&quit}));
         QStringList rows;
         for (int g = 0; g < dialog.list()->topLevelItemCount(); ++g)
@@ -319,6 +321,8 @@ private Q_SLOTS:
         QVERIFY(rows.contains(u"偏好设置 = Ctrl+,"_s));
         QVERIFY(rows.contains(u"退出Tolvane·随笔 = Ctrl+Q"_s));
         QVERIFY(rows.contains(u"加粗 = Ctrl+B"_s));
+        QVERIFY(rows.contains(u"全局快捷键 = "_s +
+                              QKeySequence(u"Meta+Alt+M"_s).toString(QKeySequence::NativeText)));
         for (const QAction *action : m_commands->actions())
             QVERIFY2(std::ranges::any_of(
                          rows,
