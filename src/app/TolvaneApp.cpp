@@ -5,6 +5,7 @@
 #include "platform/AvahiDnsSdBrowser.h"
 #include "platform/DesktopAppearance.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/GlobalShortcut.h"
 #include "platform/LocalModelServerClient.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "platform/SessionBus.h"
@@ -21,6 +22,7 @@
 #include "services/StoreFiles.h"
 #include "services/TrustedPhoneStore.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/ComposerView.h"
 #include "views/PreferencesWindow.h"
 #include "views/SplashView.h"
 #include "views/ViewStyle.h"
@@ -146,6 +148,7 @@ void TolvaneApp::finishLaunch()
                 &TolvaneApp::applyColorScheme);
     }
     postDesktopNotifications();
+    bindGlobalShortcut();
     Q_EMIT launchFinished();
 }
 
@@ -239,6 +242,9 @@ void TolvaneApp::showComposer()
     if (wasShown)
         window->raise();
     window->activateWindow();
+    // Summoned to write: the cursor goes to the editor, wherever the focus was left.
+    if (auto *view = qobject_cast<ComposerView *>(m_composerWindow->composerView()))
+        view->editor()->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QWidget *TolvaneApp::splash() const
@@ -278,6 +284,38 @@ void TolvaneApp::followDesktopAppearance()
     connect(m_viewModel->preferences(), &ComposerPreferences::colorSchemeChoiceChanged, this,
             &TolvaneApp::applyColorScheme);
     applyColorScheme();
+}
+
+void TolvaneApp::bindGlobalShortcut()
+{
+    if (m_globalShortcut)
+        return;
+    m_globalShortcut = GlobalShortcut::forDesktop(SessionBus::isAvailable() ? QDBusConnection::sessionBus()
+                                                                            : QDBusConnection(QString()),
+                                                  L10n::tr("打开编写窗口"));
+    m_viewModel->setHasGlobalShortcut(m_globalShortcut != nullptr);
+    if (!m_globalShortcut)
+        return;
+    connect(m_globalShortcut.get(), &GlobalShortcut::activated, this, &TolvaneApp::showComposer);
+    connect(m_globalShortcut.get(), &GlobalShortcut::failed, m_viewModel,
+            &ComposerViewModel::reportGlobalShortcutFailure);
+    const ComposerPreferences *preferences = m_viewModel->preferences();
+    connect(preferences, &ComposerPreferences::globalShortcutChanged, this, &TolvaneApp::applyGlobalShortcut);
+    applyGlobalShortcut();
+}
+
+void TolvaneApp::applyGlobalShortcut()
+{
+    const ComposerPreferences *preferences = m_viewModel->preferences();
+    const QKeySequence wanted =
+        preferences->globalShortcutEnabled() ? preferences->globalShortcutKeys() : QKeySequence();
+    if (wanted == m_globalShortcutKeys)
+        return;
+    m_globalShortcutKeys = wanted;
+    if (wanted.isEmpty())
+        m_globalShortcut->unbind();
+    else
+        m_globalShortcut->bind(wanted[0]);
 }
 
 void TolvaneApp::applyColorScheme()

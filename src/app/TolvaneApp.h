@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPalette>
 #include <QPointer>
@@ -11,6 +12,7 @@ class ComposerViewModel;
 class ComposerWindow;
 class DesktopAppearance;
 class DesktopNotifications;
+class GlobalShortcut;
 class PreferencesWindow;
 class QMainWindow;
 class QWidget;
@@ -42,7 +44,8 @@ public:
     // its splash over it, or with the splash gone already (null). The shell owns the window from
     // here on; the launch finishes once the composer is in it.
     void startAround(std::unique_ptr<QMainWindow> shownWindow, QWidget *splash);
-    // Shows the composer window in front of every other window, creating it the first time.
+    // Shows the composer window in front of every other window, creating it the first time, with
+    // the cursor in the editor.
     void showComposer();
     // Ends the event loop; what is still waiting to be written is saved as it ends.
     void quit();
@@ -59,6 +62,9 @@ public:
     DesktopNotifications *desktopNotifications() const { return m_notifications.get(); }
     // The composer window is on screen, not minimised, and has the focus.
     bool isComposerActive() const;
+    // The desktop's way to a global shortcut, made once the launch has finished; null where the
+    // desktop has none (the compositor binds the program itself there).
+    GlobalShortcut *globalShortcut() const { return m_globalShortcut.get(); }
 
     ComposerViewModel &viewModel() { return *m_viewModel; }
     ComposerWindow *composerWindow() const { return m_composerWindow.get(); }
@@ -91,6 +97,9 @@ private:
     void announceRunningWithoutTray();
     // The palette of the chosen scheme, or of the desktop's when the choice is to follow it.
     void applyColorScheme();
+    void bindGlobalShortcut();
+    // Binds or unbinds as the preferences now say.
+    void applyGlobalShortcut();
 
     std::unique_ptr<Services> m_services;
     ComposerViewModel *m_viewModel = nullptr;
@@ -101,6 +110,9 @@ private:
     QPointer<PreferencesWindow> m_preferencesWindow;
     std::unique_ptr<DesktopAppearance> m_appearance;
     std::unique_ptr<DesktopNotifications> m_notifications;
+    std::unique_ptr<GlobalShortcut> m_globalShortcut;
+    // What was last asked of it: empty for nothing bound.
+    QKeySequence m_globalShortcutKeys;
     // The palette the desktop gave the app, before any of ours.
     std::optional<QPalette> m_desktopPalette;
     bool m_showSplash = true;

@@ -22,6 +22,12 @@ const SettingValue<QByteArray> manualPhones{u"tolvane.mac.manualPhones.v1"_s, {}
 
 const SettingValue<QString> colorScheme{u"tolvane.mac.colorScheme"_s, u"system"_s};
 
+const SettingValue<bool> globalShortcutEnabled{u"tolvane.mac.globalShortcut.enabled"_s, false};
+// Super+Alt+M: no desktop's default has it (GNOME, Plasma and Xfce keep Super with Alt for a few
+// arrows and the screen reader), and apps leave Super to the desktop, so it takes nothing from
+// them either; Ctrl+Alt+M is an editor's command in IDEs.
+const SettingValue<QString> globalShortcutKeys{u"tolvane.mac.globalShortcut.keys"_s, u"Meta+Alt+M"_s};
+
 const SettingValue<QString> legacyPairingCode{u"tolvane.mac.pairingPin"_s, {}};
 
 namespace {
@@ -64,6 +70,8 @@ QList<Description> all()
             describe(trustedPhoneServices),
             describe(manualPhones),
             describe(colorScheme),
+            describe(globalShortcutEnabled),
+            describe(globalShortcutKeys),
             describe(legacyPairingCode)};
 }
 

@@ -39,6 +39,12 @@ extern const SettingValue<QByteArray> manualPhones;
 // that one whatever the desktop says.
 extern const SettingValue<QString> colorScheme;
 
+// The key combination that brings the composer forward anywhere on the desktop (in
+// QKeySequence's portable text), and whether it is bound. Off until the user turns it on: on
+// GNOME it is written into the desktop's own settings.
+extern const SettingValue<bool> globalShortcutEnabled;
+extern const SettingValue<QString> globalShortcutKeys;
+
 // Where early versions kept the pairing code in the clear; only read, to move it into the
 // keyring, and then removed.
 extern const SettingValue<QString> legacyPairingCode;

@@ -102,3 +102,68 @@ void ComposerPreferences::setColorSchemeChoice(ColorSchemeChoice choice)
     StoredSettings::colorScheme.setValue(m_defaults, toRawValue(choice));
     Q_EMIT colorSchemeChoiceChanged();
 }
+
+void ComposerPreferences::setHasGlobalShortcut(bool value)
+{
+    assignAndNotify(this, m_hasGlobalShortcut, value, &ComposerPreferences::hasGlobalShortcutChanged);
+}
+
+bool ComposerPreferences::globalShortcutEnabled() const
+{
+    return StoredSettings::globalShortcutEnabled.value(m_defaults);
+}
+
+void ComposerPreferences::setGlobalShortcutEnabled(bool value)
+{
+    if (globalShortcutEnabled() == value)
+        return;
+    StoredSettings::globalShortcutEnabled.setValue(m_defaults, value);
+    Q_EMIT globalShortcutChanged();
+}
+
+QKeySequence ComposerPreferences::globalShortcutKeys() const
+{
+    const auto &setting = StoredSettings::globalShortcutKeys;
+    const QKeySequence stored =
+        QKeySequence::fromString(setting.value(m_defaults), QKeySequence::PortableText);
+    if (!stored.isEmpty() && GlobalShortcut::isBindable(stored[0]))
+        return QKeySequence(stored[0]);
+    return QKeySequence::fromString(setting.defaultValue(), QKeySequence::PortableText);
+}
+
+void ComposerPreferences::setGlobalShortcutKeys(const QKeySequence &keys)
+{
+    if (keys.isEmpty())
+        return;
+    const QKeySequence first(keys[0]);
+    if (!GlobalShortcut::isBindable(first[0])) {
+        Q_EMIT globalShortcutFailed(
+            L10n::format("⚠️ %@ 不能用作全局快捷键：需要包含 Ctrl、Alt 或 Super",
+                         {first.toString(QKeySequence::NativeText)}));
+        // The editor that offered it goes back to the stored one.
+        Q_EMIT globalShortcutChanged();
+        return;
+    }
+    if (first == globalShortcutKeys())
+        return;
+    StoredSettings::globalShortcutKeys.setValue(m_defaults, first.toString(QKeySequence::PortableText));
+    Q_EMIT globalShortcutChanged();
+}
+
+void ComposerPreferences::reportGlobalShortcutFailure(GlobalShortcut::Failure failure)
+{
+    const QString keys = globalShortcutKeys().toString(QKeySequence::NativeText);
+    switch (failure) {
+    case GlobalShortcut::Failure::Taken:
+        Q_EMIT globalShortcutFailed(
+            L10n::format("⚠️ 全局快捷键 %@ 已被其他程序占用", {keys}));
+        break;
+    case GlobalShortcut::Failure::Unsupported:
+        Q_EMIT globalShortcutFailed(L10n::format("⚠️ 此桌面无法设置全局快捷键 %@", {keys}));
+        break;
+    case GlobalShortcut::Failure::Refused:
+        Q_EMIT globalShortcutFailed(L10n::format("⚠️ 桌面未能设置全局快捷键 %@", {keys}));
+        break;
+    }
+    setGlobalShortcutEnabled(false);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/GlobalShortcut.h"
+
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 
@@ -29,6 +32,11 @@ class ComposerPreferences : public QObject
     Q_PROPERTY(bool startsAtLogin READ startsAtLogin WRITE setStartsAtLogin NOTIFY startsAtLoginChanged)
     Q_PROPERTY(ColorSchemeChoice colorSchemeChoice READ colorSchemeChoice WRITE setColorSchemeChoice NOTIFY
                    colorSchemeChoiceChanged)
+    Q_PROPERTY(bool hasGlobalShortcut READ hasGlobalShortcut NOTIFY hasGlobalShortcutChanged)
+    Q_PROPERTY(bool globalShortcutEnabled READ globalShortcutEnabled WRITE setGlobalShortcutEnabled NOTIFY
+                   globalShortcutChanged)
+    Q_PROPERTY(QKeySequence globalShortcutKeys READ globalShortcutKeys WRITE setGlobalShortcutKeys NOTIFY
+                   globalShortcutChanged)
 public:
     // Starting at login goes through the current user's autostart folder.
     explicit ComposerPreferences(Settings &defaults, QObject *parent = nullptr);
@@ -54,11 +62,29 @@ public:
     ColorSchemeChoice colorSchemeChoice() const;
     void setColorSchemeChoice(ColorSchemeChoice choice);
 
+    // Whether this desktop lets the app bind a global shortcut; the shell says so once it knows.
+    bool hasGlobalShortcut() const { return m_hasGlobalShortcut; }
+    void setHasGlobalShortcut(bool value);
+    bool globalShortcutEnabled() const;
+    void setGlobalShortcutEnabled(bool value);
+    // The stored combination, or the default where the stored one cannot be bound.
+    QKeySequence globalShortcutKeys() const;
+    // Keeps the first combination of `keys`; one that cannot be global (no Ctrl, Alt or Super)
+    // is refused with a toast and the stored one stays.
+    void setGlobalShortcutKeys(const QKeySequence &keys);
+    // The desktop would not bind it: said in a toast, and the shortcut is off again, so the
+    // menu and Preferences never show one that does not work.
+    void reportGlobalShortcutFailure(GlobalShortcut::Failure failure);
+
 Q_SIGNALS:
     void isPinnedOnTopChanged();
     void autoFlushOnConnectChanged();
     void startsAtLoginChanged();
     void colorSchemeChoiceChanged();
+    void hasGlobalShortcutChanged();
+    void globalShortcutChanged();
+    // A toast's text, as startsAtLoginFailed.
+    void globalShortcutFailed(const QString &message);
     // A toast's text: what could not be done, and why.
     void startsAtLoginFailed(const QString &message);
 
@@ -68,4 +94,5 @@ private:
     bool m_isPinnedOnTop = false;
     bool m_canStartAtLogin = false;
     bool m_startsAtLogin = false;
+    bool m_hasGlobalShortcut = false;
 };

@@ -12,6 +12,7 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
     m_toast = new ComposerToast(this);
     m_preferences = new ComposerPreferences(dependencies.defaults, this);
     connect(m_preferences, &ComposerPreferences::startsAtLoginFailed, m_toast, &ComposerToast::show);
+    connect(m_preferences, &ComposerPreferences::globalShortcutFailed, m_toast, &ComposerToast::show);
     // A delivery that succeeds resets the composer: a photo attached meanwhile would be lost.
     m_photo = new PhotoAttachment(
         *m_toast,

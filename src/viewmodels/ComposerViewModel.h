@@ -92,6 +92,14 @@ public:
     void setStartsAtLogin(bool value) { m_preferences->setStartsAtLogin(value); }
     void refreshStartsAtLogin() { m_preferences->refreshStartsAtLogin(); }
     void setColorSchemeChoice(ColorSchemeChoice choice) { m_preferences->setColorSchemeChoice(choice); }
+    void setGlobalShortcutEnabled(bool value) { m_preferences->setGlobalShortcutEnabled(value); }
+    void setGlobalShortcutKeys(const QKeySequence &keys) { m_preferences->setGlobalShortcutKeys(keys); }
+    // The shell's: whether the desktop has a way, and what it answered.
+    void setHasGlobalShortcut(bool value) { m_preferences->setHasGlobalShortcut(value); }
+    void reportGlobalShortcutFailure(GlobalShortcut::Failure failure)
+    {
+        m_preferences->reportGlobalShortcutFailure(failure);
+    }
     void showToast(const QString &message) { m_toast->show(message); }
     void clearDraft();
     void resetDraftSilently() { m_draft->resetSilently(); }

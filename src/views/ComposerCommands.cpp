@@ -61,6 +61,14 @@ ComposerCommands::ComposerCommands(ComposerViewModel &viewModel, QObject *parent
             &ComposerCommands::showStartAtLogin);
     showStartAtLogin();
 
+    m_globalShortcut = new QAction(this);
+    m_globalShortcut->setCheckable(true);
+    connect(m_globalShortcut, &QAction::triggered, this, &ComposerCommands::toggleGlobalShortcut);
+    for (auto signal :
+         {&ComposerPreferences::globalShortcutChanged, &ComposerPreferences::hasGlobalShortcutChanged})
+        connect(m_model.preferences(), signal, this, &ComposerCommands::showGlobalShortcut);
+    showGlobalShortcut();
+
     connect(m_model.polishing(), &Polishing::isPolishingChanged, this,
             &ComposerCommands::updateEnabledStates);
     connect(m_model.draft(), &ComposerDraft::originalTextChanged, this,
@@ -95,6 +103,10 @@ QList<ShortcutsDialog::Group> ComposerCommands::shortcutGroups(const QList<QActi
     ShortcutsDialog::Group file{L10n::tr("文件"), {shortcut(m_newMoment), shortcut(m_preferences)}};
     for (const QAction *action : windowActions)
         file.shortcuts.append(shortcut(action));
+    // Anywhere on the desktop, while it is on.
+    if (const ComposerPreferences *preferences = m_model.preferences();
+        preferences->hasGlobalShortcut() && preferences->globalShortcutEnabled())
+        file.shortcuts.append({L10n::tr("全局快捷键"), {preferences->globalShortcutKeys()}});
     return {
         file,
         {L10n::tr("随笔"),
@@ -115,6 +127,7 @@ void ComposerCommands::populate(QMenuBar *menuBar)
     m_fileMenu->addAction(m_startAtLogin);
     // Only the start at login entry has a tooltip of its own (what it does without a tray).
     m_fileMenu->setToolTipsVisible(true);
+    m_fileMenu->addAction(m_globalShortcut);
     // The desktop's own settings may have changed the entry since the menu was last open.
     connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { m_model.refreshStartsAtLogin(); });
 
@@ -164,4 +177,22 @@ void ComposerCommands::toggleStartAtLogin(bool checked)
 void ComposerCommands::showStartAtLogin()
 {
     m_startAtLogin->setChecked(m_model.preferences()->startsAtLogin());
+}
+
+void ComposerCommands::toggleGlobalShortcut(bool checked)
+{
+    m_model.setGlobalShortcutEnabled(checked);
+    showGlobalShortcut();
+}
+
+void ComposerCommands::showGlobalShortcut()
+{
+    const ComposerPreferences *preferences = m_model.preferences();
+    // The combination in the shortcut column (after the tab), not as the action's own shortcut:
+    // the desktop delivers it, and inside the window it must not toggle the item.
+    m_globalShortcut->setText(L10n::tr("全局快捷键") + u'\t' +
+                              preferences->globalShortcutKeys().toString(QKeySequence::NativeText));
+    m_globalShortcut->setChecked(preferences->globalShortcutEnabled());
+    // As the start-at-login item: not offered where it cannot work (Preferences says what to do).
+    m_globalShortcut->setVisible(preferences->hasGlobalShortcut());
 }

@@ -33,6 +33,9 @@ public:
     QAction *aboutAction() const { return m_about; }
     // The checkable "start at login" item of the File menu; hidden where the desktop cannot have it.
     QAction *startAtLoginAction() const { return m_startAtLogin; }
+    // The checkable global shortcut item of the File menu, with its combination beside it; hidden
+    // where the desktop has no way for the app to bind one.
+    QAction *globalShortcutAction() const { return m_globalShortcut; }
     // The actions with shortcuts.
     QList<QAction *> actions() const;
     // Every shortcut of the app for Help > Keyboard Shortcuts, by menu, with the host window's own
@@ -59,6 +62,8 @@ private:
     void pastePhoto();
     void toggleStartAtLogin(bool checked);
     void showStartAtLogin();
+    void toggleGlobalShortcut(bool checked);
+    void showGlobalShortcut();
 
     ComposerViewModel &m_model;
     QAction *m_newMoment = nullptr;
@@ -68,6 +73,7 @@ private:
     QAction *m_repolish = nullptr;
     QAction *m_send = nullptr;
     QAction *m_startAtLogin = nullptr;
+    QAction *m_globalShortcut = nullptr;
     QAction *m_preferences = nullptr;
     QAction *m_shortcuts = nullptr;
     QAction *m_about = nullptr;

@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -75,7 +76,8 @@ PreferencesWindow::PreferencesWindow(ComposerViewModel &viewModel, QWidget *pare
     const ComposerPreferences *preferences = m_model.preferences();
     for (auto signal :
          {&ComposerPreferences::autoFlushOnConnectChanged, &ComposerPreferences::isPinnedOnTopChanged,
-          &ComposerPreferences::colorSchemeChoiceChanged})
+          &ComposerPreferences::colorSchemeChoiceChanged, &ComposerPreferences::globalShortcutChanged,
+          &ComposerPreferences::hasGlobalShortcutChanged})
         connect(preferences, signal, this, &PreferencesWindow::showPreferences);
     for (auto signal : {&Pairing::manualAddressesChanged, &Pairing::discoveredDevicesChanged,
                         &Pairing::trustedPhonesChanged})
@@ -185,6 +187,22 @@ QWidget *PreferencesWindow::makeWindowSection()
     // Hides itself where the desktop cannot start the app at login.
     layout->addWidget(new StartAtLoginToggle(m_model, box));
 
+    // The combination that brings the composer forward anywhere on the desktop.
+    m_globalShortcut = new QCheckBox(L10n::tr("全局快捷键"), box);
+    m_globalShortcut->setObjectName(u"globalShortcutBox"_s);
+    connect(m_globalShortcut, &QCheckBox::toggled, this,
+            [this](bool checked) { m_model.setGlobalShortcutEnabled(checked); });
+    m_globalShortcutKeys = new QKeySequenceEdit(box);
+    m_globalShortcutKeys->setObjectName(u"globalShortcutKeysEdit"_s);
+    m_globalShortcutKeys->setAccessibleName(L10n::tr("全局快捷键"));
+    connect(m_globalShortcutKeys, &QKeySequenceEdit::editingFinished, this,
+            [this] { m_model.setGlobalShortcutKeys(m_globalShortcutKeys->keySequence()); });
+    auto *shortcutRow = new QHBoxLayout;
+    shortcutRow->addWidget(m_globalShortcut);
+    shortcutRow->addWidget(m_globalShortcutKeys);
+    shortcutRow->addStretch(1);
+    layout->addLayout(shortcutRow);
+
     auto *schemeRow = new QFormLayout;
     schemeRow->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     m_colorScheme = new QComboBox(box);
@@ -208,6 +226,16 @@ void PreferencesWindow::showPreferences()
     const QSignalBlocker pinned(m_pinnedOnTop);
     m_pinnedOnTop->setChecked(preferences->isPinnedOnTop());
     m_colorScheme->setCurrentIndex(m_colorScheme->findData(int(preferences->colorSchemeChoice())));
+    const QSignalBlocker shortcut(m_globalShortcut);
+    m_globalShortcut->setChecked(preferences->globalShortcutEnabled());
+    m_globalShortcutKeys->setKeySequence(preferences->globalShortcutKeys());
+    // Where the app cannot bind one, the compositor's own settings can (the README says how).
+    const bool available = preferences->hasGlobalShortcut();
+    m_globalShortcut->setEnabled(available);
+    m_globalShortcutKeys->setEnabled(available);
+    const QString hint = available ? QString() : L10n::tr("此桌面上请在其设置中把命令 tolvane 绑定到快捷键");
+    m_globalShortcut->setToolTip(hint);
+    m_globalShortcutKeys->setToolTip(hint);
 }
 
 void PreferencesWindow::showManualAddresses()

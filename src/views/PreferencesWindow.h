@@ -5,6 +5,7 @@
 class ComposerViewModel;
 class QCheckBox;
 class QComboBox;
+class QKeySequenceEdit;
 class QLabel;
 class QListWidget;
 class QMessageBox;
@@ -49,4 +50,6 @@ private:
     QMessageBox *m_forgetQuestion = nullptr;
     QCheckBox *m_pinnedOnTop = nullptr;
     QComboBox *m_colorScheme = nullptr;
+    QCheckBox *m_globalShortcut = nullptr;
+    QKeySequenceEdit *m_globalShortcutKeys = nullptr;
 };

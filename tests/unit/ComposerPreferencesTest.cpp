@@ -1,6 +1,7 @@
 #include "viewmodels/ComposerPreferences.h"
 
 #include "platform/Settings.h"
+#include "platform/StoredSettings.h"
 #include "platform/XdgAutostart.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -182,6 +183,59 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 2);
         QVERIFY(failed.at(1).at(0).toString().startsWith(u"⚠️ 未能取消登录时启动："_s));
         QVERIFY(QFileInfo::exists(entryPath()));
+    }
+
+    void globalShortcutKeys_readTheStoredCombination_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QKeySequence>("keys");
+        const QKeySequence superAltM(Qt::META | Qt::ALT | Qt::Key_M);
+        QTest::newRow("none stored") << QString() << superAltM;
+        QTest::newRow("another") << u"Ctrl+Alt+F9"_s << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9);
+        // Edited by hand into something no desktop would bind.
+        QTest::newRow("a bare key") << u"M"_s << superAltM;
+        QTest::newRow("not a combination") << u"Ctrl+Alt+Wobble"_s << superAltM;
+    }
+    void globalShortcutKeys_readTheStoredCombination()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QKeySequence, keys);
+        if (!stored.isNull())
+            StoredSettings::globalShortcutKeys.setValue(*m_defaults, stored);
+        QCOMPARE(launch()->globalShortcutKeys(), keys);
+    }
+
+    // A combination the desktops cannot bind is said so, and the stored one stays.
+    void globalShortcutKeys_refusesOneWithoutCtrlAltOrSuper()
+    {
+        auto preferences = launch();
+        QSignalSpy changed(preferences.get(), &ComposerPreferences::globalShortcutChanged);
+        QSignalSpy failed(preferences.get(), &ComposerPreferences::globalShortcutFailed);
+        preferences->setGlobalShortcutKeys(QKeySequence(Qt::SHIFT | Qt::Key_M));
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().contains(u"Ctrl、Alt 或 Super"_s));
+        QVERIFY(!StoredSettings::globalShortcutKeys.isStored(*m_defaults));
+
+        // Only the first of several chords is kept.
+        preferences->setGlobalShortcutKeys(
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K, QKeyCombination(Qt::Key_J)));
+        QCOMPARE(StoredSettings::globalShortcutKeys.value(*m_defaults), u"Ctrl+Alt+K"_s);
+        QCOMPARE(preferences->globalShortcutKeys(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
+        QCOMPARE(changed.size(), 2);
+    }
+
+    // Whatever the desktop answered, the shortcut is not shown as on when it is not.
+    void globalShortcutFailure_turnsItOffWithAToast()
+    {
+        auto preferences = launch();
+        preferences->setGlobalShortcutEnabled(true);
+        QSignalSpy failed(preferences.get(), &ComposerPreferences::globalShortcutFailed);
+        preferences->reportGlobalShortcutFailure(GlobalShortcut::Failure::Taken);
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().contains(
+            QKeySequence(Qt::META | Qt::ALT | Qt::Key_M).toString(QKeySequence::NativeText)));
+        QVERIFY(!preferences->globalShortcutEnabled());
+        QVERIFY(!launch()->globalShortcutEnabled());
     }
 };
 

@@ -701,6 +701,34 @@
         <translation>⚠️ Couldn’t turn on start at login: %@</translation>
     </message>
     <message>
+        <source>打开编写窗口</source>
+        <translation>Open the Composer</translation>
+    </message>
+    <message>
+        <source>全局快捷键</source>
+        <translation>Global Shortcut</translation>
+    </message>
+    <message>
+        <source>此桌面上请在其设置中把命令 tolvane 绑定到快捷键</source>
+        <translation>On this desktop, bind the command tolvane to a shortcut in the desktop’s own settings</translation>
+    </message>
+    <message>
+        <source>⚠️ %@ 不能用作全局快捷键：需要包含 Ctrl、Alt 或 Super</source>
+        <translation>⚠️ %@ can’t be a global shortcut: it needs Ctrl, Alt or Super</translation>
+    </message>
+    <message>
+        <source>⚠️ 全局快捷键 %@ 已被其他程序占用</source>
+        <translation>⚠️ The global shortcut %@ is already taken by another program</translation>
+    </message>
+    <message>
+        <source>⚠️ 此桌面无法设置全局快捷键 %@</source>
+        <translation>⚠️ This desktop can’t set the global shortcut %@</translation>
+    </message>
+    <message>
+        <source>⚠️ 桌面未能设置全局快捷键 %@</source>
+        <translation>⚠️ The desktop couldn’t set the global shortcut %@</translation>
+    </message>
+    <message>
         <source>⚠️ 未能取消登录时启动：%@</source>
         <translation>⚠️ Couldn’t turn off start at login: %@</translation>
     </message>

@@ -692,6 +692,34 @@
         <translation>⚠️ ログイン時の起動を設定できませんでした：%@</translation>
     </message>
     <message>
+        <source>打开编写窗口</source>
+        <translation>作成ウインドウを開く</translation>
+    </message>
+    <message>
+        <source>全局快捷键</source>
+        <translation>グローバルショートカット</translation>
+    </message>
+    <message>
+        <source>此桌面上请在其设置中把命令 tolvane 绑定到快捷键</source>
+        <translation>このデスクトップでは、デスクトップの設定でコマンド tolvane をショートカットに割り当ててください</translation>
+    </message>
+    <message>
+        <source>⚠️ %@ 不能用作全局快捷键：需要包含 Ctrl、Alt 或 Super</source>
+        <translation>⚠️ %@ はグローバルショートカットにできません：Ctrl、Alt または Super が必要です</translation>
+    </message>
+    <message>
+        <source>⚠️ 全局快捷键 %@ 已被其他程序占用</source>
+        <translation>⚠️ グローバルショートカット %@ は他のプログラムが使用中です</translation>
+    </message>
+    <message>
+        <source>⚠️ 此桌面无法设置全局快捷键 %@</source>
+        <translation>⚠️ このデスクトップではグローバルショートカット %@ を設定できません</translation>
+    </message>
+    <message>
+        <source>⚠️ 桌面未能设置全局快捷键 %@</source>
+        <translation>⚠️ デスクトップがグローバルショートカット %@ を設定できませんでした</translation>
+    </message>
+    <message>
         <source>⚠️ 未能取消登录时启动：%@</source>
         <translation>⚠️ ログイン時の起動を解除できませんでした：%@</translation>
     </message>

@@ -692,6 +692,34 @@
         <translation>⚠️ 로그인 시 시작을 설정하지 못했습니다: %@</translation>
     </message>
     <message>
+        <source>打开编写窗口</source>
+        <translation>작성 창 열기</translation>
+    </message>
+    <message>
+        <source>全局快捷键</source>
+        <translation>전역 단축키</translation>
+    </message>
+    <message>
+        <source>此桌面上请在其设置中把命令 tolvane 绑定到快捷键</source>
+        <translation>이 데스크톱에서는 데스크톱 설정에서 tolvane 명령을 단축키에 지정하세요</translation>
+    </message>
+    <message>
+        <source>⚠️ %@ 不能用作全局快捷键：需要包含 Ctrl、Alt 或 Super</source>
+        <translation>⚠️ %@은(는) 전역 단축키로 쓸 수 없습니다: Ctrl, Alt 또는 Super가 필요합니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 全局快捷键 %@ 已被其他程序占用</source>
+        <translation>⚠️ 전역 단축키 %@은(는) 다른 프로그램이 이미 사용 중입니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 此桌面无法设置全局快捷键 %@</source>
+        <translation>⚠️ 이 데스크톱에서는 전역 단축키 %@을(를) 설정할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>⚠️ 桌面未能设置全局快捷键 %@</source>
+        <translation>⚠️ 데스크톱이 전역 단축키 %@을(를) 설정하지 못했습니다</translation>
+    </message>
+    <message>
         <source>⚠️ 未能取消登录时启动：%@</source>
         <translation>⚠️ 로그인 시 시작을 해제하지 못했습니다: %@</translation>
     </message>

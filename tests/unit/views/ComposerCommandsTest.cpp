@@ -161,11 +161,30 @@ private Q_SLOTS:
                     action == commands.preferencesAction() || !action->isVisible());
     }
 
+    // Offered once the shell has a way; the item and Preferences change the one setting.
+    void globalShortcut_itemFollowsTheSetting()
+    {
+        QAction *item = m_commands->globalShortcutAction();
+        QVERIFY(!item->isVisible());
+        m_model->setHasGlobalShortcut(true);
+        QVERIFY(item->isVisible());
+        QVERIFY(!item->isChecked());
+
+        item->trigger();
+        QVERIFY(m_model->preferences()->globalShortcutEnabled());
+        QVERIFY(item->isChecked());
+        m_model->setGlobalShortcutKeys(QKeySequence(u"Ctrl+Alt+F9"_s));
+        QVERIFY(
+            item->text().endsWith(u'\t' + QKeySequence(u"Ctrl+Alt+F9"_s).toString(QKeySequence::NativeText)));
+        m_model->setGlobalShortcutEnabled(false);
+        QVERIFY(!item->isChecked());
+    }
+
     void menus_holdTheCommandsWithTheirShortcuts()
     {
         QCOMPARE(m_commands->fileMenu()->title(), u"文件"_s);
         const QList<QAction *> fileItems = m_commands->fileMenu()->actions();
-        QCOMPARE(fileItems.size(), 4);
+        QCOMPARE(fileItems.size(), 5);
         QCOMPARE(fileItems.at(0), m_commands->newMomentAction());
         QVERIFY(fileItems.at(1)->isSeparator());
         QCOMPARE(fileItems.at(2), m_commands->preferencesAction());
@@ -177,6 +196,12 @@ private Q_SLOTS:
         // No tray on this display: the entry says what a start at login does instead.
         QVERIFY(m_commands->fileMenu()->toolTipsVisible());
         QVERIFY(m_commands->startAtLoginAction()->toolTip().contains(u"通知"_s));
+        // The combination in the menu's shortcut column, as the desktop shows it.
+        QCOMPARE(fileItems.at(4), m_commands->globalShortcutAction());
+        QCOMPARE(m_commands->globalShortcutAction()->text(),
+                 u"全局快捷键\t"_s + QKeySequence(u"Meta+Alt+M"_s).toString(QKeySequence::NativeText));
+        QVERIFY(m_commands->globalShortcutAction()->isCheckable());
+        QVERIFY(m_commands->globalShortcutAction()->shortcut().isEmpty());
         QCOMPARE(m_commands->momentMenu()->title(), u"随笔"_s);
 
         QStringList items;
@@ -285,6 +310,8 @@ private Q_SLOTS:
     {
         QAction quit(u"退出Tolvane·随笔"_s);
         quit.setShortcut(QKeySequence(u"Ctrl+Q"_s));
+        m_model->setHasGlobalShortcut(true);
+        m_model->setGlobalShortcutEnabled(true);
         ShortcutsDialog dialog(m_commands->shortcutGroups({&quit}));
         QStringList rows;
         for (int g = 0; g < dialog.list()->topLevelItemCount(); ++g)
@@ -297,6 +324,8 @@ private Q_SLOTS:
         QVERIFY(rows.contains(u"偏好设置 = Ctrl+,"_s));
         QVERIFY(rows.contains(u"退出Tolvane·随笔 = Ctrl+Q"_s));
         QVERIFY(rows.contains(u"加粗 = Ctrl+B"_s));
+        QVERIFY(rows.contains(u"全局快捷键 = "_s +
+                              QKeySequence(u"Meta+Alt+M"_s).toString(QKeySequence::NativeText)));
         for (const QAction *action : m_commands->actions())
             QVERIFY2(std::ranges::any_of(
                          rows,

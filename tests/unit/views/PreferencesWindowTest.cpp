@@ -8,10 +8,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -87,6 +89,32 @@ private Q_SLOTS:
         QVERIFY(m_model->preferences()->isPinnedOnTop());
         m_model->setIsPinnedOnTop(false);
         QVERIFY(!box->isChecked());
+    }
+
+    // Offered once the shell has a way to bind it; a combination typed into the editor is kept.
+    void globalShortcut_rowTurnsItOnAndKeepsTheCombination()
+    {
+        open();
+        auto *box = child<QCheckBox>(u"globalShortcutBox"_s);
+        auto *keys = child<QKeySequenceEdit>(u"globalShortcutKeysEdit"_s);
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!box->toolTip().isEmpty());
+        m_model->setHasGlobalShortcut(true);
+        QVERIFY(box->isEnabled() && keys->isEnabled());
+        QCOMPARE(keys->keySequence(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_M));
+
+        clickBox(box);
+        QVERIFY(StoredSettings::globalShortcutEnabled.value(m_rig->defaults));
+        keys->setFocus();
+        QTest::keyClick(keys, Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
+        QSignalSpy finished(keys, &QKeySequenceEdit::editingFinished);
+        QVERIFY(finished.wait());
+        QCOMPARE(StoredSettings::globalShortcutKeys.value(m_rig->defaults), u"Ctrl+Alt+F9"_s);
+
+        // One without Ctrl, Alt or Super goes back to the stored one.
+        QTest::keyClick(keys, Qt::Key_Q);
+        QVERIFY(finished.wait());
+        QCOMPARE(keys->keySequence(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F9));
     }
 
     void colorScheme_choiceIsStored_data()
