@@ -103,6 +103,12 @@ QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString t
                                                   isProfessionalInterest, std::move(onQueued));
 }
 
+QCoro::Task<QStringList> InstanceHost::open(QStringList files, QString activationToken)
+{
+    show(activationToken);
+    return m_shell.viewModel().openFiles(std::move(files));
+}
+
 QCoro::Task<Reply> InstanceHost::handle(Request request, std::function<void(const Reply &)> progress)
 {
     switch (request.command) {
@@ -123,6 +129,11 @@ QCoro::Task<Reply> InstanceHost::handle(Request request, std::function<void(cons
         const auto outcome =
             co_await send(request.text, request.photoPath, request.isProfessionalInterest, onQueued);
         co_return Reply{replyOutcome(outcome.kind), outcome.message};
+    }
+    case Request::Command::Open: {
+        const QStringList refusals = co_await open(request.files, request.activationToken);
+        co_return refusals.isEmpty() ? Reply{Reply::Outcome::Done, {}}
+                                     : Reply{Reply::Outcome::Refused, refusals.join(u'\n')};
     }
     }
     co_return Reply{Reply::Outcome::Refused, {}};
