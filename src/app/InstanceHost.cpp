@@ -2,10 +2,13 @@
 
 #include "app/DBusInterface.h"
 #include "app/TolvaneApp.h"
+#include "app/ComposerWindow.h"
 #include "platform/InstanceServer.h"
+#include "views/ComposerView.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -87,6 +90,12 @@ void InstanceHost::show(const QString &activationToken)
         qputenv(isWayland ? "XDG_ACTIVATION_TOKEN" : "DESKTOP_STARTUP_ID", activationToken.toUtf8());
     }
     m_shell.showComposer();
+    // Whoever asks for the composer (the launcher, its "New Moment" action) means to write. A view
+    // not made yet takes the focus itself once it is.
+    if (ComposerWindow *composer = m_shell.composerWindow()) {
+        if (auto *view = composer->window()->findChild<ComposerView *>())
+            view->editor()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void InstanceHost::quitSoon()

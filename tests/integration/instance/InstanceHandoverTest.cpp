@@ -12,6 +12,7 @@
 #include "support/TolvaneCommand.h"
 #include "views/MarkdownTextEdit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLocalSocket>
 #include <QMainWindow>
@@ -120,6 +121,32 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), m_shell->composerWindow()->window());
         // Passed on for the platform plugin, which reads it when the window asks to be activated.
         QCOMPARE(qgetenv("DESKTOP_STARTUP_ID"), QByteArray("launcher-42_TIME1234"));
+    }
+
+    // What the launcher's "New Moment" runs: the composer comes with the cursor in the editor,
+    // wherever the focus was, and the draft stays as it was.
+    void secondStart_putsTheCursorInTheEditor_andKeepsTheDraft()
+    {
+        startComposer(false);
+        QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
+        MarkdownTextEdit *editor = nullptr;
+        QTRY_VERIFY((editor = m_shell->composerWindow()->window()->findChild<MarkdownTextEdit *>()));
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        m_model->setText(u"words the user wrote"_s);
+        const QList<QAbstractButton *> buttons =
+            m_shell->composerWindow()->window()->findChildren<QAbstractButton *>();
+        const auto shown = std::find_if(buttons.cbegin(), buttons.cend(),
+                                        [](const QAbstractButton *button) { return button->isVisible(); });
+        QVERIFY(shown != buttons.cend());
+        QAbstractButton *elsewhere = *shown;
+        elsewhere->setFocusPolicy(Qt::StrongFocus);
+        elsewhere->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+
+        QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
+
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(m_model->draft()->text(), u"words the user wrote"_s);
     }
 
     void send_delivers_queues_orRefuses_data()
