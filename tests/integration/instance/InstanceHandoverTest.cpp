@@ -131,8 +131,10 @@ private Q_SLOTS:
         QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
         MarkdownTextEdit *editor = nullptr;
         QTRY_VERIFY((editor = m_shell->composerWindow()->window()->findChild<MarkdownTextEdit *>()));
-        QTRY_COMPARE(QApplication::focusWidget(), editor);
         m_model->setText(u"words the user wrote"_s);
+        // Saved and activated first: nothing late moves the focus on its own.
+        QTRY_VERIFY(m_model->draft()->lastSavedAt());
+        QTRY_COMPARE(QApplication::activeWindow(), m_shell->composerWindow()->window());
         const QList<QAbstractButton *> buttons =
             m_shell->composerWindow()->window()->findChildren<QAbstractButton *>();
         const auto shown = std::find_if(buttons.cbegin(), buttons.cend(),
