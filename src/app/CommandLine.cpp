@@ -150,7 +150,9 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
     }
 
     // Which arguments were not UTF-8: the text and the photo path are compared with them.
-    const auto cameInvalid = [&](const QString &value) { return CommandLine::cameInvalid(arguments, value); };
+    const auto cameInvalid = [&](const QString &value) {
+        return CommandLine::cameInvalid(arguments, value);
+    };
     request.mode = LaunchRequest::Mode::Send;
     request.isProfessionalInterest = parser.isSet(kCard);
     if (positional.size() == 2 && positional.at(1) != kStandardInput) {

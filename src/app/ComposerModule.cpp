@@ -15,7 +15,6 @@
 #include <QPointer>
 
 #include <cstdio>
-
 #include <memory>
 
 namespace {

@@ -1,8 +1,8 @@
 #include "app/InstanceHost.h"
 
+#include "app/ComposerWindow.h"
 #include "app/DBusInterface.h"
 #include "app/TolvaneApp.h"
-#include "app/ComposerWindow.h"
 #include "platform/InstanceServer.h"
 #include "views/ComposerView.h"
 

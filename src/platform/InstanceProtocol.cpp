@@ -38,8 +38,8 @@ QString commandName(Request::Command command)
 
 std::optional<Request::Command> commandFromName(const QString &name)
 {
-    for (const auto command : {Request::Command::Show, Request::Command::Quit, Request::Command::Send,
-                               Request::Command::Open}) {
+    for (const auto command :
+         {Request::Command::Show, Request::Command::Quit, Request::Command::Send, Request::Command::Open}) {
         if (commandName(command) == name)
             return command;
     }

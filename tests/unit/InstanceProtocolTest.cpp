@@ -80,9 +80,8 @@ private Q_SLOTS:
         QTest::newRow("empty list") << QByteArray(R"({"version":1,"command":"open","files":[]})");
         QTest::newRow("not strings") << QByteArray(R"({"version":1,"command":"open","files":[1]})");
         QTest::newRow("relative path") << QByteArray(R"({"version":1,"command":"open","files":["a.jpg"]})");
-        QTest::newRow("path too long")
-            << (QByteArray(R"({"version":1,"command":"open","files":["/)") + QByteArray(kMaximumPathLength, 'p') +
-                QByteArray(R"("]})"));
+        QTest::newRow("path too long") << (QByteArray(R"({"version":1,"command":"open","files":["/)") +
+                                           QByteArray(kMaximumPathLength, 'p') + QByteArray(R"("]})"));
     }
     void malformedOpenRequest_isRefused()
     {

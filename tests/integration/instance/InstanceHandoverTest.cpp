@@ -18,8 +18,8 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -282,8 +282,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("photoName");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("text at the cursor") << QStringList{u"one.txt"_s} << 0 << u"before one after"_s
-                                            << QString() << QString();
+        QTest::newRow("text at the cursor")
+            << QStringList{u"one.txt"_s} << 0 << u"before one after"_s << QString() << QString();
         QTest::newRow("first photo, texts in order")
             << QStringList{u"one.txt"_s, u"first.png"_s, u"two.txt"_s, u"second.png"_s} << 0
             << u"before one\ntwo after"_s << u"first.png"_s << QString();
