@@ -23,7 +23,8 @@ namespace CommandLine {
 
 namespace {
 
-// Whether `value` came from an argument that was not UTF-8.
+// Whether `value` came from an argument that was not UTF-8: the text, the photo path and the
+// files are compared with them.
 bool cameInvalid(const Arguments &arguments, const QString &value)
 {
     for (qsizetype i = 1; i < arguments.values.size(); ++i) {
@@ -149,15 +150,11 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
         return outcome;
     }
 
-    // Which arguments were not UTF-8: the text and the photo path are compared with them.
-    const auto cameInvalid = [&](const QString &value) {
-        return CommandLine::cameInvalid(arguments, value);
-    };
     request.mode = LaunchRequest::Mode::Send;
     request.isProfessionalInterest = parser.isSet(kCard);
     if (positional.size() == 2 && positional.at(1) != kStandardInput) {
         request.text = positional.at(1);
-        if (cameInvalid(request.text)) {
+        if (cameInvalid(arguments, request.text)) {
             outcome.refusal = L10n::tr("文字不是有效的 UTF-8 编码");
             return outcome;
         }
@@ -170,7 +167,7 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
             outcome.usageError = L10n::tr("--photo 需要一个文件");
             return outcome;
         }
-        if (cameInvalid(photo)) {
+        if (cameInvalid(arguments, photo)) {
             outcome.refusal = L10n::tr("照片路径不是有效的 UTF-8 编码");
             return outcome;
         }

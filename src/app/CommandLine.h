@@ -28,7 +28,8 @@ struct LaunchRequest
     QStringList files;
 };
 
-// The command line: options, the one command, `send`, and files to open. Shown by --help and in the README.
+// The command line: options, the one command, `send`, and files to open. Shown by --help and in
+// the README.
 namespace CommandLine {
 
 // The program's arguments decoded as UTF-8, with a flag for each that was not valid UTF-8.
