@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 
+#include "platform/InstanceProtocol.h"
 #include "services/L10n.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace {
@@ -18,6 +20,52 @@ const QString kStandardInput = QStringLiteral("-");
 } // namespace
 
 namespace CommandLine {
+
+namespace {
+
+// Whether `value` came from an argument that was not UTF-8: the text, the photo path and the
+// files are compared with them.
+bool cameInvalid(const Arguments &arguments, const QString &value)
+{
+    for (qsizetype i = 1; i < arguments.values.size(); ++i) {
+        const QString &argument = arguments.values.at(i);
+        if (arguments.invalid.value(i) && (argument == value || argument.endsWith(u'=' + value)))
+            return true;
+    }
+    return false;
+}
+
+Outcome openFiles(const QCommandLineParser &parser, const Arguments &arguments, const QStringList &files)
+{
+    Outcome outcome;
+    if (parser.isSet(kBackground) || parser.isSet(kQuit)) {
+        outcome.usageError = L10n::tr("打开文件时不能同时使用 --background 或 --quit");
+        return outcome;
+    }
+    if (parser.isSet(kPhoto) || parser.isSet(kCard)) {
+        outcome.usageError = L10n::tr("--photo 与 --card 只用于 send");
+        return outcome;
+    }
+    if (files.size() > InstanceProtocol::kMaximumFileCount) {
+        outcome.usageError =
+            L10n::format("一次最多打开 %@ 个文件", {QString::number(InstanceProtocol::kMaximumFileCount)});
+        return outcome;
+    }
+    LaunchRequest request;
+    request.mode = LaunchRequest::Mode::Open;
+    for (const QString &file : files) {
+        if (cameInvalid(arguments, file)) {
+            outcome.refusal = L10n::tr("文件路径不是有效的 UTF-8 编码");
+            return outcome;
+        }
+        // The composer may run in another folder than this start.
+        request.files.append(QDir::cleanPath(QDir::current().absoluteFilePath(file)));
+    }
+    outcome.request = request;
+    return outcome;
+}
+
+} // namespace
 
 Arguments decode(int argc, char *argv[])
 {
@@ -42,6 +90,9 @@ void configure(QCommandLineParser &parser)
     parser.addOption({kCard, L10n::tr("send：在手机的名片下展示。")});
     parser.addPositionalArgument(kSend, L10n::tr("发送一条随笔；文字缺省或为 - 时从标准输入读取。"),
                                  QStringLiteral("[send [TEXT]]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 L10n::tr("打开图片或纯文本文件：图片作为配图，文字插入光标处，不会发送。"),
+                                 QStringLiteral("[FILE…]"));
 }
 
 Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
@@ -67,8 +118,13 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
     const QStringList positional = parser.positionalArguments();
     const bool isSend = !positional.isEmpty() && positional.first() == kSend;
     if (!positional.isEmpty() && !isSend) {
-        outcome.usageError = L10n::format("未知的命令：%@", {positional.first()});
-        return outcome;
+        // A word that names no file and looks like none is a mistyped command, not a file.
+        const QString &first = positional.first();
+        if (!first.contains(u'/') && !first.contains(u'.') && !QFileInfo::exists(first)) {
+            outcome.usageError = L10n::format("未知的命令：%@", {first});
+            return outcome;
+        }
+        return openFiles(parser, arguments, positional);
     }
     if (positional.size() > 2) {
         outcome.usageError = L10n::tr("send 只接受一段文字（含空格时请加引号）");
@@ -94,20 +150,11 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
         return outcome;
     }
 
-    // Which arguments were not UTF-8: the text and the photo path are compared with them.
-    const auto cameInvalid = [&](const QString &value) {
-        for (qsizetype i = 1; i < arguments.values.size(); ++i) {
-            const QString &argument = arguments.values.at(i);
-            if (arguments.invalid.value(i) && (argument == value || argument.endsWith(u'=' + value)))
-                return true;
-        }
-        return false;
-    };
     request.mode = LaunchRequest::Mode::Send;
     request.isProfessionalInterest = parser.isSet(kCard);
     if (positional.size() == 2 && positional.at(1) != kStandardInput) {
         request.text = positional.at(1);
-        if (cameInvalid(request.text)) {
+        if (cameInvalid(arguments, request.text)) {
             outcome.refusal = L10n::tr("文字不是有效的 UTF-8 编码");
             return outcome;
         }
@@ -120,7 +167,7 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
             outcome.usageError = L10n::tr("--photo 需要一个文件");
             return outcome;
         }
-        if (cameInvalid(photo)) {
+        if (cameInvalid(arguments, photo)) {
             outcome.refusal = L10n::tr("照片路径不是有效的 UTF-8 编码");
             return outcome;
         }

@@ -15,6 +15,7 @@ struct LaunchRequest
         Background, // start it in the tray without the window; nothing if one runs
         Quit,       // ask the running one to quit
         Send,       // hand a moment to the running one (started in the background if none runs)
+        Open,       // show the composer with these files attached or inserted, never sent
     };
     Mode mode = Mode::Show;
     // Send only. The text is read from standard input when absent or "-".
@@ -23,9 +24,12 @@ struct LaunchRequest
     // Absolute, resolved against this process's working folder; empty for none.
     QString photoPath;
     bool isProfessionalInterest = false;
+    // Open only: absolute, resolved against this process's working folder, in the order given.
+    QStringList files;
 };
 
-// The command line: options and the one command, `send`. Shown by --help and in the README.
+// The command line: options, the one command, `send`, and files to open. Shown by --help and in
+// the README.
 namespace CommandLine {
 
 // The program's arguments decoded as UTF-8, with a flag for each that was not valid UTF-8.

@@ -12,7 +12,9 @@
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -44,6 +46,11 @@ public:
             QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"),
                                                          QIcon(QStringLiteral(":/tolvane.svg"))));
         });
+        // Files this start was given go in once the composer is up, as a running one takes them.
+        if (launch.request.mode == LaunchRequest::Mode::Open) {
+            connect(&m_shell, &TolvaneApp::launchFinished, this,
+                    [this, files = launch.request.files] { openFiles(files); });
+        }
         m_probe = LaunchProbe::fromParser(parser, m_shell);
         if (launch.window)
             m_shell.startAround(std::unique_ptr<QMainWindow>(launch.window), launch.splash);
@@ -54,6 +61,17 @@ public:
     }
 
 private:
+    QCoro::Task<> openFiles(QStringList files)
+    {
+        QPointer<ComposerSession> self(this);
+        const QStringList refusals = co_await m_host.open(std::move(files), {});
+        if (!self)
+            co_return;
+        // Whoever started this composer from a terminal hears of it as a running one would say.
+        for (const QString &refusal : refusals)
+            std::fputs(qPrintable(refusal + u'\n'), stderr);
+    }
+
     TolvaneApp m_shell;
     InstanceHost m_host;
     std::unique_ptr<LaunchProbe> m_probe;

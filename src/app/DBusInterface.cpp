@@ -57,3 +57,19 @@ QCoro::Task<> DBusInterface::answerSend(QDBusMessage call, QString text, QString
         co_return;
     QDBusConnection::sessionBus().send(call.createReply({outcomeName(outcome.kind), outcome.message}));
 }
+
+QStringList DBusInterface::OpenFiles(const QStringList &paths)
+{
+    setDelayedReply(true);
+    answerOpen(QDBusContext::message(), paths);
+    return {};
+}
+
+QCoro::Task<> DBusInterface::answerOpen(QDBusMessage call, QStringList paths)
+{
+    QPointer<DBusInterface> self(this);
+    const QStringList refusals = co_await m_host.open(std::move(paths), {});
+    if (!self)
+        co_return;
+    QDBusConnection::sessionBus().send(call.createReply(QVariant(refusals)));
+}

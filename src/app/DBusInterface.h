@@ -4,6 +4,7 @@
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class InstanceHost;
 
@@ -24,8 +25,12 @@ public Q_SLOTS:
     // prints. Answered once the moment is delivered, queued or refused.
     Q_SCRIPTABLE void SendMoment(const QString &text, const QString &photoPath, bool showOnCard,
                                  QString &outcome, QString &message);
+    // Shows the composer with the files (absolute paths) attached or inserted, never sent. Gives
+    // the refusals, one per file not taken, once the photo is in.
+    Q_SCRIPTABLE QStringList OpenFiles(const QStringList &paths);
 
 private:
+    QCoro::Task<> answerOpen(QDBusMessage call, QStringList paths);
     QCoro::Task<> answerSend(QDBusMessage call, QString text, QString photoPath, bool isProfessionalInterest);
 
     InstanceHost &m_host;

@@ -66,8 +66,12 @@ Request protocolRequest(const LaunchRequest &request)
         out.photoPath = request.photoPath;
         out.isProfessionalInterest = request.isProfessionalInterest;
         break;
+    case LaunchRequest::Mode::Open:
+        out.command = Request::Command::Open;
+        out.files = request.files;
+        break;
     }
-    if (out.command == Request::Command::Show) {
+    if (out.command == Request::Command::Show || out.command == Request::Command::Open) {
         // The launcher's token lets the running composer's window come to the front.
         QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
         if (token.isEmpty())
@@ -241,6 +245,7 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
                 return 0;
             case LaunchRequest::Mode::Show:
             case LaunchRequest::Mode::Background:
+            case LaunchRequest::Mode::Open:
                 // The composer quit under us: a fresh start of this same command becomes the new one.
                 ::execv("/proc/self/exe", argv);
                 return notAnswering();

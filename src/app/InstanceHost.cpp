@@ -1,11 +1,14 @@
 #include "app/InstanceHost.h"
 
+#include "app/ComposerWindow.h"
 #include "app/DBusInterface.h"
 #include "app/TolvaneApp.h"
 #include "platform/InstanceServer.h"
+#include "views/ComposerView.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -87,6 +90,12 @@ void InstanceHost::show(const QString &activationToken)
         qputenv(isWayland ? "XDG_ACTIVATION_TOKEN" : "DESKTOP_STARTUP_ID", activationToken.toUtf8());
     }
     m_shell.showComposer();
+    // Whoever asks for the composer (the launcher, its "New Moment" action) means to write. A view
+    // not made yet takes the focus itself once it is.
+    if (ComposerWindow *composer = m_shell.composerWindow()) {
+        if (auto *view = composer->window()->findChild<ComposerView *>())
+            view->editor()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void InstanceHost::quitSoon()
@@ -101,6 +110,12 @@ QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString t
 {
     return m_shell.viewModel().sendExternalMoment(std::move(text), std::move(photoPath),
                                                   isProfessionalInterest, std::move(onQueued));
+}
+
+QCoro::Task<QStringList> InstanceHost::open(QStringList files, QString activationToken)
+{
+    show(activationToken);
+    return m_shell.viewModel().openFiles(std::move(files));
 }
 
 QCoro::Task<Reply> InstanceHost::handle(Request request, std::function<void(const Reply &)> progress)
@@ -123,6 +138,11 @@ QCoro::Task<Reply> InstanceHost::handle(Request request, std::function<void(cons
         const auto outcome =
             co_await send(request.text, request.photoPath, request.isProfessionalInterest, onQueued);
         co_return Reply{replyOutcome(outcome.kind), outcome.message};
+    }
+    case Request::Command::Open: {
+        const QStringList refusals = co_await open(request.files, request.activationToken);
+        co_return refusals.isEmpty() ? Reply{Reply::Outcome::Done, {}}
+                                     : Reply{Reply::Outcome::Refused, refusals.join(u'\n')};
     }
     }
     co_return Reply{Reply::Outcome::Refused, {}};

@@ -40,6 +40,9 @@ public:
                                                              bool isProfessionalInterest,
                                                              Delivery::QueuedCallback onQueued = {});
 
+    // Shows the composer with the files (absolute paths) opened in it; finishes with the refusals.
+    QCoro::Task<QStringList> open(QStringList files, QString activationToken);
+
     // A send tells the sender by `progress` once its moment is in the queue file.
     QCoro::Task<InstanceProtocol::Reply>
     handle(InstanceProtocol::Request request, std::function<void(const InstanceProtocol::Reply &)> progress);

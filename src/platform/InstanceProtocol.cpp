@@ -1,5 +1,6 @@
 #include "platform/InstanceProtocol.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtEndian>
@@ -15,6 +16,7 @@ const QString kCommandKey = QStringLiteral("command");
 const QString kTextKey = QStringLiteral("text");
 const QString kPhotoKey = QStringLiteral("photoPath");
 const QString kCardKey = QStringLiteral("showOnCard");
+const QString kFilesKey = QStringLiteral("files");
 const QString kTokenKey = QStringLiteral("activationToken");
 const QString kOutcomeKey = QStringLiteral("outcome");
 const QString kMessageKey = QStringLiteral("message");
@@ -28,13 +30,16 @@ QString commandName(Request::Command command)
         return QStringLiteral("quit");
     case Request::Command::Send:
         return QStringLiteral("send");
+    case Request::Command::Open:
+        return QStringLiteral("open");
     }
     return {};
 }
 
 std::optional<Request::Command> commandFromName(const QString &name)
 {
-    for (const auto command : {Request::Command::Show, Request::Command::Quit, Request::Command::Send}) {
+    for (const auto command :
+         {Request::Command::Show, Request::Command::Quit, Request::Command::Send, Request::Command::Open}) {
         if (commandName(command) == name)
             return command;
     }
@@ -92,6 +97,8 @@ QByteArray encodeRequest(const Request &request)
             object.insert(kPhotoKey, request.photoPath);
         object.insert(kCardKey, request.isProfessionalInterest);
     }
+    if (request.command == Request::Command::Open)
+        object.insert(kFilesKey, QJsonArray::fromStringList(request.files));
     if (!request.activationToken.isEmpty())
         object.insert(kTokenKey, request.activationToken);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -116,6 +123,19 @@ std::optional<Request> decodeRequest(const QByteArray &body)
     if (!token)
         return std::nullopt;
     request.activationToken = *token;
+    if (request.command == Request::Command::Open) {
+        // Absolute paths only: the composer's working folder is not the sender's.
+        const QJsonValue files = object->value(kFilesKey);
+        if (!files.isArray() || files.toArray().isEmpty() || files.toArray().size() > kMaximumFileCount)
+            return std::nullopt;
+        for (const QJsonValue &file : files.toArray()) {
+            const QString path = file.toString();
+            if (!file.isString() || path.size() > kMaximumPathLength || !path.startsWith(u'/'))
+                return std::nullopt;
+            request.files.append(path);
+        }
+        return request;
+    }
     if (request.command != Request::Command::Send)
         return request;
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <expected>
 #include <optional>
@@ -21,17 +22,22 @@ inline constexpr qint64 kMaximumRequestBytes = qint64{1024} * 1024;
 inline constexpr qint64 kMaximumReplyBytes = qint64{64} * 1024;
 inline constexpr qsizetype kMaximumPathLength = 4096;
 inline constexpr qsizetype kMaximumTokenLength = 4096;
+// More files than a file manager hands over at once; each is a path of at most kMaximumPathLength.
+inline constexpr qsizetype kMaximumFileCount = 64;
 
 struct Request
 {
-    enum class Command { Show, Quit, Send };
+    // Open shows the composer with the files (absolute paths) attached or inserted, never sent.
+    enum class Command { Show, Quit, Send, Open };
     Command command = Command::Show;
     // Send only.
     QString text;
     QString photoPath;
     bool isProfessionalInterest = false;
-    // Show only: the launcher's XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID, if it gave one.
+    // Show and Open: the launcher's XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID, if it gave one.
     QString activationToken;
+    // Open only.
+    QStringList files;
 
     friend bool operator==(const Request &, const Request &) = default;
 };

@@ -18,7 +18,9 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -173,6 +175,16 @@ public:
     bool handleDroppedMimeData(const QMimeData *mimeData) { return m_photo->drop(mimeData); }
     void removePhoto() { m_photo->remove(); }
 
+    // Files handed in from outside (Open With, the command line, D-Bus), as absolute paths: the
+    // first photo among them is attached as a dropped one is, the plain text files' texts go in at
+    // the editor's cursor, in their order. Nothing is sent or queued. Finishes with the refusals,
+    // one line per file not taken, once the photo is in; they are shown as the toast too.
+    QCoro::Task<QStringList> openFiles(QStringList paths);
+    // The editor's insertion at its cursor, as a paste of plain text; false when it is gone. Without
+    // one the text is added at the end of the draft.
+    using TextInserter = std::function<bool(const QString &)>;
+    void setTextInserter(TextInserter inserter) { m_textInserter = std::move(inserter); }
+
     QCoro::Task<ExternalSendOutcome> sendExternalMoment(QString text, QString photoPath,
                                                         bool isProfessionalInterest,
                                                         Delivery::QueuedCallback onQueued = {})
@@ -203,4 +215,5 @@ private:
     PhoneState *m_phoneState = nullptr;
     std::unique_ptr<LocalModelServerClient> m_ownModelServer;
     ModelServerPreferences *m_modelServer = nullptr;
+    TextInserter m_textInserter;
 };

@@ -57,7 +57,7 @@ void PhotoAttachment::setPhoto(const std::optional<AttachedPhoto> &photo)
     Q_EMIT photoChanged();
 }
 
-QCoro::Task<> PhotoAttachment::runIntake(PhotoSource source, const char *successToast)
+QCoro::Task<std::optional<QString>> PhotoAttachment::runIntake(PhotoSource source, const char *successToast)
 {
     QPointer<PhotoAttachment> self(this);
     // Decoding a large photo takes long enough to stall the window; it runs on a worker and the
@@ -67,17 +67,18 @@ QCoro::Task<> PhotoAttachment::runIntake(PhotoSource source, const char *success
         Q_EMIT isProcessingPhotoChanged();
     const PhotoProcessor::LoadResult result = co_await PhotoProcessor::loadAsync(source);
     if (!self)
-        co_return;
+        co_return result ? std::nullopt : std::optional(result.error().description());
     --m_loadsInFlight;
     if (m_loadsInFlight == 0)
         Q_EMIT isProcessingPhotoChanged();
     if (!result) {
         m_toast.show(QStringLiteral("⚠️ ") + result.error().description());
-        co_return;
+        co_return result.error().description();
     }
     setPhoto(AttachedPhoto{result->previewImage, result->jpegData, result->metadata});
     Q_EMIT edited();
     m_toast.show(L10n::format(successToast, {sizeText(result->metadata.byteCount)}));
+    co_return std::nullopt;
 }
 
 void PhotoAttachment::pick()
@@ -123,6 +124,13 @@ bool PhotoAttachment::drop(const QMimeData *mimeData)
     named.fileName = L10n::tr("拖入图片.jpg");
     runIntake(named, kAddedToast);
     return true;
+}
+
+QCoro::Task<std::optional<QString>> PhotoAttachment::attachFile(QString path)
+{
+    if (m_isRefused())
+        co_return m_toast.message();
+    co_return co_await runIntake(PhotoSource::file(path), kAddedToast);
 }
 
 void PhotoAttachment::remove()

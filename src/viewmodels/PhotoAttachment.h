@@ -54,6 +54,9 @@ public:
     bool paste(const QMimeData *mimeData);
     // True when the drop holds a file URL or an image and its intake has begun.
     bool drop(const QMimeData *mimeData);
+    // A file handed in from outside (Open With), taken as a dropped one; replaces the photo.
+    // Finishes with the refusal's text, also shown as the toast, or nothing when it was attached.
+    QCoro::Task<std::optional<QString>> attachFile(QString path);
     void remove();
 
 Q_SIGNALS:
@@ -66,7 +69,8 @@ private:
     friend class ComposerDraft;
     friend class ComposerTestAccess;
     void setPhoto(const std::optional<AttachedPhoto> &photo);
-    QCoro::Task<> runIntake(PhotoSource source, const char *successToast);
+    // The refusal's text when the photo was not taken.
+    QCoro::Task<std::optional<QString>> runIntake(PhotoSource source, const char *successToast);
 
     ComposerToast &m_toast;
     RefusalCheck m_isRefused;

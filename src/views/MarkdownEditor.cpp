@@ -91,6 +91,13 @@ void MarkdownEditor::bind(ComposerViewModel &model)
     connect(model.draft(), &ComposerDraft::isEditingLockedChanged, this,
             [this, guarded] { setReadOnly(guarded && guarded->draft()->isEditingLocked()); });
     setReadOnly(model.draft()->isEditingLocked());
+    QPointer<MarkdownTextEdit> textView = m_textView;
+    model.setTextInserter([textView](const QString &text) {
+        if (!textView)
+            return false;
+        textView->insertTextAsPasted(text);
+        return true;
+    });
 
     // Escape withdraws a polish that takes too long. Live only while one runs, so Escape keeps
     // its other uses (closing the format bar, an input method's own) the rest of the time.

@@ -597,6 +597,13 @@ bool MarkdownTextEdit::canInsertFromMimeData(const QMimeData *source) const
     return source && source->hasText() && !source->text().isEmpty();
 }
 
+void MarkdownTextEdit::insertTextAsPasted(const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    insertFromMimeData(&data);
+}
+
 void MarkdownTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source)

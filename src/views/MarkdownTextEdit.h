@@ -47,6 +47,9 @@ public:
     // Carries out a format action on the selection (the format bar and the shortcuts).
     void applyFormat(MarkdownFormatAction action);
 
+    // Puts plain text in at the caret as a paste of it would (files opened from outside).
+    void insertTextAsPasted(const QString &text);
+
     // True while an input method shows uncommitted (preedit) text in the view.
     bool hasPreedit() const;
 

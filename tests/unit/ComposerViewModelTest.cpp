@@ -1,5 +1,6 @@
 #include "support/ComposerTestRig.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,9 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -137,6 +141,60 @@ private Q_SLOTS:
         QTest::qWait(2000); // 3.0 s after the first: the first's timer must not hide the second
         QCOMPARE(model->toast()->message(), std::optional<QString>(QStringLiteral("two")));
         QTRY_VERIFY_WITH_TIMEOUT(!model->toast()->message(), 1500);
+    }
+
+    // Without an editor to insert at, opened text goes at the end of the draft; refusals name the
+    // file and its reason, and show as the toast.
+    void openFiles_insertsText_orRefusesWithTheReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("plain text") << u"note.txt"_s << QByteArray("from a file\n") << u"kept\nfrom a file"_s
+                                    << QString();
+        QTest::newRow("byte order mark and CRLF") << u"dos.txt"_s
+                                                  << QByteArray("\xef\xbb\xbf"
+                                                                "a\r\nb\r\n")
+                                                  << u"kept\na\nb"_s << QString();
+        QTest::newRow("no extension")
+            << u"README"_s << QByteArray("read me") << u"kept\nread me"_s << QString();
+        QTest::newRow("NUL inside") << u"zero.txt"_s << QByteArray("a\0b", 3) << u"kept"_s
+                                    << u"无法读取文件“zero.txt”：文字不是有效的 UTF-8 编码"_s;
+        QTest::newRow("FIFO") << u"pipe.txt"_s << QByteArray() << u"kept"_s
+                              << u"无法读取文件“pipe.txt”：不是普通文件"_s;
+        QTest::newRow("neither picture nor text") << u"paper.pdf"_s << QByteArray("%PDF-1.4") << u"kept"_s
+                                                  << u"无法打开“paper.pdf”：只能打开图片或纯文本文件"_s;
+        QTest::newRow("relative path")
+            << QString() << QByteArray() << u"kept"_s << u"无法读取文件“note.txt”：不是绝对路径"_s;
+    }
+    void openFiles_insertsText_orRefusesWithTheReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        QString path = u"note.txt"_s;
+        if (name == u"pipe.txt"_s) {
+            path = folder.filePath(name);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (!name.isEmpty()) {
+            path = folder.filePath(name);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        auto model = makeModel();
+        model->setText(u"kept"_s);
+
+        const QStringList refusals = QCoro::waitFor(model->openFiles({path}));
+
+        QCOMPARE(refusals, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QCOMPARE(model->draft()->text(), text);
+        if (!refusal.isEmpty())
+            QCOMPARE(model->toast()->message(), std::optional(u"⚠️ "_s + refusal));
+        QVERIFY(!model->photo()->hasPhoto());
     }
 };
 

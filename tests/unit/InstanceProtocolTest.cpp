@@ -32,7 +32,7 @@ private Q_SLOTS:
         QFETCH(QString, photo);
         QFETCH(bool, card);
         QFETCH(QString, token);
-        const Request request{Request::Command(command), text, photo, card, token};
+        const Request request{Request::Command(command), text, photo, card, token, {}};
         QCOMPARE(decodeRequest(encodeRequest(request)), std::optional<Request>(request));
     }
 
@@ -57,6 +57,33 @@ private Q_SLOTS:
             << QByteArray("{\"version\":1,\"command\":\"send\",\"text\":\"\xff\xfe\"}");
     }
     void malformedRequest_isRefused()
+    {
+        QFETCH(QByteArray, body);
+        QCOMPARE(decodeRequest(body), std::nullopt);
+    }
+
+    void openRequest_roundTrips()
+    {
+        const Request request{Request::Command::Open,
+                              {},
+                              {},
+                              false,
+                              QStringLiteral("token-9"),
+                              {QStringLiteral("/tmp/海边 1.jpg"), QStringLiteral("/home/lin/note.txt")}};
+        QCOMPARE(decodeRequest(encodeRequest(request)), std::optional<Request>(request));
+    }
+
+    void malformedOpenRequest_isRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no files") << QByteArray(R"({"version":1,"command":"open"})");
+        QTest::newRow("empty list") << QByteArray(R"({"version":1,"command":"open","files":[]})");
+        QTest::newRow("not strings") << QByteArray(R"({"version":1,"command":"open","files":[1]})");
+        QTest::newRow("relative path") << QByteArray(R"({"version":1,"command":"open","files":["a.jpg"]})");
+        QTest::newRow("path too long") << (QByteArray(R"({"version":1,"command":"open","files":["/)") +
+                                           QByteArray(kMaximumPathLength, 'p') + QByteArray(R"("]})"));
+    }
+    void malformedOpenRequest_isRefused()
     {
         QFETCH(QByteArray, body);
         QCOMPARE(decodeRequest(body), std::nullopt);

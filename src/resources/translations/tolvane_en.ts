@@ -1263,6 +1263,38 @@
             <numerusform>Sent %d queued moments to “%@”</numerusform>
         </translation>
     </message>
+    <message>
+        <source>打开图片或纯文本文件：图片作为配图，文字插入光标处，不会发送。</source>
+        <translation>Open pictures or plain text files: a picture is attached, text goes in at the cursor; nothing is sent.</translation>
+    </message>
+    <message>
+        <source>打开文件时不能同时使用 --background 或 --quit</source>
+        <translation>Files cannot be opened together with --background or --quit</translation>
+    </message>
+    <message>
+        <source>文件路径不是有效的 UTF-8 编码</source>
+        <translation>The file path is not valid UTF-8</translation>
+    </message>
+    <message>
+        <source>一次最多打开 %@ 个文件</source>
+        <translation>At most %@ files can be opened at once</translation>
+    </message>
+    <message>
+        <source>文本文件超过 256 KB</source>
+        <translation>Text file is larger than 256 KB</translation>
+    </message>
+    <message>
+        <source>不是绝对路径</source>
+        <translation>Not an absolute path</translation>
+    </message>
+    <message>
+        <source>无法打开“%@”：只能打开图片或纯文本文件</source>
+        <translation>Cannot open “%@”: only pictures and plain text files can be opened</translation>
+    </message>
+    <message>
+        <source>正在润色或发送，请稍候再插入文字</source>
+        <translation>Polishing or sending; insert the text once it is done</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

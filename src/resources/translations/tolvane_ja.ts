@@ -1253,6 +1253,38 @@
             <numerusform>送信待ちのメモ %d 件を「%@」に同期しました</numerusform>
         </translation>
     </message>
+    <message>
+        <source>打开图片或纯文本文件：图片作为配图，文字插入光标处，不会发送。</source>
+        <translation>画像またはプレーンテキストのファイルを開きます。画像は添付され、文字はカーソル位置に挿入されます。送信はしません。</translation>
+    </message>
+    <message>
+        <source>打开文件时不能同时使用 --background 或 --quit</source>
+        <translation>ファイルを開くときは --background や --quit と一緒に使えません</translation>
+    </message>
+    <message>
+        <source>文件路径不是有效的 UTF-8 编码</source>
+        <translation>ファイルのパスが有効な UTF-8 ではありません</translation>
+    </message>
+    <message>
+        <source>一次最多打开 %@ 个文件</source>
+        <translation>一度に開けるファイルは %@ 個までです</translation>
+    </message>
+    <message>
+        <source>文本文件超过 256 KB</source>
+        <translation>テキストファイルが 256 KB を超えています</translation>
+    </message>
+    <message>
+        <source>不是绝对路径</source>
+        <translation>絶対パスではありません</translation>
+    </message>
+    <message>
+        <source>无法打开“%@”：只能打开图片或纯文本文件</source>
+        <translation>「%@」を開けません：開けるのは画像とプレーンテキストのファイルだけです</translation>
+    </message>
+    <message>
+        <source>正在润色或发送，请稍候再插入文字</source>
+        <translation>推敲中または送信中です。終わってから文字を挿入してください</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

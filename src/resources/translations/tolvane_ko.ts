@@ -1253,6 +1253,38 @@
             <numerusform>대기 중인 메모 %d개를 ‘%@’에 동기화했습니다</numerusform>
         </translation>
     </message>
+    <message>
+        <source>打开图片或纯文本文件：图片作为配图，文字插入光标处，不会发送。</source>
+        <translation>사진이나 일반 텍스트 파일을 엽니다. 사진은 첨부되고 글은 커서 위치에 들어갑니다. 보내지는 않습니다.</translation>
+    </message>
+    <message>
+        <source>打开文件时不能同时使用 --background 或 --quit</source>
+        <translation>파일을 열 때는 --background 또는 --quit을 함께 쓸 수 없습니다</translation>
+    </message>
+    <message>
+        <source>文件路径不是有效的 UTF-8 编码</source>
+        <translation>파일 경로가 올바른 UTF-8이 아닙니다</translation>
+    </message>
+    <message>
+        <source>一次最多打开 %@ 个文件</source>
+        <translation>한 번에 최대 %@개의 파일을 열 수 있습니다</translation>
+    </message>
+    <message>
+        <source>文本文件超过 256 KB</source>
+        <translation>텍스트 파일이 256 KB를 넘습니다</translation>
+    </message>
+    <message>
+        <source>不是绝对路径</source>
+        <translation>절대 경로가 아닙니다</translation>
+    </message>
+    <message>
+        <source>无法打开“%@”：只能打开图片或纯文本文件</source>
+        <translation>“%@”을(를) 열 수 없습니다: 사진과 일반 텍스트 파일만 열 수 있습니다</translation>
+    </message>
+    <message>
+        <source>正在润色或发送，请稍候再插入文字</source>
+        <translation>다듬거나 보내는 중입니다. 끝난 뒤에 글을 넣어 주세요</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>

@@ -1,11 +1,14 @@
 // The D-Bus interface of a real composer on a session bus of the test's own, called by gdbus as
 // any other program on the bus would.
 
+#include "services/DraftStore.h"
 #include "services/PendingQueueStore.h"
 #include "support/TolvaneCommand.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -109,6 +112,26 @@ private Q_SLOTS:
         const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"from the shell"_s});
         QCOMPARE(send.exitCode, 0);
         QCOMPARE(send.outText(), u"已暂存待发队列"_s);
+    }
+
+    // Paths from another program's working folder mean nothing here: only absolute ones are taken.
+    void openFiles_insertsTheTextAndRefusesRelativePaths()
+    {
+        QTemporaryDir folder;
+        QFile note(folder.filePath(u"note.txt"_s));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("opened over the bus\n");
+        note.close();
+
+        const Call call = gdbus(u"OpenFiles"_s, {u"['%1', 'cat.jpg']"_s.arg(note.fileName())});
+        QCOMPARE(call.exitCode, 0);
+        QCOMPARE(call.out, u"(['无法读取文件“cat.jpg”：不是绝对路径'],)"_s);
+        QVERIFY(QTest::qWaitFor(
+            [] {
+                const auto draft = DraftStore().load();
+                return draft && draft->draft.originalText == u"opened over the bus"_s;
+            },
+            10000));
     }
 
     void quit_savesAndEnds()

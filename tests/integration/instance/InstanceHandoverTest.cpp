@@ -10,12 +10,16 @@
 #include "platform/InstanceServer.h"
 #include "support/ComposerTestRig.h"
 #include "support/TolvaneCommand.h"
+#include "views/MarkdownTextEdit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLocalSocket>
 #include <QMainWindow>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -117,6 +121,34 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), m_shell->composerWindow()->window());
         // Passed on for the platform plugin, which reads it when the window asks to be activated.
         QCOMPARE(qgetenv("DESKTOP_STARTUP_ID"), QByteArray("launcher-42_TIME1234"));
+    }
+
+    // What the launcher's "New Moment" runs: the composer comes with the cursor in the editor,
+    // wherever the focus was, and the draft stays as it was.
+    void secondStart_putsTheCursorInTheEditor_andKeepsTheDraft()
+    {
+        startComposer(false);
+        QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
+        MarkdownTextEdit *editor = nullptr;
+        QTRY_VERIFY((editor = m_shell->composerWindow()->window()->findChild<MarkdownTextEdit *>()));
+        m_model->setText(u"words the user wrote"_s);
+        // Saved and activated first: nothing late moves the focus on its own.
+        QTRY_VERIFY(m_model->draft()->lastSavedAt());
+        QTRY_COMPARE(QApplication::activeWindow(), m_shell->composerWindow()->window());
+        const QList<QAbstractButton *> buttons =
+            m_shell->composerWindow()->window()->findChildren<QAbstractButton *>();
+        const auto shown = std::find_if(buttons.cbegin(), buttons.cend(),
+                                        [](const QAbstractButton *button) { return button->isVisible(); });
+        QVERIFY(shown != buttons.cend());
+        QAbstractButton *elsewhere = *shown;
+        elsewhere->setFocusPolicy(Qt::StrongFocus);
+        elsewhere->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+
+        QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
+
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(m_model->draft()->text(), u"words the user wrote"_s);
     }
 
     void send_delivers_queues_orRefuses_data()
@@ -239,6 +271,81 @@ private Q_SLOTS:
         const QByteArray answer = exchangeRaw(QByteArray("\x00\x00\x00\x0a{\"v", 7));
         QVERIFY(answer.size() > 4);
         QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
+    }
+
+    // Files opened from outside: the first photo as a drop takes it, the texts at the cursor in
+    // their order, refusals on the second start's standard error and in the toast; never sent.
+    void openFiles_attachAndInsert_orRefuse_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("photoName");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("text at the cursor")
+            << QStringList{u"one.txt"_s} << 0 << u"before one after"_s << QString() << QString();
+        QTest::newRow("first photo, texts in order")
+            << QStringList{u"one.txt"_s, u"first.png"_s, u"two.txt"_s, u"second.png"_s} << 0
+            << u"before one\ntwo after"_s << u"first.png"_s << QString();
+        QTest::newRow("text not UTF-8") << QStringList{u"latin1.txt"_s} << 1 << u"before after"_s << QString()
+                                        << u"无法读取文件“latin1.txt”：文字不是有效的 UTF-8 编码"_s;
+        QTest::newRow("text too large") << QStringList{u"large.txt"_s} << 1 << u"before after"_s << QString()
+                                        << u"无法读取文件“large.txt”：文本文件超过 256 KB"_s;
+        QTest::newRow("damaged photo beside a text")
+            << QStringList{u"broken.png"_s, u"two.txt"_s} << 1 << u"before two after"_s << QString()
+            << u"无法识别所选图片格式"_s;
+    }
+    void openFiles_attachAndInsert_orRefuse()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(int, exitCode);
+        QFETCH(QString, text);
+        QFETCH(QString, photoName);
+        QFETCH(QString, refusal);
+        QTemporaryDir folder;
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write(u"one.txt"_s, "one\n");
+        write(u"two.txt"_s, "two");
+        write(u"latin1.txt"_s, "caf\xe9");
+        write(u"large.txt"_s, QByteArray(256 * 1024 + 1, 'a'));
+        QImage picture(8, 6, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(folder.filePath(u"first.png"_s)));
+        QVERIFY(picture.scaled(16, 12).save(folder.filePath(u"second.png"_s)));
+        QFile png(folder.filePath(u"first.png"_s));
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        write(u"broken.png"_s, png.readAll().left(40));
+
+        startComposer(true);
+        QCOMPARE(TolvaneCommand::run({}).exitCode, 0);
+        MarkdownTextEdit *editor = nullptr;
+        QTRY_VERIFY((editor = m_shell->composerWindow()->window()->findChild<MarkdownTextEdit *>()));
+        m_model->setText(u"before  after"_s);
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(int(u"before "_s.size()));
+        editor->setTextCursor(cursor);
+
+        QStringList paths;
+        for (const QString &file : std::as_const(files))
+            paths.append(folder.filePath(file));
+        const TolvaneCommand open = TolvaneCommand::run(paths);
+
+        QCOMPARE(open.exitCode, exitCode);
+        QCOMPARE(open.errText(), refusal);
+        if (!refusal.isEmpty())
+            QCOMPARE(m_model->toast()->message(), std::optional(u"⚠️ "_s + refusal));
+        QCOMPARE(m_model->draft()->text().simplified(), text.simplified());
+        QCOMPARE(m_model->draft()->text().contains(u'\n'), text.contains(u'\n'));
+        QCOMPARE(m_model->photo()->hasPhoto(), !photoName.isEmpty());
+        if (!photoName.isEmpty())
+            QCOMPARE(m_model->photo()->metadata()->originalFileName, std::optional(photoName));
+        QVERIFY(m_rig->sender.sendCalls.isEmpty());
+        m_rig->pendingQueueStore.waitForPendingWrites();
+        QVERIFY(m_rig->pendingQueueStore.loadAll().isEmpty());
     }
 };
 

@@ -4,12 +4,14 @@
 #include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/InstanceServer.h"
+#include "services/DraftStore.h"
 #include "services/PendingQueueStore.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/TolvaneCommand.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -140,6 +142,47 @@ QStringList queuedBodiesAfterQuitting()
     for (const PendingMomentItem &item : PendingQueueStore().loadAll())
         bodies.append(item.payload.body);
     return bodies;
+}
+
+// A picture and a text file in a folder of their own, and a desktop entry like the installed one
+// whose Exec names the program under test.
+struct OpenWithFixture
+{
+    QTemporaryDir folder;
+    QString desktopFile;
+
+    OpenWithFixture()
+    {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        picture.save(folder.filePath(u"shared.jpg"_s), "JPEG");
+        QFile text(folder.filePath(u"note.txt"_s));
+        if (text.open(QIODevice::WriteOnly))
+            text.write("written in a file\n");
+        QFile other(folder.filePath(u"paper.pdf"_s));
+        if (other.open(QIODevice::WriteOnly))
+            other.write("%PDF-1.4\n");
+        QFile installed(QDir(qEnvironmentVariable("TOLVANE_SOURCE_DIR"))
+                            .filePath(u"src/resources/app.tolvane.Tolvane.desktop"_s));
+        desktopFile = folder.filePath(u"app.tolvane.Tolvane.desktop"_s);
+        QFile entry(desktopFile);
+        if (installed.open(QIODevice::ReadOnly) && entry.open(QIODevice::WriteOnly)) {
+            QByteArray bytes = installed.readAll();
+            bytes.replace("Exec=tolvane %F", "Exec=" + TolvaneCommand::program().toUtf8() + " %F");
+            entry.write(bytes);
+        }
+    }
+};
+
+// The draft as the composer last saved it, once it holds a photo and the given text.
+bool draftHolds(const QString &text)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const auto loaded = DraftStore().load();
+            return loaded && loaded->draft.photoMetadata && loaded->draft.originalText == text;
+        },
+        15000);
 }
 
 } // namespace
@@ -599,6 +642,88 @@ private Q_SLOTS:
         QCOMPARE(shell.exitCode(), 1);
         QVERIFY(!shell.readAllStandardError().isEmpty());
         QVERIFY(tolvaneProcesses().isEmpty());
+    }
+
+    // A file manager's Open With and the command line, relative to a folder that is not the
+    // composer's: the photo is attached and the text inserted, and nothing is sent or queued.
+    void openFiles_reachTheComposer_data()
+    {
+        QTest::addColumn<bool>("throughDesktopEntry");
+        QTest::addColumn<bool>("composerRuns");
+        QTest::newRow("gio launch, composer running") << true << true;
+        QTest::newRow("gio launch, none running") << true << false;
+        QTest::newRow("command line, composer running") << false << true;
+        QTest::newRow("command line, none running") << false << false;
+    }
+    void openFiles_reachTheComposer()
+    {
+        QFETCH(bool, throughDesktopEntry);
+        QFETCH(bool, composerRuns);
+        const OpenWithFixture fixture;
+        if (throughDesktopEntry && QStandardPaths::findExecutable(u"gio"_s).isEmpty())
+            QSKIP("gio is not installed (package libglib2.0-bin)");
+        std::unique_ptr<QProcess> composer;
+        if (composerRuns) {
+            composer = startComposer();
+            QVERIFY(waitForComposer());
+        }
+
+        QProcess start;
+        start.setWorkingDirectory(fixture.folder.path());
+        start.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (throughDesktopEntry)
+            start.start(u"gio"_s, {u"launch"_s, fixture.desktopFile, u"shared.jpg"_s, u"note.txt"_s});
+        else
+            start.start(TolvaneCommand::program(), {u"shared.jpg"_s, u"note.txt"_s});
+        QVERIFY(start.waitForStarted());
+        if (composerRuns || throughDesktopEntry) {
+            // Handed over (or, by gio, started) and gone.
+            QVERIFY(start.waitForFinished(20000));
+            QCOMPARE(start.exitCode(), 0);
+        }
+
+        QVERIFY2(draftHolds(u"written in a file"_s), "the composer never had the photo and the text");
+        QCOMPARE(queuedBodiesAfterQuitting(), QStringList());
+        QVERIFY(hasEnded(start));
+    }
+
+    void badFiles_areRefusedWithTheReason_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("missing photo")
+            << QStringList{u"gone.jpg"_s} << u"无法读取文件“gone.jpg”：No such file or directory"_s;
+        QTest::newRow("neither picture nor text")
+            << QStringList{u"paper.pdf"_s} << u"无法打开“paper.pdf”：只能打开图片或纯文本文件"_s;
+    }
+    void badFiles_areRefusedWithTheReason()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, line);
+        const OpenWithFixture fixture;
+        QProcess first;
+        first.setWorkingDirectory(fixture.folder.path());
+        // With none running this start becomes the composer and says so itself.
+        first.start(TolvaneCommand::program(), files);
+        QVERIFY(first.waitForStarted());
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                said += first.readAllStandardError();
+                return said.contains(line.toUtf8());
+            },
+            15000));
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // A running one answers the second start, which prints the refusal and fails.
+        QProcess second;
+        second.setWorkingDirectory(fixture.folder.path());
+        second.start(TolvaneCommand::program(), files);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(second.readAllStandardError()).trimmed(), line);
+        QCOMPARE(queuedBodiesAfterQuitting(), QStringList());
+        QVERIFY(hasEnded(first));
     }
 };
 
