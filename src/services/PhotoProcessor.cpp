@@ -3,6 +3,7 @@
 #include "platform/BoundedFileRead.h"
 #include "platform/ImageCodecProcess.h"
 #include "services/L10n.h"
+#include "services/ReadFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -80,22 +81,6 @@ bool isImageType(const QMimeType &type)
     return std::any_of(ancestors.cbegin(), ancestors.cend(), PhotoProcessor::isImageMimeName);
 }
 
-// Every reason for not reading a photo file, in the words of the unreadable-file message.
-QString unreadableReason(const BoundedFileRead::Error &error)
-{
-    switch (error.kind) {
-    case BoundedFileRead::Error::Kind::System:
-        return qt_error_string(error.systemError);
-    case BoundedFileRead::Error::Kind::NotRegularFile:
-        return L10n::tr("不是普通文件");
-    case BoundedFileRead::Error::Kind::TooLarge:
-        return L10n::tr("文件超过 200 MB");
-    case BoundedFileRead::Error::Kind::Stalled:
-        return L10n::tr("读取超时");
-    }
-    return {};
-}
-
 std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path)
 {
     BoundedFileRead::Limits limits;
@@ -103,8 +88,8 @@ std::expected<QByteArray, PhotoLoadError> readWholeFile(const QString &path)
     limits.stallLimit = PhotoProcessor::kFileStallLimit;
     auto bytes = BoundedFileRead::read(path, limits);
     if (!bytes)
-        return std::unexpected(
-            PhotoLoadError::fileUnreadable(QFileInfo(path).fileName(), unreadableReason(bytes.error())));
+        return std::unexpected(PhotoLoadError::fileUnreadable(
+            QFileInfo(path).fileName(), ReadFailure::reason(bytes.error(), L10n::tr("文件超过 200 MB"))));
     return std::move(*bytes);
 }
 

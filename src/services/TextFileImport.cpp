@@ -3,6 +3,7 @@
 #include "platform/BoundedFileRead.h"
 #include "services/L10n.h"
 #include "services/PhotoProcessor.h"
+#include "services/ReadFailure.h"
 
 #include <QFileInfo>
 #include <QPromise>
@@ -18,21 +19,6 @@ QString unreadable(const QString &path, const QString &reason)
     return L10n::format("无法读取文件“%@”：%@", {QFileInfo(path).fileName(), reason});
 }
 
-QString reasonFor(const BoundedFileRead::Error &error)
-{
-    switch (error.kind) {
-    case BoundedFileRead::Error::Kind::System:
-        return qt_error_string(error.systemError);
-    case BoundedFileRead::Error::Kind::NotRegularFile:
-        return L10n::tr("不是普通文件");
-    case BoundedFileRead::Error::Kind::TooLarge:
-        return L10n::tr("文本文件超过 256 KB");
-    case BoundedFileRead::Error::Kind::Stalled:
-        return L10n::tr("读取超时");
-    }
-    return {};
-}
-
 } // namespace
 
 namespace TextFileImport {
@@ -46,7 +32,8 @@ Result read(const QString &path)
     limits.stallLimit = PhotoProcessor::kFileStallLimit;
     const auto bytes = BoundedFileRead::read(path, limits);
     if (!bytes)
-        return std::unexpected(unreadable(path, reasonFor(bytes.error())));
+        return std::unexpected(
+            unreadable(path, ReadFailure::reason(bytes.error(), L10n::tr("文本文件超过 256 KB"))));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(*bytes);
     // A NUL is never in a text file: this is some binary that happens to decode.

@@ -65,4 +65,36 @@ int reexecUnderXvfb(int argc, char **argv)
     return 1;
 }
 
+bool XvfbServer::isInstalled()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty();
+}
+
+XvfbServer::XvfbServer()
+{
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp")});
+    if (!m_process.waitForStarted()) {
+        m_error = m_process.errorString();
+        return;
+    }
+    // The display number, on a line of its own once the server listens.
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(20000)) {
+            m_error = QStringLiteral("Xvfb named no display within 20 s");
+            return;
+        }
+    }
+    m_display = ':' + m_process.readLine().trimmed();
+}
+
+XvfbServer::~XvfbServer()
+{
+    m_process.terminate();
+    m_process.waitForFinished(5000);
+}
+
 } // namespace XvfbTesting

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 
@@ -18,6 +19,27 @@ void prepareEnvironment(QProcessEnvironment &environment);
 // xvfb-run (replacing this process) and does not return; without xvfb-run it prints a skip line
 // and returns 0. On the virtual display it returns -1: go on with the test.
 int reexecUnderXvfb(int argc, char **argv);
+
+// An X server of the test's own (Xvfb), for programs the test starts on it and for a display that
+// must outlive them. -displayfd picks a free display, so tests can run side by side.
+class XvfbServer
+{
+public:
+    static bool isInstalled();
+
+    // Starts it and waits for its display; display() is empty when it did not come up (error()).
+    XvfbServer();
+    // Ends it.
+    ~XvfbServer();
+
+    QByteArray display() const { return m_display; }
+    QString error() const { return m_error; }
+
+private:
+    QProcess m_process;
+    QByteArray m_display;
+    QString m_error;
+};
 
 } // namespace XvfbTesting
 

@@ -45,25 +45,17 @@ class BackgroundStartTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-        if (xvfb.isEmpty()) {
+        if (!XvfbTesting::XvfbServer::isInstalled()) {
+            // The line CTest takes for a skip of the whole test.
             std::printf("SKIP: Xvfb is not installed (package xvfb)\n");
             QSKIP("no Xvfb");
         }
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // -displayfd picks a free display and writes its number, so tests can run side by side.
-        m_server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
-                              u"tcp"_s});
-        QVERIFY2(m_server.waitForStarted(), qPrintable(m_server.errorString()));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server.canReadLine(), kWaitMs);
-        m_display = ':' + m_server.readLine().trimmed();
+        m_xvfb = std::make_unique<XvfbTesting::XvfbServer>();
+        m_display = m_xvfb->display();
+        QVERIFY2(!m_display.isEmpty(), qPrintable(m_xvfb->error()));
     }
 
-    void cleanupTestCase()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
+    void cleanupTestCase() { m_xvfb.reset(); }
 
     void init() { QDir(AtomicFile::storageDirectory()).removeRecursively(); }
 
@@ -114,7 +106,7 @@ private:
         QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
     }
 
-    QProcess m_server;
+    std::unique_ptr<XvfbTesting::XvfbServer> m_xvfb;
     QByteArray m_display;
 };
 

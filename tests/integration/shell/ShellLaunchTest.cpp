@@ -159,21 +159,11 @@ private Q_SLOTS:
     // the X server ends. So the X server here outlives the app, as a desktop's does.
     void withoutSessionBus_nothingStartedForTheAppOutlivesIt()
     {
-        const QString xvfb = QStandardPaths::findExecutable(u"Xvfb"_s);
-        if (xvfb.isEmpty())
+        if (!XvfbTesting::XvfbServer::isInstalled())
             QSKIP("Xvfb is not installed (package xvfb)");
-        QProcess server;
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // -displayfd picks a free display and writes its number, so tests can run side by side.
-        server.start(xvfb, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x800x24"_s, u"-nolisten"_s,
-                            u"tcp"_s});
-        QVERIFY2(server.waitForStarted(), qPrintable(server.errorString()));
-        const auto stopServer = qScopeGuard([&] {
-            server.terminate();
-            server.waitForFinished(5000);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
-        const QString display = u':' + QString::fromLatin1(server.readLine().trimmed());
+        const XvfbTesting::XvfbServer server;
+        QVERIFY2(!server.display().isEmpty(), qPrintable(server.error()));
+        const QString display = QString::fromLatin1(server.display());
 
         const QByteArray marker =
             "TOLVANE_LEFTOVER_MARKER=" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
