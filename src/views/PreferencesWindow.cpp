@@ -90,7 +90,13 @@ PreferencesWindow::PreferencesWindow(ComposerViewModel &viewModel, QWidget *pare
     m_content->installEventFilter(this);
 }
 
-PreferencesWindow::~PreferencesWindow() = default;
+PreferencesWindow::~PreferencesWindow()
+{
+    // QDialog's destructor hides the window, which takes the focus out of the key sequence field,
+    // and the field then reports its editing finished: not to a window that is half gone.
+    if (m_globalShortcutKeys)
+        m_globalShortcutKeys->disconnect(this);
+}
 
 void PreferencesWindow::showEvent(QShowEvent *event)
 {
