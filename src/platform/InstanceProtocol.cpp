@@ -126,9 +126,10 @@ std::optional<Request> decodeRequest(const QByteArray &body)
     if (request.command == Request::Command::Open) {
         // Absolute paths only: the composer's working folder is not the sender's.
         const QJsonValue files = object->value(kFilesKey);
-        if (!files.isArray() || files.toArray().isEmpty() || files.toArray().size() > kMaximumFileCount)
+        const QJsonArray paths = files.toArray();
+        if (!files.isArray() || paths.isEmpty() || paths.size() > kMaximumFileCount)
             return std::nullopt;
-        for (const QJsonValue &file : files.toArray()) {
+        for (const QJsonValue file : paths) {
             const QString path = file.toString();
             if (!file.isString() || path.size() > kMaximumPathLength || !path.startsWith(u'/'))
                 return std::nullopt;

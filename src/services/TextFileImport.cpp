@@ -23,7 +23,7 @@ QString unreadable(const QString &path, const QString &reason)
 
 namespace TextFileImport {
 
-static_assert(kMaxFileBytes == 256 * 1024, "the refusal names the limit");
+static_assert(kMaxFileBytes == qint64{256} * 1024, "the refusal names the limit");
 
 Result read(const QString &path)
 {
