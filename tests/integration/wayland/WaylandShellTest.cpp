@@ -40,7 +40,8 @@ class WaylandShellTest : public QObject
 private Q_SLOTS:
     void launch_showsPaintsSendsAndQuits()
     {
-        QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"), "run this through run-isolated --wayland=NAME");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                 "run this through run-isolated --wayland=NAME");
         DraftStore drafts;
         MomentDraft draft;
         draft.id = QUuid::createUuid();
@@ -63,7 +64,8 @@ private Q_SLOTS:
             }
         });
 
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shot + u".json"_s) || app.state() == QProcess::NotRunning, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shot + u".json"_s) || app.state() == QProcess::NotRunning,
+                                 30000);
         const QJsonObject report = readReport(shot + u".json"_s);
         QVERIFY2(!report.isEmpty(), "no report written");
         QVERIFY(report.value(u"platform"_s).toString().startsWith(u"wayland"_s));
@@ -98,7 +100,8 @@ private Q_SLOTS:
         const TolvaneCommand quit = TolvaneCommand::run({u"--quit"_s});
         QVERIFY2(quit.exitCode == 0, quit.err.constData());
         // It may have ended already, while the command's wait spun the event loop.
-        QVERIFY2(app.state() == QProcess::NotRunning || app.waitForFinished(20000), "the composer did not quit");
+        QVERIFY2(app.state() == QProcess::NotRunning || app.waitForFinished(20000),
+                 "the composer did not quit");
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), 0);
 
