@@ -102,12 +102,10 @@ void LaunchProbe::take(const Shot &shot, int attempt)
         QTimer::singleShot(kExposeRetryMs, this, [this, shot, attempt] { take(shot, attempt + 1); });
         return;
     }
-    // Paint and flush now, so the screen holds this moment's frame and not the last one sent.
-    if (window)
-        window->repaint();
-    QScreen *screen = handle ? handle->screen() : QGuiApplication::primaryScreen();
-    const QPixmap pixels = screen ? screen->grabWindow(0) : QPixmap();
-    if (!pixels.save(shot.path, "PNG"))
+    // The window paints its own picture: Wayland compositors give no client a grab of the screen,
+    // and the widgets' rendering is the same on X11 and offscreen.
+    const QPixmap pixels = window ? window->grab() : QPixmap();
+    if (pixels.isNull() || !pixels.save(shot.path, "PNG"))
         std::fprintf(stderr, "tolvane: could not write the screenshot %s\n", qPrintable(shot.path));
     writeReport(shot.path + QStringLiteral(".json"));
 }
@@ -132,6 +130,10 @@ void LaunchProbe::writeReport(const QString &path) const
     const auto *send = window ? window->findChild<QAbstractButton *>(QStringLiteral("sendButton")) : nullptr;
     report.insert(QStringLiteral("sendButtonText"), send ? send->text() : QString());
     report.insert(QStringLiteral("sendButtonToolTip"), send ? send->toolTip() : QString());
+    const auto *pin = window ? window->findChild<QAbstractButton *>(QStringLiteral("pinButton")) : nullptr;
+    report.insert(QStringLiteral("pinButtonEnabled"), pin && pin->isEnabled());
+    report.insert(QStringLiteral("pinButtonToolTip"), pin ? pin->toolTip() : QString());
+    report.insert(QStringLiteral("platform"), QGuiApplication::platformName());
     if (window) {
         const QRect frame = window->geometry();
         report.insert(QStringLiteral("geometry"), QJsonObject{{QStringLiteral("x"), frame.x()},

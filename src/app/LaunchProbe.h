@@ -10,11 +10,13 @@
 class QCommandLineParser;
 class TolvaneApp;
 
-// Hidden options for checking a launch on a virtual X server, where nobody looks at the screen:
+// Hidden options for checking a launch on a virtual display, where nobody looks at the screen:
 //   --screenshot-after MS:PATH  (repeatable) MS milliseconds after the composer first appears,
-//                               writes a PNG of the whole screen to PATH and, beside it as
+//                               writes a PNG of the composer window, as its widgets paint it
+//                               (splash included), to PATH and, beside it as
 //                               PATH.json, what the shell shows (splash, window, title, editor text,
-//                               placeholder and focus, send button text and tooltip)
+//                               placeholder and focus, send button text and tooltip,
+//                               keep-on-top button state and tooltip, the Qt platform)
 //   --quit-after MS             quits MS milliseconds after the composer first appears
 class LaunchProbe : public QObject
 {

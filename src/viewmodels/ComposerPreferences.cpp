@@ -6,6 +6,8 @@
 #include "services/L10n.h"
 #include "viewmodels/Observable.h"
 
+#include <QGuiApplication>
+
 using namespace Qt::StringLiterals;
 
 QString toRawValue(ColorSchemeChoice choice)
@@ -42,6 +44,7 @@ ComposerPreferences::ComposerPreferences(Settings &defaults, const XdgAutostart 
     const auto &autoFlush = StoredSettings::autoFlushOnConnect;
     if (!autoFlush.isStored(m_defaults))
         autoFlush.setValue(m_defaults, autoFlush.defaultValue());
+    m_canKeepOnTop = canKeepOnTopOn(QGuiApplication::platformName());
     m_canStartAtLogin = m_autostart->isAvailable();
     m_startsAtLogin = m_canStartAtLogin && m_autostart->isEnabled();
 }
@@ -50,7 +53,26 @@ ComposerPreferences::~ComposerPreferences() = default;
 
 void ComposerPreferences::setIsPinnedOnTop(bool value)
 {
+    if (value && !m_canKeepOnTop)
+        return;
     assignAndNotify(this, m_isPinnedOnTop, value, &ComposerPreferences::isPinnedOnTopChanged);
+}
+
+bool ComposerPreferences::canKeepOnTopOn(QStringView platformName)
+{
+    return !platformName.startsWith(u"wayland");
+}
+
+void ComposerPreferences::setCanKeepOnTop(bool value)
+{
+    if (!value)
+        setIsPinnedOnTop(false);
+    assignAndNotify(this, m_canKeepOnTop, value, &ComposerPreferences::canKeepOnTopChanged);
+}
+
+QString ComposerPreferences::keepOnTopUnavailableText()
+{
+    return L10n::tr("在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶");
 }
 
 bool ComposerPreferences::autoFlushOnConnect() const

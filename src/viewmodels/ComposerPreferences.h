@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ class ComposerPreferences : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isPinnedOnTop READ isPinnedOnTop WRITE setIsPinnedOnTop NOTIFY isPinnedOnTopChanged)
+    Q_PROPERTY(bool canKeepOnTop READ canKeepOnTop WRITE setCanKeepOnTop NOTIFY canKeepOnTopChanged)
     Q_PROPERTY(bool autoFlushOnConnect READ autoFlushOnConnect WRITE setAutoFlushOnConnect NOTIFY
                    autoFlushOnConnectChanged)
     Q_PROPERTY(bool canStartAtLogin READ canStartAtLogin CONSTANT)
@@ -44,7 +46,17 @@ public:
     ~ComposerPreferences() override;
 
     bool isPinnedOnTop() const { return m_isPinnedOnTop; }
+    // Refused while the window cannot be kept on top: nothing shows as pinned that is not.
     void setIsPinnedOnTop(bool value);
+    // Whether the windowing system lets the app keep its window above others. Wayland
+    // compositors decide the stacking order themselves and ignore a client's request.
+    static bool canKeepOnTopOn(QStringView platformName);
+    // Decided at construction from the running platform; the window under test may set it.
+    bool canKeepOnTop() const { return m_canKeepOnTop; }
+    // Turning it off unpins the window.
+    void setCanKeepOnTop(bool value);
+    // Why the keep-on-top control is off, for its tooltip.
+    static QString keepOnTopUnavailableText();
     bool autoFlushOnConnect() const;
     void setAutoFlushOnConnect(bool value);
 
@@ -78,6 +90,7 @@ public:
 
 Q_SIGNALS:
     void isPinnedOnTopChanged();
+    void canKeepOnTopChanged();
     void autoFlushOnConnectChanged();
     void startsAtLoginChanged();
     void colorSchemeChoiceChanged();
@@ -92,6 +105,7 @@ private:
     Settings &m_defaults;
     std::unique_ptr<XdgAutostart> m_autostart;
     bool m_isPinnedOnTop = false;
+    bool m_canKeepOnTop = true;
     bool m_canStartAtLogin = false;
     bool m_startsAtLogin = false;
     bool m_hasGlobalShortcut = false;

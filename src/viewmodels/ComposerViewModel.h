@@ -98,6 +98,8 @@ public:
     void setGlobalShortcutKeys(const QKeySequence &keys) { m_preferences->setGlobalShortcutKeys(keys); }
     // The shell's: whether the desktop has a way, and what it answered.
     void setHasGlobalShortcut(bool value) { m_preferences->setHasGlobalShortcut(value); }
+    // Decided at launch from the windowing system; tests stand in for another one.
+    void setCanKeepOnTop(bool value) { m_preferences->setCanKeepOnTop(value); }
     void reportGlobalShortcutFailure(GlobalShortcut::Failure failure)
     {
         m_preferences->reportGlobalShortcutFailure(failure);

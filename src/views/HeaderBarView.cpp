@@ -97,6 +97,8 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.pairing(), &Pairing::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
     connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
             &HeaderBarView::updatePinButton);
+    connect(m_model.preferences(), &ComposerPreferences::canKeepOnTopChanged, this,
+            &HeaderBarView::updatePinButton);
     connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
     // The workflows ask for the code, or are done with the queue's or the history's list.
     connect(m_model.pairing(), &Pairing::pinEntryRequested, this, [this] { setIsShowingPinPopover(true); });
@@ -185,8 +187,12 @@ void HeaderBarView::updatePinButton()
                            pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
     m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);
     const QString tip = pinned ? L10n::tr("取消窗口置顶") : L10n::tr("窗口置顶");
-    m_pinButton->setToolTip(tip);
+    const bool available = m_model.preferences()->canKeepOnTop();
+    m_pinButton->setEnabled(available);
+    m_pinButton->setToolTip(available ? tip : ComposerPreferences::keepOnTopUnavailableText());
     m_pinButton->setAccessibleName(tip);
+    m_pinButton->setAccessibleDescription(available ? QString()
+                                                    : ComposerPreferences::keepOnTopUnavailableText());
 }
 
 void HeaderBarView::updateClearButton()

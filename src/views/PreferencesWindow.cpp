@@ -77,7 +77,7 @@ PreferencesWindow::PreferencesWindow(ComposerViewModel &viewModel, QWidget *pare
     for (auto signal :
          {&ComposerPreferences::autoFlushOnConnectChanged, &ComposerPreferences::isPinnedOnTopChanged,
           &ComposerPreferences::colorSchemeChoiceChanged, &ComposerPreferences::globalShortcutChanged,
-          &ComposerPreferences::hasGlobalShortcutChanged})
+          &ComposerPreferences::hasGlobalShortcutChanged, &ComposerPreferences::canKeepOnTopChanged})
         connect(preferences, signal, this, &PreferencesWindow::showPreferences);
     for (auto signal : {&Pairing::manualAddressesChanged, &Pairing::discoveredDevicesChanged,
                         &Pairing::trustedPhonesChanged})
@@ -231,6 +231,9 @@ void PreferencesWindow::showPreferences()
     m_autoFlush->setChecked(preferences->autoFlushOnConnect());
     const QSignalBlocker pinned(m_pinnedOnTop);
     m_pinnedOnTop->setChecked(preferences->isPinnedOnTop());
+    m_pinnedOnTop->setEnabled(preferences->canKeepOnTop());
+    m_pinnedOnTop->setToolTip(preferences->canKeepOnTop() ? QString()
+                                                          : ComposerPreferences::keepOnTopUnavailableText());
     m_colorScheme->setCurrentIndex(m_colorScheme->findData(int(preferences->colorSchemeChoice())));
     const QSignalBlocker shortcut(m_globalShortcut);
     m_globalShortcut->setChecked(preferences->globalShortcutEnabled());

@@ -49,6 +49,38 @@ private Q_SLOTS:
         QFile::remove(m_root.filePath(u"flatpak-info"_s));
     }
 
+    void canKeepOnTopOn_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("honoured");
+        QTest::newRow("xcb") << u"xcb"_s << true;
+        QTest::newRow("offscreen") << u"offscreen"_s << true;
+        QTest::newRow("wayland") << u"wayland"_s << false;
+        QTest::newRow("wayland-egl") << u"wayland-egl"_s << false;
+    }
+
+    void canKeepOnTopOn()
+    {
+        QFETCH(QString, platform);
+        QTEST(ComposerPreferences::canKeepOnTopOn(platform), "honoured");
+    }
+
+    // Where the compositor decides the window order, a pinned window would only look pinned.
+    void withoutKeepOnTop_pinningIsRefusedAndAPinnedWindowLetsGo()
+    {
+        auto preferences = launch();
+        QVERIFY(preferences->canKeepOnTop());
+        preferences->setIsPinnedOnTop(true);
+        QSignalSpy pinned(preferences.get(), &ComposerPreferences::isPinnedOnTopChanged);
+
+        preferences->setCanKeepOnTop(false);
+        QVERIFY(!preferences->isPinnedOnTop());
+        QCOMPARE(pinned.size(), 1);
+        preferences->setIsPinnedOnTop(true);
+        QVERIFY(!preferences->isPinnedOnTop());
+        QCOMPARE(pinned.size(), 1);
+    }
+
     // Checking writes the entry, unchecking removes it, and the next launch finds what was left.
     void toggle_writesAndRemovesTheEntry_andALaunchReadsIt()
     {

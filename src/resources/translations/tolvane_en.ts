@@ -390,6 +390,10 @@
         <translation>Keep on top</translation>
     </message>
     <message>
+        <source>在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶</source>
+        <translation>On Wayland the desktop decides the window order, so the window cannot be kept on top</translation>
+    </message>
+    <message>
         <source>清空未发送草稿</source>
         <translation>Discard Unsent Draft</translation>
     </message>

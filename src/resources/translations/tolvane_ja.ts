@@ -384,6 +384,10 @@
         <translation>常に最前面に表示</translation>
     </message>
     <message>
+        <source>在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶</source>
+        <translation>Wayland ではウィンドウの前後の順序はデスクトップが決めるため、最前面に固定できません</translation>
+    </message>
+    <message>
         <source>清空未发送草稿</source>
         <translation>未送信の下書きを消去</translation>
     </message>

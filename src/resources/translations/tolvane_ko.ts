@@ -384,6 +384,10 @@
         <translation>항상 위에 표시</translation>
     </message>
     <message>
+        <source>在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶</source>
+        <translation>Wayland에서는 데스크톱이 창 순서를 정하므로 창을 항상 위에 둘 수 없습니다</translation>
+    </message>
+    <message>
         <source>清空未发送草稿</source>
         <translation>보내지 않은 초안 비우기</translation>
     </message>

@@ -142,8 +142,8 @@ private Q_SLOTS:
         // Typing can start at once: the editor has the focus.
         QCOMPARE(late.value(u"editorFocused"_s).toBool(), true);
 
-        // What the screen showed: the artwork in the window's middle, then no longer.
-        const QPoint centre(geometry.value(u"x"_s).toInt() + 410, geometry.value(u"y"_s).toInt() + 260);
+        // What the window showed: the artwork in its middle, then no longer.
+        const QPoint centre(410, 260);
         const QImage splashShot(up);
         const QImage composerShot(down);
         QVERIFY(!splashShot.isNull() && !composerShot.isNull());

@@ -197,6 +197,22 @@ private Q_SLOTS:
         QCOMPARE(pin->tileColor().alpha(), 0);
     }
 
+    // On Wayland the compositor stacks the windows: the button says so instead of pinning.
+    void pinButton_withoutKeepOnTop_isOffAndExplainsWhy()
+    {
+        make();
+        showWindow();
+        SymbolButton *pin = m_header->pinButton();
+        m_model->setIsPinnedOnTop(true);
+        m_model->setCanKeepOnTop(false);
+        QVERIFY(!pin->isEnabled());
+        QVERIFY(!pin->isChecked());
+        QCOMPARE(pin->symbolName(), u"view-pin"_s);
+        QCOMPARE(pin->toolTip(), u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
+        QTest::mouseClick(pin, Qt::LeftButton);
+        QVERIFY(!m_model->preferences()->isPinnedOnTop());
+    }
+
     void popovers_followTheirFlags_data()
     {
         QTest::addColumn<int>("which");

@@ -91,6 +91,17 @@ private Q_SLOTS:
         QVERIFY(!box->isChecked());
     }
 
+    void pinnedOnTop_withoutKeepOnTop_isOffAndExplainsWhy()
+    {
+        open();
+        auto *box = child<QCheckBox>(u"pinnedOnTopBox"_s);
+        QVERIFY(box->isEnabled());
+        m_model->setCanKeepOnTop(false);
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!box->isChecked());
+        QCOMPARE(box->toolTip(), u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
+    }
+
     // Offered once the shell has a way to bind it; a combination typed into the editor is kept.
     void globalShortcut_rowTurnsItOnAndKeepsTheCombination()
     {

@@ -1,0 +1,118 @@
+// The real tolvane executable as a Wayland client of a headless compositor (which one, run-isolated
+// chose): it shows its window with the draft of the last run, paints its own picture, says why it
+// cannot keep the window on top, takes a moment handed over by `tolvane send` and saves on --quit.
+
+#include "models/MomentRecords.h"
+#include "services/DraftStore.h"
+#include "services/PendingQueueStore.h"
+#include "support/TolvaneCommand.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDraftText = u"上次没写完的话：海边的风"_s;
+
+QJsonObject readReport(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
+class WaylandShellTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void launch_showsPaintsSendsAndQuits()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                 "run this through run-isolated --wayland=NAME");
+        DraftStore drafts;
+        MomentDraft draft;
+        draft.id = QUuid::createUuid();
+        draft.originalText = kDraftText;
+        draft.updatedAt = QDateTime::currentDateTimeUtc().addSecs(-600);
+        drafts.save(draft, std::nullopt);
+
+        QTemporaryDir shots;
+        QVERIFY(shots.isValid());
+        const QString shot = shots.filePath(u"composer.png"_s);
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Long after the splash has gone (0.45 s + 0.28 s).
+        app.start(TolvaneCommand::program(), {u"--screenshot-after=1500:"_s + shot});
+        QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+        const auto stopApp = qScopeGuard([&] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished(5000);
+            }
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shot + u".json"_s) || app.state() == QProcess::NotRunning,
+                                 30000);
+        const QJsonObject report = readReport(shot + u".json"_s);
+        QVERIFY2(!report.isEmpty(), "no report written");
+        QVERIFY(report.value(u"platform"_s).toString().startsWith(u"wayland"_s));
+        QCOMPARE(report.value(u"composerVisible"_s).toBool(), true);
+        QCOMPARE(report.value(u"composerActive"_s).toBool(), true);
+        QCOMPARE(report.value(u"editorFocused"_s).toBool(), true);
+        QCOMPARE(report.value(u"windowTitle"_s).toString(), u"Tolvane·随笔"_s);
+        QCOMPARE(report.value(u"editorText"_s).toString(), kDraftText);
+        // The compositor stacks the windows: the pin is off and says why.
+        QCOMPARE(report.value(u"pinButtonEnabled"_s).toBool(), false);
+        QCOMPARE(report.value(u"pinButtonToolTip"_s).toString(),
+                 u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
+
+        // The window's picture, painted by its widgets: its size, and more than a flat fill.
+        const QImage picture(shot);
+        QVERIFY2(!picture.isNull(), "no picture written");
+        const QJsonObject geometry = report.value(u"geometry"_s).toObject();
+        const qreal ratio = report.value(u"devicePixelRatio"_s).toDouble();
+        QCOMPARE(picture.width(), qRound(geometry.value(u"width"_s).toInt() * ratio));
+        QCOMPARE(picture.height(), qRound(geometry.value(u"height"_s).toInt() * ratio));
+        QSet<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4)
+                colours.insert(picture.pixel(x, y));
+        QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+
+        // The running composer takes the moment: no phone, so it goes into the queue.
+        const TolvaneCommand send = TolvaneCommand::run({u"send"_s, u"从 Wayland 发出"_s});
+        QVERIFY2(send.exitCode == 0, send.err.constData());
+        QCOMPARE(send.outText(), u"已暂存待发队列"_s);
+
+        const TolvaneCommand quit = TolvaneCommand::run({u"--quit"_s});
+        QVERIFY2(quit.exitCode == 0, quit.err.constData());
+        // It may have ended already, while the command's wait spun the event loop.
+        QVERIFY2(app.state() == QProcess::NotRunning || app.waitForFinished(20000),
+                 "the composer did not quit");
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 0);
+
+        const QList<PendingMomentItem> queue = PendingQueueStore().loadAll();
+        QCOMPARE(queue.size(), 1);
+        QCOMPARE(queue.first().payload.body, u"从 Wayland 发出"_s);
+        const auto kept = drafts.load();
+        QVERIFY(kept.has_value());
+        QCOMPARE(kept->draft.originalText, kDraftText);
+    }
+};
+
+QTEST_GUILESS_MAIN(WaylandShellTest)
+#include "WaylandShellTest.moc"
