@@ -1,6 +1,7 @@
 // The hand-painted controls, symbols and the splash are drawn in the screen's own device pixels at
 // every scale: a grab has as many pixels as the widget has points times the scale, and a hard edge
-// of a painted shape stays hard (no resampled, blurred artwork).
+// of a painted shape stays hard (no resampled, blurred artwork); moved to a screen of another scale,
+// they are drawn anew for it.
 
 #include "views/AccentButton.h"
 #include "views/ChipButton.h"
@@ -15,9 +16,12 @@
 #include <QApplication>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QSvgRenderer>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -255,24 +259,77 @@ private Q_SLOTS:
         QFETCH(qreal, scale);
         if (!qFuzzyCompare(currentScale(), scale)) {
             // The scale is the application's from its start: this row runs in a process of its own.
-            QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(u"QT_SCALE_FACTOR"_s, QString::number(scale));
-            environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QString::fromLatin1(QTest::currentTestFunction()) + u':' +
-                         QString::fromLatin1(QTest::currentDataTag())});
-            QVERIFY(child.waitForFinished(-1));
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                     child.readAll().constData());
+            runChild(
+                {{u"QT_SCALE_FACTOR"_s, QString::number(scale)}, {u"QT_QPA_PLATFORM"_s, u"offscreen"_s}});
             return;
         }
 
         Control made = makeControl(control);
         made.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        settle(made);
+        verifyDrawnAt(made, scale);
+    }
+
+    // Moved to a screen of another scale, the control and its artwork are made anew for it.
+    void control_isRedrawnOnAScreenOfAnotherScale_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const QString &control : controls())
+            QTest::newRow(qPrintable(control)) << control;
+    }
+
+    void control_isRedrawnOnAScreenOfAnotherScale()
+    {
+        QFETCH(QString, control);
+        if (QGuiApplication::screens().size() < 2) {
+            // Two screens side by side, of scale 1 and 2: a process of its own.
+            QTemporaryFile config;
+            QVERIFY(config.open());
+            config.write(R"({"screens": [
+                {"name": "one", "x": 0, "y": 0, "width": 1280, "height": 800, "dpr": 1},
+                {"name": "two", "x": 1280, "y": 0, "width": 1280, "height": 800, "dpr": 2}]})");
+            config.close();
+            runChild({{u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config.fileName()}});
+            return;
+        }
+        Control made = makeControl(control);
+        made.window->setScreen(QGuiApplication::screens().at(0));
+        made.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(made.window.get()));
+        settle(made);
+        QCOMPARE(made.shown->grab().devicePixelRatio(), 1.0);
+        made.window->windowHandle()->setScreen(QGuiApplication::screens().at(1));
+        QTRY_COMPARE(made.shown->devicePixelRatioF(), 2.0);
+        verifyDrawnAt(made, 2.0);
+    }
+
+private:
+    static QStringList controls()
+    {
+        return {u"ToggleSwitch"_s,    u"SymbolButton"_s, u"ChipButton"_s, u"AccentButton"_s,
+                u"ProgressSpinner"_s, u"SymbolIcons"_s,  u"SplashView"_s};
+    }
+
+    // Runs the current row in a process of its own, in the given environment.
+    static void runChild(const QList<std::pair<QString, QString>> &variables)
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const auto &[name, value] : variables)
+            environment.insert(name, value);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(QTest::currentTestFunction()) + u':' +
+                     QString::fromLatin1(QTest::currentDataTag())});
+        QVERIFY(child.waitForFinished(-1));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAll().constData());
+    }
+
+    static void settle(const Control &made)
+    {
         if (auto *splash = qobject_cast<SplashView *>(made.shown)) {
             // Settled and kept up: the looks while it stays, not while it fades.
             for (QTimer *stay : splash->findChildren<QTimer *>())
@@ -280,6 +337,10 @@ private Q_SLOTS:
             QTRY_COMPARE(splash->entranceProgress(), 1.0);
             QCOMPARE(splash->leaveProgress(), 0.0);
         }
+    }
+
+    static void verifyDrawnAt(const Control &made, qreal scale)
+    {
         QWidget *shown = made.shown;
         QCOMPARE(shown->devicePixelRatioF(), scale);
 
