@@ -2,6 +2,7 @@
 // menu open, in a light and a dark palette, as PNG files.
 // Run under a display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen:
 //   tolvane-screenshots [output folder, default docs/screenshots]
+// With QT_SCALE_FACTOR=2 it renders at two device pixels per point and adds -2x to each name.
 // The interface speaks the system's language as the application's does (LANG=en_US.UTF-8 for
 // English). Chinese and the C locale write <scene>-<theme>.png with Chinese sample moments; any
 // other language writes <scene>-<theme>-<language>.png with English sample moments.
@@ -156,9 +157,12 @@ QImage grabWithPopover(ComposerView &view, QWidget *popover)
     QImage shot = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!popover || !popover->isVisible())
         return shot;
+    // Laid out in points, drawn in the device pixels of the grabs.
+    const qreal dpr = shot.devicePixelRatio();
     const QPoint offset = popover->mapToGlobal(QPoint(0, 0)) - view.mapToGlobal(QPoint(0, 0));
-    const QRect area = QRect(QPoint(0, 0), shot.size()).united(QRect(offset, popover->size()));
-    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRect area = QRect(QPoint(0, 0), view.size()).united(QRect(offset, popover->size()));
+    QImage canvas((QSizeF(area.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(dpr);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
     painter.drawImage(-area.topLeft(), shot);
@@ -348,7 +352,11 @@ int main(int argc, char *argv[])
     installTranslators(app);
     const QString language = L10n::currentInterfaceLanguage();
     englishSamples = !language.isEmpty() && language != QLatin1String("zh");
-    const QString suffix = englishSamples ? QLatin1Char('-') + language : QString();
+    QString suffix = englishSamples ? QLatin1Char('-') + language : QString();
+    // At another scale (QT_SCALE_FACTOR=2) the files say so: <scene>-<theme>[-<language>]-2x.png.
+    const qreal scale = app.devicePixelRatio();
+    if (!qFuzzyCompare(scale, 1.0))
+        suffix += QLatin1Char('-') + QString::number(scale) + QLatin1Char('x');
     QApplication::setStyle(QStringLiteral("Fusion"));
     // As the application does: symbols come from Adwaita where the desktop names no icon theme.
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
