@@ -3,6 +3,7 @@
 // of a painted shape stays hard (no resampled, blurred artwork); moved to a screen of another scale,
 // they are drawn anew for it.
 
+#include "support/RowInChild.h"
 #include "views/AccentButton.h"
 #include "views/ChipButton.h"
 #include "views/ProgressSpinner.h"
@@ -314,18 +315,11 @@ private:
     // Runs the current row in a process of its own, in the given environment.
     static void runChild(const QList<std::pair<QString, QString>> &variables)
     {
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const auto &[name, value] : variables)
             environment.insert(name, value);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(QTest::currentTestFunction()) + u':' +
-                     QString::fromLatin1(QTest::currentDataTag())});
-        QVERIFY(child.waitForFinished(-1));
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 child.readAll().constData());
+        if (const auto failure = runRowInChild(environment))
+            QFAIL(failure->constData());
     }
 
     static void settle(const Control &made)

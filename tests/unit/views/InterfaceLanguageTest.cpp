@@ -4,6 +4,7 @@
 #include "InterfaceTour.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "services/L10n.h"
+#include "support/RowInChild.h"
 #include "support/StdoutCapture.h"
 #include "support/XvfbTesting.h"
 
@@ -122,19 +123,12 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         if (qEnvironmentVariable("LC_ALL") != locale) {
             // The system locale is the process's from its start: this row runs in one of its own.
-            QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.remove(u"LANGUAGE"_s);
             environment.insert(u"LC_ALL"_s, locale);
             environment.insert(u"LANG"_s, locale);
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(),
-                        {QString::fromLatin1(QTest::currentTestFunction()) + u':' +
-                         QString::fromLatin1(QTest::currentDataTag())});
-            QVERIFY(child.waitForFinished(-1));
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                     child.readAll().constData());
+            if (const auto failure = runRowInChild(environment))
+                QFAIL(failure->constData());
             return;
         }
         QCOMPARE(L10n::currentInterfaceLanguage(), u"en"_s);

@@ -2,6 +2,7 @@
 // interface language and at one and two device pixels per point.
 
 #include "InterfaceTour.h"
+#include "support/RowInChild.h"
 #include "support/XvfbTesting.h"
 #include "views/ElidedLabel.h"
 
@@ -238,18 +239,10 @@ private Q_SLOTS:
                 QSKIP("xvfb-run is not installed");
             command.last() =
                 u"-screen 0 %1x%2x24 -nolisten tcp"_s.arg(int(1280 * scale)).arg(int(800 * scale));
-            command << QCoreApplication::applicationFilePath()
-                    << QString::fromLatin1(QTest::currentTestFunction()) + u':' +
-                           QString::fromLatin1(QTest::currentDataTag());
-            QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(u"QT_SCALE_FACTOR"_s, QString::number(scale));
-            child.setProcessEnvironment(environment);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(command.takeFirst(), command);
-            QVERIFY(child.waitForFinished(-1));
-            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                     child.readAll().constData());
+            if (const auto failure = runRowInChild(environment, command))
+                QFAIL(failure->constData());
             return;
         }
         QVERIFY(installInterfaceLanguage(language));
