@@ -4,6 +4,9 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include <cstdio>
+#include <memory>
+
 // Runs widgets on a virtual X server (xvfb-run, from the xvfb package), so tests see real X11
 // windows, focus and screen pixels without a desktop, and never the developer's own display.
 namespace XvfbTesting {
@@ -54,3 +57,16 @@ private:
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \
     }
+
+// For a test's initTestCase(): starts an X server of the test's own into `server` (a
+// std::unique_ptr<XvfbTesting::XvfbServer>), or skips the whole test with the line CTest takes for
+// a skip when Xvfb is not installed.
+#define TOLVANE_START_OWN_XVFB(server)                                                                       \
+    do {                                                                                                     \
+        if (!XvfbTesting::XvfbServer::isInstalled()) {                                                       \
+            std::printf("SKIP: Xvfb is not installed (package xvfb)\n");                                     \
+            QSKIP("no Xvfb");                                                                                \
+        }                                                                                                    \
+        (server) = std::make_unique<XvfbTesting::XvfbServer>();                                              \
+        QVERIFY2(!(server)->display().isEmpty(), qPrintable((server)->error()));                             \
+    } while (false)

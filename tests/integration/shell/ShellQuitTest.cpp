@@ -37,14 +37,8 @@ class ShellQuitTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!XvfbTesting::XvfbServer::isInstalled()) {
-            // The line CTest takes for a skip of the whole test.
-            std::printf("SKIP: Xvfb is not installed (package xvfb)\n");
-            QSKIP("no Xvfb");
-        }
-        m_xvfb = std::make_unique<XvfbTesting::XvfbServer>();
+        TOLVANE_START_OWN_XVFB(m_xvfb);
         m_display = m_xvfb->display();
-        QVERIFY2(!m_display.isEmpty(), qPrintable(m_xvfb->error()));
     }
 
     void cleanupTestCase() { m_xvfb.reset(); }
