@@ -433,7 +433,7 @@ void Delivery::sendAllPending(bool isAutomatic)
             m_toast.show(L10n::tr("请先在身旁 iPhone 上打开「Tolvane」"));
         return;
     }
-    if (phone->code.size() == Pairing::kPairingCodeLength) {
+    if (phone->hasCompleteCode()) {
         m_flushPhone = *phone;
         m_flushTask = TaskHandle();
         setIsFlushingQueue(true);
@@ -551,7 +551,7 @@ void Delivery::endFlushForAnotherPhone()
 void Delivery::scheduleAutoFlushIfReady()
 {
     const auto phone = m_pairing.selectedPhoneWithCode();
-    if (!m_preferences.autoFlushOnConnect() || !phone || phone->code.size() != Pairing::kPairingCodeLength ||
+    if (!m_preferences.autoFlushOnConnect() || !phone || !phone->hasCompleteCode() ||
         m_pendingQueue.isEmpty() || m_isFlushingQueue || m_pairing.hasLookAlike(phone->device.id))
         return;
     // Restarting the single-shot timer cancels the waiting flush: quick triggers give one flush.

@@ -78,7 +78,7 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
 
     // The phone and its own code together: a code being typed for another phone never goes out.
     const auto phone = m_pairing.selectedPhoneWithCode();
-    if (!phone || phone->code.size() != Pairing::kPairingCodeLength) {
+    if (!phone || !phone->hasCompleteCode()) {
         m_toast.show(queuedToast());
         co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
     }
@@ -95,7 +95,7 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         setPendingQueue(queue);
         // A delivered moment that comes back after a crash is sent again; the phone reports it as
         // a duplicate.
-        m_pendingQueueStore.saveAllInBackground(storedPendingQueue(m_pendingQueue));
+        savePendingQueueInBackground();
         const QString phone = DeviceName::forDisplay(device.name, device.id);
         m_toast.show(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
                                   : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存",

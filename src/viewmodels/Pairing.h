@@ -52,6 +52,8 @@ public:
     {
         DiscoveredDevice device;
         QString code;
+
+        bool hasCompleteCode() const { return code.size() == kPairingCodeLength; }
     };
     std::optional<PhoneWithCode> selectedPhoneWithCode() const;
     bool isPhoneOnline() const { return selectedDevice().has_value(); }
