@@ -1,14 +1,11 @@
 #include "app/InstanceHost.h"
 
-#include "app/ComposerWindow.h"
 #include "app/DBusInterface.h"
 #include "app/TolvaneApp.h"
 #include "platform/InstanceServer.h"
-#include "views/ComposerView.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -89,13 +86,9 @@ void InstanceHost::show(const QString &activationToken)
         const bool isWayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
         qputenv(isWayland ? "XDG_ACTIVATION_TOKEN" : "DESKTOP_STARTUP_ID", activationToken.toUtf8());
     }
+    // Whoever asks for the composer (the launcher, its "New Moment" action) means to write: the
+    // shell puts the cursor in the editor.
     m_shell.showComposer();
-    // Whoever asks for the composer (the launcher, its "New Moment" action) means to write. A view
-    // not made yet takes the focus itself once it is.
-    if (ComposerWindow *composer = m_shell.composerWindow()) {
-        if (auto *view = composer->window()->findChild<ComposerView *>())
-            view->editor()->setFocus(Qt::OtherFocusReason);
-    }
 }
 
 void InstanceHost::quitSoon()

@@ -36,7 +36,8 @@ QCoro::Task<Outcome> gsettings(QStringList arguments)
     const bool finished = co_await qCoro(process).waitForFinished(std::chrono::milliseconds(kTimeoutMs));
     if (!finished) {
         process.kill();
-        process.waitForFinished();
+        // Not a blocking wait: this runs on the window's thread.
+        co_await qCoro(process).waitForFinished(std::chrono::milliseconds(kTimeoutMs));
         co_return Outcome{};
     }
     const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
