@@ -92,10 +92,12 @@ PreferencesWindow::PreferencesWindow(ComposerViewModel &viewModel, QWidget *pare
 
 PreferencesWindow::~PreferencesWindow()
 {
-    // QDialog's destructor hides the window, which takes the focus out of the key sequence field,
-    // and the field then reports its editing finished: not to a window that is half gone.
-    if (m_globalShortcutKeys)
-        m_globalShortcutKeys->disconnect(this);
+    // QDialog's destructor hides the window, which takes the focus out of a field (the key
+    // sequence field, say), and the field then reports its editing finished: none of what the
+    // controls report reaches this window once it is half gone. (The sections hold their own
+    // connections; they are whole until QWidget's destructor.)
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
 }
 
 void PreferencesWindow::showEvent(QShowEvent *event)
