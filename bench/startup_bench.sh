@@ -6,14 +6,17 @@
 # The shown probe is preloaded into every program and ends it once its window is on screen;
 # shown_timer times start to the probe's signal (the process's teardown left out), the three
 # programs taking turns run by run. Medians, and each app median over the bare window's (the goal
-# is at most 1.5). On the offscreen platform and on a real X server (xvfb-run), one after the
-# other. Runs with the page cache warm (warm-up runs), fresh HOME and XDG folders and no session
-# bus of the host. The queue's loading rate (Google Benchmark) follows.
+# is at most 1.3, on two processors too: taskset -c 0,1). On the offscreen platform, on a real X
+# server (xvfb-run) and on Wayland under GNOME's compositor (mutter, headless, started through
+# scripts/test-services/wayland), one after the other. Runs with the page cache warm (warm-up
+# runs), fresh HOME and XDG folders and no session bus of the host. The queue's loading rate
+# (Google Benchmark) follows.
 #
 #   bench/startup_bench.sh [build-dir]      (default: build/release, built here if needed)
 # RUNS=30 and WARMUP=5 set the counts (at least 20 runs are worth reading). PLATFORMS="offscreen
-# xvfb" by default (xvfb is skipped with a note where xvfb-run is missing); XVFB=1 means xvfb only,
-# XVFB=0 offscreen only. HYPERFINE=1 also times start to the end of the process with hyperfine.
+# xvfb mutter" by default (xvfb and mutter are skipped with a note where they cannot run); XVFB=1
+# means xvfb only, XVFB=0 offscreen only. HYPERFINE=1 also times start to the end of the process
+# with hyperfine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -22,7 +25,7 @@ warmup=${WARMUP:-5}
 case ${XVFB:-} in
   1) platforms=xvfb ;;
   0) platforms=offscreen ;;
-  *) platforms=${PLATFORMS:-offscreen xvfb} ;;
+  *) platforms=${PLATFORMS:-offscreen xvfb mutter} ;;
 esac
 if ((runs < 20)); then echo "startup_bench: RUNS=$runs: medians of fewer than 20 runs are noise" >&2; fi
 
@@ -36,7 +39,12 @@ queue_bench=$(realpath "$build/bench/queue_bench")
 shown_timer=$(realpath "$build/bench/shown_timer")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/startup-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+compositor_state=$work/compositor
+cleanup() {
+  [[ -d $compositor_state ]] && TOLVANE_BINARY_DIR=$compositor_state scripts/test-services/wayland stop mutter
+  rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir -p "$work"/{home,config,cache,runtime,empty,queue,draft}
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
@@ -52,23 +60,44 @@ QT_QPA_PLATFORM=offscreen "$queue_bench" --write-draft "$work/draft"
 # The composer window's title: only it counts as shown for the app.
 title='Tolvane·随笔'
 
-# Runs COMMAND... on the platform: offscreen here, xcb under its own virtual X server.
+# Runs COMMAND... on the platform: offscreen here, xcb under its own virtual X server, wayland
+# under the headless mutter (started once, by start_platform).
 on_platform() {
   local platform=$1
   shift
-  if [[ $platform == xvfb ]]; then
-    xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb "$@"
-  else
-    env QT_QPA_PLATFORM=offscreen "$@"
-  fi
+  case $platform in
+    xvfb) xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb "$@" ;;
+    mutter) env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$wayland_display" "$@" ;;
+    *) env QT_QPA_PLATFORM=offscreen "$@" ;;
+  esac
+}
+
+# Whether the platform can run here; says why not on standard error.
+start_platform() {
+  case $1 in
+    xvfb)
+      command -v xvfb-run >/dev/null && return 0
+      echo "startup_bench: xvfb-run is missing (package xvfb): no X server run" >&2
+      return 1
+      ;;
+    mutter)
+      mkdir -p "$compositor_state"
+      TOLVANE_BINARY_DIR=$compositor_state scripts/test-services/wayland start mutter >/dev/null
+      local TOLVANE_WAYLAND_DISPLAY='' TOLVANE_WAYLAND_SKIP=''
+      # shellcheck disable=SC1091
+      source "$compositor_state/test-services/mutter.env"
+      if [[ -n $TOLVANE_WAYLAND_SKIP ]]; then
+        echo "startup_bench: $TOLVANE_WAYLAND_SKIP: no Wayland run" >&2
+        return 1
+      fi
+      wayland_display=$TOLVANE_WAYLAND_DISPLAY
+      ;;
+  esac
 }
 
 declare -A summary
 for platform in $platforms; do
-  if [[ $platform == xvfb ]] && ! command -v xvfb-run >/dev/null; then
-    echo "startup_bench: xvfb-run is missing (package xvfb): no X server run" >&2
-    continue
-  fi
+  start_platform "$platform" || continue
   echo
   echo "== $platform: start to shown, teardown left out (shown_timer, $runs runs after $warmup)"
   on_platform "$platform" "$shown_timer" "$probe" "$runs" "$warmup" \
@@ -103,7 +132,7 @@ QT_QPA_PLATFORM=offscreen "$queue_bench" --benchmark_filter=LoadAll --benchmark_
 rate=$(awk '/LoadAll.*_median/ { for (i = 1; i <= NF; ++i) if ($i ~ /^bytes_per_second=/) { sub("bytes_per_second=", "", $i); print $i } }' "$work/load.txt")
 
 echo
-echo "== summary ($(nproc) cores, medians of $runs runs, start to shown; goal: app at most 1.5 x the bare window)"
+echo "== summary ($(nproc) cores, medians of $runs runs, start to shown; goal: app at most 1.3 x the bare window)"
 for platform in $platforms; do
   [[ -n ${summary[$platform]:-} ]] && echo "${summary[$platform]}"
 done

@@ -21,12 +21,14 @@
 #include <QMainWindow>
 #include <QPalette>
 #include <QPointer>
+#include <QThread>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -34,6 +36,39 @@ namespace {
 constexpr int kBackgroundLockWaitMs = 300;
 // The splash title as the last start drew it, in the cache folder.
 constexpr QLatin1StringView kKeptTitleFile{"splash-title.argb"};
+constexpr QLatin1StringView kKeptIconFile{"splash-icon.argb"};
+constexpr QLatin1StringView kKeptIconShadowFile{"splash-icon-shadow.argb"};
+// Below this many processors, work the first frame does not need waits for it.
+constexpr int kProcessorsToShareTheFirstFrame = 4;
+
+// The processors this process may run on.
+int usableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return QThread::idealThreadCount();
+    return CPU_COUNT(&set);
+}
+
+// The icon and its shadow as an earlier start drew them, and where fresh ones are kept.
+SplashArtworkPreparation::KeptImages keptSplashImages(qreal devicePixelRatio)
+{
+    const QString key = SplashArtwork::imagesCacheKey(devicePixelRatio);
+    return {.load =
+                [key] {
+                    SplashArtwork kept;
+                    kept.icon = CachedImage(kKeptIconFile).load(key);
+                    kept.iconShadow = CachedImage(kKeptIconShadowFile).load(key);
+                    kept.devicePixelRatio = kept.icon.devicePixelRatio();
+                    return kept;
+                },
+            .store =
+                [key](const SplashArtwork &drawn) {
+                    CachedImage(kKeptIconFile).store(key, drawn.icon);
+                    CachedImage(kKeptIconShadowFile).store(key, drawn.iconShadow);
+                }};
+}
 
 // Qt's Japanese table lacks the texts of its help options (--help-all lists Qt's own); ours carries them,
 // under the context Qt looks them up in (the last installed translator is asked first, so Qt's own wins where
@@ -160,15 +195,21 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
 {
     // The splash's first frame is mostly font work (the fontconfig configuration, the font
     // database, the title's faces) and drawing its artwork: begun on threads of their own, as early
-    // as each can be, while this one builds the window. The title as the last start drew it is
-    // kept in the cache folder, so that a start draws its first frame without fonts. Threads that
-    // use Qt are joined before the application object goes.
-    const FontConfigurationLoad fontConfiguration;
-    QApplication app(argc, argv);
+    // as each can be, while this one builds the window. The title, the icon and its shadow as the
+    // last start drew them are kept in the cache folder, so that a start draws its first frame
+    // without fonts or drawing; on a machine with few processors the font work then waits for
+    // that frame instead of taking a processor from it. Threads that use Qt are joined before the
+    // application object goes.
     const bool showsWindow = request.mode != LaunchRequest::Mode::Background;
+    const SpareWork spareWork = showsWindow && usableProcessors() < kProcessorsToShareTheFirstFrame
+                                    ? SpareWork::WaitsUntilAllowed
+                                    : SpareWork::StartsAtOnce;
+    FontConfigurationLoad fontConfiguration(spareWork);
+    QApplication app(argc, argv);
     std::optional<SplashArtworkPreparation> splashArtwork;
     if (showsWindow)
-        splashArtwork.emplace(qApp->devicePixelRatio());
+        splashArtwork.emplace(qApp->devicePixelRatio(), keptSplashImages(qApp->devicePixelRatio()),
+                              spareWork);
     installTranslators(app);
     // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
@@ -207,6 +248,8 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     };
     if (window) {
         new FirstFrameWatch(*window, [&] {
+            fontConfiguration.allow();
+            splashArtwork->allowSpareWork();
             if (!startComposer())
                 QCoreApplication::exit(1);
         });

@@ -3,6 +3,8 @@
 #include "services/L10n.h"
 #include "views/ViewStyle.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -77,6 +79,20 @@ QString SplashArtwork::TitleStyle::cacheKey(qreal devicePixelRatio) const
         .join(u'\n');
 }
 
+QString SplashArtwork::imagesCacheKey(qreal devicePixelRatio)
+{
+    QFile picture(iconResourcePath());
+    const QByteArray svg = picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
+    return QStringList{QString::fromLatin1(QCryptographicHash::hash(svg, QCryptographicHash::Sha256).toHex()),
+                       QString::number(kIconSide),
+                       QString::number(kIconRadius),
+                       QString::number(kIconShadowBlur),
+                       kShadowColor.name(QColor::HexArgb),
+                       QString::number(std::max(devicePixelRatio, 1.0)),
+                       QString::fromLatin1(qVersion())}
+        .join(u'\n');
+}
+
 QString SplashArtwork::titleText()
 {
     return L10n::tr("Tolvane·随笔");
@@ -106,50 +122,76 @@ SplashArtwork SplashArtwork::make(qreal devicePixelRatio, const TitleStyle &titl
     return artwork;
 }
 
-SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio)
+SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio, KeptImages keptImages,
+                                                   SpareWork spareWork)
 {
     std::promise<SplashArtwork> images;
     std::shared_future<SplashArtwork> imagesMade = images.get_future().share();
-    m_images = std::jthread([images = std::move(images), devicePixelRatio]() mutable {
-        images.set_value(SplashArtwork::makeImages(devicePixelRatio));
-    });
+    m_images =
+        std::jthread([images = std::move(images), devicePixelRatio, kept = std::move(keptImages)]() mutable {
+            const qreal dpr = std::max(devicePixelRatio, 1.0);
+            SplashArtwork made = kept.load ? kept.load() : SplashArtwork();
+            const bool fits =
+                !made.icon.isNull() && !made.iconShadow.isNull() && made.devicePixelRatio == dpr;
+            if (!fits) {
+                made = SplashArtwork::makeImages(dpr);
+                if (kept.store && !made.icon.isNull())
+                    kept.store(made);
+            }
+            images.set_value(std::move(made));
+        });
 
+    std::shared_future<void> spareWorkAllowed = m_spareWorkAllowed.get_future().share();
+    if (spareWork == SpareWork::StartsAtOnce)
+        allowSpareWork();
     std::promise<SplashArtwork> artwork;
     m_artwork = artwork.get_future().share();
-    m_fonts =
-        std::jthread([artwork = std::move(artwork), imagesMade, titleGiven = m_title.get_future()]() mutable {
-            std::optional<Title> title = titleGiven.get();
-            const QImage drawnBefore = title && title->kept ? title->kept() : QImage();
-            SplashArtwork result = imagesMade.get();
-            const bool hasDrawnTitle = !drawnBefore.isNull();
-            if (hasDrawnTitle) {
-                result.titleStyle = title->style;
-                result.title = drawnBefore;
-                result.title.setDevicePixelRatio(result.devicePixelRatio);
-                artwork.set_value(result);
-            }
-            // The longest part, and the one the main thread would otherwise wait for at its first text.
-            QFontDatabase::families();
-            if (!title) {
-                artwork.set_value(std::move(result));
-                return;
-            }
-            QImage fresh = SplashArtwork::drawTitle(title->style, result.devicePixelRatio);
-            const bool isNew = !hasDrawnTitle || fresh != drawnBefore;
-            if (isNew && title->drawn)
-                title->drawn(fresh);
-            if (!hasDrawnTitle) {
-                result.titleStyle = title->style;
-                result.title = std::move(fresh);
-                artwork.set_value(std::move(result));
-            }
-        });
+    m_fonts = std::jthread([artwork = std::move(artwork), imagesMade, spareWorkAllowed,
+                            titleGiven = m_title.get_future()]() mutable {
+        std::optional<Title> title = titleGiven.get();
+        const QImage drawnBefore = title && title->kept ? title->kept() : QImage();
+        SplashArtwork result = imagesMade.get();
+        const bool hasDrawnTitle = !drawnBefore.isNull();
+        if (hasDrawnTitle) {
+            result.titleStyle = title->style;
+            result.title = drawnBefore;
+            result.title.setDevicePixelRatio(result.devicePixelRatio);
+            artwork.set_value(result);
+        }
+        // The longest part, and the one the main thread would otherwise wait for at its first
+        // text; with the title kept, the first frame needs none of it.
+        if (hasDrawnTitle)
+            spareWorkAllowed.wait();
+        QFontDatabase::families();
+        if (!title) {
+            artwork.set_value(std::move(result));
+            return;
+        }
+        QImage fresh = SplashArtwork::drawTitle(title->style, result.devicePixelRatio);
+        const bool isNew = !hasDrawnTitle || fresh != drawnBefore;
+        if (isNew && title->drawn)
+            title->drawn(fresh);
+        if (!hasDrawnTitle) {
+            result.titleStyle = title->style;
+            result.title = std::move(fresh);
+            artwork.set_value(std::move(result));
+        }
+    });
 }
 
 SplashArtworkPreparation::~SplashArtworkPreparation()
 {
     if (!m_hasTitle)
         m_title.set_value(std::nullopt);
+    allowSpareWork();
+}
+
+void SplashArtworkPreparation::allowSpareWork()
+{
+    if (m_isSpareWorkAllowed)
+        return;
+    m_isSpareWorkAllowed = true;
+    m_spareWorkAllowed.set_value();
 }
 
 void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleStyle, KeptTitle kept,
@@ -166,6 +208,25 @@ void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleSt
     m_title.set_value(std::move(title));
 }
 
-FontConfigurationLoad::FontConfigurationLoad()
-    : m_thread([] { FcInit(); })
-{}
+FontConfigurationLoad::FontConfigurationLoad(SpareWork spareWork)
+    : m_thread([allowed = m_allowed.get_future()] {
+        allowed.wait();
+        FcInit();
+    })
+{
+    if (spareWork == SpareWork::StartsAtOnce)
+        allow();
+}
+
+FontConfigurationLoad::~FontConfigurationLoad()
+{
+    allow();
+}
+
+void FontConfigurationLoad::allow()
+{
+    if (m_isAllowed)
+        return;
+    m_isAllowed = true;
+    m_allowed.set_value();
+}

@@ -47,6 +47,9 @@ struct SplashArtwork
     qreal devicePixelRatio = 1;
 
     static TitleStyle titleStyleFor(const QFont &baseFont, const QPalette &palette);
+    // What the icon and its shadow drawn at `devicePixelRatio` are kept under between starts: it
+    // changes with the icon's picture, its frame and shadow, and Qt's version.
+    static QString imagesCacheKey(qreal devicePixelRatio);
     static QString titleText();
     static QString iconResourcePath();
 
@@ -57,17 +60,33 @@ struct SplashArtwork
     static QImage drawTitle(const TitleStyle &titleStyle, qreal devicePixelRatio);
 };
 
-// The artwork made on threads of their own: one draws the icon and its shadow, the other fills the
-// font database and sets the title, whose style comes later through setTitle(), once the
-// translators are installed (the thread must not look texts up meanwhile). Both threads are joined
-// on destruction, which must come before the application object's.
+// Whether work that the first frame does not need starts at once or waits to be allowed (on a
+// machine with few cores it would take them from the first frame).
+enum class SpareWork { StartsAtOnce, WaitsUntilAllowed };
+
+// The artwork made on threads of their own: one draws the icon and its shadow (or loads them as an
+// earlier start drew them), the other fills the font database and sets the title, whose style
+// comes later through setTitle(), once the translators are installed (the thread must not look
+// texts up meanwhile). Both threads are joined on destruction, which must come before the
+// application object's.
 class SplashArtworkPreparation
 {
 public:
     using TitleDrawn = std::function<void(const QImage &title)>;
     using KeptTitle = std::function<QImage()>;
+    // Where the icon and its shadow an earlier start drew are kept: `load` gives them (null images
+    // when there are none), `store` keeps freshly drawn ones; both are called on the thread.
+    struct KeptImages
+    {
+        std::function<SplashArtwork()> load;
+        std::function<void(const SplashArtwork &images)> store;
+    };
 
-    explicit SplashArtworkPreparation(qreal devicePixelRatio);
+    // With SpareWork::WaitsUntilAllowed, filling the font database waits for allowSpareWork()
+    // whenever the title is kept (the first frame then needs no font); a title that has to be set
+    // fills it at once.
+    explicit SplashArtworkPreparation(qreal devicePixelRatio, KeptImages keptImages = {},
+                                      SpareWork spareWork = SpareWork::StartsAtOnce);
     ~SplashArtworkPreparation();
     SplashArtworkPreparation(const SplashArtworkPreparation &) = delete;
     SplashArtworkPreparation &operator=(const SplashArtworkPreparation &) = delete;
@@ -79,6 +98,8 @@ public:
     // the thread, when it differs from the kept one (fonts change), or when none was kept.
     void setTitle(const SplashArtwork::TitleStyle &titleStyle, KeptTitle kept = {}, TitleDrawn drawn = {});
     std::shared_future<SplashArtwork> artwork() const { return m_artwork; }
+    // Lets the work held back start; also done on destruction.
+    void allowSpareWork();
 
 private:
     struct Title
@@ -91,6 +112,8 @@ private:
     // Empty when the title is not wanted after all.
     std::promise<std::optional<Title>> m_title;
     bool m_hasTitle = false;
+    std::promise<void> m_spareWorkAllowed;
+    bool m_isSpareWorkAllowed = false;
     std::shared_future<SplashArtwork> m_artwork;
     std::jthread m_images;
     std::jthread m_fonts;
@@ -98,12 +121,20 @@ private:
 
 // Reads the fontconfig configuration and its font caches on a thread of its own, from before the
 // application object exists: Qt reads them at its first text, and they are most of what that
-// first text costs. Joined on destruction.
+// first text costs. With SpareWork::WaitsUntilAllowed the reading waits for allow(). Allowed and
+// joined on destruction.
 class FontConfigurationLoad
 {
 public:
-    FontConfigurationLoad();
+    explicit FontConfigurationLoad(SpareWork spareWork = SpareWork::StartsAtOnce);
+    ~FontConfigurationLoad();
+    FontConfigurationLoad(const FontConfigurationLoad &) = delete;
+    FontConfigurationLoad &operator=(const FontConfigurationLoad &) = delete;
+
+    void allow();
 
 private:
+    std::promise<void> m_allowed;
+    bool m_isAllowed = false;
     std::jthread m_thread;
 };

@@ -55,6 +55,53 @@ private Q_SLOTS:
         }
     }
 
+    void keptImages_areUsedAsTheyAre_andDrawnAndKeptOnlyWhenNoneFit()
+    {
+        const SplashArtwork drawn = SplashArtwork::makeImages(2);
+        SplashArtwork foreign = drawn;
+        foreign.icon.fill(Qt::red);
+        SplashArtwork otherRatio = SplashArtwork::makeImages(1);
+        struct Row
+        {
+            const char *name;
+            SplashArtwork kept;
+            bool isUsed;
+        };
+        for (const Row &row : {Row{"kept", foreign, true}, Row{"none", SplashArtwork(), false},
+                               Row{"other pixel ratio", otherRatio, false}}) {
+            QList<QImage> stored;
+            SplashArtwork prepared;
+            {
+                SplashArtworkPreparation preparation(2, {.load = [&row] { return row.kept; },
+                                                         .store =
+                                                             [&](const SplashArtwork &images) {
+                                                                 stored = {images.icon, images.iconShadow};
+                                                             }});
+                preparation.setTitle(style());
+                prepared = preparation.artwork().get();
+            }
+            QCOMPARE(prepared.icon, row.isUsed ? foreign.icon : drawn.icon);
+            const QList<QImage> drawnAndKept{drawn.icon, drawn.iconShadow};
+            QCOMPARE(stored, row.isUsed ? QList<QImage>() : drawnAndKept);
+        }
+        QVERIFY(SplashArtwork::imagesCacheKey(1) != SplashArtwork::imagesCacheKey(2));
+        QCOMPARE(SplashArtwork::imagesCacheKey(2), SplashArtwork::imagesCacheKey(2));
+    }
+
+    void heldBackFontWork_doesNotHoldBackTheArtwork()
+    {
+        const QImage current = SplashArtwork::drawTitle(style(), 1);
+        // A kept title needs no font; one to be set fills the font database at once.
+        for (const QImage &kept : {current, QImage()}) {
+            FontConfigurationLoad fontConfiguration(SpareWork::WaitsUntilAllowed);
+            SplashArtworkPreparation preparation(1, {}, SpareWork::WaitsUntilAllowed);
+            preparation.setTitle(style(), [kept] { return kept; });
+            QCOMPARE(preparation.artwork().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            QCOMPARE(preparation.artwork().get().title, current);
+            // Never allowed: destruction lets the threads finish.
+        }
+    }
+
     void preparationEndedBeforeItsTitle_endsItsThreads()
     {
         SplashArtworkPreparation preparation(1);
