@@ -1,6 +1,7 @@
 #include "views/AboutDialog.h"
 
 #include "services/L10n.h"
+#include "views/IconLabel.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -32,11 +33,11 @@ AboutDialog::AboutDialog(const Facts &facts, QWidget *parent)
     setObjectName(u"aboutDialog"_s);
     setWindowTitle(L10n::tr("关于 Tolvane"));
 
-    auto *icon = new QLabel(this);
+    auto *icon = new IconLabel(this);
     // The application's own icon, also where the desktop's theme has none of it.
     const QIcon appIcon =
         QApplication::windowIcon().isNull() ? QIcon(u":/tolvane.svg"_s) : QApplication::windowIcon();
-    icon->setPixmap(appIcon.pixmap(QSize(64, 64), devicePixelRatioF()));
+    icon->setIcon(appIcon, 64);
     auto *title = new QLabel(L10n::tr("Tolvane·随笔"), this);
     QFont titleFont = title->font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);

@@ -6,6 +6,7 @@
 #include "views/ComposerFormatters.h"
 #include "views/Divider.h"
 #include "views/ElidedLabel.h"
+#include "views/IconLabel.h"
 #include "views/LineClampLabel.h"
 #include "views/PopoverRowList.h"
 #include "views/SymbolButton.h"
@@ -32,10 +33,8 @@ void tint(QWidget *widget, QPalette::ColorRole role, const QColor &color)
 
 QLabel *symbolLabel(const QString &symbol, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    const int px = SymbolButton::symbolPixels(10);
-    label->setPixmap(SymbolIcons::icon(symbol, color).pixmap(QSize(px, px), parent->devicePixelRatioF()));
-    label->setFixedSize(px, px);
+    auto *label = new IconLabel(parent);
+    label->setIcon(SymbolIcons::icon(symbol, color), SymbolButton::symbolPixels(10));
     return label;
 }
 

@@ -8,6 +8,7 @@
 #include "viewmodels/ComposerViewModel.h"
 #include "viewmodels/DiscoveryHint.h"
 #include "views/CommandHint.h"
+#include "views/IconLabel.h"
 #include "views/OnScreenWatch.h"
 #include "views/StartAtLoginToggle.h"
 #include "views/SymbolIcons.h"
@@ -123,8 +124,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
     layout->setSpacing(kSpacing);
 
     auto *titleRow = new QHBoxLayout;
-    m_titleIcon = new QLabel(this);
-    m_titleIcon->setFixedSize(kSymbolPx, kSymbolPx);
+    m_titleIcon = new IconLabel(this);
     auto *title = makeLabel(this, QStringLiteral("title"), kHeadlinePt, QFont::DemiBold);
     title->setText(L10n::tr("Tolvane·随笔"));
     titleRow->addWidget(m_titleIcon);
@@ -153,8 +153,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
     auto *queueLayout = new QHBoxLayout(m_queueRow);
     queueLayout->setContentsMargins(0, 0, 0, 0);
     queueLayout->setSpacing(kRowSpacing);
-    m_queueIcon = new QLabel(m_queueRow);
-    m_queueIcon->setFixedSize(kSmallSymbolPx, kSmallSymbolPx);
+    m_queueIcon = new IconLabel(m_queueRow);
     m_queueLine = makeLabel(m_queueRow, QStringLiteral("queueStatus"), kCaption2Pt);
     m_queueLine->setWordWrap(true);
     queueLayout->addWidget(m_queueIcon, 0, Qt::AlignVCenter);
@@ -379,11 +378,10 @@ void TrayPanel::applyStyle()
     fitWidth();
 
     const QPalette pal = palette();
-    const qreal dpr = devicePixelRatioF();
-    m_titleIcon->setPixmap(SymbolIcons::icon(QStringLiteral("document-edit"), ViewStyle::accent(pal))
-                               .pixmap(QSize(kSymbolPx, kSymbolPx), dpr));
-    m_queueIcon->setPixmap(SymbolIcons::icon(QStringLiteral("mail-folder-outbox"), ViewStyle::orange(pal))
-                               .pixmap(QSize(kSmallSymbolPx, kSmallSymbolPx), dpr));
+    m_titleIcon->setIcon(SymbolIcons::icon(QStringLiteral("document-edit"), ViewStyle::accent(pal)),
+                         kSymbolPx);
+    m_queueIcon->setIcon(SymbolIcons::icon(QStringLiteral("mail-folder-outbox"), ViewStyle::orange(pal)),
+                         kSmallSymbolPx);
     setTextColor(m_summary, ViewStyle::secondary(pal));
     setTextColor(m_phoneLine, ViewStyle::secondary(pal));
     setTextColor(m_queueLine, ViewStyle::secondary(pal));

@@ -6,6 +6,7 @@
 #include <functional>
 
 class ComposerViewModel;
+class IconLabel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -53,12 +54,12 @@ private:
     ComposerViewModel &m_model;
     std::function<void()> m_onOpenComposer;
     std::function<void()> m_onQuit;
-    QLabel *m_titleIcon = nullptr;
+    IconLabel *m_titleIcon = nullptr;
     QLabel *m_summary = nullptr;
     QWidget *m_phoneDot = nullptr;
     QLabel *m_phoneLine = nullptr;
     QWidget *m_queueRow = nullptr;
-    QLabel *m_queueIcon = nullptr;
+    IconLabel *m_queueIcon = nullptr;
     QLabel *m_queueLine = nullptr;
     QPushButton *m_openButton = nullptr;
     QPushButton *m_discardButton = nullptr;

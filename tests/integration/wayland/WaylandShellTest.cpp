@@ -1,12 +1,20 @@
 // The real tolvane executable as a Wayland client of a headless compositor (which one, run-isolated
 // chose): it shows its window with the draft of the last run, paints its own picture, says why it
-// cannot keep the window on top, takes a moment handed over by `tolvane send` and saves on --quit.
+// cannot keep the window on top, takes a moment handed over by `tolvane send` and saves on --quit;
+// started in the background where the desktop has a tray, its item is there and opens the composer.
 
+#include "FakeStatusNotifierWatcher.h"
 #include "models/MomentRecords.h"
 #include "services/DraftStore.h"
 #include "services/PendingQueueStore.h"
 #include "support/TolvaneCommand.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -23,6 +31,24 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDraftText = u"上次没写完的话：海边的风"_s;
+
+const QString kItemPath = u"/StatusNotifierItem"_s;
+const QString kItemInterface = u"org.kde.StatusNotifierItem"_s;
+
+// One property of a tray item, asked without blocking: the composer may ask this process's fake
+// tray something meanwhile.
+QString itemProperty(const QString &service, const QString &name)
+{
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(service, kItemPath, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    get << kItemInterface << name;
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(get);
+    QDeadlineTimer deadline(20000);
+    while (!pending.isFinished() && !deadline.hasExpired())
+        QTest::qWait(20);
+    const QDBusPendingReply<QDBusVariant> reply(pending);
+    return reply.isValid() ? reply.value().variant().toString() : reply.error().message();
+}
 
 QJsonObject readReport(const QString &path)
 {
@@ -111,6 +137,56 @@ private Q_SLOTS:
         const auto kept = drafts.load();
         QVERIFY(kept.has_value());
         QCOMPARE(kept->draft.originalText, kDraftText);
+    }
+
+    void trayItem_isOnTheDesktopsTray_andOpensTheComposer()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                 "run this through run-isolated --wayland=NAME");
+        FakeStatusNotifierWatcher tray;
+        QVERIFY2(tray.isRegistered(), "no session bus: run this through run-isolated --session-bus");
+
+        QTemporaryDir shots;
+        QVERIFY(shots.isValid());
+        const QString shot = shots.filePath(u"composer.png"_s);
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(TolvaneCommand::program(), {u"--background"_s, u"--screenshot-after=600:"_s + shot});
+        QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+        const auto stopApp = qScopeGuard([&] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished(5000);
+            }
+        });
+
+        QTRY_VERIFY_WITH_TIMEOUT(!tray.registeredItems().isEmpty() || app.state() == QProcess::NotRunning,
+                                 30000);
+        QCOMPARE(tray.registeredItems().size(), 1);
+        const QString itemService = tray.registeredItems().first();
+        QCOMPARE(itemProperty(itemService, u"Status"_s), u"Active"_s);
+        QCOMPARE(itemProperty(itemService, u"Category"_s), u"ApplicationStatus"_s);
+        // In the background with a tray: no window until the item is used.
+        QTest::qWait(1000);
+        QVERIFY(!QFile::exists(shot + u".json"_s));
+
+        // A middle click on the item, as the tray hands it on.
+        QDBusMessage click =
+            QDBusMessage::createMethodCall(itemService, kItemPath, kItemInterface, u"SecondaryActivate"_s);
+        click << 0 << 0;
+        QDBusPendingCall clicked = QDBusConnection::sessionBus().asyncCall(click);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shot + u".json"_s) || app.state() == QProcess::NotRunning,
+                                 30000);
+        QVERIFY2(!clicked.isError(), qPrintable(clicked.error().message()));
+        const QJsonObject report = readReport(shot + u".json"_s);
+        QCOMPARE(report.value(u"composerVisible"_s).toBool(), true);
+        QCOMPARE(report.value(u"trayAvailable"_s).toBool(), true);
+        QVERIFY(report.value(u"platform"_s).toString().startsWith(u"wayland"_s));
+
+        const TolvaneCommand quit = TolvaneCommand::run({u"--quit"_s});
+        QVERIFY2(quit.exitCode == 0, quit.err.constData());
+        QVERIFY2(app.state() == QProcess::NotRunning || app.waitForFinished(20000),
+                 "the composer did not quit");
     }
 };
 

@@ -6,6 +6,7 @@
 #include "support/RowInChild.h"
 #include "views/AccentButton.h"
 #include "views/ChipButton.h"
+#include "views/IconLabel.h"
 #include "views/ProgressSpinner.h"
 #include "views/SplashArtwork.h"
 #include "views/SplashView.h"
@@ -172,6 +173,12 @@ Control makeControl(const QString &name)
         const QIcon icon = SymbolIcons::icon(u"user-trash"_s, ViewStyle::primary(pal));
         control.window = std::make_unique<IconHost>(icon, 16);
         control.reference = symbolReference(icon, 16);
+    } else if (name == u"IconLabel"_s) {
+        const QIcon icon = SymbolIcons::icon(u"mail-folder-outbox"_s, ViewStyle::orange(pal));
+        auto *label = new IconLabel;
+        label->setIcon(icon, 16, 4);
+        control.window.reset(label);
+        control.reference = symbolReference(icon, 16);
     } else if (name == u"SplashView"_s) {
         control.window = std::make_unique<QWidget>();
         control.window->resize(320, 240);
@@ -248,7 +255,7 @@ private Q_SLOTS:
         QTest::addColumn<qreal>("scale");
         for (const QString &control :
              {u"ToggleSwitch"_s, u"SymbolButton"_s, u"ChipButton"_s, u"AccentButton"_s, u"ProgressSpinner"_s,
-              u"SymbolIcons"_s, u"SplashView"_s}) {
+              u"SymbolIcons"_s, u"IconLabel"_s, u"SplashView"_s}) {
             for (const qreal scale : {1.0, 1.25, 1.5, 2.0})
                 QTest::addRow("%s@%g", qPrintable(control), scale) << control << scale;
         }
@@ -309,7 +316,7 @@ private:
     static QStringList controls()
     {
         return {u"ToggleSwitch"_s,    u"SymbolButton"_s, u"ChipButton"_s, u"AccentButton"_s,
-                u"ProgressSpinner"_s, u"SymbolIcons"_s,  u"SplashView"_s};
+                u"ProgressSpinner"_s, u"SymbolIcons"_s,  u"IconLabel"_s,  u"SplashView"_s};
     }
 
     // Runs the current row in a process of its own, in the given environment.
