@@ -3,12 +3,14 @@
 #include "app/ComposerWindow.h"
 #include "app/TolvaneApp.h"
 #include "views/MarkdownEditor.h"
+#include "views/PhotoAttachmentView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -127,6 +129,11 @@ void LaunchProbe::writeReport(const QString &path) const
     const QWidget *focus = QApplication::focusWidget();
     report.insert(QStringLiteral("editorFocused"),
                   editor && focus && (focus == editor || editor->isAncestorOf(focus)));
+    const auto *photo = window ? window->findChild<PhotoAttachmentView *>() : nullptr;
+    const auto *photoTitle = photo ? photo->findChild<QLabel *>(QStringLiteral("titleLabel")) : nullptr;
+    report.insert(QStringLiteral("photoShown"), photo && photo->isVisible());
+    report.insert(QStringLiteral("photoTitle"),
+                  photo && photo->isVisible() && photoTitle ? photoTitle->text() : QString());
     const auto *send = window ? window->findChild<QAbstractButton *>(QStringLiteral("sendButton")) : nullptr;
     report.insert(QStringLiteral("sendButtonText"), send ? send->text() : QString());
     report.insert(QStringLiteral("sendButtonToolTip"), send ? send->toolTip() : QString());

@@ -15,7 +15,8 @@ class TolvaneApp;
 //                               writes a PNG of the composer window, as its widgets paint it
 //                               (splash included), to PATH and, beside it as
 //                               PATH.json, what the shell shows (splash, window, title, editor text,
-//                               placeholder and focus, send button text and tooltip,
+//                               placeholder and focus, the attached photo's title, send button
+//                               text and tooltip,
 //                               keep-on-top button state and tooltip, the Qt platform)
 //   --quit-after MS             quits MS milliseconds after the composer first appears
 class LaunchProbe : public QObject

@@ -15,10 +15,11 @@ const QString kPath = u"/StatusNotifierWatcher"_s;
 FakeStatusNotifierWatcher::FakeStatusNotifierWatcher()
     : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection))
 {
-    m_isRegistered = m_bus.registerObject(kPath, this,
-                                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                                              QDBusConnection::ExportAllProperties) &&
-                     m_bus.registerService(kService);
+    m_isRegistered =
+        m_bus.registerObject(kPath, this,
+                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                 QDBusConnection::ExportAllProperties) &&
+        m_bus.registerService(kService);
 }
 
 FakeStatusNotifierWatcher::~FakeStatusNotifierWatcher()
@@ -31,8 +32,7 @@ FakeStatusNotifierWatcher::~FakeStatusNotifierWatcher()
 void FakeStatusNotifierWatcher::RegisterStatusNotifierItem(const QString &serviceOrPath)
 {
     // An item that gives only its path is known by the sender's name.
-    const QString item =
-        serviceOrPath.startsWith(u'/') ? message().service() + serviceOrPath : serviceOrPath;
+    const QString item = serviceOrPath.startsWith(u'/') ? message().service() + serviceOrPath : serviceOrPath;
     m_items.append(item);
     Q_EMIT StatusNotifierItemRegistered(item);
 }

@@ -1,7 +1,8 @@
 // The real tolvane executable as a Wayland client of a headless compositor (which one, run-isolated
 // chose): it shows its window with the draft of the last run, paints its own picture, says why it
 // cannot keep the window on top, takes a moment handed over by `tolvane send` and saves on --quit;
-// started in the background where the desktop has a tray, its item is there and opens the composer.
+// started in the background where the desktop has a tray, its item is there and opens the composer;
+// what another client puts on the clipboard is pasted.
 
 #include "FakeStatusNotifierWatcher.h"
 #include "models/MomentRecords.h"
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -182,6 +184,84 @@ private Q_SLOTS:
         QCOMPARE(report.value(u"composerVisible"_s).toBool(), true);
         QCOMPARE(report.value(u"trayAvailable"_s).toBool(), true);
         QVERIFY(report.value(u"platform"_s).toString().startsWith(u"wayland"_s));
+
+        const TolvaneCommand quit = TolvaneCommand::run({u"--quit"_s});
+        QVERIFY2(quit.exitCode == 0, quit.err.constData());
+        QVERIFY2(app.state() == QProcess::NotRunning || app.waitForFinished(20000),
+                 "the composer did not quit");
+    }
+
+    // Text and a picture put on the desktop's clipboard by another client, pasted with Ctrl+V:
+    // the text at the cursor, the picture as the photo. Where the compositor takes no keys from a
+    // virtual keyboard (mutter), or the tools are missing, there is nobody to press them.
+    void clipboard_textAndPicturePastedFromAnotherClient()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"),
+                 "run this through run-isolated --wayland=NAME");
+        if (QStandardPaths::findExecutable(u"wtype"_s).isEmpty() ||
+            QStandardPaths::findExecutable(u"wl-copy"_s).isEmpty())
+            QSKIP("wtype and wl-copy are missing (packages wtype, wl-clipboard)");
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString ready = scratch.filePath(u"ready.png"_s);
+        const QString shot = scratch.filePath(u"pasted.png"_s);
+        const QString picture = scratch.filePath(u"picture.png"_s);
+        QImage pixels(64, 48, QImage::Format_RGB32);
+        pixels.fill(QColor(20, 120, 200));
+        QVERIFY(pixels.save(picture, "PNG"));
+
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        app.start(TolvaneCommand::program(),
+                  {u"--screenshot-after=1200:"_s + ready, u"--screenshot-after=6000:"_s + shot});
+        QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
+        const auto stopApp = qScopeGuard([&] {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished(5000);
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready + u".json"_s) || app.state() == QProcess::NotRunning,
+                                 30000);
+        QCOMPARE(readReport(ready + u".json"_s).value(u"editorFocused"_s).toBool(), true);
+
+        const auto paste = [](const QStringList &copyArguments, const QString &inputFile) {
+            QProcess copy;
+            if (!inputFile.isEmpty())
+                copy.setStandardInputFile(inputFile);
+            copy.setProcessChannelMode(QProcess::ForwardedChannels);
+            // It serves the clipboard until it is stopped.
+            copy.start(u"wl-copy"_s, QStringList{u"--foreground"_s} + copyArguments);
+            if (!copy.waitForStarted())
+                return QStringLiteral("wl-copy did not start");
+            QTest::qWait(400);
+            QProcess keys;
+            keys.setProcessChannelMode(QProcess::MergedChannels);
+            // A pause first: keys sent at once, while the compositor is still taking the new
+            // keyboard's key map, are lost.
+            keys.start(u"wtype"_s, {u"-s"_s, u"300"_s, u"-M"_s, u"ctrl"_s, u"v"_s, u"-m"_s, u"ctrl"_s});
+            const bool pressed = keys.waitForFinished(10000) && keys.exitCode() == 0;
+            const QString said = QString::fromUtf8(keys.readAll()).trimmed();
+            QTest::qWait(600);
+            copy.terminate();
+            copy.waitForFinished(3000);
+            return pressed ? QString() : u"wtype: "_s + said;
+        };
+        const QString typed = paste({u"海风的味道"_s}, QString());
+        if (typed.contains(u"virtual keyboard"_s, Qt::CaseInsensitive) ||
+            typed.contains(u"not support"_s, Qt::CaseInsensitive))
+            QSKIP(qPrintable(u"this compositor takes no virtual keyboard: "_s + typed));
+        QVERIFY2(typed.isEmpty(), qPrintable(typed));
+        const QString pasted = paste({u"--type"_s, u"image/png"_s}, picture);
+        QVERIFY2(pasted.isEmpty(), qPrintable(pasted));
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shot + u".json"_s) || app.state() == QProcess::NotRunning,
+                                 30000);
+        const QJsonObject report = readReport(shot + u".json"_s);
+        QVERIFY2(report.value(u"editorText"_s).toString().contains(u"海风的味道"_s),
+                 qPrintable(report.value(u"editorText"_s).toString()));
+        QCOMPARE(report.value(u"photoShown"_s).toBool(), true);
 
         const TolvaneCommand quit = TolvaneCommand::run({u"--quit"_s});
         QVERIFY2(quit.exitCode == 0, quit.err.constData());
