@@ -122,8 +122,23 @@ SplashArtwork SplashArtwork::make(qreal devicePixelRatio, const TitleStyle &titl
     return artwork;
 }
 
+SpareWorkGate::SpareWorkGate(SpareWork spareWork)
+{
+    if (spareWork == SpareWork::StartsAtOnce)
+        allow();
+}
+
+void SpareWorkGate::allow()
+{
+    if (m_isAllowed)
+        return;
+    m_isAllowed = true;
+    m_allow.set_value();
+}
+
 SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio, KeptImages keptImages,
                                                    SpareWork spareWork)
+    : m_spareWork(spareWork)
 {
     std::promise<SplashArtwork> images;
     std::shared_future<SplashArtwork> imagesMade = images.get_future().share();
@@ -141,9 +156,7 @@ SplashArtworkPreparation::SplashArtworkPreparation(qreal devicePixelRatio, KeptI
             images.set_value(std::move(made));
         });
 
-    std::shared_future<void> spareWorkAllowed = m_spareWorkAllowed.get_future().share();
-    if (spareWork == SpareWork::StartsAtOnce)
-        allowSpareWork();
+    std::shared_future<void> spareWorkAllowed = m_spareWork.allowed();
     std::promise<SplashArtwork> artwork;
     m_artwork = artwork.get_future().share();
     m_fonts = std::jthread([artwork = std::move(artwork), imagesMade, spareWorkAllowed,
@@ -186,14 +199,6 @@ SplashArtworkPreparation::~SplashArtworkPreparation()
     allowSpareWork();
 }
 
-void SplashArtworkPreparation::allowSpareWork()
-{
-    if (m_isSpareWorkAllowed)
-        return;
-    m_isSpareWorkAllowed = true;
-    m_spareWorkAllowed.set_value();
-}
-
 void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleStyle, KeptTitle kept,
                                         TitleDrawn drawn)
 {
@@ -209,24 +214,14 @@ void SplashArtworkPreparation::setTitle(const SplashArtwork::TitleStyle &titleSt
 }
 
 FontConfigurationLoad::FontConfigurationLoad(SpareWork spareWork)
-    : m_thread([allowed = m_allowed.get_future()] {
+    : m_gate(spareWork)
+    , m_thread([allowed = m_gate.allowed()] {
         allowed.wait();
         FcInit();
     })
-{
-    if (spareWork == SpareWork::StartsAtOnce)
-        allow();
-}
+{}
 
 FontConfigurationLoad::~FontConfigurationLoad()
 {
     allow();
-}
-
-void FontConfigurationLoad::allow()
-{
-    if (m_isAllowed)
-        return;
-    m_isAllowed = true;
-    m_allowed.set_value();
 }

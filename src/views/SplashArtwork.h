@@ -64,6 +64,21 @@ struct SplashArtwork
 // machine with few cores it would take them from the first frame).
 enum class SpareWork { StartsAtOnce, WaitsUntilAllowed };
 
+// The go-ahead for work held back on another thread: given once, on the owner's thread.
+class SpareWorkGate
+{
+public:
+    explicit SpareWorkGate(SpareWork spareWork);
+    // Waited for on the working thread.
+    std::shared_future<void> allowed() const { return m_allowed; }
+    void allow();
+
+private:
+    std::promise<void> m_allow;
+    std::shared_future<void> m_allowed = m_allow.get_future().share();
+    bool m_isAllowed = false;
+};
+
 // The artwork made on threads of their own: one draws the icon and its shadow (or loads them as an
 // earlier start drew them), the other fills the font database and sets the title, whose style
 // comes later through setTitle(), once the translators are installed (the thread must not look
@@ -99,7 +114,7 @@ public:
     void setTitle(const SplashArtwork::TitleStyle &titleStyle, KeptTitle kept = {}, TitleDrawn drawn = {});
     std::shared_future<SplashArtwork> artwork() const { return m_artwork; }
     // Lets the work held back start; also done on destruction.
-    void allowSpareWork();
+    void allowSpareWork() { m_spareWork.allow(); }
 
 private:
     struct Title
@@ -112,8 +127,7 @@ private:
     // Empty when the title is not wanted after all.
     std::promise<std::optional<Title>> m_title;
     bool m_hasTitle = false;
-    std::promise<void> m_spareWorkAllowed;
-    bool m_isSpareWorkAllowed = false;
+    SpareWorkGate m_spareWork;
     std::shared_future<SplashArtwork> m_artwork;
     std::jthread m_images;
     std::jthread m_fonts;
@@ -131,10 +145,9 @@ public:
     FontConfigurationLoad(const FontConfigurationLoad &) = delete;
     FontConfigurationLoad &operator=(const FontConfigurationLoad &) = delete;
 
-    void allow();
+    void allow() { m_gate.allow(); }
 
 private:
-    std::promise<void> m_allowed;
-    bool m_isAllowed = false;
+    SpareWorkGate m_gate;
     std::jthread m_thread;
 };

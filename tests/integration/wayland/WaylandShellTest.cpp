@@ -21,7 +21,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,6 +51,28 @@ QString itemProperty(const QString &service, const QString &name)
     return reply.isValid() ? reply.value().variant().toString() : reply.error().message();
 }
 
+// The real composer, started with the given arguments and killed at the end of the test if it
+// still runs.
+struct ComposerProcess
+{
+    explicit ComposerProcess(const QStringList &arguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(TolvaneCommand::program(), arguments);
+    }
+    ~ComposerProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+    ComposerProcess(const ComposerProcess &) = delete;
+    ComposerProcess &operator=(const ComposerProcess &) = delete;
+
+    QProcess process;
+};
+
 QJsonObject readReport(const QString &path)
 {
     QFile file(path);
@@ -80,17 +101,10 @@ private Q_SLOTS:
         QTemporaryDir shots;
         QVERIFY(shots.isValid());
         const QString shot = shots.filePath(u"composer.png"_s);
-        QProcess app;
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         // Long after the splash has gone (0.45 s + 0.28 s).
-        app.start(TolvaneCommand::program(), {u"--screenshot-after=1500:"_s + shot});
+        ComposerProcess composer({u"--screenshot-after=1500:"_s + shot});
+        QProcess &app = composer.process;
         QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
-        const auto stopApp = qScopeGuard([&] {
-            if (app.state() != QProcess::NotRunning) {
-                app.kill();
-                app.waitForFinished(5000);
-            }
-        });
 
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shot + u".json"_s) || app.state() == QProcess::NotRunning,
                                  30000);
@@ -151,16 +165,9 @@ private Q_SLOTS:
         QTemporaryDir shots;
         QVERIFY(shots.isValid());
         const QString shot = shots.filePath(u"composer.png"_s);
-        QProcess app;
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(TolvaneCommand::program(), {u"--background"_s, u"--screenshot-after=600:"_s + shot});
+        ComposerProcess composer({u"--background"_s, u"--screenshot-after=600:"_s + shot});
+        QProcess &app = composer.process;
         QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
-        const auto stopApp = qScopeGuard([&] {
-            if (app.state() != QProcess::NotRunning) {
-                app.kill();
-                app.waitForFinished(5000);
-            }
-        });
 
         QTRY_VERIFY_WITH_TIMEOUT(!tray.registeredItems().isEmpty() || app.state() == QProcess::NotRunning,
                                  30000);
@@ -211,17 +218,10 @@ private Q_SLOTS:
         pixels.fill(QColor(20, 120, 200));
         QVERIFY(pixels.save(picture, "PNG"));
 
-        QProcess app;
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.start(TolvaneCommand::program(),
-                  {u"--screenshot-after=1200:"_s + ready, u"--screenshot-after=6000:"_s + shot});
+        ComposerProcess composer(
+            {u"--screenshot-after=1200:"_s + ready, u"--screenshot-after=6000:"_s + shot});
+        QProcess &app = composer.process;
         QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
-        const auto stopApp = qScopeGuard([&] {
-            if (app.state() != QProcess::NotRunning) {
-                app.kill();
-                app.waitForFinished(5000);
-            }
-        });
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready + u".json"_s) || app.state() == QProcess::NotRunning,
                                  30000);
         QCOMPARE(readReport(ready + u".json"_s).value(u"editorFocused"_s).toBool(), true);
