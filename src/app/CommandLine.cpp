@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/InstanceLock.h"
 #include "platform/InstanceProtocol.h"
 #include "services/L10n.h"
 
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
+
+#include <cstdio>
 
 namespace {
 
@@ -178,3 +181,17 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
 }
 
 } // namespace CommandLine
+
+void CommandLine::printLine(FILE *stream, const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString CommandLine::lockFailure(const InstanceLock &lock)
+{
+    return L10n::format(
+        "无法使用数据文件夹 %@：%@",
+        {QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()), lock.errorString()});
+}

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <optional>
 
+class InstanceLock;
 class QCommandLineParser;
 
 // What one start of the program was asked to do.
@@ -31,6 +33,13 @@ struct LaunchRequest
 // The command line: options, the one command, `send`, and files to open. Shown by --help and in
 // the README.
 namespace CommandLine {
+
+// One line on standard output or error, in UTF-8, written at once (a composer may end the
+// process right after).
+void printLine(FILE *stream, const QString &line);
+
+// Why the data folder cannot be used: its name and the system's reason.
+QString lockFailure(const InstanceLock &lock);
 
 // The program's arguments decoded as UTF-8, with a flag for each that was not valid UTF-8.
 struct Arguments

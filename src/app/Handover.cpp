@@ -6,9 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QThread>
@@ -36,12 +34,7 @@ constexpr int kComposerStarts = 2;
 // A running composer that was asked to quit is waited for this long to let go of the folder.
 constexpr int kQuitWaitMs = 5000;
 
-void printLine(FILE *stream, const QString &line)
-{
-    const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
+using CommandLine::printLine;
 
 int notAnswering()
 {
@@ -84,9 +77,7 @@ Request protocolRequest(const LaunchRequest &request)
 // The data folder, named with the reason its lock cannot be made.
 int lockFailed(const InstanceLock &lock)
 {
-    printLine(stderr, L10n::format("无法使用数据文件夹 %@：%@",
-                                   {QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()),
-                                    lock.errorString()}));
+    printLine(stderr, CommandLine::lockFailure(lock));
     return 1;
 }
 

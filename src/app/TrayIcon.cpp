@@ -1,5 +1,6 @@
 #include "app/TrayIcon.h"
 
+#include "platform/CurrentDesktop.h"
 #include "services/L10n.h"
 #include "views/TrayPanel.h"
 
@@ -32,11 +33,8 @@ QIcon trayIconImage()
 
 bool TrayIcon::desktopWantsSymbolicIcons(const QString &currentDesktop)
 {
-    static const QStringList symbolic{QStringLiteral("GNOME"), QStringLiteral("Unity"),
-                                      QStringLiteral("Pantheon"), QStringLiteral("Budgie")};
-    const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
-    return std::ranges::any_of(
-        desktops, [](const QString &desktop) { return symbolic.contains(desktop, Qt::CaseInsensitive); });
+    return CurrentDesktop::namesAny(currentDesktop, {QStringLiteral("GNOME"), QStringLiteral("Unity"),
+                                                     QStringLiteral("Pantheon"), QStringLiteral("Budgie")});
 }
 
 TrayIcon::TrayIcon(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,

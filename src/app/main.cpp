@@ -16,13 +16,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMainWindow>
 #include <QPalette>
 #include <QPointer>
 #include <QThread>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,50 +87,13 @@ SplashArtworkPreparation::KeptImages keptSplashImages(qreal devicePixelRatio)
     QT_TRANSLATE_NOOP("QGuiApplication", "Restores the application from an earlier session."),
 };
 
-// The interface follows the system's language: Chinese, English, Japanese or Korean, English for
-// every other language, and the Chinese source texts (the keys and the fallback) for the C locale.
-void installTranslators(QCoreApplication &app)
-{
-    const QString language = L10n::currentInterfaceLanguage();
-    if (language.isEmpty())
-        return;
-    if (language != QLatin1String("zh")) {
-        auto *own = new QTranslator(&app);
-        if (own->load(QStringLiteral(":/i18n/tolvane_") + language))
-            QCoreApplication::installTranslator(own);
-    }
-    // The standard dialogs (the file chooser) in the same language.
-    auto *qt = new QTranslator(&app);
-    const QString qtPath = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    // Chinese picks its script from the system locale (qtbase_zh_CN, qtbase_zh_TW).
-    const bool loaded =
-        language == QLatin1String("zh")
-            ? qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), qtPath)
-            : qt->load(QStringLiteral("qtbase_") + language, qtPath);
-    if (loaded)
-        QCoreApplication::installTranslator(qt);
-}
-
-void printLine(FILE *stream, const QString &line)
-{
-    std::fputs(qPrintable(line + u'\n'), stream);
-}
-
-// Why the data folder cannot be used: its name and the system's reason.
-QString lockFailure(const InstanceLock &lock)
-{
-    return L10n::format(
-        "无法使用数据文件夹 %@：%@",
-        {QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()), lock.errorString()});
-}
-
 // The composer library, with a message when it cannot be loaded (a broken installation).
 ComposerLibrary::Loaded loadComposer()
 {
     ComposerLibrary::Loaded loaded = ComposerLibrary::load();
     if (!loaded.entryPoints)
-        printLine(stderr,
-                  QStringLiteral("tolvane: ") + L10n::format("无法载入程序的组件：%@", {loaded.error}));
+        CommandLine::printLine(stderr, QStringLiteral("tolvane: ") +
+                                           L10n::format("无法载入程序的组件：%@", {loaded.error}));
     return loaded;
 }
 
@@ -149,7 +109,7 @@ ComposerLibrary::Loaded loadComposer()
     int count = int(withPlatform.size());
     withPlatform.push_back(nullptr);
     QApplication app(count, withPlatform.data());
-    installTranslators(app);
+    L10n::installTranslators(app);
     QCommandLineParser parser;
     CommandLine::configure(parser);
     LaunchProbe::addOptions(parser);
@@ -166,7 +126,7 @@ int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &
     if (outcome.showAllHelp)
         showAllHelp(argc, argv, arguments);
     QCoreApplication app(argc, argv);
-    installTranslators(app);
+    L10n::installTranslators(app);
     QCommandLineParser parser;
     CommandLine::configure(parser);
     LaunchProbe::addOptions(parser);
@@ -175,15 +135,16 @@ int answerWithoutComposer(int argc, char *argv[], const CommandLine::Arguments &
         parser.showHelp(0);
     if (outcome.showVersion) {
         // The program's name; the application name is the settings' folder name.
-        printLine(stdout, QStringLiteral("tolvane ") + QCoreApplication::applicationVersion());
+        CommandLine::printLine(stdout, QStringLiteral("tolvane ") + QCoreApplication::applicationVersion());
         return 0;
     }
     if (!outcome.refusal.isEmpty()) {
-        printLine(stderr, CommandLine::interpret(parser, arguments).refusal);
+        CommandLine::printLine(stderr, CommandLine::interpret(parser, arguments).refusal);
         return 1;
     }
-    printLine(stderr, QStringLiteral("tolvane: ") + CommandLine::interpret(parser, arguments).usageError);
-    printLine(stderr, L10n::tr("用 tolvane --help 查看用法。"));
+    CommandLine::printLine(stderr, QStringLiteral("tolvane: ") +
+                                       CommandLine::interpret(parser, arguments).usageError);
+    CommandLine::printLine(stderr, L10n::tr("用 tolvane --help 查看用法。"));
     return 2;
 }
 
@@ -210,7 +171,7 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     if (showsWindow)
         splashArtwork.emplace(qApp->devicePixelRatio(), keptSplashImages(qApp->devicePixelRatio()),
                               spareWork);
-    installTranslators(app);
+    L10n::installTranslators(app);
     // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
@@ -307,8 +268,8 @@ int main(int argc, char *argv[])
         // Started at login, where nobody sees an exit status: the reason goes to the journal.
         if (taken == InstanceLock::Attempt::Failed) {
             QCoreApplication app(argc, argv);
-            installTranslators(app);
-            printLine(stderr, lockFailure(lock));
+            L10n::installTranslators(app);
+            CommandLine::printLine(stderr, CommandLine::lockFailure(lock));
             return 1;
         }
         return 0;
@@ -317,7 +278,7 @@ int main(int argc, char *argv[])
     // A folder whose lock cannot be made may still have a composer that answers (one that ran
     // before the folder became read-only); the hand-over says why when none does.
     QCoreApplication app(argc, argv);
-    installTranslators(app);
+    L10n::installTranslators(app);
     const ComposerLibrary::Loaded composer = loadComposer();
     if (!composer.entryPoints)
         return 1;

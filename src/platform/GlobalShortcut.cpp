@@ -1,5 +1,6 @@
 #include "platform/GlobalShortcut.h"
 
+#include "platform/CurrentDesktop.h"
 #include "platform/GlobalShortcutGnome.h"
 #include "platform/GlobalShortcutPlasma.h"
 #include "platform/GlobalShortcutX11.h"
@@ -51,12 +52,6 @@ constexpr std::array kNamedKeys{
     NamedKey{Qt::Key_QuoteLeft, 0x60, "grave"},
 };
 
-bool hasDesktop(const QString &name)
-{
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
-    return desktops.contains(name, Qt::CaseInsensitive);
-}
-
 } // namespace
 
 GlobalShortcut::GlobalShortcut(QObject *parent)
@@ -68,11 +63,11 @@ GlobalShortcut::~GlobalShortcut() = default;
 std::unique_ptr<GlobalShortcut> GlobalShortcut::forDesktop(const QDBusConnection &bus,
                                                            const QString &actionName)
 {
-    if (hasDesktop(u"KDE"_s))
+    if (CurrentDesktop::isAnyOf({u"KDE"_s}))
         return std::make_unique<GlobalShortcutPlasma>(bus, actionName);
     // GNOME's settings daemon reads the custom shortcuts; Ubuntu's, Budgie's and others' sessions
     // name GNOME among their desktops when they run it.
-    if (hasDesktop(u"GNOME"_s))
+    if (CurrentDesktop::isAnyOf({u"GNOME"_s}))
         return std::make_unique<GlobalShortcutGnome>(actionName);
     if (QGuiApplication::platformName() == u"xcb"_s)
         return GlobalShortcutX11::forThisDisplay();

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QKeySequence>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <algorithm>
 #include <limits>
@@ -164,6 +166,27 @@ QString nativeShortcuts(const QString &text)
 QString trShortcuts(const char *sourceText)
 {
     return nativeShortcuts(tr(sourceText));
+}
+
+void installTranslators(QCoreApplication &app)
+{
+    const QString language = currentInterfaceLanguage();
+    if (language.isEmpty())
+        return;
+    if (language != QLatin1String("zh")) {
+        auto *own = new QTranslator(&app);
+        if (own->load(QStringLiteral(":/i18n/tolvane_") + language))
+            QCoreApplication::installTranslator(own);
+    }
+    auto *qt = new QTranslator(&app);
+    const QString qtPath = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Chinese picks its script from the system locale (qtbase_zh_CN, qtbase_zh_TW).
+    const bool loaded =
+        language == QLatin1String("zh")
+            ? qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), qtPath)
+            : qt->load(QStringLiteral("qtbase_") + language, qtPath);
+    if (loaded)
+        QCoreApplication::installTranslator(qt);
 }
 
 } // namespace L10n

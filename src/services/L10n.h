@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+class QCoreApplication;
+
 // Fixed user-facing texts: looked up in the string table with the Chinese text as key and
 // fallback, then filled in. "%@" takes a text, "%d" an integer (written in the user's locale).
 namespace L10n {
@@ -48,5 +50,10 @@ QString nativeShortcuts(const QString &text);
 
 // tr() followed by nativeShortcuts(), for texts that name a shortcut.
 QString trShortcuts(const char *sourceText);
+
+// Installs the string tables for the interface language on `app`: ours for English, Japanese and
+// Korean, Qt's own for its standard dialogs (the file chooser) in every language, none under the C
+// locale (the Chinese source texts). The translators are `app`'s children.
+void installTranslators(QCoreApplication &app);
 
 } // namespace L10n

@@ -2,6 +2,7 @@
 
 #include "services/L10n.h"
 #include "views/IconLabel.h"
+#include "views/SelectableLabel.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,20 +13,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Paths are for copying into a terminal or a file manager.
-QLabel *selectable(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 AboutDialog::AboutDialog(const Facts &facts, QWidget *parent)
     : QDialog(parent)
@@ -43,15 +30,15 @@ AboutDialog::AboutDialog(const Facts &facts, QWidget *parent)
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
     titleFont.setBold(true);
     title->setFont(titleFont);
-    auto *version = selectable(L10n::format("版本 %@", {facts.version}), this);
+    auto *version = SelectableLabel::make(this, L10n::format("版本 %@", {facts.version}));
     version->setObjectName(u"version"_s);
     auto *summary = new QLabel(L10n::tr("在电脑上写下此刻的随笔，通过局域网送到手机上的「Tolvane」。"), this);
     summary->setWordWrap(true);
 
     auto *places = new QFormLayout;
-    auto *dataFolder = selectable(facts.dataFolder, this);
+    auto *dataFolder = SelectableLabel::make(this, facts.dataFolder);
     dataFolder->setObjectName(u"dataFolder"_s);
-    auto *settingsFile = selectable(facts.settingsFile, this);
+    auto *settingsFile = SelectableLabel::make(this, facts.settingsFile);
     settingsFile->setObjectName(u"settingsFile"_s);
     places->addRow(L10n::tr("数据文件夹："), dataFolder);
     places->addRow(L10n::tr("设置文件："), settingsFile);

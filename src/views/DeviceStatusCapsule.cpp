@@ -10,6 +10,7 @@
 #include "views/ChipButton.h"
 #include "views/CommandHint.h"
 #include "views/OnScreenWatch.h"
+#include "views/SelectableLabel.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
 
@@ -69,13 +70,9 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
     m_menu = new CapsuleMenu(this);
     m_menu->setObjectName(QStringLiteral("deviceMenu"));
 
-    m_addressPopover = new AddressEntryPopover(m_model, this);
-    m_addressPopover->setAnchor(m_button);
-
     connect(m_menu, &QMenu::aboutToShow, this, &DeviceStatusCapsule::rebuildMenu);
     // Also while nothing is found: the menu says why, and offers connecting by address.
     connect(m_button, &ChipButton::clicked, this, &DeviceStatusCapsule::openMenu);
-    connect(m_addressPopover, &PopoverPanel::dismissed, this, [this] { setIsShowingAddressPopover(false); });
     connect(m_model.pairing(), &Pairing::addressEntryDone, this,
             [this] { setIsShowingAddressPopover(false); });
     connect(m_model.pairing(), &Pairing::discoveryCauseChanged, this, &DeviceStatusCapsule::refresh);
@@ -259,11 +256,8 @@ void DeviceStatusCapsule::addDiscoveryHint()
     column->setContentsMargins(12, 6, 12, 6);
     column->setSpacing(6);
     const QFont font = ViewStyle::font(this->font(), 11, QFont::Normal);
-    auto *label = new QLabel(CommandHint::withoutCommand(hintText(), hint.command), box);
+    QLabel *label = SelectableLabel::make(box, CommandHint::withoutCommand(hintText(), hint.command));
     label->setObjectName(QStringLiteral("discoveryHint"));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setFont(font);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
@@ -303,18 +297,33 @@ void DeviceStatusCapsule::addAddressItems()
     }
 }
 
+AddressEntryPopover *DeviceStatusCapsule::addressPopover()
+{
+    if (!m_addressPopover) {
+        m_addressPopover = new AddressEntryPopover(m_model, this);
+        m_addressPopover->setAnchor(m_button);
+        connect(m_addressPopover, &PopoverPanel::dismissed, this,
+                [this] { setIsShowingAddressPopover(false); });
+    }
+    return m_addressPopover;
+}
+
 void DeviceStatusCapsule::setIsShowingAddressPopover(bool value)
 {
     if (m_isShowingAddressPopover == value)
         return;
     m_isShowingAddressPopover = value;
+    // Closing one never opened needs no popover.
+    if (!value && !m_addressPopover)
+        return;
+    AddressEntryPopover *popover = addressPopover();
     if (value) {
         m_model.dismissAddressError();
-        m_addressPopover->field()->clear();
+        popover->field()->clear();
     }
-    m_addressPopover->setPresented(value);
+    popover->setPresented(value);
     if (value)
-        m_addressPopover->field()->setFocus();
+        popover->field()->setFocus();
 }
 
 void DeviceStatusCapsule::openMenu()

@@ -25,7 +25,8 @@ public:
     // The menu; brought up to date on the next turn of the event loop after a change, and
     // whenever it opens.
     QMenu *menu() const { return m_menu; }
-    AddressEntryPopover *addressPopover() const { return m_addressPopover; }
+    // Made on first use, as the header bar's popovers are.
+    AddressEntryPopover *addressPopover();
     // The explanation at the head of the menu while no phone is found, empty otherwise.
     QString hintText() const;
 

@@ -5,6 +5,7 @@
 #include "views/AccentButton.h"
 #include "views/ChipButton.h"
 #include "views/PolishModeSwitcher.h"
+#include "views/SelectableLabel.h"
 #include "views/SymbolButton.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
@@ -42,12 +43,9 @@ FooterBarView::FooterBarView(ComposerViewModel &model, QWidget *parent)
     m_polishErrorIcon->setTextFormat(Qt::PlainText);
     m_polishErrorIcon->setAlignment(Qt::AlignTop);
     strip->addWidget(m_polishErrorIcon);
-    m_polishErrorLabel = new QLabel(m_polishErrorStrip);
-    m_polishErrorLabel->setObjectName(QStringLiteral("polishErrorLabel"));
     // The server's own words are in it.
-    m_polishErrorLabel->setTextFormat(Qt::PlainText);
-    m_polishErrorLabel->setWordWrap(true);
-    m_polishErrorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_polishErrorLabel = SelectableLabel::make(m_polishErrorStrip);
+    m_polishErrorLabel->setObjectName(QStringLiteral("polishErrorLabel"));
     m_polishErrorLabel->setFont(ViewStyle::font(font(), 12, QFont::Normal));
     m_polishErrorLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     strip->addWidget(m_polishErrorLabel, 1);

@@ -2,6 +2,7 @@
 
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
+#include "views/SelectableLabel.h"
 #include "views/ViewStyle.h"
 
 #include <QButtonGroup>
@@ -15,27 +16,6 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *plainLabel(QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    // Addresses, model names and the servers' messages come from outside.
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-}
-
-void setInk(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
-} // namespace
 
 ModelServerPreferencesView::ModelServerPreferencesView(ComposerViewModel &model, QWidget *parent)
     : QWidget(parent)
@@ -61,21 +41,22 @@ ModelServerPreferencesView::ModelServerPreferencesView(ComposerViewModel &model,
     auto *manualRow = new QHBoxLayout;
     manualRow->addWidget(m_manual);
     manualRow->addWidget(m_address, 1);
-    m_addressError = plainLabel(this);
+    // Addresses, model names and the servers' messages come from outside: plain text.
+    m_addressError = SelectableLabel::make(this);
     m_addressError->setObjectName(QStringLiteral("serverAddressError"));
-    setInk(m_addressError, ViewStyle::red(palette()));
+    ViewStyle::setColor(m_addressError, QPalette::WindowText, ViewStyle::red(palette()));
     where->addWidget(m_automatic);
     where->addLayout(manualRow);
     where->addWidget(m_addressError);
     form->addRow(L10n::tr("服务地址："), where);
 
-    m_addresses = plainLabel(this);
+    m_addresses = SelectableLabel::make(this);
     m_addresses->setObjectName(QStringLiteral("triedAddresses"));
-    setInk(m_addresses, ViewStyle::secondary(palette()));
+    ViewStyle::setColor(m_addresses, QPalette::WindowText, ViewStyle::secondary(palette()));
     form->addRow(L10n::tr("依次尝试："), m_addresses);
 
     auto *summaryRow = new QHBoxLayout;
-    m_summary = plainLabel(this);
+    m_summary = SelectableLabel::make(this);
     m_summary->setObjectName(QStringLiteral("serverSummary"));
     m_refreshButton = new QPushButton(L10n::tr("重新查找"), this);
     m_refreshButton->setObjectName(QStringLiteral("refreshServerButton"));
@@ -105,7 +86,7 @@ ModelServerPreferencesView::ModelServerPreferencesView(ComposerViewModel &model,
     m_testButton->setObjectName(QStringLiteral("testServerButton"));
     m_testButton->setAutoDefault(false);
     m_testButton->setToolTip(L10n::tr("向模型发送一个很短的请求"));
-    m_testResult = plainLabel(this);
+    m_testResult = SelectableLabel::make(this);
     m_testResult->setObjectName(QStringLiteral("testResult"));
     testRow->addWidget(m_testButton, 0, Qt::AlignTop);
     testRow->addWidget(m_testResult, 1);
@@ -224,6 +205,7 @@ void ModelServerPreferencesView::updateTest()
     const ModelServerPreferences *server = m_model.modelServer();
     m_testButton->setEnabled(!server->isTesting());
     m_testResult->setText(server->testResult());
-    setInk(m_testResult, server->isTesting() || server->testSucceeded() ? ViewStyle::secondary(palette())
-                                                                        : ViewStyle::red(palette()));
+    ViewStyle::setColor(m_testResult, QPalette::WindowText,
+                        server->isTesting() || server->testSucceeded() ? ViewStyle::secondary(palette())
+                                                                       : ViewStyle::red(palette()));
 }

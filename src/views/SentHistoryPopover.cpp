@@ -24,13 +24,6 @@ namespace {
 constexpr int kPadding = 14;
 constexpr int kListHeight = 240;
 
-void tint(QWidget *widget, QPalette::ColorRole role, const QColor &color)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(role, color);
-    widget->setPalette(pal);
-}
-
 QLabel *symbolLabel(const QString &symbol, const QColor &color, QWidget *parent)
 {
     auto *label = new IconLabel(parent);
@@ -59,7 +52,7 @@ SentHistoryPopover::SentHistoryPopover(ComposerViewModel &model, QWidget *parent
     m_clearButton->setAutoDefault(false);
     m_clearButton->setCursor(Qt::PointingHandCursor);
     m_clearButton->setFont(ViewStyle::font(font(), 10, QFont::Normal));
-    tint(m_clearButton, QPalette::ButtonText, ViewStyle::secondary(palette()));
+    ViewStyle::setColor(m_clearButton, QPalette::ButtonText, ViewStyle::secondary(palette()));
     header->addWidget(m_clearButton);
     column->addLayout(header);
 
@@ -110,7 +103,7 @@ void SentHistoryPopover::rebuildRows()
             label->setObjectName(name);
             label->setTextFormat(Qt::PlainText);
             label->setFont(small);
-            tint(label, QPalette::WindowText, secondary);
+            ViewStyle::setColor(label, QPalette::WindowText, secondary);
             facts->addWidget(label);
         };
         addText(ComposerFormatters::historyTime(record.sentAt), QStringLiteral("historyTime"));
@@ -119,7 +112,7 @@ void SentHistoryPopover::rebuildRows()
         device->setObjectName(QStringLiteral("historyDevice"));
         device->setFont(small);
         device->setFullText(DeviceName::isolated(DeviceName::cleaned(record.deviceName)));
-        tint(device, QPalette::WindowText, secondary);
+        ViewStyle::setColor(device, QPalette::WindowText, secondary);
         facts->addWidget(device, 0);
         if (record.hasPhoto) {
             QLabel *photo = symbolLabel(QStringLiteral("image-x-generic"), secondary, row);
@@ -152,6 +145,6 @@ void SentHistoryPopover::changeEvent(QEvent *event)
     PopoverPanel::changeEvent(event);
     if (event->type() != QEvent::PaletteChange)
         return;
-    tint(m_clearButton, QPalette::ButtonText, ViewStyle::secondary(palette()));
+    ViewStyle::setColor(m_clearButton, QPalette::ButtonText, ViewStyle::secondary(palette()));
     rebuildRows();
 }

@@ -79,13 +79,6 @@ QString rgba(const QColor &color)
         .arg(QString::number(color.alphaF(), 'f', 3));
 }
 
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 QLabel *makeLabel(QWidget *parent, const QString &objectName, qreal pointSize, int weight = QFont::Normal)
 {
     auto *label = new QLabel(parent);
@@ -382,11 +375,11 @@ void TrayPanel::applyStyle()
                          kSymbolPx);
     m_queueIcon->setIcon(SymbolIcons::icon(QStringLiteral("mail-folder-outbox"), ViewStyle::orange(pal)),
                          kSmallSymbolPx);
-    setTextColor(m_summary, ViewStyle::secondary(pal));
-    setTextColor(m_phoneLine, ViewStyle::secondary(pal));
-    setTextColor(m_queueLine, ViewStyle::secondary(pal));
-    setTextColor(m_hintLine, ViewStyle::secondary(pal));
-    setTextColor(m_codeNotice, ViewStyle::orange(pal));
+    ViewStyle::setColor(m_summary, QPalette::WindowText, ViewStyle::secondary(pal));
+    ViewStyle::setColor(m_phoneLine, QPalette::WindowText, ViewStyle::secondary(pal));
+    ViewStyle::setColor(m_queueLine, QPalette::WindowText, ViewStyle::secondary(pal));
+    ViewStyle::setColor(m_hintLine, QPalette::WindowText, ViewStyle::secondary(pal));
+    ViewStyle::setColor(m_codeNotice, QPalette::WindowText, ViewStyle::orange(pal));
 
     const QColor accent = ViewStyle::accent(pal);
     const QColor onAccent = pal.color(QPalette::HighlightedText);

@@ -53,4 +53,7 @@ QString plainToolTip(const QString &text);
 // would otherwise read the tooltip's markup. An empty text clears both.
 void setPlainToolTip(QWidget *widget, const QString &text);
 
+// Gives the widget's own palette `color` for `role` (a label's text: QPalette::WindowText).
+void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
+
 } // namespace ViewStyle

@@ -34,10 +34,8 @@
 #include <QFile>
 #include <QFont>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
@@ -47,34 +45,11 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <functional>
 #include <memory>
 
 namespace {
-
-// As the application installs them: its own string table for English, Japanese and Korean, Qt's
-// for the standard dialogs, nothing under the C locale.
-void installTranslators(QCoreApplication &app)
-{
-    const QString language = L10n::currentInterfaceLanguage();
-    if (language.isEmpty())
-        return;
-    if (language != QLatin1String("zh")) {
-        auto *own = new QTranslator(&app);
-        if (own->load(QStringLiteral(":/i18n/tolvane_") + language))
-            QCoreApplication::installTranslator(own);
-    }
-    auto *qt = new QTranslator(&app);
-    const QString qtPath = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    const bool loaded =
-        language == QLatin1String("zh")
-            ? qt->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"), qtPath)
-            : qt->load(QStringLiteral("qtbase_") + language, qtPath);
-    if (loaded)
-        QCoreApplication::installTranslator(qt);
-}
 
 // Sample moments and names in Chinese, or in English for every other interface language.
 bool englishSamples = false;
@@ -349,7 +324,7 @@ int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    installTranslators(app);
+    L10n::installTranslators(app);
     const QString language = L10n::currentInterfaceLanguage();
     englishSamples = !language.isEmpty() && language != QLatin1String("zh");
     QString suffix = englishSamples ? QLatin1Char('-') + language : QString();

@@ -193,6 +193,7 @@ void InterfaceTour::run(const Visit &visit)
         view.headerBar()->queuePopover();
         view.headerBar()->historyPopover();
         view.headerBar()->pinPopover();
+        view.headerBar()->deviceStatusCapsule()->addressPopover();
         view.photoPreviewDialog();
         model->requestPairDevice(other);
         model->setPairingPin(u"12"_s);
