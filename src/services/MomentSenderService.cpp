@@ -203,8 +203,8 @@ QString rateLimitFallback()
 
 } // namespace
 
-MomentSenderService::MomentSenderService(Settings &defaults, MomentSenderLimits limits)
-    : m_defaults(defaults)
+MomentSenderService::MomentSenderService(Settings &settings, MomentSenderLimits limits)
+    : m_settings(settings)
     , m_limits(limits)
 {}
 
@@ -212,12 +212,12 @@ QString MomentSenderService::macClientId()
 {
     // The id goes into a header line as it is; anything but a UUID (an edited file, a line break)
     // is replaced rather than sent.
-    if (const auto stored = StoredSettings::clientId.stored(m_defaults);
+    if (const auto stored = StoredSettings::clientId.stored(m_settings);
         stored && JsonForms::parseUuid(*stored))
         return *stored;
     QString fresh = JsonForms::uuidText(QUuid::createUuid());
-    StoredSettings::clientId.setValue(m_defaults, fresh);
-    m_defaults.sync();
+    StoredSettings::clientId.setValue(m_settings, fresh);
+    m_settings.sync();
     return fresh;
 }
 

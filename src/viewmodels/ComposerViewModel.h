@@ -47,7 +47,7 @@ struct ComposerDependencies
     PairingCodeStore &pairingCodeStore;
     MomentSender &sender;
     MomentPolisher &polisher;
-    Settings &defaults;
+    Settings &settings;
     DeviceDiscoveryService &discoveryService;
     // The polisher's model server, for the Preferences to ask about; without one the composer
     // makes its own over the same settings.

@@ -53,15 +53,15 @@ class MomentPolisherTest : public QObject
 {
     Q_OBJECT
 
-    // One polisher over a client with a defaults file of its own, pointed at the fake server.
+    // One polisher over a client with a settings file of its own, pointed at the fake server.
     struct Fixture
     {
         explicit Fixture(QList<QUrl> fallbacks = LocalModelServerClient::defaultEndpoints())
-            : defaults(dir.filePath(u"defaults.conf"_s))
-            , client(defaults, std::move(fallbacks))
+            : settings(dir.filePath(u"defaults.conf"_s))
+            , client(settings, std::move(fallbacks))
             , polisher(client, [this] { return langCode; })
         {
-            defaults.setString(StoredSettings::localModelEndpoint.key(), server.baseUrl().toString());
+            settings.setString(StoredSettings::localModelEndpoint.key(), server.baseUrl().toString());
         }
 
         PolishOutcome polish(const QString &body, PersonalStyle style = PersonalStyle::Default,
@@ -72,7 +72,7 @@ class MomentPolisherTest : public QObject
 
         QTemporaryDir dir;
         FakeModelServer server;
-        Settings defaults;
+        Settings settings;
         LocalModelServerClient client;
         QString langCode = u"zh"_s;
         MomentPolisher polisher;
@@ -308,7 +308,7 @@ private Q_SLOTS:
         QFETCH(QString, situation);
         QFETCH(QString, message);
         Fixture f;
-        f.defaults.setString(StoredSettings::localModelTimeoutSeconds.key(), u"1"_s);
+        f.settings.setString(StoredSettings::localModelTimeoutSeconds.key(), u"1"_s);
         QUrl endpoint = f.server.baseUrl();
         if (situation == u"dead"_s)
             endpoint = FakeModelServer::deadUrl();
@@ -318,16 +318,16 @@ private Q_SLOTS:
             f.server.setModels({});
         else if (situation == u"other model"_s) {
             f.server.setModels({u"fake-model"_s, u"gemma3:latest"_s});
-            f.defaults.setString(StoredSettings::localModelName.key(), u"qwen3:8b"_s);
+            f.settings.setString(StoredSettings::localModelName.key(), u"qwen3:8b"_s);
         } else if (situation == u"503"_s)
             f.server.setModelsStatus(503);
         else if (situation == u"500"_s)
             f.server.setModelsStatus(500);
         else if (situation == u"not found"_s)
             endpoint.setPath(endpoint.path() + u"/nowhere"_s);
-        f.defaults.setString(StoredSettings::localModelEndpoint.key(), endpoint.toString());
+        f.settings.setString(StoredSettings::localModelEndpoint.key(), endpoint.toString());
         if (situation == u"bad endpoint"_s)
-            f.defaults.setString(StoredSettings::localModelEndpoint.key(), u"localhost:8080"_s);
+            f.settings.setString(StoredSettings::localModelEndpoint.key(), u"localhost:8080"_s);
 
         message.replace(u"{endpoint}"_s, endpoint.toString());
         QCOMPARE(f.polish(u"今天很好"_s), PolishOutcome::unavailable(message));
@@ -385,7 +385,7 @@ private Q_SLOTS:
     void polish_serverNeverAnswers_failsAfterTheTimeLimit()
     {
         Fixture f;
-        f.defaults.setString(StoredSettings::localModelTimeoutSeconds.key(), u"1"_s);
+        f.settings.setString(StoredSettings::localModelTimeoutSeconds.key(), u"1"_s);
         f.server.setChatNeverAnswer(true);
         QCOMPARE(f.polish(u"今天很好"_s),
                  PolishOutcome::failure(u"端侧润色失败：本机语言模型在 1 秒内没有回应"_s));
@@ -499,7 +499,7 @@ private Q_SLOTS:
         Fixture f;
         f.server.setModels({u"llama3.2:3b"_s, u"qwen3:8b"_s, u"gemma3:latest"_s});
         if (!setting.isNull())
-            f.defaults.setString(StoredSettings::localModelName.key(), setting);
+            f.settings.setString(StoredSettings::localModelName.key(), setting);
         QVERIFY(f.polish(u"今天很好"_s).isSuccess());
         QCOMPARE(f.server.lastChatRequest().value(u"model"_s).toString(), model);
     }
@@ -553,7 +553,7 @@ private Q_SLOTS:
                     .arg(f.server.baseUrl().toString())));
         QCOMPARE(f.server.chatRequestCount(), 0);
         // Asked for by name, it is the user's choice.
-        f.defaults.setString(StoredSettings::localModelName.key(), u"mxbai-embed-large"_s);
+        f.settings.setString(StoredSettings::localModelName.key(), u"mxbai-embed-large"_s);
         QVERIFY(f.polish(u"今天很好"_s).isSuccess());
         QCOMPARE(f.server.lastChatRequest().value(u"model"_s).toString(), u"mxbai-embed-large:latest"_s);
     }
@@ -568,7 +568,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, suffix);
         Fixture f;
-        f.defaults.setString(StoredSettings::localModelEndpoint.key(),
+        f.settings.setString(StoredSettings::localModelEndpoint.key(),
                              u" "_s + f.server.baseUrl().toString() + suffix + u" "_s);
         QVERIFY(f.polish(u"今天很好"_s).isSuccess());
     }
@@ -616,7 +616,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < fallbacks.size(); ++i)
             outcome.text.replace(u"{%1}"_s.arg(i), fallbacks.at(i).toString());
         Fixture f(fallbacks);
-        f.defaults.remove(StoredSettings::localModelEndpoint.key());
+        f.settings.remove(StoredSettings::localModelEndpoint.key());
         QCOMPARE(f.polish(u"今天很好"_s), outcome);
         QCOMPARE(ready.chatRequestCount(), outcome.isSuccess() ? 1 : 0);
     }
