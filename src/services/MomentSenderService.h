@@ -42,7 +42,7 @@ public:
 
 private:
     // This computer's id for the phone, created and stored on first use.
-    QString macClientId();
+    QString clientId();
 
     Settings &m_settings;
     MomentSenderLimits m_limits;
