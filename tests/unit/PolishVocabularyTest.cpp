@@ -17,14 +17,14 @@ private Q_SLOTS:
         const QStringList styleRaws{u"default"_s,     u"professional"_s, u"friendly"_s, u"candid"_s,
                                     u"imaginative"_s, u"efficient"_s,    u"roast"_s};
         QStringList seen;
-        for (PersonalStyle style : PolishVocabulary::allStyles()) {
+        for (PersonalStyle style : PolishVocabulary::allPersonalStyles()) {
             seen.append(PolishVocabulary::toRawValue(style));
             QCOMPARE(PolishVocabulary::personalStyleFromRawValue(seen.constLast()), style);
         }
         QCOMPARE(seen, styleRaws);
 
         seen.clear();
-        for (PolishLevel level : PolishVocabulary::allLevels()) {
+        for (PolishLevel level : PolishVocabulary::allPolishLevels()) {
             seen.append(PolishVocabulary::toRawValue(level));
             QCOMPARE(PolishVocabulary::polishLevelFromRawValue(seen.constLast()), level);
         }
@@ -200,9 +200,9 @@ private Q_SLOTS:
     void info_otherCodes_giveChinese()
     {
         QFETCH(QString, langCode);
-        for (PersonalStyle style : PolishVocabulary::allStyles())
+        for (PersonalStyle style : PolishVocabulary::allPersonalStyles())
             QVERIFY(PolishVocabulary::info(style, langCode) == PolishVocabulary::info(style, u"zh"_s));
-        for (PolishLevel level : PolishVocabulary::allLevels())
+        for (PolishLevel level : PolishVocabulary::allPolishLevels())
             QVERIFY(PolishVocabulary::info(level, langCode) == PolishVocabulary::info(level, u"zh"_s));
     }
 };
