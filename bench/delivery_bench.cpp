@@ -69,8 +69,8 @@ void BM_SendPhotoMoment(benchmark::State &state)
         return;
     }
     const QTemporaryDir scratch;
-    Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
-    MomentSenderService sender(defaults);
+    Settings settings(scratch.filePath(QStringLiteral("sender.ini")));
+    MomentSenderService sender(settings);
     BenchComposer composer(sender, sim->port());
     if (!composer.isReady()) {
         state.SkipWithError("the phone did not connect");
@@ -115,8 +115,8 @@ void BM_SenderSend(benchmark::State &state)
         return;
     }
     const QTemporaryDir scratch;
-    Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
-    MomentSenderService sender(defaults);
+    Settings settings(scratch.filePath(QStringLiteral("sender.ini")));
+    MomentSenderService sender(settings);
     const QByteArray jpeg = BenchFixtures::photoJpeg();
     Endpoint to;
     to.address = QHostAddress::LocalHost;
@@ -183,8 +183,8 @@ void BM_Flush(benchmark::State &state)
     double flushMs = 0;
     for (auto _ : state) {
         const QTemporaryDir scratch;
-        Settings defaults(scratch.filePath(QStringLiteral("sender.ini")));
-        MomentSenderService realSender(defaults);
+        Settings settings(scratch.filePath(QStringLiteral("sender.ini")));
+        MomentSenderService realSender(settings);
         InstantPhone instant;
         MomentSender &sender = link == Link::PhoneSim ? static_cast<MomentSender &>(realSender) : instant;
         BenchComposer composer(sender, sim ? sim->port() : 8421, [&](ComposerTestRig &rig) {

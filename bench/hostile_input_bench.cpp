@@ -85,7 +85,7 @@ void BM_PhoneErrorMessage(benchmark::State &state)
         ScriptedPeer peer(ScriptedPeer::Script::answering(
             ScriptedPeer::httpReply(200, R"({"status":"ok","polishLevel":"deep"})")));
         ComposerTestRig senderRig;
-        MomentSenderService sender(senderRig.defaults);
+        MomentSenderService sender(senderRig.settings);
         BenchComposer composer(sender, peer.port());
         if (!composer.isReady()) {
             state.SkipWithError("the composer did not connect to the phone");

@@ -38,7 +38,7 @@ QString makeMoment(qsizetype visibleLength)
 void setUp(benchmark::State &state, QString &text)
 {
     text = makeMoment(state.range(0));
-    if (MarkdownTextHelper::markdown(MarkdownTextHelper::attributedString(text).get()) != text)
+    if (MarkdownTextHelper::markdown(MarkdownTextHelper::documentFromMarkdown(text).get()) != text)
         state.SkipWithError("the sample text does not round-trip");
 }
 
@@ -54,19 +54,19 @@ void BM_RoundTrip(benchmark::State &state)
     QString text;
     setUp(state, text);
     for (auto _ : state) {
-        const auto document = MarkdownTextHelper::attributedString(text);
+        const auto document = MarkdownTextHelper::documentFromMarkdown(text);
         QString markdown = MarkdownTextHelper::markdown(document.get());
         benchmark::DoNotOptimize(markdown);
     }
     finish(state, text);
 }
 
-void BM_AttributedString(benchmark::State &state)
+void BM_DocumentFromMarkdown(benchmark::State &state)
 {
     QString text;
     setUp(state, text);
     for (auto _ : state) {
-        auto document = MarkdownTextHelper::attributedString(text);
+        auto document = MarkdownTextHelper::documentFromMarkdown(text);
         benchmark::DoNotOptimize(document);
     }
     finish(state, text);
@@ -76,7 +76,7 @@ void BM_MarkdownFromDocument(benchmark::State &state)
 {
     QString text;
     setUp(state, text);
-    const auto document = MarkdownTextHelper::attributedString(text);
+    const auto document = MarkdownTextHelper::documentFromMarkdown(text);
     for (auto _ : state) {
         QString markdown = MarkdownTextHelper::markdown(document.get());
         benchmark::DoNotOptimize(markdown);
@@ -111,7 +111,7 @@ void sizes(benchmark::internal::Benchmark *benchmark)
 }
 
 BENCHMARK(BM_RoundTrip)->Apply(sizes);
-BENCHMARK(BM_AttributedString)->Apply(sizes);
+BENCHMARK(BM_DocumentFromMarkdown)->Apply(sizes);
 BENCHMARK(BM_MarkdownFromDocument)->Apply(sizes);
 BENCHMARK(BM_StripMarkdown)->Apply(sizes);
 BENCHMARK(BM_MomentLength)->Apply(sizes);

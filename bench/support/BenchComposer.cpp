@@ -24,7 +24,7 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs)
 BenchComposer::BenchComposer(MomentSender &sender, quint16 port,
                              const std::function<void(ComposerTestRig &)> &arrange)
 {
-    StoredSettings::autoFlushOnConnect.setValue(m_rig.defaults, false);
+    StoredSettings::autoFlushOnConnect.setValue(m_rig.settings, false);
     const QString phoneId = QLatin1String(kPhoneId);
     m_rig.trustedPhoneStore.trust(phoneId, QStringLiteral("Bench Phone"),
                                   QLatin1String(BenchFixtures::kPhoneSimCode));
@@ -36,7 +36,7 @@ BenchComposer::BenchComposer(MomentSender &sender, quint16 port,
     ComposerDependencies dependencies{
         m_rig.draftStore,        m_rig.pendingQueueStore, m_rig.sentHistoryStore,
         m_rig.trustedPhoneStore, m_rig.pairingCodeStore,  sender,
-        m_rig.polisher,          m_rig.defaults,          m_rig.discovery};
+        m_rig.polisher,          m_rig.settings,          m_rig.discovery};
     m_model = std::make_unique<ComposerViewModel>(dependencies);
     QCoreApplication::processEvents();
     m_rig.showPhones({ComposerTestRig::phone(phoneId, QStringLiteral("Bench Phone"), port)});

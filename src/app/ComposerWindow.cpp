@@ -85,7 +85,6 @@ void ComposerWindow::buildComposerView()
     QMainWindow *window = m_window.get();
     auto *view = new ComposerView(m_model, window);
     m_composerView = view;
-    view->setMinimumSize(kMinimumContentSize);
     window->setCentralWidget(view);
     if (window->isVisible()) {
         // Into a window already on screen: shown now rather than on the layout's next turn, and

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -24,8 +23,6 @@ class ComposerWindow : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr QSize kMinimumContentSize{780, 460};
-
     // Around `frame`, or a frame of its own when none is given.
     explicit ComposerWindow(ComposerViewModel &viewModel, std::unique_ptr<QMainWindow> frame = {});
     ~ComposerWindow() override;

@@ -39,15 +39,15 @@
 // the view model first.
 struct TolvaneApp::Services
 {
-    Settings defaults;
+    Settings settings;
     SecretServiceCredentialStore credentials;
     DraftStore draftStore;
     PendingQueueStore pendingQueueStore;
     SentHistoryStore sentHistoryStore;
-    TrustedPhoneStore trustedPhoneStore{defaults, credentials};
-    PairingCodeStore pairingCodeStore{defaults, credentials};
-    MomentSenderService sender{defaults};
-    LocalModelServerClient languageModel{defaults};
+    TrustedPhoneStore trustedPhoneStore{settings, credentials};
+    PairingCodeStore pairingCodeStore{settings, credentials};
+    MomentSenderService sender{settings};
+    LocalModelServerClient languageModel{settings};
     MomentPolisher polisher{languageModel};
     // Browses through avahi-daemon. The services are made once the window's first frame is on
     // screen (the program loads the composer library only then), so browsing, like the rest of the
@@ -59,10 +59,10 @@ struct TolvaneApp::Services
 
     Services()
     {
-        StoreFiles::tightenPrivateFiles({defaults.fileName()});
+        StoreFiles::tightenPrivateFiles({settings.fileName()});
         ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
                                           trustedPhoneStore, pairingCodeStore,  sender,
-                                          polisher,          defaults,          discovery};
+                                          polisher,          settings,          discovery};
         // Preferences surveys the same client the polisher asks: both see the same server.
         dependencies.modelServer = &languageModel;
         viewModel = std::make_unique<ComposerViewModel>(dependencies);

@@ -208,8 +208,8 @@ QList<QUrl> LocalModelServerClient::defaultEndpoints()
             QUrl(u"http://127.0.0.1:1234/v1"_s)};
 }
 
-LocalModelServerClient::LocalModelServerClient(Settings &defaults, QList<QUrl> fallbackEndpoints)
-    : m_defaults(defaults)
+LocalModelServerClient::LocalModelServerClient(Settings &settings, QList<QUrl> fallbackEndpoints)
+    : m_settings(settings)
     , m_fallbackEndpoints(std::move(fallbackEndpoints))
 {}
 
@@ -218,8 +218,8 @@ LocalModelServerClient::~LocalModelServerClient() = default;
 int LocalModelServerClient::timeoutSeconds() const
 {
     const auto &setting = StoredSettings::localModelTimeoutSeconds;
-    const std::optional<int> seconds = setting.stored(m_defaults);
-    if (!seconds && setting.isStored(m_defaults)) {
+    const std::optional<int> seconds = setting.stored(m_settings);
+    if (!seconds && setting.isStored(m_settings)) {
         qCWarning(lcModel).noquote() << setting.key() << "is not a number of seconds from"
                                      << setting.bounds()->first << "to" << setting.bounds()->second
                                      << "- using" << setting.defaultValue();
@@ -297,7 +297,7 @@ QCoro::Task<LanguageModelAvailability> LocalModelServerClient::availability(std:
 QCoro::Task<ModelServerSurvey> LocalModelServerClient::survey(std::stop_token stop)
 {
     ModelServerSurvey result;
-    const std::optional<QString> endpointText = StoredSettings::localModelEndpoint.stored(m_defaults);
+    const std::optional<QString> endpointText = StoredSettings::localModelEndpoint.stored(m_settings);
     if (endpointText && !endpointText->trimmed().isEmpty()) {
         const std::optional<QUrl> endpoint = parseEndpoint(*endpointText);
         if (!endpoint) {
@@ -311,7 +311,7 @@ QCoro::Task<ModelServerSurvey> LocalModelServerClient::survey(std::stop_token st
         result.addresses = m_fallbackEndpoints;
     }
 
-    std::optional<QString> model = StoredSettings::localModelName.stored(m_defaults);
+    std::optional<QString> model = StoredSettings::localModelName.stored(m_settings);
     if (model) {
         *model = model->trimmed();
         if (model->isEmpty())

@@ -85,7 +85,7 @@ public:
     static QList<QUrl> defaultEndpoints();
 
     // `fallbackEndpoints` are tried in order when no endpoint is set; tests pass their own.
-    explicit LocalModelServerClient(Settings &defaults, QList<QUrl> fallbackEndpoints = defaultEndpoints());
+    explicit LocalModelServerClient(Settings &settings, QList<QUrl> fallbackEndpoints = defaultEndpoints());
     ~LocalModelServerClient() override;
 
     QCoro::Task<LanguageModelAvailability> availability(std::stop_token stop) override;
@@ -124,7 +124,7 @@ private:
     int timeoutSeconds() const;
     void useProxyFor(const QUrl &url);
 
-    Settings &m_defaults;
+    Settings &m_settings;
     QList<QUrl> m_fallbackEndpoints;
     QNetworkAccessManager m_network;
     // Where the last availability check found a usable model; respond() asks there.

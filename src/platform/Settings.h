@@ -14,7 +14,7 @@ class Settings
 {
 public:
     Settings();
-    // For tests: a defaults file of its own.
+    // For tests: a settings file of its own.
     explicit Settings(const QString &iniPath);
 
     // The INI file; created empty (0600) by the constructor when missing.

@@ -63,10 +63,10 @@ QString problemMessage(PhoneAddress::Problem problem)
 
 } // namespace
 
-ManualPhoneList::ManualPhoneList(Settings &defaults, MomentSender &sender, DeviceDiscoveryService &discovery,
+ManualPhoneList::ManualPhoneList(Settings &settings, MomentSender &sender, DeviceDiscoveryService &discovery,
                                  Resolver resolver, QObject *parent)
     : QObject(parent)
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_sender(sender)
     , m_discovery(discovery)
     , m_resolver(std::move(resolver))
@@ -220,7 +220,7 @@ void ManualPhoneList::publish()
 void ManualPhoneList::load()
 {
     // Unreadable means none; the value stays as it is until the user adds or removes an entry.
-    const std::optional<QByteArray> stored = StoredSettings::manualPhones.stored(m_defaults);
+    const std::optional<QByteArray> stored = StoredSettings::manualPhones.stored(m_settings);
     if (!stored)
         return;
     const QJsonDocument document = QJsonDocument::fromJson(*stored);
@@ -239,8 +239,8 @@ void ManualPhoneList::persist()
     QJsonArray array;
     for (const PhoneAddress &address : std::as_const(m_addresses))
         array.append(address.text());
-    StoredSettings::manualPhones.setValue(m_defaults, QJsonDocument(array).toJson(QJsonDocument::Compact));
-    m_defaults.sync();
+    StoredSettings::manualPhones.setValue(m_settings, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    m_settings.sync();
 }
 
 #include "ManualPhoneList.moc"

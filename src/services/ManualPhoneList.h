@@ -37,7 +37,7 @@ public:
     using Resolver = std::function<QCoro::Task<QList<QHostAddress>>(QString host)>;
 
     // Without a resolver, names go through the system's resolver.
-    ManualPhoneList(Settings &defaults, MomentSender &sender, DeviceDiscoveryService &discovery,
+    ManualPhoneList(Settings &settings, MomentSender &sender, DeviceDiscoveryService &discovery,
                     Resolver resolver = {}, QObject *parent = nullptr);
     ~ManualPhoneList() override;
 
@@ -79,7 +79,7 @@ private:
     void persist();
     void publish();
 
-    Settings &m_defaults;
+    Settings &m_settings;
     MomentSender &m_sender;
     DeviceDiscoveryService &m_discovery;
     Resolver m_resolver;

@@ -428,7 +428,7 @@ void setRunFormat(QTextDocument *document, const Run &run, const QTextCharFormat
 
 namespace MarkdownTextHelper {
 
-std::unique_ptr<QTextDocument> attributedString(const QString &fromMarkdown)
+std::unique_ptr<QTextDocument> documentFromMarkdown(const QString &fromMarkdown)
 {
     auto document = std::make_unique<QTextDocument>();
     QTextOption option = document->defaultTextOption();

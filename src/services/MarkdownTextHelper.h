@@ -17,7 +17,7 @@ class QTextDocument;
 namespace MarkdownTextHelper {
 
 // A new document holding the markdown as styled text, with an empty undo stack.
-std::unique_ptr<QTextDocument> attributedString(const QString &fromMarkdown);
+std::unique_ptr<QTextDocument> documentFromMarkdown(const QString &fromMarkdown);
 
 // Replaces the whole content of an existing document (an editor's) by the styled markdown, as one
 // edit.
@@ -27,10 +27,10 @@ void setMarkdown(QTextDocument *document, const QString &markdown);
 QString markdown(const QTextDocument *from);
 
 // The text a reader sees: one block prefix per line and the emphasis markers removed, lines kept.
-// It is the plain text of attributedString(text), character for character.
+// It is the plain text of documentFromMarkdown(text), character for character.
 QString stripMarkdown(const QString &text);
 
-// One line of markdown (without its line feed) read as attributedString reads it.
+// One line of markdown (without its line feed) read as documentFromMarkdown reads it.
 MarkdownLine parseLine(QStringView line);
 // What markdown() writes for one line of styled text, with the place of every caret offset in it.
 // For a line without soft line breaks (U+2028 and the like), which markdown() would split.

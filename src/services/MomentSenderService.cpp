@@ -203,21 +203,21 @@ QString rateLimitFallback()
 
 } // namespace
 
-MomentSenderService::MomentSenderService(Settings &defaults, MomentSenderLimits limits)
-    : m_defaults(defaults)
+MomentSenderService::MomentSenderService(Settings &settings, MomentSenderLimits limits)
+    : m_settings(settings)
     , m_limits(limits)
 {}
 
-QString MomentSenderService::macClientId()
+QString MomentSenderService::clientId()
 {
     // The id goes into a header line as it is; anything but a UUID (an edited file, a line break)
     // is replaced rather than sent.
-    if (const auto stored = StoredSettings::clientId.stored(m_defaults);
+    if (const auto stored = StoredSettings::clientId.stored(m_settings);
         stored && JsonForms::parseUuid(*stored))
         return *stored;
     QString fresh = JsonForms::uuidText(QUuid::createUuid());
-    StoredSettings::clientId.setValue(m_defaults, fresh);
-    m_defaults.sync();
+    StoredSettings::clientId.setValue(m_settings, fresh);
+    m_settings.sync();
     return fresh;
 }
 
@@ -238,7 +238,7 @@ MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pi
     if (!isFourDigitPin(pin))
         co_return std::unexpected(SendFailure(MomentSendError::invalidPin()));
     const QUuid fallbackId = payload.id;
-    QByteArray request = deliveryRequest(writer.compact(*json), pin, macClientId());
+    QByteArray request = deliveryRequest(writer.compact(*json), pin, clientId());
 
     const auto reply =
         co_await HttpExchange::performHTTPRequest(std::move(request), std::move(to), m_limits.delivery);
@@ -282,7 +282,7 @@ QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin
 {
     if (!isFourDigitPin(pin))
         co_return std::unexpected(MomentSendError::invalidPin());
-    QByteArray request = checkRequest(pin, macClientId());
+    QByteArray request = checkRequest(pin, clientId());
     const std::chrono::milliseconds limit = m_limits.check;
 
     // The code goes only to something that has answered like a phone: a web server on a mistyped

@@ -25,7 +25,7 @@ public:
     // The Host line names this fixed name; the phone does not look at it.
     static constexpr const char *kHostName = "tolvane-inbox.local";
 
-    explicit MomentSenderService(Settings &defaults, MomentSenderLimits limits = {});
+    explicit MomentSenderService(Settings &settings, MomentSenderLimits limits = {});
 
     QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
                                                                    QString pin) override;
@@ -42,8 +42,8 @@ public:
 
 private:
     // This computer's id for the phone, created and stored on first use.
-    QString macClientId();
+    QString clientId();
 
-    Settings &m_defaults;
+    Settings &m_settings;
     MomentSenderLimits m_limits;
 };

@@ -4,8 +4,8 @@
 #include "platform/Settings.h"
 #include "platform/StoredSettings.h"
 
-PairingCodeStore::PairingCodeStore(Settings &defaults, CredentialStore &credentials)
-    : m_defaults(defaults)
+PairingCodeStore::PairingCodeStore(Settings &settings, CredentialStore &credentials)
+    : m_settings(settings)
     , m_credentials(credentials)
 {}
 
@@ -21,12 +21,12 @@ QString PairingCodeStore::credentialAccount()
 
 QString PairingCodeStore::load()
 {
-    if (const std::optional<QString> legacy = StoredSettings::legacyPairingCode.stored(m_defaults)) {
-        // The defaults keep the code until the credential store has it, so a refused write is
+    if (const std::optional<QString> legacy = StoredSettings::legacyPairingCode.stored(m_settings)) {
+        // The settings keep the code until the credential store has it, so a refused write is
         // retried on the next launch instead of losing the code.
         if (m_credentials.write(credentialService(), credentialAccount(), *legacy)) {
-            StoredSettings::legacyPairingCode.remove(m_defaults);
-            m_defaults.sync();
+            StoredSettings::legacyPairingCode.remove(m_settings);
+            m_settings.sync();
         }
         return *legacy;
     }

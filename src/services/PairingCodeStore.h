@@ -11,7 +11,7 @@ class Settings;
 class PairingCodeStore
 {
 public:
-    PairingCodeStore(Settings &defaults, CredentialStore &credentials);
+    PairingCodeStore(Settings &settings, CredentialStore &credentials);
 
     // The item's names in the credential store.
     static QString credentialService();
@@ -25,6 +25,6 @@ public:
     bool keepsCodesAcrossRuns() const;
 
 private:
-    Settings &m_defaults;
+    Settings &m_settings;
     CredentialStore &m_credentials;
 };

@@ -38,21 +38,21 @@ QString toRawValue(PolishLevel level)
     return {};
 }
 
-QList<PersonalStyle> allStyles()
+QList<PersonalStyle> allPersonalStyles()
 {
     return {PersonalStyle::Default, PersonalStyle::Professional, PersonalStyle::Friendly,
             PersonalStyle::Candid,  PersonalStyle::Imaginative,  PersonalStyle::Efficient,
             PersonalStyle::Roast};
 }
 
-QList<PolishLevel> allLevels()
+QList<PolishLevel> allPolishLevels()
 {
     return {PolishLevel::Basic, PolishLevel::Moderate, PolishLevel::Deep};
 }
 
 std::optional<PersonalStyle> personalStyleFromRawValue(const QString &raw)
 {
-    for (PersonalStyle style : allStyles())
+    for (PersonalStyle style : allPersonalStyles())
         if (toRawValue(style) == raw)
             return style;
     return std::nullopt;
@@ -60,7 +60,7 @@ std::optional<PersonalStyle> personalStyleFromRawValue(const QString &raw)
 
 std::optional<PolishLevel> polishLevelFromRawValue(const QString &raw)
 {
-    for (PolishLevel level : allLevels())
+    for (PolishLevel level : allPolishLevels())
         if (toRawValue(level) == raw)
             return level;
     return std::nullopt;

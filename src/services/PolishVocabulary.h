@@ -26,8 +26,8 @@ QString toRawValue(PolishLevel level);
 std::optional<PersonalStyle> personalStyleFromRawValue(const QString &raw);
 std::optional<PolishLevel> polishLevelFromRawValue(const QString &raw);
 // Every case in declaration order.
-QList<PersonalStyle> allStyles();
-QList<PolishLevel> allLevels();
+QList<PersonalStyle> allPersonalStyles();
+QList<PolishLevel> allPolishLevels();
 
 // Fixed texts, not looked up in the string table: the prompt embeds them in its own language.
 // The code is compared exactly with "en", "ja" and "ko"; anything else gives the Chinese texts.

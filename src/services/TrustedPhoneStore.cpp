@@ -59,10 +59,10 @@ std::optional<TrustedPhoneRecordMap> decodeRecords(const QByteArray &bytes, QSet
 
 } // namespace
 
-TrustedPhoneStore::TrustedPhoneStore(Settings &defaults, CredentialStore &credentials, Clock clock,
+TrustedPhoneStore::TrustedPhoneStore(Settings &settings, CredentialStore &credentials, Clock clock,
                                      QObject *parent)
     : QObject(parent)
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_credentials(credentials)
     , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
 {
@@ -104,7 +104,7 @@ void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, cons
     // not keep it for later runs.
     (void)m_credentials.write(credentialService(), deviceId, pin);
     // The new code supersedes an earlier version's, which need not be kept any more.
-    m_codesLeftInDefaults.remove(deviceId);
+    m_codesLeftInSettings.remove(deviceId);
     m_recordsById.insert(deviceId, record);
     if (service)
         m_servicesById.insert(deviceId, *service);
@@ -175,7 +175,7 @@ void TrustedPhoneStore::remove(const QString &deviceId)
     Q_EMIT recordsByIdChanged();
     if (!removed)
         return;
-    m_codesLeftInDefaults.remove(deviceId);
+    m_codesLeftInSettings.remove(deviceId);
     m_credentials.remove(credentialService(), deviceId);
     persist();
 }
@@ -186,7 +186,7 @@ void TrustedPhoneStore::clearAll()
         return;
     for (auto it = m_recordsById.constBegin(); it != m_recordsById.constEnd(); ++it)
         m_credentials.remove(credentialService(), it.key());
-    m_codesLeftInDefaults.clear();
+    m_codesLeftInSettings.clear();
     m_recordsById.clear();
     m_servicesById.clear();
     Q_EMIT recordsByIdChanged();
@@ -195,7 +195,7 @@ void TrustedPhoneStore::clearAll()
 
 void TrustedPhoneStore::load()
 {
-    const std::optional<QByteArray> stored = StoredSettings::trustedPhones.stored(m_defaults);
+    const std::optional<QByteArray> stored = StoredSettings::trustedPhones.stored(m_settings);
     if (!stored)
         return;
     QSet<QString> carriedPin;
@@ -205,7 +205,7 @@ void TrustedPhoneStore::load()
     for (auto it = records->begin(); it != records->end(); ++it) {
         if (carriedPin.contains(it.key())) {
             if (!m_credentials.write(credentialService(), it.key(), it->pin))
-                m_codesLeftInDefaults.insert(it.key());
+                m_codesLeftInSettings.insert(it.key());
         } else {
             // A code found nowhere stays empty: the phone then rejects it and the pairing dialog
             // asks for a new one.
@@ -213,7 +213,7 @@ void TrustedPhoneStore::load()
         }
     }
     m_recordsById = std::move(*records);
-    if (const std::optional<QByteArray> services = StoredSettings::trustedPhoneServices.stored(m_defaults)) {
+    if (const std::optional<QByteArray> services = StoredSettings::trustedPhoneServices.stored(m_settings)) {
         for (const auto &[id, service] : decodeServices(*services).asKeyValueRange()) {
             if (m_recordsById.contains(id))
                 m_servicesById.insert(id, service);
@@ -233,7 +233,7 @@ void TrustedPhoneStore::persist()
             return;
         // Only a code that was already stored here by an earlier version, and is not yet safe in
         // the credential store, is written back; a new code never is.
-        if (m_codesLeftInDefaults.contains(it.key()))
+        if (m_codesLeftInSettings.contains(it.key()))
             json->insert(QLatin1String("pin"), it->pin);
         object.insert(it.key(), *json);
     }
@@ -241,7 +241,7 @@ void TrustedPhoneStore::persist()
     for (auto it = m_servicesById.constBegin(); it != m_servicesById.constEnd(); ++it)
         services.insert(it.key(),
                         QJsonObject{{kInstanceNameKey, it->instanceName}, {kHostNameKey, it->hostName}});
-    StoredSettings::trustedPhones.setValue(m_defaults, JsonForms::compact(object));
-    StoredSettings::trustedPhoneServices.setValue(m_defaults, JsonForms::compact(services));
-    m_defaults.sync();
+    StoredSettings::trustedPhones.setValue(m_settings, JsonForms::compact(object));
+    StoredSettings::trustedPhoneServices.setValue(m_settings, JsonForms::compact(services));
+    m_settings.sync();
 }

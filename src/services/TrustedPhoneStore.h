@@ -42,9 +42,9 @@ class TrustedPhoneStore : public QObject
 public:
     using Clock = std::function<QDateTime()>;
 
-    // Loads the stored phones, moving codes that an earlier version kept in the defaults into the
+    // Loads the stored phones, moving codes that an earlier version kept in the settings into the
     // credential store. `clock` dates new pairings (the current time when empty).
-    TrustedPhoneStore(Settings &defaults, CredentialStore &credentials, Clock clock = {},
+    TrustedPhoneStore(Settings &settings, CredentialStore &credentials, Clock clock = {},
                       QObject *parent = nullptr);
 
     // The service name of the phones' items in the credential store; the account is the device id.
@@ -84,12 +84,12 @@ private:
     void load();
     void persist();
 
-    Settings &m_defaults;
+    Settings &m_settings;
     CredentialStore &m_credentials;
     Clock m_clock;
     TrustedPhoneRecordMap m_recordsById;
     QMap<QString, TrustedPhoneService> m_servicesById;
     // Phones whose code came from an earlier version's stored value and could not be put into the
     // credential store: their code stays where it was until it is safe.
-    QSet<QString> m_codesLeftInDefaults;
+    QSet<QString> m_codesLeftInSettings;
 };

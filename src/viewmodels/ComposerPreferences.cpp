@@ -32,18 +32,18 @@ std::optional<ColorSchemeChoice> colorSchemeChoiceFromRawValue(const QString &ra
     return std::nullopt;
 }
 
-ComposerPreferences::ComposerPreferences(Settings &defaults, QObject *parent)
-    : ComposerPreferences(defaults, XdgAutostart::forCurrentUser(), parent)
+ComposerPreferences::ComposerPreferences(Settings &settings, QObject *parent)
+    : ComposerPreferences(settings, XdgAutostart::forCurrentUser(), parent)
 {}
 
-ComposerPreferences::ComposerPreferences(Settings &defaults, const XdgAutostart &autostart, QObject *parent)
+ComposerPreferences::ComposerPreferences(Settings &settings, const XdgAutostart &autostart, QObject *parent)
     : QObject(parent)
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_autostart(std::make_unique<XdgAutostart>(autostart))
 {
     const auto &autoFlush = StoredSettings::autoFlushOnConnect;
-    if (!autoFlush.isStored(m_defaults))
-        autoFlush.setValue(m_defaults, autoFlush.defaultValue());
+    if (!autoFlush.isStored(m_settings))
+        autoFlush.setValue(m_settings, autoFlush.defaultValue());
     m_canKeepOnTop = canKeepOnTopOn(QGuiApplication::platformName());
     m_canStartAtLogin = m_autostart->isAvailable();
     m_startsAtLogin = m_canStartAtLogin && m_autostart->isEnabled();
@@ -78,7 +78,7 @@ QString ComposerPreferences::keepOnTopUnavailableText()
 bool ComposerPreferences::autoFlushOnConnect() const
 {
     // From the file each time: a value edited there while the app runs counts at once.
-    return StoredSettings::autoFlushOnConnect.value(m_defaults);
+    return StoredSettings::autoFlushOnConnect.value(m_settings);
 }
 
 void ComposerPreferences::setAutoFlushOnConnect(bool value)
@@ -86,7 +86,7 @@ void ComposerPreferences::setAutoFlushOnConnect(bool value)
     if (autoFlushOnConnect() == value)
         return;
     // Written before anyone hears of it: a flush it starts finds the setting saved.
-    StoredSettings::autoFlushOnConnect.setValue(m_defaults, value);
+    StoredSettings::autoFlushOnConnect.setValue(m_settings, value);
     Q_EMIT autoFlushOnConnectChanged();
 }
 
@@ -113,7 +113,7 @@ void ComposerPreferences::refreshStartsAtLogin()
 
 ColorSchemeChoice ComposerPreferences::colorSchemeChoice() const
 {
-    return colorSchemeChoiceFromRawValue(StoredSettings::colorScheme.value(m_defaults))
+    return colorSchemeChoiceFromRawValue(StoredSettings::colorScheme.value(m_settings))
         .value_or(ColorSchemeChoice::FollowDesktop);
 }
 
@@ -121,7 +121,7 @@ void ComposerPreferences::setColorSchemeChoice(ColorSchemeChoice choice)
 {
     if (colorSchemeChoice() == choice)
         return;
-    StoredSettings::colorScheme.setValue(m_defaults, toRawValue(choice));
+    StoredSettings::colorScheme.setValue(m_settings, toRawValue(choice));
     Q_EMIT colorSchemeChoiceChanged();
 }
 
@@ -132,14 +132,14 @@ void ComposerPreferences::setHasGlobalShortcut(bool value)
 
 bool ComposerPreferences::globalShortcutEnabled() const
 {
-    return StoredSettings::globalShortcutEnabled.value(m_defaults);
+    return StoredSettings::globalShortcutEnabled.value(m_settings);
 }
 
 void ComposerPreferences::setGlobalShortcutEnabled(bool value)
 {
     if (globalShortcutEnabled() == value)
         return;
-    StoredSettings::globalShortcutEnabled.setValue(m_defaults, value);
+    StoredSettings::globalShortcutEnabled.setValue(m_settings, value);
     Q_EMIT globalShortcutChanged();
 }
 
@@ -147,7 +147,7 @@ QKeySequence ComposerPreferences::globalShortcutKeys() const
 {
     const auto &setting = StoredSettings::globalShortcutKeys;
     const QKeySequence stored =
-        QKeySequence::fromString(setting.value(m_defaults), QKeySequence::PortableText);
+        QKeySequence::fromString(setting.value(m_settings), QKeySequence::PortableText);
     if (!stored.isEmpty() && GlobalShortcut::isBindable(stored[0]))
         return QKeySequence(stored[0]);
     return QKeySequence::fromString(setting.defaultValue(), QKeySequence::PortableText);
@@ -168,7 +168,7 @@ void ComposerPreferences::setGlobalShortcutKeys(const QKeySequence &keys)
     }
     if (first == globalShortcutKeys())
         return;
-    StoredSettings::globalShortcutKeys.setValue(m_defaults, first.toString(QKeySequence::PortableText));
+    StoredSettings::globalShortcutKeys.setValue(m_settings, first.toString(QKeySequence::PortableText));
     Q_EMIT globalShortcutChanged();
 }
 

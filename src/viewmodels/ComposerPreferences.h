@@ -41,8 +41,8 @@ class ComposerPreferences : public QObject
                    globalShortcutChanged)
 public:
     // Starting at login goes through the current user's autostart folder.
-    explicit ComposerPreferences(Settings &defaults, QObject *parent = nullptr);
-    ComposerPreferences(Settings &defaults, const XdgAutostart &autostart, QObject *parent = nullptr);
+    explicit ComposerPreferences(Settings &settings, QObject *parent = nullptr);
+    ComposerPreferences(Settings &settings, const XdgAutostart &autostart, QObject *parent = nullptr);
     ~ComposerPreferences() override;
 
     bool isPinnedOnTop() const { return m_isPinnedOnTop; }
@@ -102,7 +102,7 @@ Q_SIGNALS:
     void startsAtLoginFailed(const QString &message);
 
 private:
-    Settings &m_defaults;
+    Settings &m_settings;
     std::unique_ptr<XdgAutostart> m_autostart;
     bool m_isPinnedOnTop = false;
     bool m_canKeepOnTop = true;

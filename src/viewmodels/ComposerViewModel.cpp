@@ -10,7 +10,7 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
     : QObject(parent)
 {
     m_toast = new ComposerToast(this);
-    m_preferences = new ComposerPreferences(dependencies.defaults, this);
+    m_preferences = new ComposerPreferences(dependencies.settings, this);
     connect(m_preferences, &ComposerPreferences::startsAtLoginFailed, m_toast, &ComposerToast::show);
     connect(m_preferences, &ComposerPreferences::globalShortcutFailed, m_toast, &ComposerToast::show);
     // A delivery that succeeds resets the composer: a photo attached meanwhile would be lost.
@@ -27,10 +27,10 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
         dependencies.draftStore, *m_photo, *m_toast,
         [this] { return (m_polishing && m_polishing->isPolishing()) || isSending(); }, this);
     m_polishing = new Polishing(*m_draft, dependencies.discoveryService, dependencies.sender,
-                                dependencies.polisher, dependencies.defaults, *m_toast, this);
+                                dependencies.polisher, dependencies.settings, *m_toast, this);
     m_pairing = new Pairing(dependencies.discoveryService, dependencies.trustedPhoneStore,
                             dependencies.pairingCodeStore, dependencies.sender, *m_polishing, *m_toast,
-                            dependencies.defaults, this);
+                            dependencies.settings, this);
     m_delivery = new Delivery(*m_draft, *m_photo, *m_polishing, *m_pairing, *m_preferences, *m_toast,
                               Delivery::Stores{dependencies.pendingQueueStore, dependencies.sentHistoryStore},
                               dependencies.sender, this);
@@ -38,10 +38,10 @@ ComposerViewModel::ComposerViewModel(const ComposerDependencies &dependencies, Q
 
     LocalModelServerClient *modelServer = dependencies.modelServer;
     if (!modelServer) {
-        m_ownModelServer = std::make_unique<LocalModelServerClient>(dependencies.defaults);
+        m_ownModelServer = std::make_unique<LocalModelServerClient>(dependencies.settings);
         modelServer = m_ownModelServer.get();
     }
-    m_modelServer = new ModelServerPreferences(dependencies.defaults, *modelServer, this);
+    m_modelServer = new ModelServerPreferences(dependencies.settings, *modelServer, this);
 
     connect(m_polishing, &Polishing::isPolishingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);
     connect(m_delivery, &Delivery::isSendingChanged, m_draft, &ComposerDraft::isEditingLockedChanged);

@@ -13,7 +13,6 @@
 #include "viewmodels/PhotoAttachment.h"
 #include "viewmodels/PolishMode.h"
 #include "viewmodels/Polishing.h"
-#include "viewmodels/TaskHandle.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -47,7 +46,7 @@ struct ComposerDependencies
     PairingCodeStore &pairingCodeStore;
     MomentSender &sender;
     MomentPolisher &polisher;
-    Settings &defaults;
+    Settings &settings;
     DeviceDiscoveryService &discoveryService;
     // The polisher's model server, for the Preferences to ask about; without one the composer
     // makes its own over the same settings.
@@ -62,12 +61,9 @@ class ComposerViewModel : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kDraftSaveDelayMs = ComposerDraft::kSaveDelayMs;
-    static constexpr int kToastDurationMs = ComposerToast::kDurationMs;
     static constexpr int kAutoFlushDelayMs = Delivery::kAutoFlushDelayMs;
     static constexpr qsizetype kMaximumMomentLength = Delivery::kMaximumMomentLength;
     static constexpr qsizetype kPairingCodeLength = Pairing::kPairingCodeLength;
-    static constexpr qsizetype kSentHistoryLength = Delivery::kSentHistoryLength;
     using ExternalSendOutcome = Delivery::ExternalSendOutcome;
     using PhotoFilePicker = PhotoAttachment::FilePicker;
 
@@ -106,10 +102,7 @@ public:
     }
     void showToast(const QString &message) { m_toast->show(message); }
     void clearDraft();
-    void resetDraftSilently() { m_draft->resetSilently(); }
-    void scheduleDraftSave() { m_draft->scheduleSave(); }
     void persistDraftImmediately() { m_draft->persistImmediately(); }
-    void restoreDraftIfNeeded() { m_draft->restoreIfNeeded(); }
 
     // Send, queue and history
     void handleSendTapped() { m_delivery->handleSendTapped(); }
@@ -119,7 +112,6 @@ public:
     }
     void enqueueCurrentMoment() { m_delivery->enqueueCurrentMoment(); }
     void sendAllPending(bool isAutomatic) { m_delivery->sendAllPending(isAutomatic); }
-    void scheduleAutoFlushIfReady() { m_delivery->scheduleAutoFlushIfReady(); }
     void removePendingItem(const PendingMomentItem &item) { m_delivery->removePendingItem(item); }
     void togglePendingProfessionalInterest(const PendingMomentItem &item)
     {
@@ -132,10 +124,6 @@ public:
     // Phones and pairing
     void setPairingPin(const QString &pin) { m_pairing->setPairingPin(pin); }
     void dismissPairingError() { m_pairing->dismissPairingError(); }
-    void reconcileTrustedSelection(const QList<DiscoveredDevice> &devices)
-    {
-        m_pairing->reconcileTrustedSelection(devices);
-    }
     void requestPairDevice(const DiscoveredDevice &device) { m_pairing->requestPairDevice(device); }
     void confirmPairingPin() { m_pairing->confirmPairingPin(); }
     void unpairCurrentDevice() { m_pairing->unpairCurrentDevice(); }
@@ -148,7 +136,6 @@ public:
     // The addresses added by hand, in the order they were added (Pairing::manualAddressesChanged).
     QList<PhoneAddress> manualAddresses() const;
     bool isManualAddressAnswering(const PhoneAddress &address) const;
-    QCoro::Task<> syncPolishConfigFromPhone() { return m_polishing->syncPolishConfigFromPhone(); }
 
     // Polish
     void selectMode(PolishMode mode) { m_polishing->selectMode(mode); }
@@ -164,7 +151,6 @@ public:
     void refreshModelServer() { m_modelServer->refresh(); }
     void testModelServer() { m_modelServer->test(); }
 
-public:
     void requestPreferences() { Q_EMIT preferencesRequested(); }
 
     // Photo intake. The open panel is the views' to show: they hand over a picker that returns

@@ -37,10 +37,10 @@ QString statusOf(const ModelServerAnswer &answer)
 
 } // namespace
 
-ModelServerPreferences::ModelServerPreferences(Settings &defaults, LocalModelServerClient &client,
+ModelServerPreferences::ModelServerPreferences(Settings &settings, LocalModelServerClient &client,
                                                QObject *parent)
     : QObject(parent)
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_client(client)
 {}
 
@@ -65,17 +65,17 @@ int ModelServerPreferences::maximumTimeoutSeconds()
 
 QString ModelServerPreferences::endpoint() const
 {
-    return StoredSettings::localModelEndpoint.value(m_defaults).trimmed();
+    return StoredSettings::localModelEndpoint.value(m_settings).trimmed();
 }
 
 QString ModelServerPreferences::modelName() const
 {
-    return StoredSettings::localModelName.value(m_defaults).trimmed();
+    return StoredSettings::localModelName.value(m_settings).trimmed();
 }
 
 int ModelServerPreferences::timeoutSeconds() const
 {
-    return StoredSettings::localModelTimeoutSeconds.value(m_defaults);
+    return StoredSettings::localModelTimeoutSeconds.value(m_settings);
 }
 
 void ModelServerPreferences::setEndpointError(const QString &message)
@@ -88,9 +88,9 @@ bool ModelServerPreferences::setEndpoint(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) {
         setEndpointError({});
-        if (!StoredSettings::localModelEndpoint.isStored(m_defaults))
+        if (!StoredSettings::localModelEndpoint.isStored(m_settings))
             return true;
-        StoredSettings::localModelEndpoint.remove(m_defaults);
+        StoredSettings::localModelEndpoint.remove(m_settings);
     } else {
         const std::optional<QUrl> url = LocalModelServerClient::parseEndpoint(trimmed);
         if (!url) {
@@ -100,9 +100,9 @@ bool ModelServerPreferences::setEndpoint(const QString &text)
         }
         setEndpointError({});
         const QString normalised = url->toString();
-        if (StoredSettings::localModelEndpoint.stored(m_defaults) == normalised)
+        if (StoredSettings::localModelEndpoint.stored(m_settings) == normalised)
             return true;
-        StoredSettings::localModelEndpoint.setValue(m_defaults, normalised);
+        StoredSettings::localModelEndpoint.setValue(m_settings, normalised);
     }
     Q_EMIT settingsChanged();
     refresh();
@@ -115,9 +115,9 @@ void ModelServerPreferences::setModelName(const QString &name)
     if (trimmed == modelName())
         return;
     if (trimmed.isEmpty())
-        StoredSettings::localModelName.remove(m_defaults);
+        StoredSettings::localModelName.remove(m_settings);
     else
-        StoredSettings::localModelName.setValue(m_defaults, trimmed);
+        StoredSettings::localModelName.setValue(m_settings, trimmed);
     Q_EMIT settingsChanged();
     refresh();
 }
@@ -125,9 +125,9 @@ void ModelServerPreferences::setModelName(const QString &name)
 void ModelServerPreferences::setTimeoutSeconds(int seconds)
 {
     const int bounded = std::clamp(seconds, minimumTimeoutSeconds(), maximumTimeoutSeconds());
-    if (StoredSettings::localModelTimeoutSeconds.stored(m_defaults) == bounded)
+    if (StoredSettings::localModelTimeoutSeconds.stored(m_settings) == bounded)
         return;
-    StoredSettings::localModelTimeoutSeconds.setValue(m_defaults, bounded);
+    StoredSettings::localModelTimeoutSeconds.setValue(m_settings, bounded);
     Q_EMIT settingsChanged();
 }
 

@@ -41,7 +41,7 @@ public:
 
     // `client` asks the servers; it reads the same settings as the polisher's, so a change here
     // counts for the next polish.
-    ModelServerPreferences(Settings &defaults, LocalModelServerClient &client, QObject *parent = nullptr);
+    ModelServerPreferences(Settings &settings, LocalModelServerClient &client, QObject *parent = nullptr);
     ~ModelServerPreferences() override;
 
     static int minimumTimeoutSeconds();
@@ -88,7 +88,7 @@ private:
     QCoro::Task<> testTask(TaskHandle handle);
     void setEndpointError(const QString &message);
 
-    Settings &m_defaults;
+    Settings &m_settings;
     LocalModelServerClient &m_client;
     std::optional<TaskHandle> m_surveyTask;
     std::optional<TaskHandle> m_testTask;

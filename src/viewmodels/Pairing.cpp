@@ -35,7 +35,7 @@ bool sameDevice(const DiscoveredDevice &a, const DiscoveredDevice &b)
 } // namespace
 
 Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPhones, PairingCodeStore &codes,
-                 MomentSender &sender, Polishing &polishing, ComposerToast &toast, Settings &defaults,
+                 MomentSender &sender, Polishing &polishing, ComposerToast &toast, Settings &settings,
                  QObject *parent)
     : QObject(parent)
     , m_discovery(discovery)
@@ -44,7 +44,7 @@ Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPh
     , m_sender(sender)
     , m_polishing(polishing)
     , m_toast(toast)
-    , m_manualPhones(new ManualPhoneList(defaults, sender, discovery, {}, this))
+    , m_manualPhones(new ManualPhoneList(settings, sender, discovery, {}, this))
 {
     setPairingPin(m_codes.load());
     // Loading the code has reached the credential store, so this asks nothing new of it.

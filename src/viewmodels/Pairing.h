@@ -37,7 +37,7 @@ public:
     using Identity = TrustedPhoneStore::Identity;
 
     Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPhones, PairingCodeStore &codes,
-            MomentSender &sender, Polishing &polishing, ComposerToast &toast, Settings &defaults,
+            MomentSender &sender, Polishing &polishing, ComposerToast &toast, Settings &settings,
             QObject *parent = nullptr);
     ~Pairing() override;
 

@@ -15,17 +15,17 @@
 #include <QPointer>
 
 Polishing::Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
-                     MomentPolisher &polisher, Settings &defaults, ComposerToast &toast, QObject *parent)
+                     MomentPolisher &polisher, Settings &settings, ComposerToast &toast, QObject *parent)
     : QObject(parent)
     , m_draft(draft)
     , m_discovery(discovery)
     , m_sender(sender)
     , m_polisher(polisher)
-    , m_defaults(defaults)
+    , m_settings(settings)
     , m_toast(toast)
     , m_syncedPolishConfig(
-          SyncedPolishConfig::fromRawValues(StoredSettings::syncedPolishLevel.stored(defaults),
-                                            StoredSettings::syncedPersonalStyle.stored(defaults)))
+          SyncedPolishConfig::fromRawValues(StoredSettings::syncedPolishLevel.stored(settings),
+                                            StoredSettings::syncedPersonalStyle.stored(settings)))
 {
     connect(&m_draft, &ComposerDraft::resetting, this, &Polishing::stopForReset);
     connect(&m_draft, &ComposerDraft::restored, this, [this] {
@@ -190,8 +190,8 @@ QCoro::Task<> Polishing::syncPolishConfigFromPhone()
     if (!self || !config || *config == m_syncedPolishConfig)
         co_return;
     setSyncedPolishConfig(*config);
-    StoredSettings::syncedPolishLevel.setValue(m_defaults, PolishVocabulary::toRawValue(config->level));
-    StoredSettings::syncedPersonalStyle.setValue(m_defaults, PolishVocabulary::toRawValue(config->style));
+    StoredSettings::syncedPolishLevel.setValue(m_settings, PolishVocabulary::toRawValue(config->level));
+    StoredSettings::syncedPersonalStyle.setValue(m_settings, PolishVocabulary::toRawValue(config->style));
 }
 
 QString Polishing::polishConfigDescription() const

@@ -28,7 +28,7 @@ class Polishing : public QObject
     Q_PROPERTY(QString polishError READ polishError NOTIFY polishErrorChanged)
 public:
     Polishing(ComposerDraft &draft, const DeviceDiscoveryService &discovery, MomentSender &sender,
-              MomentPolisher &polisher, Settings &defaults, ComposerToast &toast, QObject *parent = nullptr);
+              MomentPolisher &polisher, Settings &settings, ComposerToast &toast, QObject *parent = nullptr);
     ~Polishing() override;
 
     bool isPolishing() const { return m_isPolishing; }
@@ -71,7 +71,7 @@ private:
     const DeviceDiscoveryService &m_discovery;
     MomentSender &m_sender;
     MomentPolisher &m_polisher;
-    Settings &m_defaults;
+    Settings &m_settings;
     ComposerToast &m_toast;
     std::optional<TaskHandle> m_polishTask;
     std::optional<QString> m_lastPolishedSourceText;

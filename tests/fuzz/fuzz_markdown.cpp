@@ -26,7 +26,7 @@ namespace {
 
 QString roundTrip(const QString &markdown)
 {
-    return MarkdownTextHelper::markdown(MarkdownTextHelper::attributedString(markdown).get());
+    return MarkdownTextHelper::markdown(MarkdownTextHelper::documentFromMarkdown(markdown).get());
 }
 
 // Lines as the styled text has them: CR LF, CR and LF end one, and so do U+0085, U+2028, U+2029
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QList<MarkdownFormatAction> actions = MarkdownTypes::allFormatActions();
     if (action < actions.size()) {
-        const auto document = MarkdownTextHelper::attributedString(text);
+        const auto document = MarkdownTextHelper::documentFromMarkdown(text);
         const int length = document->characterCount() - 1;
         MarkdownEditTarget target{QTextCursor(document.get()), {}, true};
         target.cursor.setPosition(data[1] % (length + 1));

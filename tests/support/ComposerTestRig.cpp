@@ -6,12 +6,12 @@
 #include <QTest>
 
 ComposerTestRig::ComposerTestRig()
-    : defaults(m_root.filePath(QStringLiteral("defaults.ini")))
+    : settings(m_root.filePath(QStringLiteral("defaults.ini")))
     , draftStore([this] { return m_root.path(); })
     , pendingQueueStore([this] { return m_root.path(); })
     , sentHistoryStore([this] { return m_root.path(); })
-    , trustedPhoneStore(defaults, credentials)
-    , pairingCodeStore(defaults, credentials)
+    , trustedPhoneStore(settings, credentials)
+    , pairingCodeStore(settings, credentials)
     , polisher(model, [] { return QStringLiteral("zh"); })
     , discovery(browsers.function())
 {
@@ -30,7 +30,7 @@ std::unique_ptr<ComposerViewModel> ComposerTestRig::makeModel()
 {
     ComposerDependencies dependencies{draftStore,        pendingQueueStore, sentHistoryStore,
                                       trustedPhoneStore, pairingCodeStore,  sender,
-                                      polisher,          defaults,          discovery};
+                                      polisher,          settings,          discovery};
     auto model = std::make_unique<ComposerViewModel>(dependencies);
     pinEntry.watch(*model);
     // Let the launch's queued deliveries arrive.

@@ -145,7 +145,7 @@ public:
     QString dir() const { return m_root.path(); }
 
     QTemporaryDir m_root;
-    Settings defaults;
+    Settings settings;
     InMemoryCredentialStore credentials;
     DraftStore draftStore;
     PendingQueueStore pendingQueueStore;

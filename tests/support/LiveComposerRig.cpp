@@ -16,16 +16,16 @@ DraftStore::DirectoryProvider storeFolder(const QString &folder)
 } // namespace
 
 LiveComposerRig::LiveComposerRig(const QString &folder)
-    : defaults(QDir(folder).filePath(QStringLiteral("defaults.ini")))
+    : settings(QDir(folder).filePath(QStringLiteral("defaults.ini")))
     , draftStore(storeFolder(folder))
     , queueStore(storeFolder(folder))
     , historyStore(storeFolder(folder))
-    , trusted(defaults, credentials)
-    , pairingCode(defaults, credentials)
-    , sender(defaults)
+    , trusted(settings, credentials)
+    , pairingCode(settings, credentials)
+    , sender(settings)
     , polisher(languageModel)
     , m_model(std::make_unique<ComposerViewModel>(ComposerDependencies{
-          draftStore, queueStore, historyStore, trusted, pairingCode, sender, polisher, defaults, discovery}))
+          draftStore, queueStore, historyStore, trusted, pairingCode, sender, polisher, settings, discovery}))
 {}
 
 LiveComposerRig::~LiveComposerRig()

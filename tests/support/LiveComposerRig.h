@@ -26,7 +26,7 @@ public:
 
     ComposerViewModel &model() { return *m_model; }
 
-    Settings defaults;
+    Settings settings;
     InMemoryCredentialStore credentials;
     DraftStore draftStore;
     PendingQueueStore queueStore;

@@ -1,7 +1,7 @@
 #include "LiveModelComposer.h"
 
 LiveModelComposer::LiveModelComposer(QList<QUrl> addresses)
-    : client(rig.defaults, std::move(addresses))
+    : client(rig.settings, std::move(addresses))
     , polisher(client, [] { return QStringLiteral("zh"); })
 {
     ComposerDependencies dependencies{rig.draftStore,
@@ -11,7 +11,7 @@ LiveModelComposer::LiveModelComposer(QList<QUrl> addresses)
                                       rig.pairingCodeStore,
                                       rig.sender,
                                       polisher,
-                                      rig.defaults,
+                                      rig.settings,
                                       rig.discovery,
                                       &client};
     model = std::make_unique<ComposerViewModel>(dependencies);

@@ -39,7 +39,7 @@ QStringList lines(const QTextDocument *document)
 
 QStringList linesOfMarkdown(const QString &markdown)
 {
-    return lines(MarkdownTextHelper::attributedString(markdown).get());
+    return lines(MarkdownTextHelper::documentFromMarkdown(markdown).get());
 }
 
 QString plainText(const QTextDocument *document)

@@ -281,9 +281,9 @@ private Q_SLOTS:
         const auto kept = AtomicFile::keepAside(file);
         const QString ini = path(QStringLiteral("config/Tolvane/TolvaneMac.conf"));
         {
-            Settings defaults(ini);
-            defaults.setString(QStringLiteral("tolvane.mac.clientId"), QStringLiteral("x"));
-            defaults.sync();
+            Settings settings(ini);
+            settings.setString(QStringLiteral("tolvane.mac.clientId"), QStringLiteral("x"));
+            settings.sync();
         }
         ::umask(saved);
         QVERIFY(written && kept);

@@ -41,7 +41,7 @@ class ComposerDraftTest : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
-    Settings *m_defaults = nullptr;
+    Settings *m_settings = nullptr;
     DraftStore *m_store = nullptr;
 
     std::unique_ptr<DraftParts> makeDraft() { return std::make_unique<DraftParts>(*m_store); }
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
-        m_defaults = &m_rig->defaults;
+        m_settings = &m_rig->settings;
         m_store = &m_rig->draftStore;
     }
 

@@ -25,12 +25,12 @@ class ComposerPreferencesTest : public QObject
 private:
     QTemporaryDir m_root;
     QString m_dir;
-    std::unique_ptr<Settings> m_defaults;
+    std::unique_ptr<Settings> m_settings;
 
     XdgAutostart autostart() const { return XdgAutostart(m_dir, m_root.filePath(u"flatpak-info"_s)); }
     std::unique_ptr<ComposerPreferences> launch() const
     {
-        return std::make_unique<ComposerPreferences>(*m_defaults, autostart());
+        return std::make_unique<ComposerPreferences>(*m_settings, autostart());
     }
     QString entryPath() const { return autostart().filePath(); }
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
     {
         const QString base = m_root.filePath(QUuid::createUuid().toString(QUuid::Id128));
         m_dir = base + u"/config/autostart"_s;
-        m_defaults = std::make_unique<Settings>(base + u"/defaults.conf"_s);
+        m_settings = std::make_unique<Settings>(base + u"/defaults.conf"_s);
         QFile::remove(m_root.filePath(u"flatpak-info"_s));
     }
 
@@ -144,7 +144,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, stored);
         QFETCH(ColorSchemeChoice, choice);
-        m_defaults->setString(u"tolvane.mac.colorScheme"_s, stored);
+        m_settings->setString(u"tolvane.mac.colorScheme"_s, stored);
         auto preferences = launch();
         QCOMPARE(preferences->colorSchemeChoice(), choice);
     }
@@ -156,7 +156,7 @@ private Q_SLOTS:
         preferences->setColorSchemeChoice(ColorSchemeChoice::Dark);
         preferences->setColorSchemeChoice(ColorSchemeChoice::Dark);
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(m_defaults->string(u"tolvane.mac.colorScheme"_s), std::optional<QString>(u"dark"_s));
+        QCOMPARE(m_settings->string(u"tolvane.mac.colorScheme"_s), std::optional<QString>(u"dark"_s));
     }
 
     void refresh_picksUpAChangeMadeElsewhere()
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QKeySequence, keys);
         if (!stored.isNull())
-            StoredSettings::globalShortcutKeys.setValue(*m_defaults, stored);
+            StoredSettings::globalShortcutKeys.setValue(*m_settings, stored);
         QCOMPARE(launch()->globalShortcutKeys(), keys);
     }
 
@@ -246,12 +246,12 @@ private Q_SLOTS:
         preferences->setGlobalShortcutKeys(QKeySequence(Qt::SHIFT | Qt::Key_M));
         QCOMPARE(failed.size(), 1);
         QVERIFY(failed.first().first().toString().contains(u"Ctrl、Alt 或 Super"_s));
-        QVERIFY(!StoredSettings::globalShortcutKeys.isStored(*m_defaults));
+        QVERIFY(!StoredSettings::globalShortcutKeys.isStored(*m_settings));
 
         // Only the first of several chords is kept.
         preferences->setGlobalShortcutKeys(
             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K, QKeyCombination(Qt::Key_J)));
-        QCOMPARE(StoredSettings::globalShortcutKeys.value(*m_defaults), u"Ctrl+Alt+K"_s);
+        QCOMPARE(StoredSettings::globalShortcutKeys.value(*m_settings), u"Ctrl+Alt+K"_s);
         QCOMPARE(preferences->globalShortcutKeys(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
         QCOMPARE(changed.size(), 2);
     }

@@ -28,7 +28,7 @@ class ComposerViewModelTest : public QObject
     Q_OBJECT
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
-    Settings *m_defaults = nullptr;
+    Settings *m_settings = nullptr;
     DraftStore *m_store = nullptr;
 
     std::unique_ptr<ComposerViewModel> makeModel() { return m_rig->makeModel(); }
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
-        m_defaults = &m_rig->defaults;
+        m_settings = &m_rig->settings;
         m_store = &m_rig->draftStore;
     }
 
@@ -51,7 +51,7 @@ private Q_SLOTS:
     {
         auto model = makeModel();
         QVERIFY(model->preferences()->autoFlushOnConnect());
-        QCOMPARE(m_defaults->boolean(QStringLiteral("tolvane.mac.autoFlushOnConnect")),
+        QCOMPARE(m_settings->boolean(QStringLiteral("tolvane.mac.autoFlushOnConnect")),
                  std::optional<bool>(true));
         QCOMPARE(model->polishing()->syncedPolishConfig(), SyncedPolishConfig{});
     }
@@ -73,8 +73,8 @@ private Q_SLOTS:
         QFETCH(QString, style);
         QFETCH(int, expectedLevel);
         QFETCH(int, expectedStyle);
-        m_defaults->setString(QStringLiteral("tolvane.mac.syncedPolishLevel"), level);
-        m_defaults->setString(QStringLiteral("tolvane.mac.syncedPersonalStyle"), style);
+        m_settings->setString(QStringLiteral("tolvane.mac.syncedPolishLevel"), level);
+        m_settings->setString(QStringLiteral("tolvane.mac.syncedPersonalStyle"), style);
         auto model = makeModel();
         QCOMPARE(int(model->polishing()->syncedPolishConfig().level), expectedLevel);
         QCOMPARE(int(model->polishing()->syncedPolishConfig().style), expectedStyle);

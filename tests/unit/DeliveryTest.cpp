@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         const QList<PendingMomentItem> stored = largeStoredQueue();
         m_rig->pendingQueueStore.saveAll(stored);
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         auto model =
             m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
         QTRY_COMPARE(model->delivery()->pendingQueue().size(), stored.size());
@@ -214,7 +214,7 @@ private Q_SLOTS:
     {
         const auto a = queued(QStringLiteral("A"), 1);
         QVERIFY(m_rig->pendingQueueStore.saveAll({a}));
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         auto model =
             m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
         ReadOnlyFolder folder(m_rig->dir());
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QFETCH(bool, autoFlush);
         QFETCH(int, alreadyQueued);
         QFETCH(QString, toast);
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), autoFlush);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), autoFlush);
         QList<PendingMomentItem> existing;
         for (int i = 0; i < alreadyQueued; ++i)
             existing.append(queued(QStringLiteral("old %1").arg(i), 10 + i));
@@ -354,7 +354,7 @@ private Q_SLOTS:
         // No turn of the event loop after the launch: the stored queue has not been applied yet.
         ComposerViewModel model(ComposerDependencies{
             m_rig->draftStore, m_rig->pendingQueueStore, m_rig->sentHistoryStore, m_rig->trustedPhoneStore,
-            m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher, m_rig->defaults, m_rig->discovery});
+            m_rig->pairingCodeStore, m_rig->sender, m_rig->polisher, m_rig->settings, m_rig->discovery});
         model.setText(QStringLiteral("new"));
         model.handleSendTapped();
         QTRY_COMPARE(model.delivery()->pendingQueue().size(), 3);
@@ -516,7 +516,7 @@ private Q_SLOTS:
         const auto b = queued(QStringLiteral("B"), 2);
         const auto c = queued(QStringLiteral("C"), 3);
         m_rig->pendingQueueStore.saveAll({a, b, c});
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
@@ -571,7 +571,7 @@ private Q_SLOTS:
         QFETCH(QString, summary);
         QFETCH(QString, body);
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1), queued(QStringLiteral("B"), 2)});
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         auto model =
             m_rig->makeConnectedModel(ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone")));
         m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
@@ -595,7 +595,7 @@ private Q_SLOTS:
     {
         const auto a = queued(QStringLiteral("A"), 1);
         m_rig->pendingQueueStore.saveAll({a});
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.holdReplies = true;
@@ -638,7 +638,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 5; ++i)
             items.append(queued(QStringLiteral("moment %1").arg(i), i));
         m_rig->pendingQueueStore.saveAll(items);
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), autoFlush);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), autoFlush);
         m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
             if (call.pin != codes.value(call.to.port))
                 return std::expected<MomentSendResult, SendFailure>(
@@ -703,7 +703,7 @@ private Q_SLOTS:
     void flush_whileAnotherPhonesCodeIsTyped_sendsTheChosenPhonesCode()
     {
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         const auto other = ComposerTestRig::phone(QStringLiteral("p2"), QStringLiteral("Other"), 8422);
         auto model = m_rig->makeConnectedModel(phone);
@@ -732,7 +732,7 @@ private Q_SLOTS:
     void autoFlushToggledOnTwice_flushesOnce()
     {
         m_rig->pendingQueueStore.saveAll({queued(QStringLiteral("A"), 1)});
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = m_rig->makeConnectedModel(phone);
         QTest::qWait(50);

@@ -50,23 +50,23 @@ class ManualPhoneListTest : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<Settings> m_defaults;
+    std::unique_ptr<Settings> m_settings;
     FakeMomentSender m_sender;
     FakeDnsSdBrowser::Factory m_browsers;
     std::unique_ptr<DeviceDiscoveryService> m_discovery;
 
     std::unique_ptr<ManualPhoneList> makeList()
     {
-        return std::make_unique<ManualPhoneList>(*m_defaults, m_sender, *m_discovery, &resolve);
+        return std::make_unique<ManualPhoneList>(*m_settings, m_sender, *m_discovery, &resolve);
     }
 
-    std::optional<QByteArray> stored() const { return m_defaults->data(StoredSettings::manualPhones.key()); }
+    std::optional<QByteArray> stored() const { return m_settings->data(StoredSettings::manualPhones.key()); }
 
 private Q_SLOTS:
     void init()
     {
-        m_defaults = std::make_unique<Settings>(m_dir.filePath(u"defaults.ini"_s));
-        m_defaults->remove(StoredSettings::manualPhones.key());
+        m_settings = std::make_unique<Settings>(m_dir.filePath(u"defaults.ini"_s));
+        m_settings->remove(StoredSettings::manualPhones.key());
         m_sender.pingCalls.clear();
         m_sender.pingScript = answersAt({u"192.0.2.8"_s, u"192.0.2.20"_s, u"2001:db8::5"_s});
         m_discovery = std::make_unique<DeviceDiscoveryService>(m_browsers.function());
@@ -135,7 +135,7 @@ private Q_SLOTS:
 
     void launch_listsRememberedPhonesOnceTheyAnswer()
     {
-        m_defaults->setData(StoredSettings::manualPhones.key(),
+        m_settings->setData(StoredSettings::manualPhones.key(),
                             R"(["192.0.2.8:9000","[2001:db8::5]:8421","bad:x"])");
         auto list = makeList();
         QCOMPARE(list->addresses().size(), 2);

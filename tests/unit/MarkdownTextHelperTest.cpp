@@ -23,7 +23,7 @@ namespace {
 
 QString roundTrip(const QString &markdown)
 {
-    return MarkdownTextHelper::markdown(MarkdownTextHelper::attributedString(markdown).get());
+    return MarkdownTextHelper::markdown(MarkdownTextHelper::documentFromMarkdown(markdown).get());
 }
 
 // One block's runs as "P:", "I:", "B:" or "BI:" plus the run's text.
@@ -59,7 +59,7 @@ struct Editing
     MarkdownEditTarget target;
 
     Editing(const QString &markdown, int anchor, int position)
-        : document(MarkdownTextHelper::attributedString(markdown))
+        : document(MarkdownTextHelper::documentFromMarkdown(markdown))
     {
         target.cursor = QTextCursor(document.get());
         target.cursor.setPosition(anchor);
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(MarkdownTextHelper::markdown(&document), expected);
     }
 
-    void attributedString_stylesLinesAndRuns_data()
+    void documentFromMarkdown_stylesLinesAndRuns_data()
     {
         QTest::addColumn<QString>("markdown");
         QTest::addColumn<QList<MarkdownBlockStyle>>("styles");
@@ -147,12 +147,12 @@ private Q_SLOTS:
                                        MarkdownBlockStyle::Body}
                               << QStringList{u"P:c"_s};
     }
-    void attributedString_stylesLinesAndRuns()
+    void documentFromMarkdown_stylesLinesAndRuns()
     {
         QFETCH(QString, markdown);
         QFETCH(QList<MarkdownBlockStyle>, styles);
         QFETCH(QStringList, lastLineRuns);
-        const auto document = MarkdownTextHelper::attributedString(markdown);
+        const auto document = MarkdownTextHelper::documentFromMarkdown(markdown);
         QCOMPARE(document->blockCount(), styles.size());
         QTextBlock block = document->begin();
         for (MarkdownBlockStyle style : styles) {
@@ -209,7 +209,7 @@ private Q_SLOTS:
     void markdown_endsALineAtASoftLineBreak()
     {
         // Shift+Return in a QTextEdit puts U+2028 inside the block.
-        const auto document = MarkdownTextHelper::attributedString(u"## a"_s);
+        const auto document = MarkdownTextHelper::documentFromMarkdown(u"## a"_s);
         QTextCursor cursor(document.get());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(QString(QChar::LineSeparator) + u"b"_s);
@@ -564,13 +564,13 @@ private Q_SLOTS:
             }
             QCOMPARE(MarkdownTextHelper::stripMarkdown(text).count(u'\n'), lines.size() - 1);
             // The stripped text, which the composer counts, is what the styled text shows.
-            const auto shown = MarkdownTextHelper::attributedString(text);
+            const auto shown = MarkdownTextHelper::documentFromMarkdown(text);
             QVERIFY2(MarkdownTextHelper::stripMarkdown(text) ==
                          shown->toRawText().replace(QChar::ParagraphSeparator, u'\n'),
                      qPrintable(context));
 
             // Any action on any selection leaves a document that writes stable markdown.
-            const auto document = MarkdownTextHelper::attributedString(text);
+            const auto document = MarkdownTextHelper::documentFromMarkdown(text);
             const int length = document->characterCount() - 1;
             MarkdownEditTarget target{QTextCursor(document.get()), {}, true};
             target.cursor.setPosition(random.bounded(length + 1));

@@ -22,10 +22,10 @@ class ModelServerPreferencesTest : public QObject
     struct Fixture
     {
         Fixture()
-            : defaults(dir.filePath(u"defaults.conf"_s))
+            : settings(dir.filePath(u"defaults.conf"_s))
             , dead(FakeModelServer::deadUrl())
-            , client(defaults, {dead, server.baseUrl()})
-            , preferences(defaults, client)
+            , client(settings, {dead, server.baseUrl()})
+            , preferences(settings, client)
         {}
 
         void refresh()
@@ -37,7 +37,7 @@ class ModelServerPreferencesTest : public QObject
 
         QTemporaryDir dir;
         FakeModelServer server;
-        Settings defaults;
+        Settings settings;
         QUrl dead;
         LocalModelServerClient client;
         ModelServerPreferences preferences;
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void refresh_whenNothingAnswers_saysSo()
     {
         Fixture f;
-        f.defaults.setString(StoredSettings::localModelEndpoint.key(), f.dead.toString());
+        f.settings.setString(StoredSettings::localModelEndpoint.key(), f.dead.toString());
         f.refresh();
         const QList<ModelServerPreferences::AddressRow> rows{{f.dead.toString(), u"没有回应"_s, false}};
         QCOMPARE(f.preferences.addresses(), rows);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         if (situation == u"error"_s)
             f.server.setChatError(500, R"({"error":{"message":"model crashed"}})");
         else if (situation == u"dead"_s)
-            f.defaults.setString(StoredSettings::localModelEndpoint.key(), f.dead.toString());
+            f.settings.setString(StoredSettings::localModelEndpoint.key(), f.dead.toString());
         else if (situation == u"slow"_s) {
             f.server.setChatNeverAnswer(true);
             f.preferences.setTimeoutSeconds(1);

@@ -72,11 +72,11 @@ class MomentSenderServiceTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_defaults;
+    std::unique_ptr<Settings> m_settings;
 
     MomentSenderService service(MomentSenderLimits limits = {2s, 2s})
     {
-        return MomentSenderService(*m_defaults, limits);
+        return MomentSenderService(*m_settings, limits);
     }
 
     std::expected<MomentSendResult, SendFailure> send(const Endpoint &to,
@@ -107,8 +107,8 @@ private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
-        m_defaults->setString(StoredSettings::clientId.key(), kStoredClientId);
+        m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
+        m_settings->setString(StoredSettings::clientId.key(), kStoredClientId);
     }
 
     void requests_areWrittenExactly_data()
@@ -178,15 +178,15 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         const QString key = StoredSettings::clientId.key();
         if (stored)
-            m_defaults->setString(key, *stored);
+            m_settings->setString(key, *stored);
         else
-            m_defaults->remove(key);
+            m_settings->remove(key);
 
         ScriptedPeer peer(Script::answering(kPhoneOk));
         QCOMPARE(outcome(verify(peer.endpoint())), QStringLiteral("ok"));
         QCOMPARE(sendOutcome(send(peer.endpoint())), QStringLiteral("ok"));
 
-        const auto now = m_defaults->string(key);
+        const auto now = m_settings->string(key);
         QVERIFY(now.has_value());
         if (kept) {
             QCOMPARE(*now, *stored);
@@ -461,7 +461,7 @@ private Q_SLOTS:
         // The one test on the real limits: the check and the ping give up after 4 s, well before
         // the 12 s a delivery gets. Both run at once to keep the wait short.
         ScriptedPeer silent(Script::silent());
-        MomentSenderService sender(*m_defaults);
+        MomentSenderService sender(*m_settings);
         QElapsedTimer clock;
         clock.start();
         auto check = sender.verifyPin(silent.endpoint(), QStringLiteral("0427"));
@@ -476,7 +476,7 @@ private Q_SLOTS:
     {
         ScriptedPeer peer(
             Script::answering(ScriptedPeer::httpReply(200, R"({"duplicate":true})")).after(100ms));
-        auto sender = std::make_unique<MomentSenderService>(*m_defaults, MomentSenderLimits{2s, 2s});
+        auto sender = std::make_unique<MomentSenderService>(*m_settings, MomentSenderLimits{2s, 2s});
         auto task = sender->send(samplePayload(), peer.endpoint(), QStringLiteral("0427"));
         sender.reset();
         const auto result = QCoro::waitFor(task);

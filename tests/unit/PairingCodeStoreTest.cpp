@@ -20,7 +20,7 @@ class PairingCodeStoreTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<Settings> m_defaults;
+    std::unique_ptr<Settings> m_settings;
     InMemoryCredentialStore m_credentials;
 
     std::optional<QString> storedCode()
@@ -29,33 +29,33 @@ private:
                                   PairingCodeStore::credentialAccount());
     }
 
-    Settings reopenedDefaults() const { return Settings(m_dir.filePath(QStringLiteral("defaults.ini"))); }
+    Settings reopenedSettings() const { return Settings(m_dir.filePath(QStringLiteral("defaults.ini"))); }
 
 private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
-        m_defaults = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_credentials = InMemoryCredentialStore();
     }
 
     void nothingStored_loadsEmpty()
     {
-        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QString());
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QString());
     }
 
     void save_thenLoad_givesTheCode()
     {
-        PairingCodeStore(*m_defaults, m_credentials).save(QStringLiteral("0427"));
-        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("0427"));
+        PairingCodeStore(*m_settings, m_credentials).save(QStringLiteral("0427"));
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("0427"));
         QCOMPARE(storedCode(), QStringLiteral("0427"));
-        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+        QVERIFY(!reopenedSettings().contains(kLegacyKey));
     }
 
     void saveEmpty_removesTheItem()
     {
-        PairingCodeStore store(*m_defaults, m_credentials);
+        PairingCodeStore store(*m_settings, m_credentials);
         store.save(QStringLiteral("0427"));
         store.save(QString());
         QCOMPARE(storedCode(), std::nullopt);
@@ -64,27 +64,27 @@ private Q_SLOTS:
 
     void earlierVersionsCode_movesOnceIntoCredentialStore()
     {
-        m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
-        m_defaults->sync();
-        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
+        m_settings->setString(kLegacyKey, QStringLiteral("5831"));
+        m_settings->sync();
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("5831"));
         QCOMPARE(storedCode(), QStringLiteral("5831"));
-        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+        QVERIFY(!reopenedSettings().contains(kLegacyKey));
         // Later launches read the credential store.
-        PairingCodeStore(*m_defaults, m_credentials).save(QStringLiteral("1111"));
-        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("1111"));
+        PairingCodeStore(*m_settings, m_credentials).save(QStringLiteral("1111"));
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("1111"));
     }
 
     void earlierVersionsCode_staysWhenCredentialStoreRefusesIt()
     {
-        m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
-        m_defaults->sync();
+        m_settings->setString(kLegacyKey, QStringLiteral("5831"));
+        m_settings->sync();
         m_credentials.setRefusesWrites(true);
-        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
-        QCOMPARE(reopenedDefaults().string(kLegacyKey), QStringLiteral("5831"));
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("5831"));
+        QCOMPARE(reopenedSettings().string(kLegacyKey), QStringLiteral("5831"));
 
         m_credentials.setRefusesWrites(false);
-        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
-        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("5831"));
+        QVERIFY(!reopenedSettings().contains(kLegacyKey));
     }
 };
 

@@ -38,9 +38,9 @@ struct PairingParts
     // Talking to whatever `sender` reaches instead of the rig's scripted phone.
     PairingParts(ComposerTestRig &rig, MomentSender &sender)
         : draft(rig.draftStore, photo, toast, [] { return false; })
-        , polishing(draft, rig.discovery, sender, rig.polisher, rig.defaults, toast)
+        , polishing(draft, rig.discovery, sender, rig.polisher, rig.settings, toast)
         , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, sender, polishing, toast,
-                  rig.defaults)
+                  rig.settings)
     {
         pinEntry.watch(pairing);
         pairing.bind();
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("2468"));
         QCOMPARE(model->polishing()->syncedPolishConfig(),
                  (SyncedPolishConfig{PolishLevel::Deep, PersonalStyle::Roast}));
-        QCOMPARE(m_rig->defaults.string(QStringLiteral("tolvane.mac.syncedPolishLevel")),
+        QCOMPARE(m_rig->settings.string(QStringLiteral("tolvane.mac.syncedPolishLevel")),
                  std::optional<QString>(QStringLiteral("deep")));
 
         // The flush waits half a second after the connection.
@@ -221,7 +221,7 @@ private Q_SLOTS:
         parts.pairing.setPairingPin(typed);
         QCOMPARE(parts.pairing.pairingPin(), kept);
         // The composer's own code is stored as it was kept.
-        PairingCodeStore again(m_rig->defaults, m_rig->credentials);
+        PairingCodeStore again(m_rig->settings, m_rig->credentials);
         QCOMPARE(again.load(), kept);
     }
 
@@ -343,7 +343,7 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         QTRY_VERIFY(parts.pairing.selectedDeviceId());
         QTRY_COMPARE(m_rig->sender.pingCount, 1);
-        QVERIFY(!m_rig->defaults.contains(QStringLiteral("tolvane.mac.syncedPolishLevel")));
+        QVERIFY(!m_rig->settings.contains(QStringLiteral("tolvane.mac.syncedPolishLevel")));
     }
 
     void connectByAddress_pairsTheAnsweringPhone_andReconnectsOnTheNextLaunch()
@@ -421,7 +421,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, reply);
         RoutedHttpPeer web(reply);
-        MomentSenderService sender(m_rig->defaults,
+        MomentSenderService sender(m_rig->settings,
                                    MomentSenderLimits{std::chrono::seconds(2), std::chrono::seconds(2)});
         PairingParts parts(*m_rig, sender);
         const QString address = QStringLiteral("127.0.0.1:%1").arg(web.endpoint().port);
@@ -475,7 +475,7 @@ private Q_SLOTS:
                                         R"("deviceId":"","name":""})",
                                         "OK"));
         phone.route("/api/v1/verify", LoopbackHttpServer::reply(200, R"({"status":"ok"})", "OK"));
-        MomentSenderService sender(m_rig->defaults,
+        MomentSenderService sender(m_rig->settings,
                                    MomentSenderLimits{std::chrono::seconds(2), std::chrono::seconds(2)});
         PairingParts parts(*m_rig, sender);
 

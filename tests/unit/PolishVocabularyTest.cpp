@@ -8,23 +8,87 @@ Q_DECLARE_METATYPE(PersonalStyle)
 Q_DECLARE_METATYPE(PolishLevel)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
+namespace {
+
+// Each enumerator's place in the lists. The switches have no default, so a new enumerator does
+// not compile (-Wswitch) until it gets a place here; enumeratorCount() then counts the values
+// that map to their own place, which the lists must match one for one.
+constexpr int placeOf(PersonalStyle style)
+{
+    switch (style) {
+    case PersonalStyle::Default:
+        return 0;
+    case PersonalStyle::Professional:
+        return 1;
+    case PersonalStyle::Friendly:
+        return 2;
+    case PersonalStyle::Candid:
+        return 3;
+    case PersonalStyle::Imaginative:
+        return 4;
+    case PersonalStyle::Efficient:
+        return 5;
+    case PersonalStyle::Roast:
+        return 6;
+    }
+    return -1;
+}
+
+constexpr int placeOf(PolishLevel level)
+{
+    switch (level) {
+    case PolishLevel::Basic:
+        return 0;
+    case PolishLevel::Moderate:
+        return 1;
+    case PolishLevel::Deep:
+        return 2;
+    }
+    return -1;
+}
+
+template <typename Enum> constexpr int enumeratorCount()
+{
+    int count = 0;
+    while (placeOf(static_cast<Enum>(count)) == count)
+        ++count;
+    return count;
+}
+
+template <typename Enum> void verifyListsEveryEnumerator(const QList<Enum> &list)
+{
+    QCOMPARE(list.size(), qsizetype{enumeratorCount<Enum>()});
+    for (int i = 0; i < list.size(); ++i)
+        QCOMPARE(placeOf(list.at(i)), i);
+}
+
+} // namespace
+
 class PolishVocabularyTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void lists_holdEveryEnumeratorInOrder()
+    {
+        verifyListsEveryEnumerator(PolishVocabulary::allPersonalStyles());
+        if (QTest::currentTestFailed())
+            return;
+        verifyListsEveryEnumerator(PolishVocabulary::allPolishLevels());
+    }
+
     void rawValues_roundTripInDeclarationOrder()
     {
         const QStringList styleRaws{u"default"_s,     u"professional"_s, u"friendly"_s, u"candid"_s,
                                     u"imaginative"_s, u"efficient"_s,    u"roast"_s};
         QStringList seen;
-        for (PersonalStyle style : PolishVocabulary::allStyles()) {
+        for (PersonalStyle style : PolishVocabulary::allPersonalStyles()) {
             seen.append(PolishVocabulary::toRawValue(style));
             QCOMPARE(PolishVocabulary::personalStyleFromRawValue(seen.constLast()), style);
         }
         QCOMPARE(seen, styleRaws);
 
         seen.clear();
-        for (PolishLevel level : PolishVocabulary::allLevels()) {
+        for (PolishLevel level : PolishVocabulary::allPolishLevels()) {
             seen.append(PolishVocabulary::toRawValue(level));
             QCOMPARE(PolishVocabulary::polishLevelFromRawValue(seen.constLast()), level);
         }
@@ -200,9 +264,9 @@ private Q_SLOTS:
     void info_otherCodes_giveChinese()
     {
         QFETCH(QString, langCode);
-        for (PersonalStyle style : PolishVocabulary::allStyles())
+        for (PersonalStyle style : PolishVocabulary::allPersonalStyles())
             QVERIFY(PolishVocabulary::info(style, langCode) == PolishVocabulary::info(style, u"zh"_s));
-        for (PolishLevel level : PolishVocabulary::allLevels())
+        for (PolishLevel level : PolishVocabulary::allPolishLevels())
             QVERIFY(PolishVocabulary::info(level, langCode) == PolishVocabulary::info(level, u"zh"_s));
     }
 };

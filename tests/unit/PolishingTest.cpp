@@ -8,7 +8,7 @@ struct PolishParts
 {
     explicit PolishParts(ComposerTestRig &rig)
         : draft(rig.draftStore, photo, toast, [this] { return polishing.isPolishing(); })
-        , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.defaults, toast)
+        , polishing(draft, rig.discovery, rig.sender, rig.polisher, rig.settings, toast)
     {}
     ComposerToast toast;
     PhotoAttachment photo{toast, [] {

@@ -57,16 +57,16 @@ class TrustedPhoneStoreTest : public QObject
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<Settings> m_defaults;
+    std::unique_ptr<Settings> m_settings;
     InMemoryCredentialStore m_credentials;
     QDateTime m_now;
 
     std::unique_ptr<TrustedPhoneStore> makeStore()
     {
-        return std::make_unique<TrustedPhoneStore>(*m_defaults, m_credentials, [this] { return m_now; });
+        return std::make_unique<TrustedPhoneStore>(*m_settings, m_credentials, [this] { return m_now; });
     }
 
-    // The value as a fresh reader of the defaults file sees it.
+    // The value as a fresh reader of the settings file sees it.
     QJsonObject storedObject() const
     {
         const std::optional<QByteArray> bytes =
@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
-        m_defaults = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
         m_credentials = InMemoryCredentialStore();
         m_now = at(9);
     }
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(store->allRecords().isEmpty());
         QVERIFY(!store->isTrusted(QStringLiteral("A")));
         QCOMPARE(store->pin(QStringLiteral("A")), std::nullopt);
-        QVERIFY(!m_defaults->contains(kKey));
+        QVERIFY(!m_settings->contains(kKey));
     }
 
     void trust_keepsCodeInCredentialStoreAndRecordWithoutIt()
@@ -208,7 +208,7 @@ private Q_SLOTS:
 
     void recordFromBefore_isKnownByItsName_untilItsServiceIsAdopted()
     {
-        m_defaults->setData(
+        m_settings->setData(
             kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
                                                               at(9), QStringLiteral("1234"))}}));
         const auto device = [](const QString &name, const QString &host) {
@@ -242,7 +242,7 @@ private Q_SLOTS:
 
     void codeFoundNowhere_keepsPhoneWithEmptyCode()
     {
-        m_defaults->setData(
+        m_settings->setData(
             kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
                                                               at(10), std::nullopt)}}));
         const auto store = makeStore();
@@ -268,12 +268,12 @@ private Q_SLOTS:
     {
         const auto store = makeStore();
         store->trust(QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("1234"));
-        const QByteArray before = m_defaults->data(kKey).value();
+        const QByteArray before = m_settings->data(kKey).value();
         // Observers still hear of it, as they do for every removal.
         QSignalSpy changed(store.get(), &TrustedPhoneStore::recordsByIdChanged);
         store->remove(QStringLiteral("nobody"));
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(m_defaults->data(kKey).value(), before);
+        QCOMPARE(m_settings->data(kKey).value(), before);
         QCOMPARE(m_credentials.count(), 1);
     }
 
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QSignalSpy changed(store.get(), &TrustedPhoneStore::recordsByIdChanged);
         store->clearAll();
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!m_defaults->contains(kKey));
+        QVERIFY(!m_settings->contains(kKey));
     }
 
     void clearAll_leavesEmptyObjectAndNoCodes()
@@ -296,14 +296,14 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QVERIFY(store->recordsById().isEmpty());
         QCOMPARE(m_credentials.count(), 0);
-        QCOMPARE(m_defaults->data(kKey).value(), QByteArray("{}"));
+        QCOMPARE(m_settings->data(kKey).value(), QByteArray("{}"));
     }
 
     void earlierVersionsCodes_moveIntoCredentialStore()
     {
         (void)m_credentials.write(TrustedPhoneStore::credentialService(), QStringLiteral("C"),
                                   QStringLiteral("9012"));
-        m_defaults->setData(
+        m_settings->setData(
             kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
                                                               at(10), QStringLiteral("1234"))},
                            {QStringLiteral("B"), legacyRecord(QStringLiteral("B"), QStringLiteral("Ben"),
@@ -328,7 +328,7 @@ private Q_SLOTS:
     void earlierVersionsCodes_stayUntilCredentialStoreTakesThem()
     {
         m_credentials.setRefusesWrites(true);
-        m_defaults->setData(
+        m_settings->setData(
             kKey, compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
                                                               at(10), QStringLiteral("1234"))},
                            {QStringLiteral("B"), legacyRecord(QStringLiteral("B"), QStringLiteral("Ben"),
@@ -378,10 +378,10 @@ private Q_SLOTS:
     void badStoredValue_givesEmptyStoreUntilNextTrust()
     {
         QFETCH(QByteArray, bytes);
-        m_defaults->setData(kKey, bytes);
+        m_settings->setData(kKey, bytes);
         const auto store = makeStore();
         QVERIFY(store->recordsById().isEmpty());
-        QCOMPARE(m_defaults->data(kKey).value(), bytes);
+        QCOMPARE(m_settings->data(kKey).value(), bytes);
 
         store->trust(QStringLiteral("N"), QStringLiteral("New"), QStringLiteral("4321"));
         QCOMPARE(storedObject().keys(), QStringList{QStringLiteral("N")});
@@ -389,7 +389,7 @@ private Q_SLOTS:
 
     void storedValueOfWrongKind_givesEmptyStore()
     {
-        m_defaults->setString(
+        m_settings->setString(
             kKey, QString::fromUtf8(
                       compact({{QStringLiteral("A"), legacyRecord(QStringLiteral("A"), QStringLiteral("Anna"),
                                                                   at(10), std::nullopt)}})));

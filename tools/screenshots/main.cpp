@@ -389,7 +389,7 @@ int main(int argc, char *argv[])
     for (const auto &[theme, palette] : appThemes) {
         QApplication::setPalette(palette);
         ComposerTestRig rig;
-        StoredSettings::manualPhones.setValue(rig.defaults, R"(["192.168.1.23:8421","phone.local:8421"])");
+        StoredSettings::manualPhones.setValue(rig.settings, R"(["192.168.1.23:8421","phone.local:8421"])");
         rig.trustedPhoneStore.trust(QStringLiteral("A1B2"), sample(u"小林的 iPhone", u"Lin’s iPhone"),
                                     QStringLiteral("1234"));
         auto model = rig.makeModel();

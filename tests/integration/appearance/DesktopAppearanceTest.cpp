@@ -154,7 +154,7 @@ private Q_SLOTS:
         scheme->setFocus();
         QTest::keyClick(scheme, Qt::Key_Down);
         QCOMPARE(scheme->currentText(), u"浅色"_s);
-        QCOMPARE(StoredSettings::colorScheme.value(rig.defaults), u"light"_s);
+        QCOMPARE(StoredSettings::colorScheme.value(rig.settings), u"light"_s);
         QTRY_VERIFY(!ViewStyle::isDark(window->palette()));
         portal.setColorScheme(2);
         portal.setColorScheme(1);

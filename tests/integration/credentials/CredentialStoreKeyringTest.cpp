@@ -133,7 +133,7 @@ private:
     }
     QString device(const QString &name) const { return QStringLiteral("%1-%2").arg(name, m_run); }
 
-    std::unique_ptr<Settings> freshDefaults()
+    std::unique_ptr<Settings> freshSettings()
     {
         return std::make_unique<Settings>(
             m_dir.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ini")));
@@ -235,7 +235,7 @@ private Q_SLOTS:
     {
         const QString a = device(QStringLiteral("anna"));
         const QString b = device(QStringLiteral("ben"));
-        const auto defaults = freshDefaults();
+        const auto settings = freshSettings();
         QJsonObject legacy;
         legacy.insert(a, QJsonObject{{QStringLiteral("deviceId"), a},
                                      {QStringLiteral("name"), QStringLiteral("Anna")},
@@ -245,20 +245,20 @@ private Q_SLOTS:
                                      {QStringLiteral("name"), QStringLiteral("Ben")},
                                      {QStringLiteral("pairedAt"), 762519600.0},
                                      {QStringLiteral("pin"), QStringLiteral("9153")}});
-        defaults->setData(QStringLiteral("tolvane.mac.trustedPhones.v1"), QJsonDocument(legacy).toJson());
+        settings->setData(QStringLiteral("tolvane.mac.trustedPhones.v1"), QJsonDocument(legacy).toJson());
         {
             SecretServiceCredentialStore credentials;
-            TrustedPhoneStore phones(*defaults, credentials);
+            TrustedPhoneStore phones(*settings, credentials);
             QCOMPARE(phones.pin(a), QStringLiteral("4821"));
         }
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), a).output, QByteArray("4821"));
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), b).output, QByteArray("9153"));
-        const QByteArray stored = defaults->data(QStringLiteral("tolvane.mac.trustedPhones.v1")).value();
+        const QByteArray stored = settings->data(QStringLiteral("tolvane.mac.trustedPhones.v1")).value();
         QVERIFY2(!stored.contains("\"pin\"") && !stored.contains("4821"), stored.constData());
 
         // The next launch reads them from the keyring, and forgetting a phone deletes its item.
         SecretServiceCredentialStore credentials;
-        TrustedPhoneStore phones(*defaults, credentials);
+        TrustedPhoneStore phones(*settings, credentials);
         QCOMPARE(phones.pin(b), QStringLiteral("9153"));
         phones.clearAll();
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), a).exitCode, 1);
@@ -267,22 +267,22 @@ private Q_SLOTS:
 
     void pairingCode_earlierVersionsCodeMovesIntoKeyring()
     {
-        const auto defaults = freshDefaults();
-        defaults->setString(QStringLiteral("tolvane.mac.pairingPin"), QStringLiteral("3071"));
+        const auto settings = freshSettings();
+        settings->setString(QStringLiteral("tolvane.mac.pairingPin"), QStringLiteral("3071"));
         SecretServiceCredentialStore credentials;
-        QCOMPARE(PairingCodeStore(*defaults, credentials).load(), QStringLiteral("3071"));
-        QVERIFY(!defaults->contains(QStringLiteral("tolvane.mac.pairingPin")));
+        QCOMPARE(PairingCodeStore(*settings, credentials).load(), QStringLiteral("3071"));
+        QVERIFY(!settings->contains(QStringLiteral("tolvane.mac.pairingPin")));
         QCOMPARE(lookup(PairingCodeStore::credentialService(), PairingCodeStore::credentialAccount()).output,
                  QByteArray("3071"));
-        QCOMPARE(PairingCodeStore(*defaults, credentials).load(), QStringLiteral("3071"));
+        QCOMPARE(PairingCodeStore(*settings, credentials).load(), QStringLiteral("3071"));
     }
 
     void lockedKeyring_keepsCodesInMemoryWithoutPrompting()
     {
         const QString collection = defaultCollection();
         const QString s = service(QStringLiteral("locked"));
-        const auto defaults = freshDefaults();
-        defaults->setString(QStringLiteral("tolvane.mac.pairingPin"), QStringLiteral("6402"));
+        const auto settings = freshSettings();
+        settings->setString(QStringLiteral("tolvane.mac.pairingPin"), QStringLiteral("6402"));
         {
             SecretServiceCredentialStore before;
             QVERIFY(before.write(s, QStringLiteral("earlier"), QStringLiteral("1111")).has_value());
@@ -297,8 +297,8 @@ private Q_SLOTS:
             earlier = store.read(s, QStringLiteral("earlier"));
             writeRefused = !store.write(s, QStringLiteral("new"), QStringLiteral("2222"));
             written = store.read(s, QStringLiteral("new"));
-            legacyMoved = PairingCodeStore(*defaults, store).load();
-            legacyKept = defaults->string(QStringLiteral("tolvane.mac.pairingPin")) == QStringLiteral("6402");
+            legacyMoved = PairingCodeStore(*settings, store).load();
+            legacyKept = settings->string(QStringLiteral("tolvane.mac.pairingPin")) == QStringLiteral("6402");
             available = store.isAvailable();
             lines = output.lines();
         }

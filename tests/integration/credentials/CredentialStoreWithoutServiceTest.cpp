@@ -102,16 +102,16 @@ private Q_SLOTS:
         const QString composerCode = QStringLiteral("8264");
         {
             SecretServiceCredentialStore credentials;
-            Settings defaults;
-            TrustedPhoneStore phones(defaults, credentials,
+            Settings settings;
+            TrustedPhoneStore phones(settings, credentials,
                                      [] { return QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC); });
             phones.trust(QStringLiteral("phone-one"), QStringLiteral("Anna"), phoneCode);
-            PairingCodeStore composer(defaults, credentials);
+            PairingCodeStore composer(settings, credentials);
             composer.save(composerCode);
             // Still there for this run.
             QCOMPARE(phones.pin(QStringLiteral("phone-one")), phoneCode);
             QCOMPARE(composer.load(), composerCode);
-            defaults.sync();
+            settings.sync();
         }
 
         int files = 0;

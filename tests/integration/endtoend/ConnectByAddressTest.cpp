@@ -143,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(!pinEntry.isShowing);
         QVERIFY(model.pairing()->manualPhones().addresses().isEmpty());
         QVERIFY(rig.discovery.manualDevices().isEmpty());
-        QVERIFY(!rig.defaults.contains(StoredSettings::manualPhones.key()));
+        QVERIFY(!rig.settings.contains(StoredSettings::manualPhones.key()));
     }
 };
 

@@ -63,19 +63,19 @@ class PhoneSimTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_defaults;
+    std::unique_ptr<Settings> m_settings;
 
     QString inboxFolder() const { return m_dir->filePath(QStringLiteral("inbox")); }
     MomentSenderService service(std::chrono::milliseconds limit = 3s)
     {
-        return MomentSenderService(*m_defaults, MomentSenderLimits{limit, limit});
+        return MomentSenderService(*m_settings, MomentSenderLimits{limit, limit});
     }
 
 private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
+        m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
     }
 
     void delivery_storesMomentAndPhoto_andKnowsItAgain()

@@ -105,7 +105,7 @@ private Q_SLOTS:
     void shortcut_bringsTheComposerForward_withTheCursorInTheEditor()
     {
         ComposerTestRig rig;
-        StoredSettings::globalShortcutEnabled.setValue(rig.defaults, true);
+        StoredSettings::globalShortcutEnabled.setValue(rig.settings, true);
         auto model = rig.makeModel();
         TolvaneApp app(*model);
         QSignalSpy launched(&app, &TolvaneApp::launchFinished);

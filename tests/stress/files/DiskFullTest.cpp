@@ -292,7 +292,7 @@ private Q_SLOTS:
         rig.trustedPhoneStore.trust(phone.id, phone.name, QStringLiteral("1234"));
         ComposerDependencies dependencies{
             draftStore, queueStore,   historyStore, rig.trustedPhoneStore, rig.pairingCodeStore,
-            rig.sender, rig.polisher, rig.defaults, rig.discovery};
+            rig.sender, rig.polisher, rig.settings, rig.discovery};
         ComposerViewModel model(dependencies);
         QCoreApplication::processEvents();
         model.setAutoFlushOnConnect(false);

@@ -94,7 +94,7 @@ class HostilePhoneComposerTest : public QObject
         ComposerDependencies dependencies{
             m_rig->draftStore,        m_rig->pendingQueueStore, m_rig->sentHistoryStore,
             m_rig->trustedPhoneStore, m_rig->pairingCodeStore,  *m_sender,
-            m_rig->polisher,          m_rig->defaults,          m_rig->discovery};
+            m_rig->polisher,          m_rig->settings,          m_rig->discovery};
         auto model = std::make_unique<ComposerViewModel>(dependencies);
         m_rig->pinEntry.watch(*model);
         QCoreApplication::processEvents();
@@ -127,7 +127,7 @@ private Q_SLOTS:
     void init()
     {
         m_rig = std::make_unique<ComposerTestRig>();
-        m_sender = std::make_unique<MomentSenderService>(m_rig->defaults, MomentSenderLimits{kLimit, kLimit});
+        m_sender = std::make_unique<MomentSenderService>(m_rig->settings, MomentSenderLimits{kLimit, kLimit});
         m_peer = std::make_unique<ScriptedPeer>(honest());
     }
     void cleanup()
@@ -214,7 +214,7 @@ private Q_SLOTS:
         const QList<PendingMomentItem> queued = m_rig->pendingQueueStore.loadAll();
         QCOMPARE(queued.size(), 2);
         // Off until the phone turns hostile, so the flush comes at a moment the test chooses.
-        m_rig->defaults.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
+        m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), false);
         auto model = connectedModel();
 
         m_peer->setScript(script);

@@ -80,13 +80,13 @@ class HostilePhoneLinkTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Settings> m_defaults;
+    std::unique_ptr<Settings> m_settings;
 
 private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_defaults = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
+        m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("defaults.ini")));
     }
 
     void hostilePeer_endsInTime_withBoundedMemory_data()
@@ -168,7 +168,7 @@ private Q_SLOTS:
                                                                            std::chrono::milliseconds(limitMs)}
                                                       : MomentSenderLimits{};
         const qint64 limit = (operation == QLatin1String("send") ? limits.delivery : limits.check).count();
-        MomentSenderService sender(*m_defaults, limits);
+        MomentSenderService sender(*m_settings, limits);
         ScriptedPeer peer(script);
 
         const PeakMemoryProbe memory;

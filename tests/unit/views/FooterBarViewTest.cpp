@@ -321,12 +321,12 @@ private Q_SLOTS:
         const QUrl dead = FakeModelServer::deadUrl();
         LiveModelComposer composer({situation == u"none"_s ? dead : server.baseUrl()});
         if (situation == u"wrong model"_s)
-            StoredSettings::localModelName.setValue(composer.rig.defaults, u"qwen3:8b"_s);
+            StoredSettings::localModelName.setValue(composer.rig.settings, u"qwen3:8b"_s);
         else if (situation == u"error"_s)
             server.setChatError(500, "{\"error\":{\"message\":\"" + QByteArray(100000, 'x') + "\"}}");
         else if (situation == u"slow"_s) {
             server.setChatNeverAnswer(true);
-            StoredSettings::localModelTimeoutSeconds.setValue(composer.rig.defaults, 1);
+            StoredSettings::localModelTimeoutSeconds.setValue(composer.rig.settings, 1);
         }
         message.replace(u"{dead}"_s, dead.toString()).replace(u"{server}"_s, server.baseUrl().toString());
         FooterBarView footer(*composer.model);

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Down);
         QTest::keyClick(box, Qt::Key_Down);
         QCOMPARE(box->currentText(), u"qwen3:8b"_s);
-        QCOMPARE(StoredSettings::localModelName.value(composer.rig.defaults), u"qwen3:8b"_s);
+        QCOMPARE(StoredSettings::localModelName.value(composer.rig.settings), u"qwen3:8b"_s);
 
         composer.model->setText(u"今天很好"_s);
         composer.model->selectMode(PolishMode::Polished);
@@ -53,7 +53,7 @@ private Q_SLOTS:
 
         // Back to the default entry: the setting is empty again and the first chat model polishes.
         QTest::keyClick(box, Qt::Key_Home);
-        QCOMPARE(StoredSettings::localModelName.stored(composer.rig.defaults), std::nullopt);
+        QCOMPARE(StoredSettings::localModelName.stored(composer.rig.settings), std::nullopt);
         composer.model->repolish();
         QTRY_VERIFY(!composer.model->polishing()->isPolishing());
         QCOMPARE(server.lastChatRequest().value(u"model"_s).toString(), u"llama3.2:latest"_s);
@@ -74,19 +74,19 @@ private Q_SLOTS:
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(view.addressError()->isVisibleTo(&view));
         QVERIFY(view.addressError()->text().contains(u"http://"_s));
-        QVERIFY(!StoredSettings::localModelEndpoint.isStored(composer.rig.defaults));
+        QVERIFY(!StoredSettings::localModelEndpoint.isStored(composer.rig.settings));
 
         field->clear();
         QTest::keyClicks(field, server.baseUrl().toString());
         QTest::keyClick(field, Qt::Key_Return);
         QVERIFY(!view.addressError()->isVisibleTo(&view));
-        QCOMPARE(StoredSettings::localModelEndpoint.value(composer.rig.defaults),
+        QCOMPARE(StoredSettings::localModelEndpoint.value(composer.rig.settings),
                  server.baseUrl().toString());
         QTRY_VERIFY(view.summaryLabel()->text().contains(server.baseUrl().toString()));
 
         // Automatic again: the typed address stays in the field for later.
         view.automaticButton()->click();
-        QVERIFY(!StoredSettings::localModelEndpoint.isStored(composer.rig.defaults));
+        QVERIFY(!StoredSettings::localModelEndpoint.isStored(composer.rig.settings));
         QCOMPARE(field->text(), server.baseUrl().toString());
     }
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
         limit->selectAll();
         QTest::keyClicks(limit, u"1"_s);
         QTest::keyClick(limit, Qt::Key_Return);
-        QCOMPARE(StoredSettings::localModelTimeoutSeconds.stored(composer.rig.defaults), 1);
+        QCOMPARE(StoredSettings::localModelTimeoutSeconds.stored(composer.rig.settings), 1);
 
         view.testButton()->click();
         QTRY_VERIFY(view.testResultLabel()->text().startsWith(u"模型已作答，用时 "_s));

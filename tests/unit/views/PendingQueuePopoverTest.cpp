@@ -139,14 +139,14 @@ private Q_SLOTS:
         QTest::mouseClick(m_popover->autoFlushSwitch(), Qt::LeftButton);
         QVERIFY(!m_model->preferences()->autoFlushOnConnect());
         QCOMPARE(m_popover->offlineNote()->text(), state + u'\n' + byHand);
-        QCOMPARE(m_rig->defaults.boolean(u"tolvane.mac.autoFlushOnConnect"_s), std::optional<bool>(false));
+        QCOMPARE(m_rig->settings.boolean(u"tolvane.mac.autoFlushOnConnect"_s), std::optional<bool>(false));
     }
 
     void flushing_spinsAndDisablesSendAll()
     {
         const DiscoveredDevice phone = ComposerTestRig::phone(u"p"_s, u"Phone"_s);
         m_rig->trustedPhoneStore.trust(phone.id, phone.name, u"1234"_s);
-        m_rig->defaults.setBoolean(u"tolvane.mac.autoFlushOnConnect"_s, false);
+        m_rig->settings.setBoolean(u"tolvane.mac.autoFlushOnConnect"_s, false);
         make();
         ComposerTestAccess::setPendingQueue(*m_model, {queued(u"a"_s)});
         m_rig->showPhones({phone});

@@ -74,7 +74,7 @@ private Q_SLOTS:
         auto *box = child<QCheckBox>(u"autoFlushBox"_s);
         QVERIFY(box->isChecked());
         clickBox(box);
-        QVERIFY(!StoredSettings::autoFlushOnConnect.value(m_rig->defaults));
+        QVERIFY(!StoredSettings::autoFlushOnConnect.value(m_rig->settings));
         QVERIFY(!m_model->preferences()->autoFlushOnConnect());
 
         m_model->setAutoFlushOnConnect(true);
@@ -115,12 +115,12 @@ private Q_SLOTS:
         QCOMPARE(keys->keySequence(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_M));
 
         clickBox(box);
-        QVERIFY(StoredSettings::globalShortcutEnabled.value(m_rig->defaults));
+        QVERIFY(StoredSettings::globalShortcutEnabled.value(m_rig->settings));
         keys->setFocus();
         QTest::keyClick(keys, Qt::Key_F9, Qt::ControlModifier | Qt::AltModifier);
         QSignalSpy finished(keys, &QKeySequenceEdit::editingFinished);
         QVERIFY(finished.wait());
-        QCOMPARE(StoredSettings::globalShortcutKeys.value(m_rig->defaults), u"Ctrl+Alt+F9"_s);
+        QCOMPARE(StoredSettings::globalShortcutKeys.value(m_rig->settings), u"Ctrl+Alt+F9"_s);
 
         // One without Ctrl, Alt or Super goes back to the stored one.
         QTest::keyClick(keys, Qt::Key_Q);
@@ -146,14 +146,14 @@ private Q_SLOTS:
         // As from the keyboard: Down picks the next item.
         for (int i = 0; i < index; ++i)
             QTest::keyClick(box, Qt::Key_Down);
-        QCOMPARE(StoredSettings::colorScheme.value(m_rig->defaults), stored);
+        QCOMPARE(StoredSettings::colorScheme.value(m_rig->settings), stored);
         m_model->setColorSchemeChoice(ColorSchemeChoice::FollowDesktop);
         QCOMPARE(box->currentIndex(), 0);
     }
 
     void manualAddress_removeForgetsIt()
     {
-        StoredSettings::manualPhones.setValue(m_rig->defaults, R"(["192.0.2.30:9000","phone.local:8421"])");
+        StoredSettings::manualPhones.setValue(m_rig->settings, R"(["192.0.2.30:9000","phone.local:8421"])");
         open();
         auto *list = child<QListWidget>(u"manualAddressList"_s);
         auto *remove = child<QPushButton>(u"removeAddressButton"_s);
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(list->count(), 1);
         QVERIFY(list->item(0)->text().startsWith(u"phone.local:8421"_s));
         QCOMPARE(m_model->manualAddresses().size(), 1);
-        QCOMPARE(StoredSettings::manualPhones.value(m_rig->defaults), QByteArray(R"(["phone.local:8421"])"));
+        QCOMPARE(StoredSettings::manualPhones.value(m_rig->settings), QByteArray(R"(["phone.local:8421"])"));
     }
 
     void manualAddresses_noneSaysSo()
