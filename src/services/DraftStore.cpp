@@ -16,13 +16,7 @@ const QString kDraftFile = QStringLiteral("draft.json");
 const QString kPhotoFile = QStringLiteral("draft_photo.jpg");
 const QString kNotAnImage = QStringLiteral("not an image");
 
-// Whatever is wrong with the file, it is kept aside and then gone from its place, so the next
-// launch does not report it again; the copy holds every byte of it.
-void giveUp(const QString &path, const QString &why, StoreLoadReport *report)
-{
-    if (StoreFiles::keepUnreadable(path, why, report))
-        AtomicFile::remove(path);
-}
+using StoreFiles::giveUp;
 } // namespace
 
 DraftStore::DraftStore(DirectoryProvider directory)

@@ -63,8 +63,7 @@ QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
     if (read.status == AtomicFile::ReadResult::Status::Missing)
         return {};
     const auto giveUp = [&](const QString &why) {
-        if (StoreFiles::keepUnreadable(path, why, report))
-            AtomicFile::remove(path);
+        StoreFiles::giveUp(path, why, report);
         return QList<SentMomentRecord>();
     };
     if (read.status == AtomicFile::ReadResult::Status::Unreadable)
@@ -74,22 +73,14 @@ QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
         return giveUp(document.error().description());
     // No cap here: a longer file written by other means loads whole.
     auto salvaged = JsonForms::decodeEach<SentMomentRecord>(*document, [](const QJsonValue &value) {
-        auto record = SentMomentRecord::fromJson(value, DateForm::Iso);
-        if (record && record->body.size() > StoreFiles::kMaximumTextLength)
-            return JsonResult<SentMomentRecord>(std::unexpected(JsonError{QStringLiteral("body too long")}));
-        return record;
+        return StoreFiles::refuseLongBody(
+            SentMomentRecord::fromJson(value, DateForm::Iso),
+            [](const SentMomentRecord &decoded) -> const QString & { return decoded.body; });
     });
     if (!salvaged)
         return giveUp(salvaged.error().description());
-    if (salvaged->failed > 0) {
-        if (report)
-            report->unreadableElements = salvaged->failed;
-        // Rewritten with the readable ones only once the file as it was is kept aside.
-        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable records").arg(salvaged->failed),
-                                       report))
-            save(path, salvaged->items);
-    }
-    return salvaged->items;
+    return StoreFiles::salvage(path, std::move(*salvaged), QLatin1StringView("records"), report,
+                               [&](const QList<SentMomentRecord> &records) { save(path, records); });
 }
 
 StoreSaveResult SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const

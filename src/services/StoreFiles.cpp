@@ -24,6 +24,12 @@ bool keepUnreadable(const QString &path, const QString &why, StoreLoadReport *re
     return true;
 }
 
+void giveUp(const QString &path, const QString &why, StoreLoadReport *report)
+{
+    if (keepUnreadable(path, why, report))
+        AtomicFile::remove(path);
+}
+
 void tightenPrivateFiles(const QStringList &otherFiles)
 {
     const QString folder = AtomicFile::storageDirectory();
