@@ -2,6 +2,7 @@
 
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
+#include "services/SentHistoryStore.h"
 #include "viewmodels/Pairing.h"
 #include "viewmodels/TaskHandle.h"
 
@@ -25,7 +26,6 @@ class MomentSender;
 class PendingQueueStore;
 class PhotoAttachment;
 class Polishing;
-class SentHistoryStore;
 struct StoreLoadReport;
 
 // Getting moments to the phone: the send button, the queue of moments waiting for the phone (and
@@ -42,7 +42,7 @@ public:
     // Room for markers and for characters built of several code points (a family emoji is
     // seven), but not for thousands of combining marks hiding in one visible character.
     static constexpr qsizetype kMaximumMomentCodePoints = 8 * kMaximumMomentLength;
-    static constexpr qsizetype kSentHistoryLength = 20;
+    static constexpr qsizetype kSentHistoryLength = SentHistoryStore::kMaximumRecords;
 
     struct Stores
     {
