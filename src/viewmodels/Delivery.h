@@ -3,6 +3,7 @@
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
 #include "services/SentHistoryStore.h"
+#include "services/TextLength.h"
 #include "viewmodels/Pairing.h"
 #include "viewmodels/TaskHandle.h"
 
@@ -38,7 +39,7 @@ class Delivery : public QObject
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
 public:
     static constexpr int kAutoFlushDelayMs = 500;
-    static constexpr qsizetype kMaximumMomentLength = 720;
+    static constexpr qsizetype kMaximumMomentLength = TextLength::kMaximumMomentLength;
     // Room for markers and for characters built of several code points (a family emoji is
     // seven), but not for thousands of combining marks hiding in one visible character.
     static constexpr qsizetype kMaximumMomentCodePoints = 8 * kMaximumMomentLength;
