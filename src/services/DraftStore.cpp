@@ -3,7 +3,6 @@
 #include "models/PrettyJsonWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/MainThreadHandOff.h"
-#include "services/ConsoleLog.h"
 #include "services/L10n.h"
 
 #include <QCoreApplication>
@@ -113,7 +112,7 @@ StoreSaveResult DraftStore::save(const MomentDraft &draft, const std::optional<Q
         return {};
     }
     const auto fail = [](const QString &error) {
-        ConsoleLog::line(L10n::tr("⚠️ 草稿保存失败：") + error);
+        qCWarning(lcStore, "%s", qUtf8Printable(L10n::tr("⚠️ 草稿保存失败：") + error));
         return StoreSaveResult(std::unexpected(error));
     };
     QString error;

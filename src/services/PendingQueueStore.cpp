@@ -3,7 +3,6 @@
 #include "models/LongStringJson.h"
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
-#include "services/ConsoleLog.h"
 #include "services/L10n.h"
 #include "services/MomentSendError.h"
 
@@ -26,7 +25,7 @@ const QLatin1StringView kPhotoKey("jpegBase64");
 
 StoreSaveResult logSaveFailure(const QString &description)
 {
-    ConsoleLog::line(L10n::tr("⚠️ 待发队列保存失败：") + description);
+    qCWarning(lcStore, "%s", qUtf8Printable(L10n::tr("⚠️ 待发队列保存失败：") + description));
     return std::unexpected(description);
 }
 

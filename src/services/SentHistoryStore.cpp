@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
-#include "services/ConsoleLog.h"
 #include "services/L10n.h"
 
 #include <QDir>
@@ -14,7 +13,7 @@ const QString kFileName = QStringLiteral("sent_history.json");
 
 StoreSaveResult logSaveFailure(const QString &description)
 {
-    ConsoleLog::line(L10n::tr("⚠️ 发送记录保存失败：") + description);
+    qCWarning(lcStore, "%s", qUtf8Printable(L10n::tr("⚠️ 发送记录保存失败：") + description));
     return std::unexpected(description);
 }
 

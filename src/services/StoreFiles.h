@@ -3,6 +3,7 @@
 #include "models/JsonForms.h"
 
 #include <QLatin1StringView>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,9 @@ struct StoreLoadReport
 
 // A save's outcome: nothing, or why the file could not be written.
 using StoreSaveResult = std::expected<void, QString>;
+
+// The stores' one-line reports: a failed save, a file kept aside, files made private.
+Q_DECLARE_LOGGING_CATEGORY(lcStore)
 
 namespace StoreFiles {
 
