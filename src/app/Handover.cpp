@@ -3,6 +3,7 @@
 #include "platform/InstanceClient.h"
 #include "platform/InstanceLock.h"
 #include "services/L10n.h"
+#include "services/TextLength.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -175,7 +176,8 @@ bool readStandardInput(LaunchRequest &request)
             return false;
         }
         if (bytes.size() > kMaximumInputBytes) {
-            printLine(stderr, L10n::tr("内容已超出 720 字上限，请精简后再发"));
+            printLine(stderr,
+                      L10n::format("内容已超出 %d 字上限，请精简后再发", {TextLength::kMaximumMomentLength}));
             return false;
         }
     }
@@ -193,7 +195,8 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
 {
     const Request handed = protocolRequest(request);
     if (InstanceProtocol::encodeRequest(handed).size() > InstanceProtocol::kMaximumRequestBytes) {
-        printLine(stderr, L10n::tr("内容已超出 720 字上限，请精简后再发"));
+        printLine(stderr,
+                  L10n::format("内容已超出 %d 字上限，请精简后再发", {TextLength::kMaximumMomentLength}));
         return 1;
     }
     QDeadlineTimer deadline(kHandoverTimeoutMs);

@@ -3,7 +3,6 @@
 #include "models/PrettyJsonWriter.h"
 #include "platform/AtomicFile.h"
 #include "platform/MainThreadHandOff.h"
-#include "services/ConsoleLog.h"
 #include "services/L10n.h"
 
 #include <QCoreApplication>
@@ -16,13 +15,7 @@ const QString kDraftFile = QStringLiteral("draft.json");
 const QString kPhotoFile = QStringLiteral("draft_photo.jpg");
 const QString kNotAnImage = QStringLiteral("not an image");
 
-// Whatever is wrong with the file, it is kept aside and then gone from its place, so the next
-// launch does not report it again; the copy holds every byte of it.
-void giveUp(const QString &path, const QString &why, StoreLoadReport *report)
-{
-    if (StoreFiles::keepUnreadable(path, why, report))
-        AtomicFile::remove(path);
-}
+using StoreFiles::giveUp;
 } // namespace
 
 DraftStore::DraftStore(DirectoryProvider directory)
@@ -119,7 +112,7 @@ StoreSaveResult DraftStore::save(const MomentDraft &draft, const std::optional<Q
         return {};
     }
     const auto fail = [](const QString &error) {
-        ConsoleLog::line(L10n::tr("⚠️ 草稿保存失败：") + error);
+        qCWarning(lcStore, "%s", qUtf8Printable(L10n::tr("⚠️ 草稿保存失败：") + error));
         return StoreSaveResult(std::unexpected(error));
     };
     QString error;

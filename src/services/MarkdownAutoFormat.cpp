@@ -41,18 +41,6 @@ struct CaretPlace
     int offset;
 };
 
-bool flag(const QTextFormat &format, int key)
-{
-    const QVariant value = format.property(key);
-    return value.typeId() == QMetaType::Bool && value.toBool();
-}
-
-// Where markdown() would end a line inside a block: Qt keeps these as characters of the block.
-bool isSoftLineEnd(QChar c)
-{
-    return c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator;
-}
-
 QList<Cell> cellsOf(const QTextBlock &block)
 {
     QList<Cell> cells;
@@ -223,7 +211,7 @@ bool splitAtSoftLineBreaks(QTextDocument *document, int start, int end)
          block = block.next()) {
         const QString text = block.text();
         for (qsizetype i = 0; i < text.size(); ++i)
-            if (isSoftLineEnd(text[i]))
+            if (MarkdownTextHelper::isSoftLineEnd(text[i]))
                 softBreaks.append(block.position() + int(i));
     }
     if (softBreaks.isEmpty())

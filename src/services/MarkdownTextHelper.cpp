@@ -146,32 +146,41 @@ private:
     std::array<MarkdownAttributeSet, 16> m_sets;
 };
 
-bool flag(const QTextFormat &format, int key)
-{
-    const QVariant value = format.property(key);
-    return value.typeId() == QMetaType::Bool && value.toBool();
-}
+} // namespace
+
+namespace MarkdownTextHelper {
 
 // Besides CR LF and CR, the characters at which the styled text ends a line: QTextCursor starts a
 // new block at U+2029 and at Qt's frame markers, and markdown() ends a line at U+2028 and U+0085.
 // Read as anything else, "a<U+2028>## b" would show "## b" as body text, be written back as
 // "a\n## b" and come back as a heading, or lose a bare prefix, the next time.
-bool isOtherLineEnd(QChar c)
+bool isLineEnd(QChar c)
 {
-    return c == QChar(0x0085) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
-           c == QChar(0xFDD0) || c == QChar(0xFDD1);
+    return c == u'\n' || c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+bool isSoftLineEnd(QChar c)
+{
+    return c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator;
 }
 
 QString normalizedLineBreaks(const QString &text)
 {
-    if (!text.contains(u'\r') && std::none_of(text.cbegin(), text.cend(), isOtherLineEnd))
+    const auto needsChange = [](QChar c) {
+        return c != u'\n' && isLineEnd(c);
+    };
+    if (std::none_of(text.cbegin(), text.cend(), needsChange))
         return text;
     QString result = text;
     result.replace(u"\r\n"_s, u"\n"_s);
-    result.replace(u'\r', u'\n');
-    std::replace_if(result.begin(), result.end(), isOtherLineEnd, QChar(u'\n'));
+    std::replace_if(result.begin(), result.end(), isLineEnd, QChar(u'\n'));
     return result;
 }
+
+} // namespace MarkdownTextHelper
+
+namespace {
 
 struct LinePrefix
 {
@@ -249,7 +258,7 @@ void parseInlineMarkdown(QStringView line, MarkdownBlockStyle style, QTextCursor
 void writeMarkdown(QTextCursor &cursor, const QString &markdown)
 {
     const AttributeTable &table = AttributeTable::current();
-    const QString text = normalizedLineBreaks(markdown);
+    const QString text = MarkdownTextHelper::normalizedLineBreaks(markdown);
     qsizetype start = 0;
     bool isFirstLine = true;
     for (;;) {

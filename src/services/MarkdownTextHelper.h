@@ -36,6 +36,16 @@ MarkdownLine parseLine(QStringView line);
 // For a line without soft line breaks (U+2028 and the like), which markdown() would split.
 MarkdownLineSource lineSource(const QTextBlock &line);
 
+// Where a line of the text ends: at a line feed, and at every other character the styled text ends
+// a line at (CR, U+0085, U+2028, U+2029 and Qt's frame markers U+FDD0, U+FDD1).
+bool isLineEnd(QChar c);
+// The line ends Qt keeps as characters inside a block (the others start a new block), at which
+// markdown() still ends a line: CR, U+0085 and U+2028.
+bool isSoftLineEnd(QChar c);
+// The text with CR LF and every other line end turned into one line feed, so each line of it is a
+// line of the styled text, as it will be after a restart.
+QString normalizedLineBreaks(const QString &text);
+
 // The display attributes of a paragraph style and emphasis, colours from the application palette.
 MarkdownAttributeSet attributes(MarkdownBlockStyle style, bool isBold, bool isItalic);
 

@@ -20,6 +20,13 @@ namespace MarkdownAttributes {
 inline constexpr int tolvaneBold = QTextFormat::UserProperty + 1;       // bool
 inline constexpr int tolvaneItalic = QTextFormat::UserProperty + 2;     // bool
 inline constexpr int tolvaneBlockStyle = QTextFormat::UserProperty + 3; // QString, a raw value
+
+// Whether a format carries the bool attribute key, set. A missing or non-bool value reads false.
+inline bool flag(const QTextFormat &format, int key)
+{
+    const QVariant value = format.property(key);
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
 } // namespace MarkdownAttributes
 
 // One display attribute set, split the way Qt lays text out: the paragraph part belongs on the

@@ -1,6 +1,7 @@
 #include "services/MomentPolisher.h"
 
 #include "services/L10n.h"
+#include "services/TextLength.h"
 
 #include <array>
 
@@ -8,8 +9,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// %1 and %2 are the style's name and subtitle, %3 and %4 the level's, %5 the trimmed body. The texts
-// are exact: no space or line break is added around an insertion, and nothing follows the body.
+// %1 and %2 are the style's name and subtitle, %3 and %4 the level's, %5 the trimmed body, %6 the
+// longest a moment may be. The texts are exact: no space or line break is added around an
+// insertion, and nothing follows the body.
 const QString &promptTemplate(const QString &langCode)
 {
     static const QString english =
@@ -26,7 +28,7 @@ Please polish the given journal/moment entry based on the following requirements
 1. Output ONLY the final polished text. Do NOT include prefixes like "Polished:" or explanations.
 2. Preserve genuine emotions and do not omit core facts or information from the original text.
 3. If the original text contains Markdown formatting (##, ###, >, **, *), preserve the formatting structure and markers.
-4. Keep the result under 720 characters.
+4. Keep the result under %6 characters.
 
 [Original Text]
 %5)prompt"_s;
@@ -44,7 +46,7 @@ Please polish the given journal/moment entry based on the following requirements
 1. 推敲後の完成テキストのみを出力してください。「推敲後：」や解説などの前置きは一切含めないでください。
 2. 元の文章に含まれる事実や核心的な感情を損なわないようにしてください。
 3. 元のテキストに Markdown 記号（##、###、>、**、*）が含まれている場合、その構造と記号を維持してください。
-4. 720 文字以内に収めてください。
+4. %6 文字以内に収めてください。
 
 【元のテキスト】
 %5)prompt"_s;
@@ -62,7 +64,7 @@ Please polish the given journal/moment entry based on the following requirements
 1. 최종 다듬어진 본문만 출력하세요. "수정 후:" 같은 머리말이나 설명은 절대 포함하지 마세요.
 2. 원문의 핵심 사실과 진솔한 감정을 훼손하지 마세요.
 3. 원문에 Markdown 기호(##, ###, >, **, *)가 포함된 경우 해당 서식 구조와 기호를 유지하세요.
-4. 720자 이내로 작성해 주세요.
+4. %6자 이내로 작성해 주세요.
 
 [원문]
 %5)prompt"_s;
@@ -79,7 +81,7 @@ Please polish the given journal/moment entry based on the following requirements
 1. 仅输出最终润色后的文字文本，严禁包含“润色后：”、“修改后：”或说明解释。
 2. 保持真实的情感表达，不要遗漏原文本中的核心信息与事实。
 3. 若原始文本包含 Markdown 排版标记（##、###、>、**、*），请保留原有排版结构与标记。
-4. 总字数控制在 720 字以内。
+4. 总字数控制在 %6 字以内。
 
 【原始文本】
 %5)prompt"_s;
@@ -140,7 +142,8 @@ QString MomentPolisher::buildPrompt(const QString &text, PersonalStyle style, Po
     // The multi-argument arg() fills every marker in one pass, so a body that itself contains "%1"
     // stays as it was written.
     return promptTemplate(langCode).arg(styleInfo.name, styleInfo.subtitle, levelInfo.name,
-                                        levelInfo.subtitle, text);
+                                        levelInfo.subtitle, text,
+                                        QString::number(TextLength::kMaximumMomentLength));
 }
 
 namespace {

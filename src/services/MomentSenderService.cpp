@@ -331,14 +331,7 @@ MomentSenderService::parsePingResponse(const QByteArray &reply)
                              (response->polishLevel || response->personalStyle);
     if (!phoneShaped)
         return std::unexpected(MomentSendError::notAPhone());
-    SyncedPolishConfig config;
-    if (response->polishLevel)
-        config.level =
-            PolishVocabulary::polishLevelFromRawValue(*response->polishLevel).value_or(PolishLevel::Moderate);
-    if (response->personalStyle)
-        config.style = PolishVocabulary::personalStyleFromRawValue(*response->personalStyle)
-                           .value_or(PersonalStyle::Default);
-    return config;
+    return SyncedPolishConfig::fromRawValues(response->polishLevel, response->personalStyle);
 }
 
 QCoro::Task<std::expected<SyncedPolishConfig, MomentSendError>> MomentSenderService::ping(Endpoint at)

@@ -3,7 +3,6 @@
 #include "models/LongStringJson.h"
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
-#include "services/ConsoleLog.h"
 #include "services/L10n.h"
 #include "services/MomentSendError.h"
 
@@ -26,7 +25,7 @@ const QLatin1StringView kPhotoKey("jpegBase64");
 
 StoreSaveResult logSaveFailure(const QString &description)
 {
-    ConsoleLog::line(L10n::tr("⚠️ 待发队列保存失败：") + description);
+    qCWarning(lcStore, "%s", qUtf8Printable(L10n::tr("⚠️ 待发队列保存失败：") + description));
     return std::unexpected(description);
 }
 
@@ -76,8 +75,7 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
     if (read.status == AtomicFile::ReadResult::Status::Missing)
         return {};
     const auto giveUp = [&](const QString &why) {
-        if (StoreFiles::keepUnreadable(path, why, report))
-            AtomicFile::remove(path);
+        StoreFiles::giveUp(path, why, report);
         return QList<PendingMomentItem>();
     };
     if (read.status == AtomicFile::ReadResult::Status::Unreadable)
@@ -86,9 +84,9 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
     if (!document)
         return giveUp(document.error().description());
     auto salvaged = JsonForms::decodeEach<PendingMomentItem>(document->value(), [](const QJsonValue &value) {
-        auto item = PendingMomentItem::fromJson(value, DateForm::Iso);
-        if (item && item->payload.body.size() > StoreFiles::kMaximumTextLength)
-            return JsonResult<PendingMomentItem>(std::unexpected(JsonError{QStringLiteral("body too long")}));
+        auto item = StoreFiles::refuseLongBody(
+            PendingMomentItem::fromJson(value, DateForm::Iso),
+            [](const PendingMomentItem &decoded) -> const QString & { return decoded.payload.body; });
         // A queue written before error texts were cut may hold a phone's whole reply.
         if (item && item->lastError)
             item->lastError = MomentSendError::clippedMessage(*item->lastError);
@@ -96,20 +94,11 @@ QList<PendingMomentItem> load(const QString &path, StoreLoadReport *report)
     });
     if (!salvaged)
         return giveUp(salvaged.error().description());
-    QList<PendingMomentItem> items = std::move(salvaged->items);
-    for (PendingMomentItem &item : items)
+    for (PendingMomentItem &item : salvaged->items)
         if (item.payload.photo)
             item.payload.photo->jpegBase64 = document->resolve(item.payload.photo->jpegBase64);
-    if (salvaged->failed > 0) {
-        // The copy keeps the unreadable moments as they were; the file keeps the readable ones.
-        // Without a copy on disk the file is not rewritten: the unreadable ones would be lost.
-        if (report)
-            report->unreadableElements = salvaged->failed;
-        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable items").arg(salvaged->failed),
-                                       report))
-            save(path, items);
-    }
-    return items;
+    return StoreFiles::salvage(path, std::move(*salvaged), QLatin1StringView("items"), report,
+                               [&](const QList<PendingMomentItem> &items) { save(path, items); });
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CoalescingWriter.h"
-#include "services/ConsoleLog.h"
 #include "services/L10n.h"
 
 #include <QDir>
@@ -14,7 +13,7 @@ const QString kFileName = QStringLiteral("sent_history.json");
 
 StoreSaveResult logSaveFailure(const QString &description)
 {
-    ConsoleLog::line(L10n::tr("⚠️ 发送记录保存失败：") + description);
+    qCWarning(lcStore, "%s", qUtf8Printable(L10n::tr("⚠️ 发送记录保存失败：") + description));
     return std::unexpected(description);
 }
 
@@ -63,8 +62,7 @@ QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
     if (read.status == AtomicFile::ReadResult::Status::Missing)
         return {};
     const auto giveUp = [&](const QString &why) {
-        if (StoreFiles::keepUnreadable(path, why, report))
-            AtomicFile::remove(path);
+        StoreFiles::giveUp(path, why, report);
         return QList<SentMomentRecord>();
     };
     if (read.status == AtomicFile::ReadResult::Status::Unreadable)
@@ -74,22 +72,14 @@ QList<SentMomentRecord> SentHistoryStore::loadAll(StoreLoadReport *report) const
         return giveUp(document.error().description());
     // No cap here: a longer file written by other means loads whole.
     auto salvaged = JsonForms::decodeEach<SentMomentRecord>(*document, [](const QJsonValue &value) {
-        auto record = SentMomentRecord::fromJson(value, DateForm::Iso);
-        if (record && record->body.size() > StoreFiles::kMaximumTextLength)
-            return JsonResult<SentMomentRecord>(std::unexpected(JsonError{QStringLiteral("body too long")}));
-        return record;
+        return StoreFiles::refuseLongBody(
+            SentMomentRecord::fromJson(value, DateForm::Iso),
+            [](const SentMomentRecord &decoded) -> const QString & { return decoded.body; });
     });
     if (!salvaged)
         return giveUp(salvaged.error().description());
-    if (salvaged->failed > 0) {
-        if (report)
-            report->unreadableElements = salvaged->failed;
-        // Rewritten with the readable ones only once the file as it was is kept aside.
-        if (StoreFiles::keepUnreadable(path, QStringLiteral("%1 unreadable records").arg(salvaged->failed),
-                                       report))
-            save(path, salvaged->items);
-    }
-    return salvaged->items;
+    return StoreFiles::salvage(path, std::move(*salvaged), QLatin1StringView("records"), report,
+                               [&](const QList<SentMomentRecord> &records) { save(path, records); });
 }
 
 StoreSaveResult SentHistoryStore::saveAll(const QList<SentMomentRecord> &records) const

@@ -12,10 +12,10 @@
 class CoalescingWriter;
 
 // The sent history on disk: "sent_history.json" in the storage folder, a compact JSON array with
-// ISO dates of at most 20 records. Like the queue store it keeps nothing in memory, and like it
-// writes on a thread of its own, so that saveAllInBackground can spare the window a sync to disk
-// (tens of milliseconds on a busy disk); loads and the destructor wait for the saves asked for
-// before them.
+// ISO dates of at most kMaximumRecords records. Like the queue store it keeps nothing in memory,
+// and like it writes on a thread of its own, so that saveAllInBackground can spare the window a
+// sync to disk (tens of milliseconds on a busy disk); loads and the destructor wait for the saves
+// asked for before them.
 class SentHistoryStore
 {
 public:
@@ -35,8 +35,8 @@ public:
     // The stored history in file order, all of it; empty when there is none or it cannot be read.
     // Records that do not decode are left out, the file as it was kept aside (see `report`).
     QList<SentMomentRecord> loadAll(StoreLoadReport *report = nullptr) const;
-    // Replaces the stored history with the first 20 records; none deletes the file. Returns once
-    // it is on disk, or why it is not (the failure is logged too).
+    // Replaces the stored history with the first kMaximumRecords records; none deletes the file.
+    // Returns once it is on disk, or why it is not (the failure is logged too).
     StoreSaveResult saveAll(const QList<SentMomentRecord> &records) const;
     // The same, but returns at once; a save still waiting when a newer one comes is dropped for it.
     void saveAllInBackground(const QList<SentMomentRecord> &records, SaveCallback done = {}) const;

@@ -1,11 +1,12 @@
 #include "services/StoreFiles.h"
 
 #include "platform/AtomicFile.h"
-#include "services/ConsoleLog.h"
 #include "services/L10n.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+Q_LOGGING_CATEGORY(lcStore, "tolvane.store")
 
 namespace StoreFiles {
 
@@ -14,14 +15,23 @@ bool keepUnreadable(const QString &path, const QString &why, StoreLoadReport *re
     const QString name = QFileInfo(path).fileName();
     const auto kept = AtomicFile::keepAside(path);
     if (!kept) {
-        ConsoleLog::line(
-            L10n::format("⚠️ 无法读取 %@（%@），也未能另存：%@", {name, why, kept.error()}));
+        qCWarning(lcStore, "%s",
+                  qUtf8Printable(L10n::format("⚠️ 无法读取 %@（%@），也未能另存：%@",
+                                              {name, why, kept.error()})));
         return false;
     }
-    ConsoleLog::line(L10n::format("⚠️ 无法读取 %@（%@），已另存为 %@", {name, why, *kept}));
+    qCWarning(
+        lcStore, "%s",
+        qUtf8Printable(L10n::format("⚠️ 无法读取 %@（%@），已另存为 %@", {name, why, *kept})));
     if (report)
         report->keptAs = *kept;
     return true;
+}
+
+void giveUp(const QString &path, const QString &why, StoreLoadReport *report)
+{
+    if (keepUnreadable(path, why, report))
+        AtomicFile::remove(path);
 }
 
 void tightenPrivateFiles(const QStringList &otherFiles)
@@ -40,8 +50,9 @@ void tightenPrivateFiles(const QStringList &otherFiles)
             changed.append(path);
     }
     if (!changed.isEmpty())
-        ConsoleLog::line(
-            L10n::format("🔒 数据文件权限过宽，已改为仅本人可读写：%@", {changed.join(QStringLiteral(", "))}));
+        qCInfo(lcStore, "%s",
+               qUtf8Printable(L10n::format("🔒 数据文件权限过宽，已改为仅本人可读写：%@",
+                                           {changed.join(QStringLiteral(", "))})));
 }
 
 } // namespace StoreFiles

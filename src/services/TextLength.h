@@ -7,9 +7,12 @@
 // family emoji or a flag counts once.
 namespace TextLength {
 
+// The most characters (as momentLength counts them) a moment may have.
+inline constexpr qsizetype kMaximumMomentLength = 720;
+
 qsizetype visibleCharacterCount(const QString &text);
 
-// The length of a moment against the 720-character limit: its markdown with the markers stripped.
+// The length of a moment against kMaximumMomentLength: its markdown with the markers stripped.
 qsizetype momentLength(const QString &markdown);
 
 // Code points, a surrogate pair once. Unlike the visible count it cannot be kept small by

@@ -2,6 +2,8 @@
 
 #include "models/MomentRecords.h"
 #include "services/DiscoveredDevice.h"
+#include "services/SentHistoryStore.h"
+#include "services/TextLength.h"
 #include "viewmodels/Pairing.h"
 #include "viewmodels/TaskHandle.h"
 
@@ -25,7 +27,6 @@ class MomentSender;
 class PendingQueueStore;
 class PhotoAttachment;
 class Polishing;
-class SentHistoryStore;
 struct StoreLoadReport;
 
 // Getting moments to the phone: the send button, the queue of moments waiting for the phone (and
@@ -38,11 +39,11 @@ class Delivery : public QObject
     Q_PROPERTY(bool canSend READ canSend NOTIFY canSendChanged)
 public:
     static constexpr int kAutoFlushDelayMs = 500;
-    static constexpr qsizetype kMaximumMomentLength = 720;
+    static constexpr qsizetype kMaximumMomentLength = TextLength::kMaximumMomentLength;
     // Room for markers and for characters built of several code points (a family emoji is
     // seven), but not for thousands of combining marks hiding in one visible character.
     static constexpr qsizetype kMaximumMomentCodePoints = 8 * kMaximumMomentLength;
-    static constexpr qsizetype kSentHistoryLength = 20;
+    static constexpr qsizetype kSentHistoryLength = SentHistoryStore::kMaximumRecords;
 
     struct Stores
     {

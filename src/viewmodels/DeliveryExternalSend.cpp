@@ -6,6 +6,7 @@
 #include "services/MomentSender.h"
 #include "services/PendingQueueStore.h"
 #include "services/PhotoProcessor.h"
+#include "services/TextLength.h"
 #include "viewmodels/ComposerToast.h"
 #include "viewmodels/Delivery.h"
 #include "viewmodels/Pairing.h"
@@ -39,7 +40,8 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
 {
     QPointer<Delivery> self(this);
     if (text.size() > kMaximumExternalTextLength)
-        co_return refused(L10n::tr("内容已超出 720 字上限，请精简后再发"));
+        co_return refused(
+            L10n::format("内容已超出 %d 字上限，请精简后再发", {TextLength::kMaximumMomentLength}));
     // The command line refuses a lone surrogate as invalid UTF-8, but a NUL from standard input
     // and the socket's JSON escapes still bring them here: the send button's checks refuse them.
     if (const auto refusal = textRefusal(text))

@@ -43,25 +43,14 @@ constexpr int kCaretWidth = 2;
 // of the text, as it will be after a restart.
 QString normalizedPastedText(QString text)
 {
-    text.replace(u"\r\n"_s, u"\n"_s);
-    std::replace_if(
-        text.begin(), text.end(),
-        [](QChar c) {
-            return c == u'\r' || c == QChar(0x0085) || c == QChar::LineSeparator ||
-                   c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
-        },
-        QChar(u'\n'));
+    text = MarkdownTextHelper::normalizedLineBreaks(text);
     // A pasted tab keeps the words it separated apart, as one space: it costs one character of the
     // moment, as the tab did, and reads the same on every phone.
     text.replace(u'\t', u' ');
     return text;
 }
 
-bool flag(const QTextFormat &format, int key)
-{
-    const QVariant value = format.property(key);
-    return value.typeId() == QMetaType::Bool && value.toBool();
-}
+using MarkdownAttributes::flag;
 
 // Ctrl+Shift+2 arrives as "@" on most layouts, as "2" where the layout maps it so; both count,
 // and so do the shifted and plain keys of 3 and of the apostrophe. Any further modifier makes it

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QTemporaryFile>
 
-// Collects what the code under test writes to the standard output (its log lines) while it lives.
-// QtTest's own output resumes once it is gone.
+// Collects what the code under test writes to the standard output while it lives, and the stores'
+// log lines (the tolvane.store category) as they are written, each on a line of its own; other
+// messages go on to QtTest. QtTest's own output resumes once it is gone.
 class StdoutCapture
 {
 public:
@@ -19,4 +20,5 @@ public:
 private:
     QTemporaryFile m_file;
     int m_savedStdout = -1;
+    bool m_installedHandler = false;
 };

@@ -155,8 +155,8 @@
         <translation>Write something before sending</translation>
     </message>
     <message>
-        <source>内容已超出 720 字上限，请精简后再发</source>
-        <translation>Text exceeds the 720-character limit. Shorten it before sending</translation>
+        <source>内容已超出 %d 字上限，请精简后再发</source>
+        <translation>Text exceeds the %d-character limit. Shorten it before sending</translation>
     </message>
     <message>
         <source>请先点击顶部状态栏选择并配对你的 iPhone</source>

@@ -154,8 +154,8 @@
         <translation>送信する前に何か書いてください</translation>
     </message>
     <message>
-        <source>内容已超出 720 字上限，请精简后再发</source>
-        <translation>内容が上限の 720 文字を超えています。短くしてから送信してください</translation>
+        <source>内容已超出 %d 字上限，请精简后再发</source>
+        <translation>内容が上限の %d 文字を超えています。短くしてから送信してください</translation>
     </message>
     <message>
         <source>请先点击顶部状态栏选择并配对你的 iPhone</source>

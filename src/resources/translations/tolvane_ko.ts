@@ -154,8 +154,8 @@
         <translation>보내기 전에 내용을 입력하십시오</translation>
     </message>
     <message>
-        <source>内容已超出 720 字上限，请精简后再发</source>
-        <translation>내용이 최대 720자를 넘었습니다. 줄인 후 보내십시오</translation>
+        <source>内容已超出 %d 字上限，请精简后再发</source>
+        <translation>내용이 최대 %d자를 넘었습니다. 줄인 후 보내십시오</translation>
     </message>
     <message>
         <source>请先点击顶部状态栏选择并配对你的 iPhone</source>
