@@ -89,7 +89,7 @@ public:
     // Editing
     void setText(const QString &text) { m_draft->setText(text); }
     void setIsProfessionalInterest(bool value) { m_draft->setIsProfessionalInterest(value); }
-    void setIsPinnedOnTop(bool value) { m_preferences->setIsPinnedOnTop(value); }
+    void setIsKeptOnTop(bool value) { m_preferences->setIsKeptOnTop(value); }
     void setAutoFlushOnConnect(bool value) { m_preferences->setAutoFlushOnConnect(value); }
     void setStartsAtLogin(bool value) { m_preferences->setStartsAtLogin(value); }
     void refreshStartsAtLogin() { m_preferences->refreshStartsAtLogin(); }

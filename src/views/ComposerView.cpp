@@ -68,14 +68,14 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &ComposerView::updatePhoto);
     connect(m_model.toast(), &ComposerToast::messageChanged, this,
             [this] { m_toast->setMessage(m_model.toast()->message()); });
-    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
-            [this] { m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop()); });
+    connect(m_model.preferences(), &ComposerPreferences::isKeptOnTopChanged, this,
+            [this] { m_windowLevel->setFloating(m_model.preferences()->isKeptOnTop()); });
 
     updatePhoto();
     updatePreviewDialog();
     m_dropOverlay->setPresented(m_isDragTargeted);
     m_toast->setMessage(m_model.toast()->message());
-    m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop());
+    m_windowLevel->setFloating(m_model.preferences()->isKeptOnTop());
 }
 
 ComposerView::~ComposerView() = default;

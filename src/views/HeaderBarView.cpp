@@ -70,10 +70,10 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     m_keyButton = makeTool(QStringLiteral("pairingCodeButton"), this);
     row->addWidget(m_keyButton);
 
-    m_pinButton = makeTool(QStringLiteral("pinButton"), this);
+    m_keepOnTopButton = makeTool(QStringLiteral("pinButton"), this);
     // A toggle, read with its state.
-    m_pinButton->setCheckable(true);
-    row->addWidget(m_pinButton);
+    m_keepOnTopButton->setCheckable(true);
+    row->addWidget(m_keepOnTopButton);
 
     m_clearButton = makeTool(QStringLiteral("clearButton"), this);
     m_clearButton->setToolTip(L10n::tr("清空当前草稿"));
@@ -86,8 +86,8 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
             [this] { setIsShowingHistoryPopover(!m_isShowingHistoryPopover); });
     connect(m_keyButton, &SymbolButton::clicked, this,
             [this] { setIsShowingPinPopover(!m_isShowingPinPopover); });
-    connect(m_pinButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsPinnedOnTop(!m_model.preferences()->isPinnedOnTop()); });
+    connect(m_keepOnTopButton, &SymbolButton::clicked, this,
+            [this] { m_model.setIsKeptOnTop(!m_model.preferences()->isKeptOnTop()); });
     connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
 
     connect(m_model.draft(), &ComposerDraft::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
@@ -95,10 +95,10 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
     connect(m_model.delivery(), &Delivery::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
     connect(m_model.pairing(), &Pairing::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
-    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
-            &HeaderBarView::updatePinButton);
+    connect(m_model.preferences(), &ComposerPreferences::isKeptOnTopChanged, this,
+            &HeaderBarView::updateKeepOnTopButton);
     connect(m_model.preferences(), &ComposerPreferences::canKeepOnTopChanged, this,
-            &HeaderBarView::updatePinButton);
+            &HeaderBarView::updateKeepOnTopButton);
     connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
     // The workflows ask for the code, or are done with the queue's or the history's list.
     connect(m_model.pairing(), &Pairing::pinEntryRequested, this, [this] { setIsShowingPinPopover(true); });
@@ -116,7 +116,7 @@ void HeaderBarView::refreshAll()
     updateQueueChip();
     updateHistoryButton();
     updateKeyButton();
-    updatePinButton();
+    updateKeepOnTopButton();
     updateClearButton();
 }
 
@@ -178,21 +178,22 @@ void HeaderBarView::updateKeyButton()
     m_keyButton->setAccessibleName(tip);
 }
 
-void HeaderBarView::updatePinButton()
+void HeaderBarView::updateKeepOnTopButton()
 {
     const QPalette &pal = palette();
-    const bool pinned = m_model.preferences()->isPinnedOnTop();
-    m_pinButton->setChecked(pinned);
-    m_pinButton->setSymbol(pinned ? QStringLiteral("tolvane-pinned") : QStringLiteral("view-pin"), 12,
-                           pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
-    m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);
-    const QString tip = pinned ? L10n::tr("取消窗口置顶") : L10n::tr("窗口置顶");
+    const bool keptOnTop = m_model.preferences()->isKeptOnTop();
+    m_keepOnTopButton->setChecked(keptOnTop);
+    m_keepOnTopButton->setSymbol(keptOnTop ? QStringLiteral("tolvane-pinned") : QStringLiteral("view-pin"),
+                                 12, keptOnTop ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
+    m_keepOnTopButton->setTile(keptOnTop ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent),
+                               kTileRadius);
+    const QString tip = keptOnTop ? L10n::tr("取消窗口置顶") : L10n::tr("窗口置顶");
     const bool available = m_model.preferences()->canKeepOnTop();
-    m_pinButton->setEnabled(available);
-    m_pinButton->setToolTip(available ? tip : ComposerPreferences::keepOnTopUnavailableText());
-    m_pinButton->setAccessibleName(tip);
-    m_pinButton->setAccessibleDescription(available ? QString()
-                                                    : ComposerPreferences::keepOnTopUnavailableText());
+    m_keepOnTopButton->setEnabled(available);
+    m_keepOnTopButton->setToolTip(available ? tip : ComposerPreferences::keepOnTopUnavailableText());
+    m_keepOnTopButton->setAccessibleName(tip);
+    m_keepOnTopButton->setAccessibleDescription(available ? QString()
+                                                          : ComposerPreferences::keepOnTopUnavailableText());
 }
 
 void HeaderBarView::updateClearButton()

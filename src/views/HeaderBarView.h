@@ -28,7 +28,7 @@ public:
     ChipButton *queueChip() const { return m_queueChip; }
     SymbolButton *historyButton() const { return m_historyButton; }
     SymbolButton *pairingCodeButton() const { return m_keyButton; }
-    SymbolButton *pinButton() const { return m_pinButton; }
+    SymbolButton *keepOnTopButton() const { return m_keepOnTopButton; }
     SymbolButton *clearButton() const { return m_clearButton; }
     // Each popover is made the first time it is opened or asked for: none is on screen at launch.
     PendingQueuePopover *queuePopover();
@@ -54,7 +54,7 @@ private:
     void updateQueueChip();
     void updateHistoryButton();
     void updateKeyButton();
-    void updatePinButton();
+    void updateKeepOnTopButton();
     void updateClearButton();
     void refreshAll();
     // `made` is the popover if it exists; `make` makes it when it is to open.
@@ -68,7 +68,7 @@ private:
     ChipButton *m_queueChip = nullptr;
     SymbolButton *m_historyButton = nullptr;
     SymbolButton *m_keyButton = nullptr;
-    SymbolButton *m_pinButton = nullptr;
+    SymbolButton *m_keepOnTopButton = nullptr;
     SymbolButton *m_clearButton = nullptr;
     PendingQueuePopover *m_queuePopover = nullptr;
     SentHistoryPopover *m_historyPopover = nullptr;

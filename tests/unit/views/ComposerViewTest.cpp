@@ -163,14 +163,14 @@ private Q_SLOTS:
         QCOMPARE(editorText(), QString());
     }
 
-    void pinButton_floatsTheWindow()
+    void keepOnTopButton_floatsTheWindow()
     {
         make();
         showWindow();
-        QTest::mouseClick(m_view->headerBar()->pinButton(), Qt::LeftButton);
+        QTest::mouseClick(m_view->headerBar()->keepOnTopButton(), Qt::LeftButton);
         QTRY_VERIFY(m_view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QTRY_VERIFY(m_view->isVisible());
-        QTest::mouseClick(m_view->headerBar()->pinButton(), Qt::LeftButton);
+        QTest::mouseClick(m_view->headerBar()->keepOnTopButton(), Qt::LeftButton);
         QTRY_VERIFY(!m_view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QTRY_VERIFY(m_view->isVisible());
     }

@@ -176,41 +176,41 @@ private Q_SLOTS:
         QCOMPARE(stamp->text(), u"已存 21:07:09"_s);
     }
 
-    void pinButton_togglesTheWindowLevelFlag()
+    void keepOnTopButton_togglesTheWindowLevelFlag()
     {
         make();
         showWindow();
-        SymbolButton *pin = m_header->pinButton();
-        QCOMPARE(pin->symbolName(), u"view-pin"_s);
-        QCOMPARE(pin->toolTip(), u"窗口置顶"_s);
+        SymbolButton *button = m_header->keepOnTopButton();
+        QCOMPARE(button->symbolName(), u"view-pin"_s);
+        QCOMPARE(button->toolTip(), u"窗口置顶"_s);
 
-        QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(m_model->preferences()->isPinnedOnTop());
-        QCOMPARE(pin->symbolName(), u"tolvane-pinned"_s);
-        QCOMPARE(pin->symbolColor(), ViewStyle::accent(pin->palette()));
-        QCOMPARE(pin->tileColor(), ViewStyle::accent(pin->palette(), 0.12));
-        QCOMPARE(pin->toolTip(), u"取消窗口置顶"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(m_model->preferences()->isKeptOnTop());
+        QCOMPARE(button->symbolName(), u"tolvane-pinned"_s);
+        QCOMPARE(button->symbolColor(), ViewStyle::accent(button->palette()));
+        QCOMPARE(button->tileColor(), ViewStyle::accent(button->palette(), 0.12));
+        QCOMPARE(button->toolTip(), u"取消窗口置顶"_s);
 
-        QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(!m_model->preferences()->isPinnedOnTop());
-        QCOMPARE(pin->symbolName(), u"view-pin"_s);
-        QCOMPARE(pin->tileColor().alpha(), 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!m_model->preferences()->isKeptOnTop());
+        QCOMPARE(button->symbolName(), u"view-pin"_s);
+        QCOMPARE(button->tileColor().alpha(), 0);
     }
 
-    // On Wayland the compositor stacks the windows: the button says so instead of pinning.
-    void pinButton_withoutKeepOnTop_isOffAndExplainsWhy()
+    // On Wayland the compositor stacks the windows: the button says so instead of keeping it on top.
+    void keepOnTopButton_withoutKeepOnTop_isOffAndExplainsWhy()
     {
         make();
         showWindow();
-        SymbolButton *pin = m_header->pinButton();
-        m_model->setIsPinnedOnTop(true);
+        SymbolButton *button = m_header->keepOnTopButton();
+        m_model->setIsKeptOnTop(true);
         m_model->setCanKeepOnTop(false);
-        QVERIFY(!pin->isEnabled());
-        QVERIFY(!pin->isChecked());
-        QCOMPARE(pin->symbolName(), u"view-pin"_s);
-        QCOMPARE(pin->toolTip(), u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
-        QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(!m_model->preferences()->isPinnedOnTop());
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!button->isChecked());
+        QCOMPARE(button->symbolName(), u"view-pin"_s);
+        QCOMPARE(button->toolTip(), u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!m_model->preferences()->isKeptOnTop());
     }
 
     void popovers_followTheirFlags_data()
