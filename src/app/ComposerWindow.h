@@ -59,6 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The only place the window level is set: at once, and before the first show as well, when the
+    // content may not exist yet.
     void applyKeepOnTop();
     // Help > About and Help > Keyboard Shortcuts: one of each, raised when asked for again.
     void showAbout();

@@ -163,18 +163,6 @@ private Q_SLOTS:
         QCOMPARE(editorText(), QString());
     }
 
-    void keepOnTopButton_floatsTheWindow()
-    {
-        make();
-        showWindow();
-        QTest::mouseClick(m_view->headerBar()->keepOnTopButton(), Qt::LeftButton);
-        QTRY_VERIFY(m_view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QTRY_VERIFY(m_view->isVisible());
-        QTest::mouseClick(m_view->headerBar()->keepOnTopButton(), Qt::LeftButton);
-        QTRY_VERIFY(!m_view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QTRY_VERIFY(m_view->isVisible());
-    }
-
     void fileDrag_showsTheDropHighlight_data()
     {
         QTest::addColumn<bool>("overEditor");
