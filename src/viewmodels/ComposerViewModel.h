@@ -130,14 +130,14 @@ public:
     void clearSentHistory() { m_delivery->clearSentHistory(); }
 
     // Phones and pairing
-    void setPairingPin(const QString &pin) { m_pairing->setPairingPin(pin); }
+    void setPairingCode(const QString &code) { m_pairing->setPairingCode(code); }
     void dismissPairingError() { m_pairing->dismissPairingError(); }
     void reconcileTrustedSelection(const QList<DiscoveredDevice> &devices)
     {
         m_pairing->reconcileTrustedSelection(devices);
     }
     void requestPairDevice(const DiscoveredDevice &device) { m_pairing->requestPairDevice(device); }
-    void confirmPairingPin() { m_pairing->confirmPairingPin(); }
+    void confirmPairingCode() { m_pairing->confirmPairingCode(); }
     void unpairCurrentDevice() { m_pairing->unpairCurrentDevice(); }
     void clearAllTrustedPhones() { m_pairing->clearAllTrustedPhones(); }
     void refreshDiscovery() { m_pairing->refreshDiscovery(); }

@@ -3,8 +3,8 @@
 #include "support/ComposerTestRig.h"
 #include "views/ChipButton.h"
 #include "views/ComposerFormatters.h"
+#include "views/PairingCodePopover.h"
 #include "views/PendingQueuePopover.h"
-#include "views/PinPopover.h"
 #include "views/SentHistoryPopover.h"
 #include "views/SymbolButton.h"
 #include "views/ViewStyle.h"
@@ -118,9 +118,9 @@ private Q_SLOTS:
         QCOMPARE(m_header->historyButton()->toolTip(), u"查看最近已发送记录"_s);
     }
 
-    void keyButton_showsWhetherCodeIsSet_data()
+    void pairingCodeButton_showsWhetherCodeIsSet_data()
     {
-        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("isSet");
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("one digit") << u"1"_s << false;
@@ -128,12 +128,12 @@ private Q_SLOTS:
         QTest::newRow("four digits") << u"1234"_s << true;
     }
 
-    void keyButton_showsWhetherCodeIsSet()
+    void pairingCodeButton_showsWhetherCodeIsSet()
     {
-        QFETCH(QString, pin);
+        QFETCH(QString, code);
         QFETCH(bool, isSet);
         make();
-        m_model->setPairingPin(pin);
+        m_model->setPairingCode(code);
         SymbolButton *key = m_header->pairingCodeButton();
         const QPalette &pal = key->palette();
         if (isSet) {
@@ -244,8 +244,8 @@ private Q_SLOTS:
             break;
         default:
             button = m_header->pairingCodeButton();
-            popover = m_header->pinPopover();
-            flag = &HeaderBarView::isShowingPinPopover;
+            popover = m_header->pairingCodePopover();
+            flag = &HeaderBarView::isShowingPairingCodePopover;
             break;
         }
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         ComposerTestAccess::setSentHistory(*m_model, {sent(u"c"_s)});
         QCOMPARE(m_header->queuePopover()->titleText(), u"待发队列（2）"_s);
         QCOMPARE(m_header->historyPopover()->titleText(), u"最近已发送（1）"_s);
-        QCOMPARE(m_header->pinPopover()->titleText(), u"局域网配对码"_s);
+        QCOMPARE(m_header->pairingCodePopover()->titleText(), u"局域网配对码"_s);
     }
 };
 
