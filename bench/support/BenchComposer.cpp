@@ -60,7 +60,7 @@ QCoro::Task<std::expected<MomentSendResult, SendFailure>> InstantPhone::send(Mom
     co_return MomentSendResult{payload.id, false};
 }
 
-QCoro::Task<std::expected<void, MomentSendError>> InstantPhone::verifyPin(Endpoint, QString)
+QCoro::Task<std::expected<void, MomentSendError>> InstantPhone::verifyPairingCode(Endpoint, QString)
 {
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     co_return std::expected<void, MomentSendError>{};

@@ -37,8 +37,8 @@ class InstantPhone final : public MomentSender
 {
 public:
     QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
-                                                                   QString pin) override;
-    QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) override;
+                                                                   QString code) override;
+    QCoro::Task<std::expected<void, MomentSendError>> verifyPairingCode(Endpoint to, QString code) override;
     QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) override;
 };
 

@@ -52,9 +52,9 @@ ComposerWindow::ComposerWindow(ComposerViewModel &viewModel, std::unique_ptr<QMa
         return composer->m_photoFileChooser(composer->window());
     });
 
-    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
-            &ComposerWindow::applyPinnedOnTop);
-    applyPinnedOnTop();
+    connect(m_model.preferences(), &ComposerPreferences::isKeptOnTopChanged, this,
+            &ComposerWindow::applyKeepOnTop);
+    applyKeepOnTop();
 
     // The menu bar comes right after the first frame: making it loads every image format plugin
     // (for its extension arrow), and at launch the splash covers it anyway. So does the content,
@@ -144,10 +144,10 @@ bool ComposerWindow::isFloating() const
     return m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
 }
 
-void ComposerWindow::applyPinnedOnTop()
+void ComposerWindow::applyKeepOnTop()
 {
     Qt::WindowFlags flags = m_window->windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, m_model.preferences()->isPinnedOnTop());
+    flags.setFlag(Qt::WindowStaysOnTopHint, m_model.preferences()->isKeptOnTop());
     if (flags == m_window->windowFlags())
         return;
     if (QWindow *handle = m_window->windowHandle()) {

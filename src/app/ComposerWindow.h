@@ -17,7 +17,7 @@ class QDialog;
 
 // The composer window: the composer view with the application's menus, whose shortcuts work
 // while the window is active. It floats above other windows while the view model says the
-// composer is pinned on top. It fills a window made by ComposerFrame, which may already be on
+// composer is kept on top. It fills a window made by ComposerFrame, which may already be on
 // screen (the launch shows it before the composer is loaded), and owns it.
 class ComposerWindow : public QObject
 {
@@ -56,7 +56,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applyPinnedOnTop();
+    // The only place the window level is set: at once, and before the first show as well, when the
+    // content may not exist yet.
+    void applyKeepOnTop();
     // Help > About and Help > Keyboard Shortcuts: one of each, raised when asked for again.
     void showAbout();
     void showShortcuts();

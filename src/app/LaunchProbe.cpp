@@ -137,9 +137,10 @@ void LaunchProbe::writeReport(const QString &path) const
     const auto *send = window ? window->findChild<QAbstractButton *>(QStringLiteral("sendButton")) : nullptr;
     report.insert(QStringLiteral("sendButtonText"), send ? send->text() : QString());
     report.insert(QStringLiteral("sendButtonToolTip"), send ? send->toolTip() : QString());
-    const auto *pin = window ? window->findChild<QAbstractButton *>(QStringLiteral("pinButton")) : nullptr;
-    report.insert(QStringLiteral("pinButtonEnabled"), pin && pin->isEnabled());
-    report.insert(QStringLiteral("pinButtonToolTip"), pin ? pin->toolTip() : QString());
+    const auto *keepOnTop =
+        window ? window->findChild<QAbstractButton *>(QStringLiteral("pinButton")) : nullptr;
+    report.insert(QStringLiteral("pinButtonEnabled"), keepOnTop && keepOnTop->isEnabled());
+    report.insert(QStringLiteral("pinButtonToolTip"), keepOnTop ? keepOnTop->toolTip() : QString());
     report.insert(QStringLiteral("platform"), QGuiApplication::platformName());
     if (window) {
         const QRect frame = window->geometry();

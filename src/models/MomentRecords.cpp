@@ -283,8 +283,8 @@ JsonResult<TrustedPhoneRecord> TrustedPhoneRecord::fromJson(const QJsonValue &va
     r.name = name;
     r.pairedAt = paired;
     // Earlier versions stored the code in the record; whatever its form, it never fails the record.
-    const QJsonValue pin = object.value(QLatin1String("pin"));
-    if (pin.isString())
-        r.pin = pin.toString();
+    const QJsonValue code = object.value(QLatin1String("pin"));
+    if (code.isString())
+        r.code = code.toString();
     return r;
 }

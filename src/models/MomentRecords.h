@@ -104,19 +104,20 @@ struct SentMomentRecord
     static JsonResult<SentMomentRecord> fromJson(const QJsonValue &value, DateForm form);
 };
 
-// A paired phone. The pin lives in the credential store; the JSON form carries no pin, but a record
-// written by an earlier version may still hold one, which fromJson hands back in `pin`.
+// A paired phone. Its pairing code lives in the credential store; the JSON form carries none, but a
+// record written by an earlier version may still hold one (under its old key), which fromJson hands
+// back in `code`.
 struct TrustedPhoneRecord
 {
     QString deviceId;
     QString name;
-    QString pin;
+    QString code;
     QDateTime pairedAt;
 
     friend bool operator==(const TrustedPhoneRecord &, const TrustedPhoneRecord &) = default;
 
     QString id() const { return deviceId; }
 
-    JsonResult<QJsonObject> toJson(DateForm form) const; // never writes the pin
+    JsonResult<QJsonObject> toJson(DateForm form) const; // never writes the code
     static JsonResult<TrustedPhoneRecord> fromJson(const QJsonValue &value, DateForm form);
 };

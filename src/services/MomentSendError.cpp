@@ -44,9 +44,9 @@ MomentSendError MomentSendError::closedWithoutReply()
     return connectionFailed(L10n::tr("手机未回复就关闭了连接"));
 }
 
-MomentSendError MomentSendError::invalidPin()
+MomentSendError MomentSendError::invalidPairingCode()
 {
-    return {Kind::InvalidPin, {}};
+    return {Kind::InvalidPairingCode, {}};
 }
 
 MomentSendError MomentSendError::timeout()
@@ -76,7 +76,7 @@ QString MomentSendError::description() const
         return m_message.isEmpty() ? L10n::tr("手机端写入失败，请重试") : m_message;
     case Kind::ConnectionFailed:
         return L10n::format("连接手机失败：%@", {m_message});
-    case Kind::InvalidPin:
+    case Kind::InvalidPairingCode:
         return L10n::tr("配对码不正确，请核对手机上的 4 位配对码");
     case Kind::Timeout:
         return L10n::tr("发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台");

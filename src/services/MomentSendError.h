@@ -18,7 +18,7 @@ public:
         BadRequest,
         ServerError,
         ConnectionFailed,
-        InvalidPin,
+        InvalidPairingCode,
         Timeout,
         InvalidResponse,
         // Something answered, but not the way a phone does: a web server on a mistyped address,
@@ -33,7 +33,7 @@ public:
     // `connectionFailed` for a phone that took the connection and closed it without sending a
     // byte back; the message is looked up in the string table now.
     static MomentSendError closedWithoutReply();
-    static MomentSendError invalidPin();
+    static MomentSendError invalidPairingCode();
     static MomentSendError timeout();
     static MomentSendError invalidResponse();
     static MomentSendError notAPhone();

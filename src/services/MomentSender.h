@@ -27,9 +27,10 @@ public:
 
     // Delivers one moment.
     virtual QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload,
-                                                                           Endpoint to, QString pin) = 0;
+                                                                           Endpoint to, QString code) = 0;
     // Succeeds when the phone accepts the pairing code.
-    virtual QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) = 0;
+    virtual QCoro::Task<std::expected<void, MomentSendError>> verifyPairingCode(Endpoint to,
+                                                                                QString code) = 0;
     // The phone's polish level and style, or nothing when they cannot be had. Never fails.
     virtual QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) = 0;
     // The same question, asked to learn whether a phone answers there at all: the settings, or

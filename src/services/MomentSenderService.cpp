@@ -142,11 +142,11 @@ QString httpCodeText(qint64 status)
     return QStringLiteral("HTTP ") + QString::number(status);
 }
 
-bool isFourDigitPin(const QString &pin)
+bool isFourDigitCode(const QString &code)
 {
-    if (pin.size() != 4)
+    if (code.size() != 4)
         return false;
-    for (const QChar c : pin)
+    for (const QChar c : code)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
@@ -157,7 +157,7 @@ QByteArray hostLine()
     return QByteArray("Host: ") + MomentSenderService::kHostName + "\r\n";
 }
 
-QByteArray deliveryRequest(const QByteArray &body, const QString &pin, const QString &clientId)
+QByteArray deliveryRequest(const QByteArray &body, const QString &code, const QString &clientId)
 {
     QByteArray request;
     request.reserve(body.size() + 320);
@@ -165,7 +165,7 @@ QByteArray deliveryRequest(const QByteArray &body, const QString &pin, const QSt
     request += hostLine();
     request += "Content-Type: application/json; charset=utf-8\r\n";
     request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    request += "X-Tolvane-Pin: " + pin.toUtf8() + "\r\n";
+    request += "X-Tolvane-Pin: " + code.toUtf8() + "\r\n";
     request += "X-Tolvane-Client: " + clientId.toUtf8() + "\r\n";
     request += "Connection: close\r\n";
     request += "\r\n";
@@ -173,13 +173,13 @@ QByteArray deliveryRequest(const QByteArray &body, const QString &pin, const QSt
     return request;
 }
 
-QByteArray checkRequest(const QString &pin, const QString &clientId)
+QByteArray checkRequest(const QString &code, const QString &clientId)
 {
     QByteArray request;
     request += "POST /api/v1/verify HTTP/1.1\r\n";
     request += hostLine();
     request += "Content-Length: 0\r\n";
-    request += "X-Tolvane-Pin: " + pin.toUtf8() + "\r\n";
+    request += "X-Tolvane-Pin: " + code.toUtf8() + "\r\n";
     request += "X-Tolvane-Client: " + clientId.toUtf8() + "\r\n";
     request += "Connection: close\r\n";
     request += "\r\n";
@@ -222,7 +222,7 @@ QString MomentSenderService::clientId()
 }
 
 QCoro::Task<std::expected<MomentSendResult, SendFailure>>
-MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pin)
+MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString code)
 {
     // The photo's Base64 goes into the body past Qt's JSON writer, which takes a few milliseconds
     // per megabyte over it on the main thread.
@@ -235,10 +235,10 @@ MomentSenderService::send(MomentTransferPayload payload, Endpoint to, QString pi
         co_return std::unexpected(SendFailure(json.error()));
     // Every code the phone shows has four digits; anything else could only be refused, and a line
     // break in it would let the text write headers of its own.
-    if (!isFourDigitPin(pin))
-        co_return std::unexpected(SendFailure(MomentSendError::invalidPin()));
+    if (!isFourDigitCode(code))
+        co_return std::unexpected(SendFailure(MomentSendError::invalidPairingCode()));
     const QUuid fallbackId = payload.id;
-    QByteArray request = deliveryRequest(writer.compact(*json), pin, clientId());
+    QByteArray request = deliveryRequest(writer.compact(*json), code, clientId());
 
     const auto reply =
         co_await HttpExchange::performHTTPRequest(std::move(request), std::move(to), m_limits.delivery);
@@ -270,7 +270,7 @@ std::expected<MomentSendResult, MomentSendError> MomentSenderService::parseRespo
         return result;
     }
     if (status == 401 || status == 403)
-        return std::unexpected(MomentSendError::invalidPin());
+        return std::unexpected(MomentSendError::invalidPairingCode());
     if (status == 429)
         return std::unexpected(MomentSendError::rateLimited(phoneMessageOr(*split, rateLimitFallback())));
     if (status >= 400 && status <= 499)
@@ -278,11 +278,12 @@ std::expected<MomentSendResult, MomentSendError> MomentSenderService::parseRespo
     return std::unexpected(MomentSendError::serverError(phoneMessageOr(*split, httpCodeText(status))));
 }
 
-QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin(Endpoint to, QString pin)
+QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPairingCode(Endpoint to,
+                                                                                         QString code)
 {
-    if (!isFourDigitPin(pin))
-        co_return std::unexpected(MomentSendError::invalidPin());
-    QByteArray request = checkRequest(pin, clientId());
+    if (!isFourDigitCode(code))
+        co_return std::unexpected(MomentSendError::invalidPairingCode());
+    QByteArray request = checkRequest(code, clientId());
     const std::chrono::milliseconds limit = m_limits.check;
 
     // The code goes only to something that has answered like a phone: a web server on a mistyped
@@ -307,7 +308,7 @@ QCoro::Task<std::expected<void, MomentSendError>> MomentSenderService::verifyPin
     if (status == 404)
         co_return std::unexpected(MomentSendError::notAPhone());
     if (status == 401 || status == 403)
-        co_return std::unexpected(MomentSendError::invalidPin());
+        co_return std::unexpected(MomentSendError::invalidPairingCode());
     if (status == 429)
         co_return std::unexpected(MomentSendError::rateLimited(phoneMessageOr(*split, rateLimitFallback())));
     co_return std::unexpected(MomentSendError::serverError(phoneMessageOr(*split, httpCodeText(status))));

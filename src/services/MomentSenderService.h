@@ -28,8 +28,8 @@ public:
     explicit MomentSenderService(Settings &settings, MomentSenderLimits limits = {});
 
     QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
-                                                                   QString pin) override;
-    QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) override;
+                                                                   QString code) override;
+    QCoro::Task<std::expected<void, MomentSendError>> verifyPairingCode(Endpoint to, QString code) override;
     QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) override;
     // Only a 2xx whose body names the phone's settings counts as a phone.
     QCoro::Task<std::expected<SyncedPolishConfig, MomentSendError>> ping(Endpoint at) override;

@@ -39,7 +39,7 @@ QString hostKey(QString host)
 
 // The stored value: one object whose members are the records by device id. A member whose name is
 // not its record's device id makes the whole value undecodable, like any other bad record.
-std::optional<TrustedPhoneRecordMap> decodeRecords(const QByteArray &bytes, QSet<QString> &carriedPin)
+std::optional<TrustedPhoneRecordMap> decodeRecords(const QByteArray &bytes, QSet<QString> &carriedCode)
 {
     const auto document = JsonForms::parseDocument(bytes);
     if (!document || !document->isObject())
@@ -51,7 +51,7 @@ std::optional<TrustedPhoneRecordMap> decodeRecords(const QByteArray &bytes, QSet
         if (!record || record->deviceId != member.key())
             return std::nullopt;
         if (member.value().toObject().value(QLatin1String("pin")).isString())
-            carriedPin.insert(member.key());
+            carriedCode.insert(member.key());
         records.insert(member.key(), *record);
     }
     return records;
@@ -88,21 +88,21 @@ bool TrustedPhoneStore::isTrusted(const QString &deviceId) const
     return m_recordsById.contains(deviceId);
 }
 
-std::optional<QString> TrustedPhoneStore::pin(const QString &deviceId) const
+std::optional<QString> TrustedPhoneStore::code(const QString &deviceId) const
 {
     const auto found = m_recordsById.constFind(deviceId);
     if (found == m_recordsById.constEnd())
         return std::nullopt;
-    return found->pin;
+    return found->code;
 }
 
-void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, const QString &pin,
+void TrustedPhoneStore::trust(const QString &deviceId, const QString &name, const QString &code,
                               const std::optional<TrustedPhoneService> &service)
 {
-    const TrustedPhoneRecord record{deviceId, name, pin, m_clock()};
+    const TrustedPhoneRecord record{deviceId, name, code, m_clock()};
     // Refused or not, the record keeps its code in memory; the credential store says why it could
     // not keep it for later runs.
-    (void)m_credentials.write(credentialService(), deviceId, pin);
+    (void)m_credentials.write(credentialService(), deviceId, code);
     // The new code supersedes an earlier version's, which need not be kept any more.
     m_codesLeftInSettings.remove(deviceId);
     m_recordsById.insert(deviceId, record);
@@ -198,18 +198,18 @@ void TrustedPhoneStore::load()
     const std::optional<QByteArray> stored = StoredSettings::trustedPhones.stored(m_settings);
     if (!stored)
         return;
-    QSet<QString> carriedPin;
-    std::optional<TrustedPhoneRecordMap> records = decodeRecords(*stored, carriedPin);
+    QSet<QString> carriedCode;
+    std::optional<TrustedPhoneRecordMap> records = decodeRecords(*stored, carriedCode);
     if (!records)
         return;
     for (auto it = records->begin(); it != records->end(); ++it) {
-        if (carriedPin.contains(it.key())) {
-            if (!m_credentials.write(credentialService(), it.key(), it->pin))
+        if (carriedCode.contains(it.key())) {
+            if (!m_credentials.write(credentialService(), it.key(), it->code))
                 m_codesLeftInSettings.insert(it.key());
         } else {
             // A code found nowhere stays empty: the phone then rejects it and the pairing dialog
             // asks for a new one.
-            it->pin = m_credentials.read(credentialService(), it.key()).value_or(QString());
+            it->code = m_credentials.read(credentialService(), it.key()).value_or(QString());
         }
     }
     m_recordsById = std::move(*records);
@@ -220,7 +220,7 @@ void TrustedPhoneStore::load()
         }
     }
     Q_EMIT recordsByIdChanged();
-    if (!carriedPin.isEmpty())
+    if (!carriedCode.isEmpty())
         persist();
 }
 
@@ -234,7 +234,7 @@ void TrustedPhoneStore::persist()
         // Only a code that was already stored here by an earlier version, and is not yet safe in
         // the credential store, is written back; a new code never is.
         if (m_codesLeftInSettings.contains(it.key()))
-            json->insert(QLatin1String("pin"), it->pin);
+            json->insert(QLatin1String("pin"), it->code);
         object.insert(it.key(), *json);
     }
     QJsonObject services;

@@ -55,11 +55,11 @@ public:
     QList<TrustedPhoneRecord> allRecords() const;
     bool isTrusted(const QString &deviceId) const;
     // The phone's code, or nothing when it is not trusted. Empty when no code was found for it.
-    std::optional<QString> pin(const QString &deviceId) const;
+    std::optional<QString> code(const QString &deviceId) const;
 
     // Records the phone as paired now, replacing an earlier record of it and the service it was
     // paired through.
-    void trust(const QString &deviceId, const QString &name, const QString &pin,
+    void trust(const QString &deviceId, const QString &name, const QString &code,
                const std::optional<TrustedPhoneService> &service = std::nullopt);
 
     // Whether a service on the network is a trusted phone: Trusted when it carries a trusted id and

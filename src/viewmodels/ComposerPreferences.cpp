@@ -51,11 +51,11 @@ ComposerPreferences::ComposerPreferences(Settings &settings, const XdgAutostart 
 
 ComposerPreferences::~ComposerPreferences() = default;
 
-void ComposerPreferences::setIsPinnedOnTop(bool value)
+void ComposerPreferences::setIsKeptOnTop(bool value)
 {
     if (value && !m_canKeepOnTop)
         return;
-    assignAndNotify(this, m_isPinnedOnTop, value, &ComposerPreferences::isPinnedOnTopChanged);
+    assignAndNotify(this, m_isKeptOnTop, value, &ComposerPreferences::isKeptOnTopChanged);
 }
 
 bool ComposerPreferences::canKeepOnTopOn(QStringView platformName)
@@ -66,7 +66,7 @@ bool ComposerPreferences::canKeepOnTopOn(QStringView platformName)
 void ComposerPreferences::setCanKeepOnTop(bool value)
 {
     if (!value)
-        setIsPinnedOnTop(false);
+        setIsKeptOnTop(false);
     assignAndNotify(this, m_canKeepOnTop, value, &ComposerPreferences::canKeepOnTopChanged);
 }
 

@@ -26,7 +26,7 @@ std::optional<ColorSchemeChoice> colorSchemeChoiceFromRawValue(const QString &ra
 class ComposerPreferences : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(bool isPinnedOnTop READ isPinnedOnTop WRITE setIsPinnedOnTop NOTIFY isPinnedOnTopChanged)
+    Q_PROPERTY(bool isKeptOnTop READ isKeptOnTop WRITE setIsKeptOnTop NOTIFY isKeptOnTopChanged)
     Q_PROPERTY(bool canKeepOnTop READ canKeepOnTop WRITE setCanKeepOnTop NOTIFY canKeepOnTopChanged)
     Q_PROPERTY(bool autoFlushOnConnect READ autoFlushOnConnect WRITE setAutoFlushOnConnect NOTIFY
                    autoFlushOnConnectChanged)
@@ -45,15 +45,15 @@ public:
     ComposerPreferences(Settings &settings, const XdgAutostart &autostart, QObject *parent = nullptr);
     ~ComposerPreferences() override;
 
-    bool isPinnedOnTop() const { return m_isPinnedOnTop; }
-    // Refused while the window cannot be kept on top: nothing shows as pinned that is not.
-    void setIsPinnedOnTop(bool value);
+    bool isKeptOnTop() const { return m_isKeptOnTop; }
+    // Refused while the window cannot be kept on top: nothing shows as kept on top that is not.
+    void setIsKeptOnTop(bool value);
     // Whether the windowing system lets the app keep its window above others. Wayland
     // compositors decide the stacking order themselves and ignore a client's request.
     static bool canKeepOnTopOn(QStringView platformName);
     // Decided at construction from the running platform; the window under test may set it.
     bool canKeepOnTop() const { return m_canKeepOnTop; }
-    // Turning it off unpins the window.
+    // Turning it off lets the window go back among the others.
     void setCanKeepOnTop(bool value);
     // Why the keep-on-top control is off, for its tooltip.
     static QString keepOnTopUnavailableText();
@@ -89,7 +89,7 @@ public:
     void reportGlobalShortcutFailure(GlobalShortcut::Failure failure);
 
 Q_SIGNALS:
-    void isPinnedOnTopChanged();
+    void isKeptOnTopChanged();
     void canKeepOnTopChanged();
     void autoFlushOnConnectChanged();
     void startsAtLoginChanged();
@@ -104,7 +104,7 @@ Q_SIGNALS:
 private:
     Settings &m_settings;
     std::unique_ptr<XdgAutostart> m_autostart;
-    bool m_isPinnedOnTop = false;
+    bool m_isKeptOnTop = false;
     bool m_canKeepOnTop = true;
     bool m_canStartAtLogin = false;
     bool m_startsAtLogin = false;

@@ -85,7 +85,7 @@ public:
     // Editing
     void setText(const QString &text) { m_draft->setText(text); }
     void setIsProfessionalInterest(bool value) { m_draft->setIsProfessionalInterest(value); }
-    void setIsPinnedOnTop(bool value) { m_preferences->setIsPinnedOnTop(value); }
+    void setIsKeptOnTop(bool value) { m_preferences->setIsKeptOnTop(value); }
     void setAutoFlushOnConnect(bool value) { m_preferences->setAutoFlushOnConnect(value); }
     void setStartsAtLogin(bool value) { m_preferences->setStartsAtLogin(value); }
     void refreshStartsAtLogin() { m_preferences->refreshStartsAtLogin(); }
@@ -122,10 +122,10 @@ public:
     void clearSentHistory() { m_delivery->clearSentHistory(); }
 
     // Phones and pairing
-    void setPairingPin(const QString &pin) { m_pairing->setPairingPin(pin); }
+    void setPairingCode(const QString &code) { m_pairing->setPairingCode(code); }
     void dismissPairingError() { m_pairing->dismissPairingError(); }
     void requestPairDevice(const DiscoveredDevice &device) { m_pairing->requestPairDevice(device); }
-    void confirmPairingPin() { m_pairing->confirmPairingPin(); }
+    void confirmPairingCode() { m_pairing->confirmPairingCode(); }
     void unpairCurrentDevice() { m_pairing->unpairCurrentDevice(); }
     void clearAllTrustedPhones() { m_pairing->clearAllTrustedPhones(); }
     void refreshDiscovery() { m_pairing->refreshDiscovery(); }

@@ -259,7 +259,7 @@ void Delivery::handleSendTapped()
             // The code dialog opens now; the toast says what it wants rather than asking for
             // what just happened. A trusted phone reconnects without one and needs no toast.
             m_pairing.requestPairDevice(devices.first());
-            if (!m_pairing.isVerifyingPin())
+            if (!m_pairing.isVerifyingCode())
                 m_toast.show(L10n::tr("请先输入手机上显示的 4 位配对码"));
         }
         return;
@@ -279,7 +279,7 @@ void Delivery::handleSendTapped()
 QCoro::Task<> Delivery::runSendTask(MomentTransferPayload payload, DiscoveredDevice device)
 {
     QPointer<Delivery> self(this);
-    const auto result = co_await m_sender.send(payload, device.endpoint, m_pairing.pairingPin());
+    const auto result = co_await m_sender.send(payload, device.endpoint, m_pairing.pairingCode());
     if (!self)
         co_return;
 
@@ -295,7 +295,7 @@ QCoro::Task<> Delivery::runSendTask(MomentTransferPayload payload, DiscoveredDev
             m_toast.show(result->duplicate ? L10n::format("✅ 该感悟已在「%@」中存在", {phone})
                                            : L10n::format("✅ 已同步到「%@」", {phone}));
     } else if (const MomentSendError *error = sendErrorOf(result.error())) {
-        if (error->kind() == MomentSendError::Kind::InvalidPin)
+        if (error->kind() == MomentSendError::Kind::InvalidPairingCode)
             m_pairing.codeRefused(device, error->description());
         m_toast.show(QStringLiteral("⚠️ ") + error->description());
     } else {
@@ -489,7 +489,7 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing:
                 setPendingQueue(queue);
                 savePendingQueueInBackground();
             }
-            if (error->kind() == MomentSendError::Kind::InvalidPin) {
+            if (error->kind() == MomentSendError::Kind::InvalidPairingCode) {
                 Q_EMIT queueViewDone();
                 if (!isAutomatic)
                     m_pairing.askForCode();

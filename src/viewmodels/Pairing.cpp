@@ -46,7 +46,7 @@ Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPh
     , m_toast(toast)
     , m_manualPhones(new ManualPhoneList(settings, sender, discovery, {}, this))
 {
-    setPairingPin(m_codes.load());
+    setPairingCode(m_codes.load());
     // Loading the code has reached the credential store, so this asks nothing new of it.
     m_keepsCodesOnlyForThisRun = !m_codes.keepsCodesAcrossRuns();
     connect(&m_discovery.diagnosis(), &DiscoveryDiagnosis::causeChanged, this,
@@ -81,7 +81,7 @@ std::optional<Pairing::PhoneWithCode> Pairing::selectedPhoneWithCode() const
     const auto device = selectedDevice();
     if (!device)
         return std::nullopt;
-    return PhoneWithCode{*device, m_trustedPhones.pin(device->id).value_or(QString())};
+    return PhoneWithCode{*device, m_trustedPhones.code(device->id).value_or(QString())};
 }
 
 TrustedPhoneStore::Identity Pairing::identity(const DiscoveredDevice &device) const
@@ -151,20 +151,20 @@ void Pairing::setSelectedDeviceId(const std::optional<QString> &id)
     m_discovery.setSelectedDeviceId(id);
 }
 
-void Pairing::setPairingPin(const QString &pin)
+void Pairing::setPairingCode(const QString &code)
 {
     QString digits;
-    for (QChar c : pin) {
+    for (QChar c : code) {
         if (digits.size() == kPairingCodeLength)
             break;
         if (c.isNumber())
             digits.append(c);
     }
-    if (!assignAndNotify(this, m_pairingPin, digits, &Pairing::pairingPinChanged)) {
+    if (!assignAndNotify(this, m_pairingCode, digits, &Pairing::pairingCodeChanged)) {
         // An input that filtered down to the current value: a view showing the raw input must
         // show the kept value again.
-        if (digits != pin)
-            Q_EMIT pairingPinChanged();
+        if (digits != code)
+            Q_EMIT pairingCodeChanged();
         return;
     }
     m_codes.save(digits);
@@ -198,9 +198,9 @@ void Pairing::dismissPairingError()
     setPairingErrorMessage(std::nullopt);
 }
 
-void Pairing::setIsVerifyingPin(bool value)
+void Pairing::setIsVerifyingCode(bool value)
 {
-    assignAndNotify(this, m_isVerifyingPin, value, &Pairing::isVerifyingPinChanged);
+    assignAndNotify(this, m_isVerifyingCode, value, &Pairing::isVerifyingCodeChanged);
 }
 
 void Pairing::reconcileTrustedSelection(const QList<DiscoveredDevice> &devices)
@@ -235,19 +235,19 @@ QCoro::Task<> Pairing::runAutoConnectTask(QList<DiscoveredDevice> candidates, Ta
     for (const DiscoveredDevice &candidate : candidates) {
         if (!self || handle.isCancelled() || selectedDeviceId())
             co_return;
-        const auto code = m_trustedPhones.pin(candidate.id);
+        const auto code = m_trustedPhones.code(candidate.id);
         if (!isCompleteCode(code))
             continue;
         // Known only by the name it was paired under: a refusal may come from another host.
         const bool knownService = m_trustedPhones.rememberedService(candidate.id).has_value();
-        const auto verified = co_await m_sender.verifyPin(candidate.endpoint, *code);
+        const auto verified = co_await m_sender.verifyPairingCode(candidate.endpoint, *code);
         if (!self)
             co_return;
         if (verified) {
             if (handle.isCancelled())
                 co_return;
             m_trustedPhones.adoptService(candidate.id, serviceOf(candidate));
-            setPairingPin(*code);
+            setPairingCode(*code);
             setSelectedDeviceId(candidate.id);
             co_await m_polishing.syncPolishConfigFromPhone();
             if (!self)
@@ -256,7 +256,7 @@ QCoro::Task<> Pairing::runAutoConnectTask(QList<DiscoveredDevice> candidates, Ta
             co_return;
         }
         // A stale code: forget the phone and try the next one.
-        if (verified.error().kind() == MomentSendError::Kind::InvalidPin && knownService) {
+        if (verified.error().kind() == MomentSendError::Kind::InvalidPairingCode && knownService) {
             m_trustedPhones.remove(candidate.id);
             // Nothing else says so: queued moments would wait for a phone that no longer counts.
             Q_EMIT noticeWorthTelling(L10n::tr("配对码已被拒绝"),
@@ -269,17 +269,17 @@ QCoro::Task<> Pairing::runAutoConnectTask(QList<DiscoveredDevice> candidates, Ta
 void Pairing::requestPairDevice(const DiscoveredDevice &device)
 {
     setPairingErrorMessage(std::nullopt);
-    const auto code = m_trustedPhones.pin(device.id);
+    const auto code = m_trustedPhones.code(device.id);
     // The remembered code goes only to the service it was paired through; any other service
     // carrying the id is paired afresh, which makes it the remembered one.
     if (isCompleteCode(code) && m_trustedPhones.identity(device) == TrustedPhoneStore::Identity::Trusted) {
-        setIsVerifyingPin(true);
+        setIsVerifyingCode(true);
         runReconnectTask(device, *code);
         return;
     }
     setPairingTargetDevice(device);
-    setPairingPin(QString());
-    Q_EMIT pinEntryRequested();
+    setPairingCode(QString());
+    Q_EMIT codeEntryRequested();
     // An advertisement alone does not make a phone: whether one answers there is asked while the
     // code is typed. An address typed by hand was asked when it was entered.
     if (!device.isEnteredByHand)
@@ -293,7 +293,7 @@ QCoro::Task<> Pairing::runPhoneCheckTask(DiscoveredDevice device)
     if (!self || answer || answer.error().kind() != MomentSendError::Kind::NotAPhone)
         co_return;
     // Said only while the dialog is still about this service and no check of a code runs.
-    if (m_isVerifyingPin || !m_pairingTargetDevice || !sameDevice(*m_pairingTargetDevice, device))
+    if (m_isVerifyingCode || !m_pairingTargetDevice || !sameDevice(*m_pairingTargetDevice, device))
         co_return;
     setPairingErrorMessage(answer.error().description());
 }
@@ -301,33 +301,33 @@ QCoro::Task<> Pairing::runPhoneCheckTask(DiscoveredDevice device)
 QCoro::Task<> Pairing::runReconnectTask(DiscoveredDevice device, QString code)
 {
     QPointer<Pairing> self(this);
-    const auto verified = co_await m_sender.verifyPin(device.endpoint, code);
+    const auto verified = co_await m_sender.verifyPairingCode(device.endpoint, code);
     if (!self)
         co_return;
     if (verified) {
         m_trustedPhones.adoptService(device.id, serviceOf(device));
-        setPairingPin(code);
+        setPairingCode(code);
         setSelectedDeviceId(device.id);
         setPairingTargetDevice(std::nullopt);
-        Q_EMIT pinEntryDone();
+        Q_EMIT codeEntryDone();
         co_await m_polishing.syncPolishConfigFromPhone();
         if (!self)
             co_return;
         Q_EMIT phoneReady();
-        setIsVerifyingPin(false);
+        setIsVerifyingCode(false);
         co_return;
     }
     const MomentSendError &error = verified.error();
-    if (error.kind() == MomentSendError::Kind::InvalidPin)
+    if (error.kind() == MomentSendError::Kind::InvalidPairingCode)
         m_trustedPhones.remove(device.id);
     setPairingTargetDevice(device);
-    setPairingPin(QString());
+    setPairingCode(QString());
     setPairingErrorMessage(error.description());
-    Q_EMIT pinEntryRequested();
-    setIsVerifyingPin(false);
+    Q_EMIT codeEntryRequested();
+    setIsVerifyingCode(false);
 }
 
-void Pairing::confirmPairingPin()
+void Pairing::confirmPairingCode()
 {
     std::optional<DiscoveredDevice> target = m_pairingTargetDevice;
     if (!target)
@@ -335,44 +335,44 @@ void Pairing::confirmPairingPin()
     if (!target && !discoveredDevices().isEmpty())
         target = discoveredDevices().first();
     if (!target) {
-        Q_EMIT pinEntryDone();
+        Q_EMIT codeEntryDone();
         return;
     }
     if (!hasCompleteCode()) {
         setPairingErrorMessage(L10n::tr("请输入手机上显示的 4 位数字配对码"));
         return;
     }
-    setIsVerifyingPin(true);
+    setIsVerifyingCode(true);
     setPairingErrorMessage(std::nullopt);
-    runConfirmPinTask(*target, m_pairingPin);
+    runConfirmCodeTask(*target, m_pairingCode);
 }
 
-QCoro::Task<> Pairing::runConfirmPinTask(DiscoveredDevice target, QString code)
+QCoro::Task<> Pairing::runConfirmCodeTask(DiscoveredDevice target, QString code)
 {
     QPointer<Pairing> self(this);
-    const auto verified = co_await m_sender.verifyPin(target.endpoint, code);
+    const auto verified = co_await m_sender.verifyPairingCode(target.endpoint, code);
     if (!self)
         co_return;
     if (!verified) {
         setPairingErrorMessage(verified.error().description());
-        setIsVerifyingPin(false);
+        setIsVerifyingCode(false);
         co_return;
     }
     // Trust the code the phone accepted, not whatever the field holds now: the user may have
     // typed on while the check ran.
     m_trustedPhones.trust(target.id, target.name, code, serviceOf(target));
     refreshCodeKeeping();
-    setPairingPin(code);
+    setPairingCode(code);
     setSelectedDeviceId(target.id);
     setPairingTargetDevice(std::nullopt);
     setPairingErrorMessage(std::nullopt);
-    Q_EMIT pinEntryDone();
+    Q_EMIT codeEntryDone();
     m_toast.show(L10n::format("✅ 已配对并连接到「%@」", {DeviceName::forDisplay(target.name, target.id)}));
     co_await m_polishing.syncPolishConfigFromPhone();
     if (!self)
         co_return;
     Q_EMIT phoneReady();
-    setIsVerifyingPin(false);
+    setIsVerifyingCode(false);
 }
 
 void Pairing::unpairCurrentDevice()
@@ -382,7 +382,7 @@ void Pairing::unpairCurrentDevice()
         return;
     m_trustedPhones.remove(phone->id);
     setSelectedDeviceId(std::nullopt);
-    setPairingPin(QString());
+    setPairingCode(QString());
     m_toast.show(L10n::format("已解除与「%@」的配对", {DeviceName::forDisplay(phone->name, phone->id)}));
 }
 
@@ -391,7 +391,7 @@ void Pairing::clearAllTrustedPhones()
     m_trustedPhones.clearAll();
     setSelectedDeviceId(std::nullopt);
     setPairingTargetDevice(std::nullopt);
-    setPairingPin(QString());
+    setPairingCode(QString());
     setPairingErrorMessage(std::nullopt);
     m_toast.show(L10n::tr("已清除所有已配对设备"));
 }
@@ -408,7 +408,7 @@ void Pairing::askForCode(const std::optional<DiscoveredDevice> &device)
 {
     if (device)
         setPairingTargetDevice(device);
-    Q_EMIT pinEntryRequested();
+    Q_EMIT codeEntryRequested();
 }
 
 void Pairing::codeRefused(const DiscoveredDevice &device, const QString &message)
@@ -417,7 +417,7 @@ void Pairing::codeRefused(const DiscoveredDevice &device, const QString &message
     setSelectedDeviceId(std::nullopt);
     setPairingTargetDevice(device);
     setPairingErrorMessage(message);
-    Q_EMIT pinEntryRequested();
+    Q_EMIT codeEntryRequested();
 }
 
 void Pairing::setIsCheckingAddress(bool value)

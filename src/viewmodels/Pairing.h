@@ -27,8 +27,8 @@ class Settings;
 class Pairing : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString pairingPin READ pairingPin NOTIFY pairingPinChanged)
-    Q_PROPERTY(bool isVerifyingPin READ isVerifyingPin NOTIFY isVerifyingPinChanged)
+    Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY pairingCodeChanged)
+    Q_PROPERTY(bool isVerifyingCode READ isVerifyingCode NOTIFY isVerifyingCodeChanged)
     Q_PROPERTY(bool isPhoneOnline READ isPhoneOnline NOTIFY phoneStatusChanged)
     Q_PROPERTY(bool isCheckingAddress READ isCheckingAddress NOTIFY isCheckingAddressChanged)
     Q_PROPERTY(bool keepsCodesOnlyForThisRun READ keepsCodesOnlyForThisRun NOTIFY codeKeepingChanged)
@@ -45,7 +45,7 @@ public:
     std::optional<QString> selectedDeviceId() const;
     // The selected phone, when it is on the network under the service it was paired through.
     std::optional<DiscoveredDevice> selectedDevice() const;
-    // The selected phone with the code it was paired with, read together: unlike pairingPin, which
+    // The selected phone with the code it was paired with, read together: unlike pairingCode, which
     // may hold a code being typed for another phone, the code is this phone's own. Empty when none
     // is remembered for it.
     struct PhoneWithCode
@@ -57,11 +57,11 @@ public:
     };
     std::optional<PhoneWithCode> selectedPhoneWithCode() const;
     bool isPhoneOnline() const { return selectedDevice().has_value(); }
-    QString pairingPin() const { return m_pairingPin; }
-    bool hasCompleteCode() const { return m_pairingPin.size() == kPairingCodeLength; }
+    QString pairingCode() const { return m_pairingCode; }
+    bool hasCompleteCode() const { return m_pairingCode.size() == kPairingCodeLength; }
     std::optional<DiscoveredDevice> pairingTargetDevice() const { return m_pairingTargetDevice; }
     std::optional<QString> pairingErrorMessage() const { return m_pairingErrorMessage; }
-    bool isVerifyingPin() const { return m_isVerifyingPin; }
+    bool isVerifyingCode() const { return m_isVerifyingCode; }
 
     // The trust marks the views show.
     Identity identity(const DiscoveredDevice &device) const;
@@ -88,12 +88,12 @@ public:
     void bind();
     void startDiscovery();
 
-    // The code field: only numbers, at most four of them; kept in the settings.
-    void setPairingPin(const QString &pin);
+    // The code field: only numbers, at most four of them; kept in the credential store.
+    void setPairingCode(const QString &code);
     void dismissPairingError();
     void reconcileTrustedSelection(const QList<DiscoveredDevice> &devices);
     void requestPairDevice(const DiscoveredDevice &device);
-    void confirmPairingPin();
+    void confirmPairingCode();
     void unpairCurrentDevice();
     void clearAllTrustedPhones();
     void refreshDiscovery();
@@ -113,10 +113,10 @@ Q_SIGNALS:
     void selectedDeviceIdChanged();
     // The selected phone came, went, or its service changed.
     void phoneStatusChanged();
-    void pairingPinChanged();
+    void pairingCodeChanged();
     void pairingTargetDeviceChanged();
     void pairingErrorMessageChanged();
-    void isVerifyingPinChanged();
+    void isVerifyingCodeChanged();
     void trustedPhonesChanged();
     void discoveryCauseChanged();
     void manualAddressesChanged();
@@ -126,8 +126,8 @@ Q_SIGNALS:
     void addressEntryDone();
     void codeKeepingChanged();
     // The code dialog should open, or is done with (the phone accepted a code).
-    void pinEntryRequested();
-    void pinEntryDone();
+    void codeEntryRequested();
+    void codeEntryDone();
     // A phone was connected and its polish settings fetched: waiting moments may go out.
     void phoneReady();
     // Worth telling out of sight: a trusted phone refused its code while reconnecting.
@@ -138,14 +138,14 @@ private:
     void setSelectedDeviceId(const std::optional<QString> &id);
     void setPairingTargetDevice(const std::optional<DiscoveredDevice> &device);
     void setPairingErrorMessage(const std::optional<QString> &message);
-    void setIsVerifyingPin(bool value);
+    void setIsVerifyingCode(bool value);
     void setIsCheckingAddress(bool value);
     void setAddressErrorMessage(const std::optional<QString> &message);
     void refreshCodeKeeping();
     QCoro::Task<> runConnectByAddressTask(QString text);
     QCoro::Task<> runAutoConnectTask(QList<DiscoveredDevice> candidates, TaskHandle handle);
     QCoro::Task<> runReconnectTask(DiscoveredDevice device, QString code);
-    QCoro::Task<> runConfirmPinTask(DiscoveredDevice target, QString code);
+    QCoro::Task<> runConfirmCodeTask(DiscoveredDevice target, QString code);
     QCoro::Task<> runPhoneCheckTask(DiscoveredDevice device);
 
     DeviceDiscoveryService &m_discovery;
@@ -158,10 +158,10 @@ private:
     int m_discoveryCauseWatchers = 0;
     std::optional<TaskHandle> m_autoConnectTask;
 
-    QString m_pairingPin;
+    QString m_pairingCode;
     std::optional<DiscoveredDevice> m_pairingTargetDevice;
     std::optional<QString> m_pairingErrorMessage;
-    bool m_isVerifyingPin = false;
+    bool m_isVerifyingCode = false;
     bool m_isCheckingAddress = false;
     std::optional<QString> m_addressErrorMessage;
     bool m_keepsCodesOnlyForThisRun = false;

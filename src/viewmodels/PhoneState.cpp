@@ -19,7 +19,7 @@ PhoneState::PhoneState(const ComposerDraft &draft, const PhotoAttachment &photo,
 {
     for (auto signal :
          {&Pairing::phoneStatusChanged, &Pairing::discoveredDevicesChanged, &Pairing::selectedDeviceIdChanged,
-          &Pairing::trustedPhonesChanged, &Pairing::pairingPinChanged})
+          &Pairing::trustedPhonesChanged, &Pairing::pairingCodeChanged})
         connect(&m_pairing, signal, this, &PhoneState::changed);
     for (auto signal : {&Delivery::isSendingChanged, &Delivery::canSendChanged})
         connect(&m_delivery, signal, this, &PhoneState::changed);

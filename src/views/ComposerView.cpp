@@ -12,7 +12,6 @@
 #include "views/PhotoPreviewDialog.h"
 #include "views/ToastBanner.h"
 #include "views/ViewStyle.h"
-#include "views/WindowLevelConfigurator.h"
 
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -49,7 +48,6 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     m_dropOverlay->setObjectName(QStringLiteral("dropOverlay"));
     m_toast = new ToastBanner(this);
     m_toast->setObjectName(QStringLiteral("toastBanner"));
-    m_windowLevel = new WindowLevelConfigurator(this);
 
     m_dragLeaveTimer = new QTimer(this);
     m_dragLeaveTimer->setSingleShot(true);
@@ -68,14 +66,11 @@ ComposerView::ComposerView(ComposerViewModel &model, QWidget *parent)
     connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &ComposerView::updatePhoto);
     connect(m_model.toast(), &ComposerToast::messageChanged, this,
             [this] { m_toast->setMessage(m_model.toast()->message()); });
-    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
-            [this] { m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop()); });
 
     updatePhoto();
     updatePreviewDialog();
     m_dropOverlay->setPresented(m_isDragTargeted);
     m_toast->setMessage(m_model.toast()->message());
-    m_windowLevel->setFloating(m_model.preferences()->isPinnedOnTop());
 }
 
 ComposerView::~ComposerView() = default;

@@ -15,7 +15,6 @@ class QPlainTextEdit;
 class QTimer;
 class QVBoxLayout;
 class ToastBanner;
-class WindowLevelConfigurator;
 
 // The composer window's content: the header with the phone status and the window's tools, the
 // editor with the attached photo, and the footer with the send controls; over them the drop
@@ -69,7 +68,6 @@ private:
     PhotoPreviewDialog *m_previewDialog = nullptr;
     ToastBanner *m_toast = nullptr;
     DropOverlay *m_dropOverlay = nullptr;
-    WindowLevelConfigurator *m_windowLevel = nullptr;
     // A drag moving from the editor onto the rest of the window leaves one and enters the other;
     // the highlight stays up across that step instead of flickering.
     QTimer *m_dragLeaveTimer = nullptr;

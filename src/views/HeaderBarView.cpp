@@ -5,8 +5,8 @@
 #include "views/ChipButton.h"
 #include "views/ComposerFormatters.h"
 #include "views/DeviceStatusCapsule.h"
+#include "views/PairingCodePopover.h"
 #include "views/PendingQueuePopover.h"
-#include "views/PinPopover.h"
 #include "views/SentHistoryPopover.h"
 #include "views/SymbolButton.h"
 #include "views/ViewStyle.h"
@@ -67,13 +67,13 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     m_historyButton->setAccessibleName(L10n::tr("查看最近已发送记录"));
     row->addWidget(m_historyButton);
 
-    m_keyButton = makeTool(QStringLiteral("pairingCodeButton"), this);
-    row->addWidget(m_keyButton);
+    m_pairingCodeButton = makeTool(QStringLiteral("pairingCodeButton"), this);
+    row->addWidget(m_pairingCodeButton);
 
-    m_pinButton = makeTool(QStringLiteral("pinButton"), this);
+    m_keepOnTopButton = makeTool(QStringLiteral("pinButton"), this);
     // A toggle, read with its state.
-    m_pinButton->setCheckable(true);
-    row->addWidget(m_pinButton);
+    m_keepOnTopButton->setCheckable(true);
+    row->addWidget(m_keepOnTopButton);
 
     m_clearButton = makeTool(QStringLiteral("clearButton"), this);
     m_clearButton->setToolTip(L10n::tr("清空当前草稿"));
@@ -84,25 +84,27 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
             [this] { setIsShowingQueuePopover(!m_isShowingQueuePopover); });
     connect(m_historyButton, &SymbolButton::clicked, this,
             [this] { setIsShowingHistoryPopover(!m_isShowingHistoryPopover); });
-    connect(m_keyButton, &SymbolButton::clicked, this,
-            [this] { setIsShowingPinPopover(!m_isShowingPinPopover); });
-    connect(m_pinButton, &SymbolButton::clicked, this,
-            [this] { m_model.setIsPinnedOnTop(!m_model.preferences()->isPinnedOnTop()); });
+    connect(m_pairingCodeButton, &SymbolButton::clicked, this,
+            [this] { setIsShowingPairingCodePopover(!m_isShowingPairingCodePopover); });
+    connect(m_keepOnTopButton, &SymbolButton::clicked, this,
+            [this] { m_model.setIsKeptOnTop(!m_model.preferences()->isKeptOnTop()); });
     connect(m_clearButton, &SymbolButton::clicked, this, [this] { m_model.clearDraft(); });
 
     connect(m_model.draft(), &ComposerDraft::lastSavedAtChanged, this, &HeaderBarView::updateSaveStamp);
     connect(m_model.draft(), &ComposerDraft::draftSaveErrorChanged, this, &HeaderBarView::updateSaveStamp);
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &HeaderBarView::updateQueueChip);
     connect(m_model.delivery(), &Delivery::sentHistoryChanged, this, &HeaderBarView::updateHistoryButton);
-    connect(m_model.pairing(), &Pairing::pairingPinChanged, this, &HeaderBarView::updateKeyButton);
-    connect(m_model.preferences(), &ComposerPreferences::isPinnedOnTopChanged, this,
-            &HeaderBarView::updatePinButton);
+    connect(m_model.pairing(), &Pairing::pairingCodeChanged, this, &HeaderBarView::updatePairingCodeButton);
+    connect(m_model.preferences(), &ComposerPreferences::isKeptOnTopChanged, this,
+            &HeaderBarView::updateKeepOnTopButton);
     connect(m_model.preferences(), &ComposerPreferences::canKeepOnTopChanged, this,
-            &HeaderBarView::updatePinButton);
+            &HeaderBarView::updateKeepOnTopButton);
     connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
     // The workflows ask for the code, or are done with the queue's or the history's list.
-    connect(m_model.pairing(), &Pairing::pinEntryRequested, this, [this] { setIsShowingPinPopover(true); });
-    connect(m_model.pairing(), &Pairing::pinEntryDone, this, [this] { setIsShowingPinPopover(false); });
+    connect(m_model.pairing(), &Pairing::codeEntryRequested, this,
+            [this] { setIsShowingPairingCodePopover(true); });
+    connect(m_model.pairing(), &Pairing::codeEntryDone, this,
+            [this] { setIsShowingPairingCodePopover(false); });
     connect(m_model.delivery(), &Delivery::queueViewDone, this, [this] { setIsShowingQueuePopover(false); });
     connect(m_model.delivery(), &Delivery::historyViewDone, this,
             [this] { setIsShowingHistoryPopover(false); });
@@ -115,8 +117,8 @@ void HeaderBarView::refreshAll()
     updateSaveStamp();
     updateQueueChip();
     updateHistoryButton();
-    updateKeyButton();
-    updatePinButton();
+    updatePairingCodeButton();
+    updateKeepOnTopButton();
     updateClearButton();
 }
 
@@ -165,34 +167,36 @@ void HeaderBarView::updateHistoryButton()
     syncPopovers();
 }
 
-void HeaderBarView::updateKeyButton()
+void HeaderBarView::updatePairingCodeButton()
 {
     const QPalette &pal = palette();
-    const bool set = m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength;
-    m_keyButton->setSymbol(set ? QStringLiteral("tolvane-password-set") : QStringLiteral("dialog-password"),
-                           12, set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
-    m_keyButton->setTile(set ? QColor(Qt::transparent) : ViewStyle::orange(pal, 0.12), kTileRadius);
-    m_keyButton->setBadge(!set, ViewStyle::orange(pal));
+    const bool set = m_model.pairing()->pairingCode().size() == ComposerViewModel::kPairingCodeLength;
+    m_pairingCodeButton->setSymbol(set ? QStringLiteral("tolvane-password-set")
+                                       : QStringLiteral("dialog-password"),
+                                   12, set ? ViewStyle::secondary(pal) : ViewStyle::orange(pal));
+    m_pairingCodeButton->setTile(set ? QColor(Qt::transparent) : ViewStyle::orange(pal, 0.12), kTileRadius);
+    m_pairingCodeButton->setBadge(!set, ViewStyle::orange(pal));
     const QString tip = set ? L10n::tr("配对码已配置（点击修改）") : L10n::tr("设置 4 位配对码");
-    m_keyButton->setToolTip(tip);
-    m_keyButton->setAccessibleName(tip);
+    m_pairingCodeButton->setToolTip(tip);
+    m_pairingCodeButton->setAccessibleName(tip);
 }
 
-void HeaderBarView::updatePinButton()
+void HeaderBarView::updateKeepOnTopButton()
 {
     const QPalette &pal = palette();
-    const bool pinned = m_model.preferences()->isPinnedOnTop();
-    m_pinButton->setChecked(pinned);
-    m_pinButton->setSymbol(pinned ? QStringLiteral("tolvane-pinned") : QStringLiteral("view-pin"), 12,
-                           pinned ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
-    m_pinButton->setTile(pinned ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent), kTileRadius);
-    const QString tip = pinned ? L10n::tr("取消窗口置顶") : L10n::tr("窗口置顶");
+    const bool keptOnTop = m_model.preferences()->isKeptOnTop();
+    m_keepOnTopButton->setChecked(keptOnTop);
+    m_keepOnTopButton->setSymbol(keptOnTop ? QStringLiteral("tolvane-pinned") : QStringLiteral("view-pin"),
+                                 12, keptOnTop ? ViewStyle::accent(pal) : ViewStyle::secondary(pal));
+    m_keepOnTopButton->setTile(keptOnTop ? ViewStyle::accent(pal, 0.12) : QColor(Qt::transparent),
+                               kTileRadius);
+    const QString tip = keptOnTop ? L10n::tr("取消窗口置顶") : L10n::tr("窗口置顶");
     const bool available = m_model.preferences()->canKeepOnTop();
-    m_pinButton->setEnabled(available);
-    m_pinButton->setToolTip(available ? tip : ComposerPreferences::keepOnTopUnavailableText());
-    m_pinButton->setAccessibleName(tip);
-    m_pinButton->setAccessibleDescription(available ? QString()
-                                                    : ComposerPreferences::keepOnTopUnavailableText());
+    m_keepOnTopButton->setEnabled(available);
+    m_keepOnTopButton->setToolTip(available ? tip : ComposerPreferences::keepOnTopUnavailableText());
+    m_keepOnTopButton->setAccessibleName(tip);
+    m_keepOnTopButton->setAccessibleDescription(available ? QString()
+                                                          : ComposerPreferences::keepOnTopUnavailableText());
 }
 
 void HeaderBarView::updateClearButton()
@@ -219,13 +223,13 @@ SentHistoryPopover *HeaderBarView::historyPopover()
     return m_historyPopover;
 }
 
-PinPopover *HeaderBarView::pinPopover()
+PairingCodePopover *HeaderBarView::pairingCodePopover()
 {
-    if (!m_pinPopover) {
-        m_pinPopover = new PinPopover(m_model, this);
-        adopt(m_pinPopover, m_keyButton, &HeaderBarView::setIsShowingPinPopover);
+    if (!m_pairingCodePopover) {
+        m_pairingCodePopover = new PairingCodePopover(m_model, this);
+        adopt(m_pairingCodePopover, m_pairingCodeButton, &HeaderBarView::setIsShowingPairingCodePopover);
     }
-    return m_pinPopover;
+    return m_pairingCodePopover;
 }
 
 void HeaderBarView::adopt(PopoverPanel *popover, QWidget *anchor, void (HeaderBarView::*write)(bool))
@@ -244,8 +248,8 @@ void HeaderBarView::syncPopovers()
         m_historyPopover, [this] { return historyPopover(); }, m_isShowingHistoryPopover, m_historyButton,
         &HeaderBarView::setIsShowingHistoryPopover);
     syncPopover(
-        m_pinPopover, [this] { return pinPopover(); }, m_isShowingPinPopover, m_keyButton,
-        &HeaderBarView::setIsShowingPinPopover);
+        m_pairingCodePopover, [this] { return pairingCodePopover(); }, m_isShowingPairingCodePopover,
+        m_pairingCodeButton, &HeaderBarView::setIsShowingPairingCodePopover);
 }
 
 void HeaderBarView::setIsShowingQueuePopover(bool value)
@@ -264,11 +268,11 @@ void HeaderBarView::setIsShowingHistoryPopover(bool value)
     syncPopovers();
 }
 
-void HeaderBarView::setIsShowingPinPopover(bool value)
+void HeaderBarView::setIsShowingPairingCodePopover(bool value)
 {
-    if (m_isShowingPinPopover == value)
+    if (m_isShowingPairingCodePopover == value)
         return;
-    m_isShowingPinPopover = value;
+    m_isShowingPairingCodePopover = value;
     syncPopovers();
 }
 

@@ -8,7 +8,7 @@ class ChipButton;
 class ComposerViewModel;
 class DeviceStatusCapsule;
 class PendingQueuePopover;
-class PinPopover;
+class PairingCodePopover;
 class PopoverPanel;
 class QLabel;
 class SentHistoryPopover;
@@ -27,21 +27,21 @@ public:
     QLabel *saveStamp() const { return m_saveStamp; }
     ChipButton *queueChip() const { return m_queueChip; }
     SymbolButton *historyButton() const { return m_historyButton; }
-    SymbolButton *pairingCodeButton() const { return m_keyButton; }
-    SymbolButton *pinButton() const { return m_pinButton; }
+    SymbolButton *pairingCodeButton() const { return m_pairingCodeButton; }
+    SymbolButton *keepOnTopButton() const { return m_keepOnTopButton; }
     SymbolButton *clearButton() const { return m_clearButton; }
     // Each popover is made the first time it is opened or asked for: none is on screen at launch.
     PendingQueuePopover *queuePopover();
     SentHistoryPopover *historyPopover();
-    PinPopover *pinPopover();
+    PairingCodePopover *pairingCodePopover();
 
     // Which popovers are open; the workflows open the code's and close the lists' by their signals.
     bool isShowingQueuePopover() const { return m_isShowingQueuePopover; }
     void setIsShowingQueuePopover(bool value);
     bool isShowingHistoryPopover() const { return m_isShowingHistoryPopover; }
     void setIsShowingHistoryPopover(bool value);
-    bool isShowingPinPopover() const { return m_isShowingPinPopover; }
-    void setIsShowingPinPopover(bool value);
+    bool isShowingPairingCodePopover() const { return m_isShowingPairingCodePopover; }
+    void setIsShowingPairingCodePopover(bool value);
 
     // Opens or closes the popovers to match those flags; the window calls it once it is shown.
     void syncPopovers();
@@ -53,8 +53,8 @@ private:
     void updateSaveStamp();
     void updateQueueChip();
     void updateHistoryButton();
-    void updateKeyButton();
-    void updatePinButton();
+    void updatePairingCodeButton();
+    void updateKeepOnTopButton();
     void updateClearButton();
     void refreshAll();
     // `made` is the popover if it exists; `make` makes it when it is to open.
@@ -67,13 +67,13 @@ private:
     QLabel *m_saveStamp = nullptr;
     ChipButton *m_queueChip = nullptr;
     SymbolButton *m_historyButton = nullptr;
-    SymbolButton *m_keyButton = nullptr;
-    SymbolButton *m_pinButton = nullptr;
+    SymbolButton *m_pairingCodeButton = nullptr;
+    SymbolButton *m_keepOnTopButton = nullptr;
     SymbolButton *m_clearButton = nullptr;
     PendingQueuePopover *m_queuePopover = nullptr;
     SentHistoryPopover *m_historyPopover = nullptr;
-    PinPopover *m_pinPopover = nullptr;
+    PairingCodePopover *m_pairingCodePopover = nullptr;
     bool m_isShowingQueuePopover = false;
     bool m_isShowingHistoryPopover = false;
-    bool m_isShowingPinPopover = false;
+    bool m_isShowingPairingCodePopover = false;
 };

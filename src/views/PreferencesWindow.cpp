@@ -75,7 +75,7 @@ PreferencesWindow::PreferencesWindow(ComposerViewModel &viewModel, QWidget *pare
 
     const ComposerPreferences *preferences = m_model.preferences();
     for (auto signal :
-         {&ComposerPreferences::autoFlushOnConnectChanged, &ComposerPreferences::isPinnedOnTopChanged,
+         {&ComposerPreferences::autoFlushOnConnectChanged, &ComposerPreferences::isKeptOnTopChanged,
           &ComposerPreferences::colorSchemeChoiceChanged, &ComposerPreferences::globalShortcutChanged,
           &ComposerPreferences::hasGlobalShortcutChanged, &ComposerPreferences::canKeepOnTopChanged})
         connect(preferences, signal, this, &PreferencesWindow::showPreferences);
@@ -186,11 +186,11 @@ QWidget *PreferencesWindow::makeWindowSection()
     auto *box = section(L10n::tr("窗口与会话"), nullptr);
     auto *layout = new QVBoxLayout(box);
 
-    m_pinnedOnTop = new QCheckBox(L10n::tr("窗口置顶"), box);
-    m_pinnedOnTop->setObjectName(u"pinnedOnTopBox"_s);
-    connect(m_pinnedOnTop, &QCheckBox::toggled, this,
-            [this](bool checked) { m_model.setIsPinnedOnTop(checked); });
-    layout->addWidget(m_pinnedOnTop);
+    m_keepOnTopBox = new QCheckBox(L10n::tr("窗口置顶"), box);
+    m_keepOnTopBox->setObjectName(u"pinnedOnTopBox"_s);
+    connect(m_keepOnTopBox, &QCheckBox::toggled, this,
+            [this](bool checked) { m_model.setIsKeptOnTop(checked); });
+    layout->addWidget(m_keepOnTopBox);
 
     // Hides itself where the desktop cannot start the app at login.
     layout->addWidget(new StartAtLoginToggle(m_model, box));
@@ -231,11 +231,11 @@ void PreferencesWindow::showPreferences()
     const ComposerPreferences *preferences = m_model.preferences();
     const QSignalBlocker autoFlush(m_autoFlush);
     m_autoFlush->setChecked(preferences->autoFlushOnConnect());
-    const QSignalBlocker pinned(m_pinnedOnTop);
-    m_pinnedOnTop->setChecked(preferences->isPinnedOnTop());
-    m_pinnedOnTop->setEnabled(preferences->canKeepOnTop());
-    m_pinnedOnTop->setToolTip(preferences->canKeepOnTop() ? QString()
-                                                          : ComposerPreferences::keepOnTopUnavailableText());
+    const QSignalBlocker keepOnTop(m_keepOnTopBox);
+    m_keepOnTopBox->setChecked(preferences->isKeptOnTop());
+    m_keepOnTopBox->setEnabled(preferences->canKeepOnTop());
+    m_keepOnTopBox->setToolTip(preferences->canKeepOnTop() ? QString()
+                                                           : ComposerPreferences::keepOnTopUnavailableText());
     m_colorScheme->setCurrentIndex(m_colorScheme->findData(int(preferences->colorSchemeChoice())));
     const QSignalBlocker shortcut(m_globalShortcut);
     m_globalShortcut->setChecked(preferences->globalShortcutEnabled());

@@ -48,7 +48,7 @@ private:
     QPushButton *m_removeAddress = nullptr;
     QPushButton *m_forgetPhones = nullptr;
     QMessageBox *m_forgetQuestion = nullptr;
-    QCheckBox *m_pinnedOnTop = nullptr;
+    QCheckBox *m_keepOnTopBox = nullptr;
     QComboBox *m_colorScheme = nullptr;
     QCheckBox *m_globalShortcut = nullptr;
     QKeySequenceEdit *m_globalShortcutKeys = nullptr;

@@ -1,7 +1,7 @@
 #include "views/ViewAccessibility.h"
 
 #include "services/L10n.h"
-#include "views/FourDigitPinInputView.h"
+#include "views/PairingCodeInputView.h"
 #include "views/PolishModeSwitcher.h"
 #include "views/ToastBanner.h"
 
@@ -19,10 +19,10 @@ class CodeBoxAccessible;
 class CodeEntryAccessible : public QAccessibleWidget
 {
 public:
-    explicit CodeEntryAccessible(FourDigitPinInputView *view);
+    explicit CodeEntryAccessible(PairingCodeInputView *view);
     ~CodeEntryAccessible() override;
 
-    FourDigitPinInputView *view() const { return static_cast<FourDigitPinInputView *>(widget()); }
+    PairingCodeInputView *view() const { return static_cast<PairingCodeInputView *>(widget()); }
 
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
@@ -31,13 +31,13 @@ public:
 private:
     QAccessibleInterface *box(int index) const;
 
-    mutable std::array<QAccessible::Id, FourDigitPinInputView::kDigitCount> m_boxIds{};
+    mutable std::array<QAccessible::Id, PairingCodeInputView::kDigitCount> m_boxIds{};
 };
 
 class CodeBoxAccessible : public QAccessibleInterface
 {
 public:
-    CodeBoxAccessible(FourDigitPinInputView *view, int index)
+    CodeBoxAccessible(PairingCodeInputView *view, int index)
         : m_view(view)
         , m_index(index)
     {}
@@ -63,8 +63,7 @@ public:
             return {};
         switch (t) {
         case QAccessible::Name:
-            return L10n::format("第 %@ 位数字（共 %@ 位）",
-                                {m_index + 1, FourDigitPinInputView::kDigitCount});
+            return L10n::format("第 %@ 位数字（共 %@ 位）", {m_index + 1, PairingCodeInputView::kDigitCount});
         case QAccessible::Description:
         case QAccessible::Value:
             return m_view->digitAt(m_index);
@@ -94,11 +93,11 @@ public:
     }
 
 private:
-    QPointer<FourDigitPinInputView> m_view;
+    QPointer<PairingCodeInputView> m_view;
     int m_index = 0;
 };
 
-CodeEntryAccessible::CodeEntryAccessible(FourDigitPinInputView *view)
+CodeEntryAccessible::CodeEntryAccessible(PairingCodeInputView *view)
     : QAccessibleWidget(view, QAccessible::Grouping)
 {}
 
@@ -120,7 +119,7 @@ QAccessibleInterface *CodeEntryAccessible::box(int index) const
 
 int CodeEntryAccessible::childCount() const
 {
-    return QAccessibleWidget::childCount() + FourDigitPinInputView::kDigitCount;
+    return QAccessibleWidget::childCount() + PairingCodeInputView::kDigitCount;
 }
 
 QAccessibleInterface *CodeEntryAccessible::child(int index) const
@@ -128,7 +127,7 @@ QAccessibleInterface *CodeEntryAccessible::child(int index) const
     const int widgets = QAccessibleWidget::childCount();
     if (index < widgets)
         return QAccessibleWidget::child(index);
-    if (index - widgets < FourDigitPinInputView::kDigitCount)
+    if (index - widgets < PairingCodeInputView::kDigitCount)
         return box(index - widgets);
     return nullptr;
 }
@@ -136,7 +135,7 @@ QAccessibleInterface *CodeEntryAccessible::child(int index) const
 int CodeEntryAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     const int widgets = QAccessibleWidget::childCount();
-    for (int i = 0; i < FourDigitPinInputView::kDigitCount; ++i) {
+    for (int i = 0; i < PairingCodeInputView::kDigitCount; ++i) {
         if (m_boxIds.at(size_t(i)) != 0 && QAccessible::accessibleInterface(m_boxIds.at(size_t(i))) == child)
             return widgets + i;
     }
@@ -151,8 +150,8 @@ QAccessibleInterface *makeInterface(const QString &className, QObject *object)
     // A notification is read out as it shows, and the bridge says when it shows.
     if (className == QLatin1String("ToastBanner"))
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
-    if (className == QLatin1String("FourDigitPinInputView"))
-        return new CodeEntryAccessible(static_cast<FourDigitPinInputView *>(object));
+    if (className == QLatin1String("PairingCodeInputView"))
+        return new CodeEntryAccessible(static_cast<PairingCodeInputView *>(object));
     return nullptr;
 }
 

@@ -99,9 +99,9 @@ void checkRoundTrip(const Record &decoded, DateForm form, Write write)
     if (!again)
         fail("an encoded record does not decode", bytes + '\n' + again.error().message.toUtf8());
     Record expected = decoded;
-    // The pin moved to the credential store; the record's JSON form no longer carries it.
+    // The code moved to the credential store; the record's JSON form no longer carries it.
     if constexpr (std::is_same_v<Record, TrustedPhoneRecord>)
-        expected.pin.clear();
+        expected.code.clear();
     alignDates(expected, *again, form);
     if (!(*again == expected))
         fail("a record changed on its way through JSON", bytes);

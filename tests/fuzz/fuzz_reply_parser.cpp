@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case MomentSendError::Kind::BadRequest:
         case MomentSendError::Kind::ServerError:
             break;
-        case MomentSendError::Kind::InvalidPin:
+        case MomentSendError::Kind::InvalidPairingCode:
         case MomentSendError::Kind::InvalidResponse:
             if (!error.message().isEmpty())
                 fail("an error that carries no message has one");

@@ -32,7 +32,7 @@ std::unique_ptr<ComposerViewModel> ComposerTestRig::makeModel()
                                       trustedPhoneStore, pairingCodeStore,  sender,
                                       polisher,          settings,          discovery};
     auto model = std::make_unique<ComposerViewModel>(dependencies);
-    pinEntry.watch(*model);
+    codeEntry.watch(*model);
     // Let the launch's queued deliveries arrive.
     QCoreApplication::processEvents();
     return model;

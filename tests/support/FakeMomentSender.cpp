@@ -13,9 +13,9 @@ QCoro::Task<> FakeMomentSender::wait(bool isSend)
 }
 
 QCoro::Task<std::expected<MomentSendResult, SendFailure>>
-FakeMomentSender::send(MomentTransferPayload payload, Endpoint to, QString pin)
+FakeMomentSender::send(MomentTransferPayload payload, Endpoint to, QString code)
 {
-    const SendCall call{payload, to, pin};
+    const SendCall call{payload, to, code};
     sendCalls.append(call);
     co_await wait(true);
     if (sendScript)
@@ -23,9 +23,10 @@ FakeMomentSender::send(MomentTransferPayload payload, Endpoint to, QString pin)
     co_return MomentSendResult{payload.id, false};
 }
 
-QCoro::Task<std::expected<void, MomentSendError>> FakeMomentSender::verifyPin(Endpoint to, QString pin)
+QCoro::Task<std::expected<void, MomentSendError>> FakeMomentSender::verifyPairingCode(Endpoint to,
+                                                                                      QString code)
 {
-    const VerifyCall call{to, pin};
+    const VerifyCall call{to, code};
     verifyCalls.append(call);
     co_await wait();
     if (verifyScript)

@@ -17,12 +17,12 @@ public:
     {
         MomentTransferPayload payload;
         Endpoint to;
-        QString pin;
+        QString code;
     };
     struct VerifyCall
     {
         Endpoint to;
-        QString pin;
+        QString code;
     };
 
     using SendScript = std::function<std::expected<MomentSendResult, SendFailure>(const SendCall &)>;
@@ -45,8 +45,8 @@ public:
     QList<Endpoint> pingCalls;
 
     QCoro::Task<std::expected<MomentSendResult, SendFailure>> send(MomentTransferPayload payload, Endpoint to,
-                                                                   QString pin) override;
-    QCoro::Task<std::expected<void, MomentSendError>> verifyPin(Endpoint to, QString pin) override;
+                                                                   QString code) override;
+    QCoro::Task<std::expected<void, MomentSendError>> verifyPairingCode(Endpoint to, QString code) override;
     QCoro::Task<std::optional<SyncedPolishConfig>> fetchPolishConfig(Endpoint from) override;
 
     void release() { Q_EMIT released(); }

@@ -18,8 +18,8 @@ QString outcome(const MomentSendError &error)
     case MomentSendError::Kind::ConnectionFailed:
         name = QStringLiteral("connectionFailed");
         break;
-    case MomentSendError::Kind::InvalidPin:
-        name = QStringLiteral("invalidPin");
+    case MomentSendError::Kind::InvalidPairingCode:
+        name = QStringLiteral("invalidPairingCode");
         break;
     case MomentSendError::Kind::Timeout:
         name = QStringLiteral("timeout");

@@ -65,20 +65,20 @@ private Q_SLOTS:
         QTEST(ComposerPreferences::canKeepOnTopOn(platform), "honoured");
     }
 
-    // Where the compositor decides the window order, a pinned window would only look pinned.
-    void withoutKeepOnTop_pinningIsRefusedAndAPinnedWindowLetsGo()
+    // Where the compositor decides the window order, a window kept on top would only look so.
+    void withoutKeepOnTop_keepingOnTopIsRefusedAndAKeptWindowLetsGo()
     {
         auto preferences = launch();
         QVERIFY(preferences->canKeepOnTop());
-        preferences->setIsPinnedOnTop(true);
-        QSignalSpy pinned(preferences.get(), &ComposerPreferences::isPinnedOnTopChanged);
+        preferences->setIsKeptOnTop(true);
+        QSignalSpy keptOnTop(preferences.get(), &ComposerPreferences::isKeptOnTopChanged);
 
         preferences->setCanKeepOnTop(false);
-        QVERIFY(!preferences->isPinnedOnTop());
-        QCOMPARE(pinned.size(), 1);
-        preferences->setIsPinnedOnTop(true);
-        QVERIFY(!preferences->isPinnedOnTop());
-        QCOMPARE(pinned.size(), 1);
+        QVERIFY(!preferences->isKeptOnTop());
+        QCOMPARE(keptOnTop.size(), 1);
+        preferences->setIsKeptOnTop(true);
+        QVERIFY(!preferences->isKeptOnTop());
+        QCOMPARE(keptOnTop.size(), 1);
     }
 
     // Checking writes the entry, unchecking removes it, and the next launch finds what was left.

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QCOMPARE(payload.body, QStringLiteral("**hello** from the shell"));
         QVERIFY(payload.isProfessionalInterest);
         QVERIFY(payload.id != draftId);
-        QCOMPARE(m_rig->sender.sendCalls.first().pin, QStringLiteral("1234"));
+        QCOMPARE(m_rig->sender.sendCalls.first().code, QStringLiteral("1234"));
         QCOMPARE(model->delivery()->sentHistory().size(), 1);
         QCOMPARE(m_rig->sentHistoryStore.loadAll().first().id, payload.id);
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(!stored.first().lastError->isEmpty());
         QVERIFY(model->delivery()->sentHistory().isEmpty());
         // A headless caller opens no dialog and costs the phone its trust.
-        QVERIFY(!m_rig->pinEntry.isShowing);
+        QVERIFY(!m_rig->codeEntry.isShowing);
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhone.id));
     }
 

@@ -385,7 +385,7 @@ private Q_SLOTS:
         QCOMPARE(call.payload.body, QStringLiteral("**hi**"));
         QCOMPARE(call.payload.id, id);
         QVERIFY(call.payload.isProfessionalInterest);
-        QCOMPARE(call.pin, QStringLiteral("1234"));
+        QCOMPARE(call.code, QStringLiteral("1234"));
         QCOMPARE(call.to.address, phone.endpoint.address);
         QCOMPARE(call.to.port, phone.endpoint.port);
         QCOMPARE(model->delivery()->sentHistory().size(), 1);
@@ -436,13 +436,13 @@ private Q_SLOTS:
         QCOMPARE(model->delivery()->sentHistory().last().body, QStringLiteral("18"));
     }
 
-    void send_invalidPin_forgetsPhoneAndOpensDialog()
+    void send_invalidPairingCode_forgetsPhoneAndOpensDialog()
     {
         const auto phone = ComposerTestRig::phone(QStringLiteral("p1"), QStringLiteral("Phone"));
         auto model = m_rig->makeConnectedModel(phone);
         m_rig->sender.sendScript = [](const FakeMomentSender::SendCall &) {
             return std::expected<MomentSendResult, SendFailure>(
-                std::unexpected(MomentSendError::invalidPin()));
+                std::unexpected(MomentSendError::invalidPairingCode()));
         };
         model->setText(QStringLiteral("keep me"));
         model->handleSendTapped();
@@ -450,13 +450,13 @@ private Q_SLOTS:
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
         QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->discovery.selectedDeviceId());
-        QVERIFY(m_rig->pinEntry.isShowing);
+        QVERIFY(m_rig->codeEntry.isShowing);
         QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
         QCOMPARE(model->pairing()->pairingErrorMessage(),
-                 std::optional<QString>(MomentSendError::invalidPin().description()));
-        QCOMPARE(
-            model->toast()->message(),
-            std::optional<QString>(QStringLiteral("⚠️ ") + MomentSendError::invalidPin().description()));
+                 std::optional<QString>(MomentSendError::invalidPairingCode().description()));
+        QCOMPARE(model->toast()->message(),
+                 std::optional<QString>(QStringLiteral("⚠️ ") +
+                                        MomentSendError::invalidPairingCode().description()));
         QCOMPARE(model->draft()->text(), QStringLiteral("keep me"));
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
@@ -505,7 +505,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
         model->setText(QStringLiteral("x"));
         model->handleSendTapped();
-        QVERIFY(m_rig->pinEntry.isShowing);
+        QVERIFY(m_rig->codeEntry.isShowing);
         QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
@@ -577,7 +577,7 @@ private Q_SLOTS:
         m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
             using Result = std::expected<MomentSendResult, SendFailure>;
             if (failure == QStringLiteral("pin"))
-                return Result(std::unexpected(MomentSendError::invalidPin()));
+                return Result(std::unexpected(MomentSendError::invalidPairingCode()));
             if (!failure.isEmpty())
                 return Result(std::unexpected(MomentSendError::connectionFailed(failure)));
             return Result(MomentSendResult{call.payload.id, false});
@@ -640,9 +640,9 @@ private Q_SLOTS:
         m_rig->pendingQueueStore.saveAll(items);
         m_rig->settings.setBoolean(QStringLiteral("tolvane.mac.autoFlushOnConnect"), autoFlush);
         m_rig->sender.sendScript = [&](const FakeMomentSender::SendCall &call) {
-            if (call.pin != codes.value(call.to.port))
+            if (call.code != codes.value(call.to.port))
                 return std::expected<MomentSendResult, SendFailure>(
-                    std::unexpected(MomentSendError::invalidPin()));
+                    std::unexpected(MomentSendError::invalidPairingCode()));
             return std::expected<MomentSendResult, SendFailure>(MomentSendResult{call.payload.id, false});
         };
         auto model = m_rig->makeModel();
@@ -676,7 +676,7 @@ private Q_SLOTS:
         else
             QTRY_VERIFY(!model->delivery()->isFlushingQueue());
         for (const FakeMomentSender::SendCall &call : m_rig->sender.sendCalls)
-            QCOMPARE(call.pin, codes.value(call.to.port));
+            QCOMPARE(call.code, codes.value(call.to.port));
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
         QCOMPARE(m_rig->sender.sendCalls.first().to.port, a.endpoint.port);
         QCOMPARE(model->delivery()->sentHistory().last().deviceName, a.name);
@@ -710,12 +710,12 @@ private Q_SLOTS:
         m_rig->showPhones({phone, other});
         QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 2);
         model->requestPairDevice(other);
-        model->setPairingPin(QStringLiteral("9999"));
+        model->setPairingCode(QStringLiteral("9999"));
         model->sendAllPending(false);
         QTRY_VERIFY(!model->delivery()->isFlushingQueue());
         QCOMPARE(m_rig->sender.sendCalls.size(), 1);
         QCOMPARE(m_rig->sender.sendCalls.first().to.port, phone.endpoint.port);
-        QCOMPARE(m_rig->sender.sendCalls.first().pin, QStringLiteral("1234"));
+        QCOMPARE(m_rig->sender.sendCalls.first().code, QStringLiteral("1234"));
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
 
@@ -725,7 +725,7 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->sendAllPending(true);
         QVERIFY(!model->toast()->message());
-        QVERIFY(!m_rig->pinEntry.isShowing);
+        QVERIFY(!m_rig->codeEntry.isShowing);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
     }
 

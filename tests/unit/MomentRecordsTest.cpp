@@ -122,17 +122,17 @@ private Q_SLOTS:
         QVERIFY(!object.contains(QLatin1String("pin")));
     }
 
-    void trustedPhone_acceptsLegacyPin()
+    void trustedPhone_acceptsLegacyCode()
     {
         const auto with = TrustedPhoneRecord::fromJson(
             parse("{\"deviceId\":\"d\",\"name\":\"n\",\"pairedAt\":1.5,\"pin\":\"4321\"}"),
             DateForm::ReferenceSeconds);
         QVERIFY(with);
-        QCOMPARE(with->pin, QStringLiteral("4321"));
+        QCOMPARE(with->code, QStringLiteral("4321"));
         const auto without = TrustedPhoneRecord::fromJson(
             parse("{\"deviceId\":\"d\",\"name\":\"n\",\"pairedAt\":1.5}"), DateForm::ReferenceSeconds);
         QVERIFY(without);
-        QVERIFY(without->pin.isEmpty());
+        QVERIFY(without->code.isEmpty());
     }
 
     void payload_decodeCases()

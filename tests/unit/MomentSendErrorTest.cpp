@@ -28,8 +28,8 @@ private Q_SLOTS:
             << MomentSendError::connectionFailed(QString()) << QStringLiteral("连接手机失败：");
         QTest::newRow("closed without a reply") << MomentSendError::closedWithoutReply()
                                                 << QStringLiteral("连接手机失败：手机未回复就关闭了连接");
-        QTest::newRow("invalid pin") << MomentSendError::invalidPin()
-                                     << QStringLiteral("配对码不正确，请核对手机上的 4 位配对码");
+        QTest::newRow("invalid pairing code") << MomentSendError::invalidPairingCode()
+                                              << QStringLiteral("配对码不正确，请核对手机上的 4 位配对码");
         QTest::newRow("timeout") << MomentSendError::timeout()
                                  << QStringLiteral("发送超时，请确认旁边的 iPhone 亮屏且「Tolvane」在前台");
         QTest::newRow("invalid response")

@@ -80,17 +80,17 @@ class MomentSenderServiceTest : public QObject
     }
 
     std::expected<MomentSendResult, SendFailure> send(const Endpoint &to,
-                                                      const QString &pin = QStringLiteral("0427"),
+                                                      const QString &code = QStringLiteral("0427"),
                                                       const MomentTransferPayload &payload = samplePayload())
     {
         auto sender = service();
-        return QCoro::waitFor(sender.send(payload, to, pin));
+        return QCoro::waitFor(sender.send(payload, to, code));
     }
     std::expected<void, MomentSendError> verify(const Endpoint &to,
-                                                const QString &pin = QStringLiteral("0427"))
+                                                const QString &code = QStringLiteral("0427"))
     {
         auto sender = service();
-        return QCoro::waitFor(sender.verifyPin(to, pin));
+        return QCoro::waitFor(sender.verifyPairingCode(to, code));
     }
     std::optional<SyncedPolishConfig> fetchConfig(const Endpoint &from)
     {
@@ -203,9 +203,9 @@ private Q_SLOTS:
         QVERIFY(peer.requests().at(2).contains(line));
     }
 
-    void malformedPin_isRefusedWithoutContactingThePhone_data()
+    void malformedCode_isRefusedWithoutContactingThePhone_data()
     {
-        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("code");
         QTest::newRow("empty") << QString();
         QTest::newRow("three digits") << QStringLiteral("042");
         QTest::newRow("five digits") << QStringLiteral("04271");
@@ -214,12 +214,12 @@ private Q_SLOTS:
         QTest::newRow("nul") << QString(QStringLiteral("042") + QChar(u'\0'));
         QTest::newRow("other digits") << QStringLiteral("٠٤٢٧");
     }
-    void malformedPin_isRefusedWithoutContactingThePhone()
+    void malformedCode_isRefusedWithoutContactingThePhone()
     {
-        QFETCH(QString, pin);
+        QFETCH(QString, code);
         ScriptedPeer peer(Script::answering(ScriptedPeer::httpReply(200, "{}")));
-        QCOMPARE(sendOutcome(send(peer.endpoint(), pin)), outcome(MomentSendError::invalidPin()));
-        QCOMPARE(outcome(verify(peer.endpoint(), pin)), outcome(MomentSendError::invalidPin()));
+        QCOMPARE(sendOutcome(send(peer.endpoint(), code)), outcome(MomentSendError::invalidPairingCode()));
+        QCOMPARE(outcome(verify(peer.endpoint(), code)), outcome(MomentSendError::invalidPairingCode()));
         QCOMPARE(peer.connectionCount(), 0);
     }
 
@@ -269,8 +269,8 @@ private Q_SLOTS:
             QTest::newRow(name) << replyBytes << outcome(error) << QUuid() << false;
         };
         failure("401", reply("HTTP/1.1 401 Unauthorized", R"({"error":"nope"})"),
-                MomentSendError::invalidPin());
-        failure("403", reply("HTTP/1.1 403 Forbidden"), MomentSendError::invalidPin());
+                MomentSendError::invalidPairingCode());
+        failure("403", reply("HTTP/1.1 403 Forbidden"), MomentSendError::invalidPairingCode());
         failure("429 without body", reply("HTTP/1.1 429 Too Many Requests"),
                 MomentSendError::rateLimited(QStringLiteral("配对码错误次数过多，请稍后重试")));
         failure("429 with message", reply("HTTP/1.1 429 Too Many Requests", R"({"error":"请 30 秒后重试"})"),
@@ -338,8 +338,10 @@ private Q_SLOTS:
         QTest::newRow("204, no body") << reply("HTTP/1.1 204 No Content") << ok;
         QTest::newRow("404") << reply("HTTP/1.1 404 Not Found") << outcome(MomentSendError::notAPhone());
         QTest::newRow("HTTP/1.0 without reason") << reply("HTTP/1.0 200") << ok;
-        QTest::newRow("401") << reply("HTTP/1.1 401 Unauthorized") << outcome(MomentSendError::invalidPin());
-        QTest::newRow("403") << reply("HTTP/1.1 403 Forbidden") << outcome(MomentSendError::invalidPin());
+        QTest::newRow("401") << reply("HTTP/1.1 401 Unauthorized")
+                             << outcome(MomentSendError::invalidPairingCode());
+        QTest::newRow("403") << reply("HTTP/1.1 403 Forbidden")
+                             << outcome(MomentSendError::invalidPairingCode());
         QTest::newRow("429 without body")
             << reply("HTTP/1.1 429 Slow")
             << outcome(MomentSendError::rateLimited(QStringLiteral("配对码错误次数过多，请稍后重试")));
@@ -451,7 +453,7 @@ private Q_SLOTS:
         QCOMPARE(sendOutcome(
                      QCoro::waitFor(sender.send(samplePayload(), silent.endpoint(), QStringLiteral("0427")))),
                  outcome(MomentSendError::timeout()));
-        QCOMPARE(outcome(QCoro::waitFor(sender.verifyPin(silent.endpoint(), QStringLiteral("0427")))),
+        QCOMPARE(outcome(QCoro::waitFor(sender.verifyPairingCode(silent.endpoint(), QStringLiteral("0427")))),
                  outcome(MomentSendError::timeout()));
         QCOMPARE(QCoro::waitFor(sender.fetchPolishConfig(silent.endpoint())), std::nullopt);
     }
@@ -464,7 +466,7 @@ private Q_SLOTS:
         MomentSenderService sender(*m_settings);
         QElapsedTimer clock;
         clock.start();
-        auto check = sender.verifyPin(silent.endpoint(), QStringLiteral("0427"));
+        auto check = sender.verifyPairingCode(silent.endpoint(), QStringLiteral("0427"));
         auto config = sender.fetchPolishConfig(silent.endpoint());
         QCOMPARE(outcome(QCoro::waitFor(check)), outcome(MomentSendError::timeout()));
         QCOMPARE(QCoro::waitFor(config), std::nullopt);

@@ -23,7 +23,7 @@ std::expected<void, MomentSendError> accepted()
 
 std::expected<void, MomentSendError> rejected()
 {
-    return std::unexpected(MomentSendError::invalidPin());
+    return std::unexpected(MomentSendError::invalidPairingCode());
 }
 
 } // namespace
@@ -42,7 +42,7 @@ struct PairingParts
         , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, sender, polishing, toast,
                   rig.settings)
     {
-        pinEntry.watch(pairing);
+        codeEntry.watch(pairing);
         pairing.bind();
         pairing.startDiscovery();
         QCoreApplication::processEvents();
@@ -54,7 +54,7 @@ struct PairingParts
     ComposerDraft draft;
     Polishing polishing;
     Pairing pairing;
-    PinEntryProbe pinEntry;
+    CodeEntryProbe codeEntry;
 };
 
 class PairingTest : public QObject
@@ -76,11 +76,11 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
 
         QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
-        QCOMPARE(model->pairing()->pairingPin(), QStringLiteral("2468"));
-        QVERIFY(!m_rig->pinEntry.isShowing);
+        QCOMPARE(model->pairing()->pairingCode(), QStringLiteral("2468"));
+        QVERIFY(!m_rig->codeEntry.isShowing);
         QVERIFY(!model->toast()->message());
         QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
-        QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("2468"));
+        QCOMPARE(m_rig->sender.verifyCalls.first().code, QStringLiteral("2468"));
         QCOMPARE(model->polishing()->syncedPolishConfig(),
                  (SyncedPolishConfig{PolishLevel::Deep, PersonalStyle::Roast}));
         QCOMPARE(m_rig->settings.string(QStringLiteral("tolvane.mac.syncedPolishLevel")),
@@ -103,7 +103,7 @@ private Q_SLOTS:
                                        TrustedPhoneService{first.serviceName, first.endpoint.hostName});
         m_rig->trustedPhoneStore.trust(second.id, second.name, QStringLiteral("2222"));
         m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &call) {
-            return call.pin == QLatin1String("1111") ? rejected() : accepted();
+            return call.code == QLatin1String("1111") ? rejected() : accepted();
         };
         PairingParts parts(*m_rig);
         QSignalSpy notices(&parts.pairing, &Pairing::noticeWorthTelling);
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(second.id));
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(first.id));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(second.id));
-        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("2222"));
+        QCOMPARE(parts.pairing.pairingCode(), QStringLiteral("2222"));
         // Forgotten without a dialog: worth telling a user who is not looking at the window.
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().at(0).toString(), QStringLiteral("配对码已被拒绝"));
@@ -139,12 +139,12 @@ private Q_SLOTS:
         // Picking it asks for the code instead of sending the remembered one.
         model->requestPairDevice(copy);
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
-        QVERIFY(m_rig->pinEntry.isShowing);
-        QCOMPARE(model->pairing()->pairingPin(), QString());
+        QVERIFY(m_rig->codeEntry.isShowing);
+        QCOMPARE(model->pairing()->pairingCode(), QString());
 
         // Entering the code makes it the phone.
-        model->setPairingPin(QStringLiteral("1357"));
-        model->confirmPairingPin();
+        model->setPairingCode(QStringLiteral("1357"));
+        model->confirmPairingCode();
         QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->sender.verifyCalls.last().to.port, quint16(1002));
         QCOMPARE(m_rig->trustedPhoneStore.rememberedService(phone.id),
@@ -199,13 +199,13 @@ private Q_SLOTS:
         QTRY_VERIFY(parts.pairing.selectedDeviceId());
         m_rig->showPhones({});
         QTRY_VERIFY(!parts.pairing.selectedDeviceId());
-        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("1234"));
+        QCOMPARE(parts.pairing.pairingCode(), QStringLiteral("1234"));
         m_rig->showPhones({phone});
         QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(m_rig->sender.verifyCalls.size(), 2);
     }
 
-    void pairingPin_keepsFourNumbers_data()
+    void pairingCode_keepsFourNumbers_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
@@ -213,13 +213,13 @@ private Q_SLOTS:
         QTest::newRow("fifth digit dropped") << QStringLiteral("123456") << QStringLiteral("1234");
         QTest::newRow("spaces") << QStringLiteral(" 1 2 ") << QStringLiteral("12");
     }
-    void pairingPin_keepsFourNumbers()
+    void pairingCode_keepsFourNumbers()
     {
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         PairingParts parts(*m_rig);
-        parts.pairing.setPairingPin(typed);
-        QCOMPARE(parts.pairing.pairingPin(), kept);
+        parts.pairing.setPairingCode(typed);
+        QCOMPARE(parts.pairing.pairingCode(), kept);
         // The composer's own code is stored as it was kept.
         PairingCodeStore again(m_rig->settings, m_rig->credentials);
         QCOMPARE(again.load(), kept);
@@ -232,9 +232,9 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
         parts.pairing.requestPairDevice(phone);
-        QVERIFY(parts.pinEntry.isShowing);
-        parts.pairing.setPairingPin(QStringLiteral("123"));
-        parts.pairing.confirmPairingPin();
+        QVERIFY(parts.codeEntry.isShowing);
+        parts.pairing.setPairingCode(QStringLiteral("123"));
+        parts.pairing.confirmPairingCode();
         QCOMPARE(parts.pairing.pairingErrorMessage(),
                  std::optional<QString>(QStringLiteral("请输入手机上显示的 4 位数字配对码")));
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
@@ -247,19 +247,19 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
         parts.pairing.requestPairDevice(phone);
-        parts.pairing.setPairingPin(QStringLiteral("4321"));
+        parts.pairing.setPairingCode(QStringLiteral("4321"));
         m_rig->sender.holdReplies = true;
-        parts.pairing.confirmPairingPin();
-        QVERIFY(parts.pairing.isVerifyingPin());
+        parts.pairing.confirmPairingCode();
+        QVERIFY(parts.pairing.isVerifyingCode());
         // The user types on while the phone checks the code.
-        parts.pairing.setPairingPin(QStringLiteral("9999"));
+        parts.pairing.setPairingCode(QStringLiteral("9999"));
         m_rig->sender.release();
-        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
-        QCOMPARE(m_rig->sender.verifyCalls.first().pin, QStringLiteral("4321"));
-        QCOMPARE(m_rig->trustedPhoneStore.pin(phone.id), std::optional<QString>(QStringLiteral("4321")));
-        QCOMPARE(parts.pairing.pairingPin(), QStringLiteral("4321"));
+        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
+        QCOMPARE(m_rig->sender.verifyCalls.first().code, QStringLiteral("4321"));
+        QCOMPARE(m_rig->trustedPhoneStore.code(phone.id), std::optional<QString>(QStringLiteral("4321")));
+        QCOMPARE(parts.pairing.pairingCode(), QStringLiteral("4321"));
         QCOMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
-        QVERIFY(!parts.pinEntry.isShowing);
+        QVERIFY(!parts.codeEntry.isShowing);
         QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
         QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(
@@ -276,12 +276,12 @@ private Q_SLOTS:
             return rejected();
         };
         parts.pairing.requestPairDevice(phone);
-        parts.pairing.setPairingPin(QStringLiteral("0000"));
-        parts.pairing.confirmPairingPin();
-        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
+        parts.pairing.setPairingCode(QStringLiteral("0000"));
+        parts.pairing.confirmPairingCode();
+        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
         QCOMPARE(parts.pairing.pairingErrorMessage(),
-                 std::optional<QString>(MomentSendError::invalidPin().description()));
-        QVERIFY(parts.pinEntry.isShowing);
+                 std::optional<QString>(MomentSendError::invalidPairingCode().description()));
+        QVERIFY(parts.codeEntry.isShowing);
         QVERIFY(!parts.pairing.selectedDeviceId());
     }
 
@@ -294,12 +294,12 @@ private Q_SLOTS:
             return rejected();
         };
         parts.pairing.requestPairDevice(phone);
-        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
+        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QVERIFY(parts.pinEntry.isShowing);
-        QVERIFY(parts.pairing.pairingPin().isEmpty());
+        QVERIFY(parts.codeEntry.isShowing);
+        QVERIFY(parts.pairing.pairingCode().isEmpty());
         QCOMPARE(parts.pairing.pairingErrorMessage(),
-                 std::optional<QString>(MomentSendError::invalidPin().description()));
+                 std::optional<QString>(MomentSendError::invalidPairingCode().description()));
     }
 
     void unpair_withNothingSelected_doesNothing()
@@ -318,7 +318,7 @@ private Q_SLOTS:
         QTRY_VERIFY(parts.pairing.selectedDeviceId());
         parts.pairing.unpairCurrentDevice();
         QVERIFY(!parts.pairing.selectedDeviceId());
-        QVERIFY(parts.pairing.pairingPin().isEmpty());
+        QVERIFY(parts.pairing.pairingCode().isEmpty());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
         QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("已解除与「\u2068Phone\u2069」的配对")));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         {
             PairingParts parts(*m_rig);
             parts.pairing.connectByAddress(QStringLiteral("192.0.2.30:9000"));
-            QTRY_VERIFY(parts.pinEntry.isShowing);
+            QTRY_VERIFY(parts.codeEntry.isShowing);
             QVERIFY(!parts.pairing.isCheckingAddress());
             QVERIFY(!parts.pairing.addressErrorMessage());
             phone = parts.pairing.pairingTargetDevice();
@@ -361,8 +361,8 @@ private Q_SLOTS:
             QCOMPARE(phone->id, QStringLiteral("address:192.0.2.30:9000"));
             QCOMPARE(parts.pairing.discoveredDevices().size(), 1);
 
-            parts.pairing.setPairingPin(QStringLiteral("4321"));
-            parts.pairing.confirmPairingPin();
+            parts.pairing.setPairingCode(QStringLiteral("4321"));
+            parts.pairing.confirmPairingCode();
             QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone->id));
             QCOMPARE(m_rig->sender.verifyCalls.last().to, phone->endpoint);
             QVERIFY(m_rig->trustedPhoneStore.isTrusted(phone->id));
@@ -372,7 +372,7 @@ private Q_SLOTS:
         m_rig->discovery.setManualDevices({});
         PairingParts parts(*m_rig);
         QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone->id));
-        QVERIFY(!parts.pinEntry.isShowing);
+        QVERIFY(!parts.codeEntry.isShowing);
     }
 
     void connectByAddress_badInputOrSilentHost_saysWhyAndChangesNothing()
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(parts.pairing.addressErrorMessage()->startsWith(QStringLiteral("192.0.2.31:8421 ")));
         QVERIFY(parts.pairing.discoveredDevices().isEmpty());
         QVERIFY(parts.pairing.manualPhones().addresses().isEmpty());
-        QVERIFY(!parts.pinEntry.isShowing);
+        QVERIFY(!parts.codeEntry.isShowing);
         parts.pairing.dismissAddressError();
         QVERIFY(!parts.pairing.addressErrorMessage());
     }
@@ -397,10 +397,10 @@ private Q_SLOTS:
         m_rig->sender.polishConfig = SyncedPolishConfig{};
         PairingParts parts(*m_rig);
         parts.pairing.connectByAddress(QStringLiteral("[2001:db8::7]:9000"));
-        QTRY_VERIFY(parts.pinEntry.isShowing);
+        QTRY_VERIFY(parts.codeEntry.isShowing);
         const DiscoveredDevice phone = *parts.pairing.pairingTargetDevice();
-        parts.pairing.setPairingPin(QStringLiteral("4321"));
-        parts.pairing.confirmPairingPin();
+        parts.pairing.setPairingCode(QStringLiteral("4321"));
+        parts.pairing.confirmPairingCode();
         QTRY_VERIFY(parts.pairing.selectedDeviceId());
 
         parts.pairing.removeManualAddress(phone.id);
@@ -433,7 +433,7 @@ private Q_SLOTS:
                  std::optional(address + QStringLiteral(" 上的服务不是「Tolvane」手机，请核对地址和端口")));
         QVERIFY(parts.pairing.manualPhones().addresses().isEmpty());
         QVERIFY(parts.pairing.discoveredDevices().isEmpty());
-        QVERIFY(!parts.pinEntry.isShowing);
+        QVERIFY(!parts.codeEntry.isShowing);
 
         // Advertised as a phone: the code is not accepted, and the phone stays unchosen.
         const auto advertised =
@@ -444,9 +444,9 @@ private Q_SLOTS:
         // Said before a code is typed.
         QTRY_COMPARE(parts.pairing.pairingErrorMessage(),
                      std::optional(MomentSendError::notAPhone().description()));
-        parts.pairing.setPairingPin(QStringLiteral("4321"));
-        parts.pairing.confirmPairingPin();
-        QTRY_VERIFY(!parts.pairing.isVerifyingPin());
+        parts.pairing.setPairingCode(QStringLiteral("4321"));
+        parts.pairing.confirmPairingCode();
+        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
         QCOMPARE(parts.pairing.pairingErrorMessage(),
                  std::optional(MomentSendError::notAPhone().description()));
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(advertised.id));
@@ -481,7 +481,7 @@ private Q_SLOTS:
 
         if (byHand) {
             parts.pairing.connectByAddress(QStringLiteral("127.0.0.1:%1").arg(phone.endpoint().port));
-            QTRY_VERIFY(parts.pinEntry.isShowing);
+            QTRY_VERIFY(parts.codeEntry.isShowing);
             QVERIFY(!parts.pairing.addressErrorMessage());
         } else {
             const auto advertised =
@@ -489,10 +489,10 @@ private Q_SLOTS:
             m_rig->showPhones({advertised});
             QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
             parts.pairing.requestPairDevice(advertised);
-            QVERIFY(parts.pinEntry.isShowing);
+            QVERIFY(parts.codeEntry.isShowing);
         }
-        parts.pairing.setPairingPin(QStringLiteral("4321"));
-        parts.pairing.confirmPairingPin();
+        parts.pairing.setPairingCode(QStringLiteral("4321"));
+        parts.pairing.confirmPairingCode();
         QTRY_VERIFY(parts.pairing.isPhoneOnline());
         QVERIFY(!parts.pairing.pairingErrorMessage());
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(*parts.pairing.selectedDeviceId()));
@@ -516,7 +516,7 @@ private Q_SLOTS:
         // Noticed when the store gives up half-way through a run, at the next code it keeps.
         m_rig->credentials.setKeepsSecretsAcrossRuns(true);
         QSignalSpy changed(&parts.pairing, &Pairing::codeKeepingChanged);
-        parts.pairing.setPairingPin(QStringLiteral("12"));
+        parts.pairing.setPairingCode(QStringLiteral("12"));
         QVERIFY(!parts.pairing.keepsCodesOnlyForThisRun());
         QCOMPARE(changed.size(), 1);
     }

@@ -130,7 +130,7 @@ private Q_SLOTS:
     {
         arrange(PhoneState::Kind::FoundNotPaired);
         m_model->handleSendTapped();
-        QVERIFY(m_rig->pinEntry.isShowing);
+        QVERIFY(m_rig->codeEntry.isShowing);
         QCOMPARE(m_model->toast()->message(), std::optional(u"请先输入手机上显示的 4 位配对码"_s));
         QVERIFY(m_model->delivery()->pendingQueue().isEmpty());
     }

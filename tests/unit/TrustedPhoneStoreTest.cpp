@@ -26,13 +26,13 @@ double referenceSeconds(const QDateTime &date)
 }
 
 QJsonObject legacyRecord(const QString &deviceId, const QString &name, const QDateTime &pairedAt,
-                         std::optional<QString> pin)
+                         std::optional<QString> code)
 {
     QJsonObject record{{QStringLiteral("deviceId"), deviceId},
                        {QStringLiteral("name"), name},
                        {QStringLiteral("pairedAt"), referenceSeconds(pairedAt)}};
-    if (pin)
-        record.insert(QStringLiteral("pin"), *pin);
+    if (code)
+        record.insert(QStringLiteral("pin"), *code);
     return record;
 }
 
@@ -95,7 +95,7 @@ private Q_SLOTS:
         QVERIFY(store->recordsById().isEmpty());
         QVERIFY(store->allRecords().isEmpty());
         QVERIFY(!store->isTrusted(QStringLiteral("A")));
-        QCOMPARE(store->pin(QStringLiteral("A")), std::nullopt);
+        QCOMPARE(store->code(QStringLiteral("A")), std::nullopt);
         QVERIFY(!m_settings->contains(kKey));
     }
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
 
         QCOMPARE(changed.count(), 1);
         QVERIFY(store->isTrusted(QStringLiteral("A")));
-        QCOMPARE(store->pin(QStringLiteral("A")), QStringLiteral("1234"));
+        QCOMPARE(store->code(QStringLiteral("A")), QStringLiteral("1234"));
         QCOMPARE(store->recordsById().value(QStringLiteral("A")),
                  (TrustedPhoneRecord{QStringLiteral("A"), QStringLiteral("Anna's iPhone"),
                                      QStringLiteral("1234"), at(10, 30, 250)}));
@@ -137,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(store->recordsById().size(), 2);
         const TrustedPhoneRecord a = store->recordsById().value(QStringLiteral("A"));
         QCOMPARE(a.name, QStringLiteral("new name"));
-        QCOMPARE(a.pin, QStringLiteral("3333"));
+        QCOMPARE(a.code, QStringLiteral("3333"));
         QCOMPARE(a.pairedAt, at(12));
         QCOMPARE(ids(store->allRecords()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
         QCOMPARE(storedCode(QStringLiteral("A")), QStringLiteral("3333"));
@@ -227,7 +227,7 @@ private Q_SLOTS:
             store->adoptService(QStringLiteral("B"), {QStringLiteral("Ben"), QStringLiteral("ben.local")});
         }
         const auto store = makeStore();
-        QCOMPARE(store->pin(QStringLiteral("A")), QStringLiteral("1234"));
+        QCOMPARE(store->code(QStringLiteral("A")), QStringLiteral("1234"));
         QCOMPARE(store->rememberedService(QStringLiteral("A")),
                  (TrustedPhoneService{QStringLiteral("Anna"), QStringLiteral("anna.local")}));
         QCOMPARE(store->identity(device(QStringLiteral("Anna"), QStringLiteral("x.local"))),
@@ -247,7 +247,7 @@ private Q_SLOTS:
                                                               at(10), std::nullopt)}}));
         const auto store = makeStore();
         QVERIFY(store->isTrusted(QStringLiteral("A")));
-        QCOMPARE(store->pin(QStringLiteral("A")), QString());
+        QCOMPARE(store->code(QStringLiteral("A")), QString());
     }
 
     void remove_forgetsPhoneAndItsCode()
@@ -312,9 +312,9 @@ private Q_SLOTS:
                                                               at(12), std::nullopt)}}));
         const auto store = makeStore();
 
-        QCOMPARE(store->pin(QStringLiteral("A")), QStringLiteral("1234"));
-        QCOMPARE(store->pin(QStringLiteral("B")), QStringLiteral("5678"));
-        QCOMPARE(store->pin(QStringLiteral("C")), QStringLiteral("9012"));
+        QCOMPARE(store->code(QStringLiteral("A")), QStringLiteral("1234"));
+        QCOMPARE(store->code(QStringLiteral("B")), QStringLiteral("5678"));
+        QCOMPARE(store->code(QStringLiteral("C")), QStringLiteral("9012"));
         QCOMPARE(storedCode(QStringLiteral("A")), QStringLiteral("1234"));
         QCOMPARE(storedCode(QStringLiteral("B")), QStringLiteral("5678"));
         const QJsonObject stored = storedObject();
@@ -335,7 +335,7 @@ private Q_SLOTS:
                                                               at(11), QStringLiteral("5678"))}}));
         {
             const auto store = makeStore();
-            QCOMPARE(store->pin(QStringLiteral("A")), QStringLiteral("1234"));
+            QCOMPARE(store->code(QStringLiteral("A")), QStringLiteral("1234"));
             // Other changes keep the old codes where they are, and never add a new one.
             store->trust(QStringLiteral("N"), QStringLiteral("New"), QStringLiteral("4321"));
             QJsonObject stored = storedObject();
@@ -351,7 +351,7 @@ private Q_SLOTS:
         // Next launch the credential store takes it.
         m_credentials.setRefusesWrites(false);
         const auto store = makeStore();
-        QCOMPARE(store->pin(QStringLiteral("A")), QStringLiteral("1234"));
+        QCOMPARE(store->code(QStringLiteral("A")), QStringLiteral("1234"));
         QCOMPARE(storedCode(QStringLiteral("A")), QStringLiteral("1234"));
         QVERIFY(!storedObject().value(QStringLiteral("A")).toObject().contains(QStringLiteral("pin")));
     }

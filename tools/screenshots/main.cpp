@@ -21,8 +21,8 @@
 #include "views/ComposerView.h"
 #include "views/DeviceStatusCapsule.h"
 #include "views/HeaderBarView.h"
+#include "views/PairingCodePopover.h"
 #include "views/PendingQueuePopover.h"
-#include "views/PinPopover.h"
 #include "views/PreferencesWindow.h"
 #include "views/SentHistoryPopover.h"
 #include "views/ViewStyle.h"
@@ -246,9 +246,10 @@ QList<Scene> scenes()
          },
          [phone](ComposerView &view, ComposerViewModel &model) -> QWidget * {
              model.requestPairDevice(phone);
-             model.setPairingPin(QStringLiteral("12"));
-             ComposerTestAccess::setPairingErrorMessage(model, MomentSendError::invalidPin().description());
-             return view.headerBar()->pinPopover();
+             model.setPairingCode(QStringLiteral("12"));
+             ComposerTestAccess::setPairingErrorMessage(model,
+                                                        MomentSendError::invalidPairingCode().description());
+             return view.headerBar()->pairingCodePopover();
          }},
         {QStringLiteral("address-entry"),
          [](ComposerTestRig &rig, ComposerViewModel &model) {

@@ -249,7 +249,7 @@ private Q_SLOTS:
         {
             SecretServiceCredentialStore credentials;
             TrustedPhoneStore phones(*settings, credentials);
-            QCOMPARE(phones.pin(a), QStringLiteral("4821"));
+            QCOMPARE(phones.code(a), QStringLiteral("4821"));
         }
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), a).output, QByteArray("4821"));
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), b).output, QByteArray("9153"));
@@ -259,7 +259,7 @@ private Q_SLOTS:
         // The next launch reads them from the keyring, and forgetting a phone deletes its item.
         SecretServiceCredentialStore credentials;
         TrustedPhoneStore phones(*settings, credentials);
-        QCOMPARE(phones.pin(b), QStringLiteral("9153"));
+        QCOMPARE(phones.code(b), QStringLiteral("9153"));
         phones.clearAll();
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), a).exitCode, 1);
         QCOMPARE(lookup(TrustedPhoneStore::credentialService(), b).exitCode, 1);

@@ -109,7 +109,7 @@ private Q_SLOTS:
             PairingCodeStore composer(settings, credentials);
             composer.save(composerCode);
             // Still there for this run.
-            QCOMPARE(phones.pin(QStringLiteral("phone-one")), phoneCode);
+            QCOMPARE(phones.code(QStringLiteral("phone-one")), phoneCode);
             QCOMPARE(composer.load(), composerCode);
             settings.sync();
         }

@@ -40,8 +40,8 @@ private Q_SLOTS:
 
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
-        PinEntryProbe pinEntry;
-        pinEntry.watch(model);
+        CodeEntryProbe codeEntry;
+        codeEntry.watch(model);
         TrustedPhoneStore &trusted = rig.trusted;
         PendingQueueStore &queueStore = rig.queueStore;
 
@@ -56,10 +56,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
         QCOMPARE(simDevice()->name, kSimName);
         model.requestPairDevice(*simDevice());
-        QVERIFY(pinEntry.isShowing);
-        model.setPairingPin(QStringLiteral("4826"));
-        model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
+        QVERIFY(codeEntry.isShowing);
+        model.setPairingCode(QStringLiteral("4826"));
+        model.confirmPairingCode();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
         QCOMPARE(model.pairing()->selectedDeviceId(), std::optional<QString>(kSimId));
         QVERIFY(trusted.isTrusted(kSimId));
 
@@ -120,8 +120,8 @@ private Q_SLOTS:
         QCOMPARE(state.kind(), Kind::FoundNotPaired);
         QCOMPARE(state.sendButton().action, PhoneState::SendAction::AskForCode);
         model.requestPairDevice(*simDevice());
-        model.setPairingPin(QStringLiteral("4826"));
-        model.confirmPairingPin();
+        model.setPairingCode(QStringLiteral("4826"));
+        model.confirmPairingCode();
         QTRY_COMPARE_WITH_TIMEOUT(state.kind(), Kind::PairedOnline, 10000);
         model.setText(QStringLiteral("on its way"));
         model.handleSendTapped();

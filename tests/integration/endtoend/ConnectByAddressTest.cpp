@@ -61,10 +61,10 @@ private Q_SLOTS:
         {
             LiveComposerRig rig(root.path());
             ComposerViewModel &model = rig.model();
-            PinEntryProbe pinEntry;
-            pinEntry.watch(model);
+            CodeEntryProbe codeEntry;
+            codeEntry.watch(model);
             model.connectByAddress(typed);
-            QTRY_VERIFY_WITH_TIMEOUT(pinEntry.isShowing, kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(codeEntry.isShowing, kTimeout);
             QVERIFY(!model.pairing()->addressErrorMessage());
             const auto phone = model.pairing()->pairingTargetDevice();
             QVERIFY(phone);
@@ -72,8 +72,8 @@ private Q_SLOTS:
             QCOMPARE(phone->name, shown);
             QVERIFY(phone->isEnteredByHand);
 
-            model.setPairingPin(kCode);
-            model.confirmPairingPin();
+            model.setPairingCode(kCode);
+            model.confirmPairingCode();
             QTRY_COMPARE_WITH_TIMEOUT(model.pairing()->selectedDeviceId(), std::optional<QString>(phone->id),
                                       kTimeout);
             QVERIFY(rig.trusted.isTrusted(phone->id));
@@ -134,13 +134,13 @@ private Q_SLOTS:
 
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
-        PinEntryProbe pinEntry;
-        pinEntry.watch(model);
+        CodeEntryProbe codeEntry;
+        codeEntry.watch(model);
         model.connectByAddress(typed);
         QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->addressErrorMessage().has_value(), kTimeout);
         QCOMPARE(*model.pairing()->addressErrorMessage(), message);
         QVERIFY(!model.pairing()->isCheckingAddress());
-        QVERIFY(!pinEntry.isShowing);
+        QVERIFY(!codeEntry.isShowing);
         QVERIFY(model.pairing()->manualPhones().addresses().isEmpty());
         QVERIFY(rig.discovery.manualDevices().isEmpty());
         QVERIFY(!rig.settings.contains(StoredSettings::manualPhones.key()));

@@ -94,9 +94,9 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(listed(sim->port()).has_value(), 30000);
         model.requestPairDevice(*listed(sim->port()));
-        model.setPairingPin(kCode);
-        model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
+        model.setPairingCode(kCode);
+        model.confirmPairingCode();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
         QVERIFY(rig.trusted.isTrusted(kPhoneId));
 
         // A copy appears next to the paired phone: the next moment still goes to the real one.

@@ -54,9 +54,9 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
         model.requestPairDevice(*simDevice());
-        model.setPairingPin(kCode);
-        model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
+        model.setPairingCode(kCode);
+        model.confirmPairingCode();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->isPhoneOnline(), 10000);
 
         // Online: delivered and in the history.

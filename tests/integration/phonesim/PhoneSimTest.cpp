@@ -120,15 +120,17 @@ private Q_SLOTS:
         PhoneSim sim(inboxFolder(), {});
         QVERIFY(sim.start());
         auto sender = service();
-        QCOMPARE(outcome(QCoro::waitFor(sender.verifyPin(sim.endpoint(), kCode))), QStringLiteral("ok"));
+        QCOMPARE(outcome(QCoro::waitFor(sender.verifyPairingCode(sim.endpoint(), kCode))),
+                 QStringLiteral("ok"));
         QCOMPARE(sendOutcome(QCoro::waitFor(
                      sender.send(payloadWithPhoto("x"), sim.endpoint(), QStringLiteral("1357")))),
-                 outcome(MomentSendError::invalidPin()));
+                 outcome(MomentSendError::invalidPairingCode()));
         for (int attempt = 2; attempt <= 5; ++attempt)
-            QCOMPARE(outcome(QCoro::waitFor(sender.verifyPin(sim.endpoint(), QStringLiteral("1357")))),
-                     outcome(MomentSendError::invalidPin()));
+            QCOMPARE(
+                outcome(QCoro::waitFor(sender.verifyPairingCode(sim.endpoint(), QStringLiteral("1357")))),
+                outcome(MomentSendError::invalidPairingCode()));
         // Five wrong in a row: now even the right code waits.
-        const auto locked = QCoro::waitFor(sender.verifyPin(sim.endpoint(), kCode));
+        const auto locked = QCoro::waitFor(sender.verifyPairingCode(sim.endpoint(), kCode));
         QVERIFY(!locked);
         QCOMPARE(locked.error().kind(), MomentSendError::Kind::RateLimited);
         QVERIFY(!locked.error().message().isEmpty());
@@ -141,9 +143,11 @@ private Q_SLOTS:
         auto sender = service();
         for (int round = 0; round < 3; ++round) {
             for (int attempt = 0; attempt < 4; ++attempt)
-                QCOMPARE(outcome(QCoro::waitFor(sender.verifyPin(sim.endpoint(), QStringLiteral("0000")))),
-                         outcome(MomentSendError::invalidPin()));
-            QCOMPARE(outcome(QCoro::waitFor(sender.verifyPin(sim.endpoint(), kCode))), QStringLiteral("ok"));
+                QCOMPARE(
+                    outcome(QCoro::waitFor(sender.verifyPairingCode(sim.endpoint(), QStringLiteral("0000")))),
+                    outcome(MomentSendError::invalidPairingCode()));
+            QCOMPARE(outcome(QCoro::waitFor(sender.verifyPairingCode(sim.endpoint(), kCode))),
+                     QStringLiteral("ok"));
         }
     }
 

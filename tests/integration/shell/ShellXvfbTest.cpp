@@ -1,5 +1,5 @@
 // The whole shell on a virtual X server: launch with the splash over a restored draft, every menu
-// command from its shortcut in the real composer window, the pinned window level, the tray panel.
+// command from its shortcut in the real composer window, the kept-on-top window level, the tray panel.
 
 #include "app/ComposerFrame.h"
 #include "app/ComposerWindow.h"
@@ -269,14 +269,14 @@ private Q_SLOTS:
         QCOMPARE(m_model->photo()->metadata()->originalFileName, std::optional<QString>(u"小猫.png"_s));
     }
 
-    void pinnedOnTop_floatsTheShownWindowInPlace()
+    void keptOnTop_floatsTheShownWindowInPlace()
     {
         startAndSettle();
         QMainWindow *composer = window();
         QWindow *native = composer->windowHandle();
         QVERIFY(!composerWindow()->isFloating());
 
-        m_model->setIsPinnedOnTop(true);
+        m_model->setIsKeptOnTop(true);
         QVERIFY(composerWindow()->isFloating());
         QVERIFY(native->flags().testFlag(Qt::WindowStaysOnTopHint));
         // The same native window, still shown: no flicker, no lost position.
@@ -284,15 +284,15 @@ private Q_SLOTS:
         QVERIFY(composer->isVisible());
         QCOMPARE(m_model->draft()->text(), kDraftText);
 
-        m_model->setIsPinnedOnTop(false);
+        m_model->setIsKeptOnTop(false);
         QVERIFY(!composerWindow()->isFloating());
         QVERIFY(!native->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(composer->isVisible());
     }
 
-    void pinnedBeforeTheFirstShow_startsFloating()
+    void keptOnTopBeforeTheFirstShow_startsFloating()
     {
-        m_model->setIsPinnedOnTop(true);
+        m_model->setIsKeptOnTop(true);
         m_shell->start();
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QVERIFY(window()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));

@@ -81,9 +81,9 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(ours().has_value(), kDiscoveryTimeoutMs);
         model.requestPairDevice(*ours());
-        model.setPairingPin(kCode);
-        model.confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPin(), 10000);
+        model.setPairingCode(kCode);
+        model.confirmPairingCode();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
         QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
 
         // The phone goes away, then the daemon does: with nobody to ask, the moment is queued.
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(runNetns("avahi-start"));
         QTRY_VERIFY_WITH_TIMEOUT(discovery.isBrowsing(), kDiscoveryTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(simVisible() && model.pairing()->isPhoneOnline() &&
-                                     !model.pairing()->isVerifyingPin(),
+                                     !model.pairing()->isVerifyingCode(),
                                  kDiscoveryTimeoutMs);
         QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
         model.setText(QStringLiteral("after the restart"));

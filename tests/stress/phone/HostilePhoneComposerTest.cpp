@@ -96,7 +96,7 @@ class HostilePhoneComposerTest : public QObject
             m_rig->trustedPhoneStore, m_rig->pairingCodeStore,  *m_sender,
             m_rig->polisher,          m_rig->settings,          m_rig->discovery};
         auto model = std::make_unique<ComposerViewModel>(dependencies);
-        m_rig->pinEntry.watch(*model);
+        m_rig->codeEntry.watch(*model);
         QCoreApplication::processEvents();
         return model;
     }
@@ -262,25 +262,25 @@ private Q_SLOTS:
         m_peer->setScript(script);
         startMeasuring();
         model->requestPairDevice(phone());
-        QVERIFY(m_rig->pinEntry.isShowing);
-        model->setPairingPin(kCode);
-        model->confirmPairingPin();
-        QVERIFY(model->pairing()->isVerifyingPin());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPin(), kWaitMs);
+        QVERIFY(m_rig->codeEntry.isShowing);
+        model->setPairingCode(kCode);
+        model->confirmPairingCode();
+        QVERIFY(model->pairing()->isVerifyingCode());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingCode(), kWaitMs);
         checkMemory();
         QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional(error.description()));
-        QVERIFY(m_rig->pinEntry.isShowing);
+        QVERIFY(m_rig->codeEntry.isShowing);
         QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(kPhoneId));
         QCOMPARE(model->draft()->text(), kText);
 
         // Trying again with a phone that behaves pairs.
         m_peer->setScript(honest());
-        model->confirmPairingPin();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPin(), kWaitMs);
+        model->confirmPairingCode();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingCode(), kWaitMs);
         QCOMPARE(model->pairing()->selectedDeviceId(), std::optional(kPhoneId));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhoneId));
-        QVERIFY(!m_rig->pinEntry.isShowing);
+        QVERIFY(!m_rig->codeEntry.isShowing);
     }
 };
 

@@ -65,7 +65,7 @@ QString run(MomentSenderService &sender, const QString &operation, const Endpoin
                  result->duplicate ? QStringLiteral(", duplicate") : QString());
     }
     if (operation == QLatin1String("verify"))
-        return outcome(QCoro::waitFor(sender.verifyPin(to, QStringLiteral("0427"))));
+        return outcome(QCoro::waitFor(sender.verifyPairingCode(to, QStringLiteral("0427"))));
     const auto config = QCoro::waitFor(sender.fetchPolishConfig(to));
     if (!config)
         return QStringLiteral("nothing");

@@ -268,7 +268,7 @@ private Q_SLOTS:
             m_rig->showPhones({phone});
             m_rig->discovery.setSelectedDeviceId(phone.id);
             QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
-            m_model->setPairingPin(u"1234"_s);
+            m_model->setPairingCode(u"1234"_s);
             m_rig->sender.holdReplies = true;
             m_model->handleSendTapped();
             QTRY_VERIFY(m_model->delivery()->isSending());
@@ -386,7 +386,7 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         m_rig->discovery.setSelectedDeviceId(phone.id);
         QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
-        m_model->setPairingPin(u"1234"_s);
+        m_model->setPairingCode(u"1234"_s);
         m_rig->sender.holdReplies = true;
         m_model->setText(u"正在发"_s);
         m_model->handleSendTapped();
@@ -473,7 +473,7 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         m_rig->discovery.setSelectedDeviceId(phone.id);
         QTRY_VERIFY(m_model->pairing()->isPhoneOnline());
-        m_model->setPairingPin(u"1234"_s);
+        m_model->setPairingCode(u"1234"_s);
         m_rig->sender.sendCalls.clear();
         m_model->setText(u"直接发出"_s);
         press(sequence);

@@ -4,9 +4,9 @@
 #include "views/DropOverlay.h"
 #include "views/HeaderBarView.h"
 #include "views/MarkdownEditor.h"
+#include "views/PairingCodePopover.h"
 #include "views/PhotoAttachmentView.h"
 #include "views/PhotoPreviewDialog.h"
-#include "views/PinPopover.h"
 #include "views/SymbolButton.h"
 #include "views/ToastBanner.h"
 
@@ -163,18 +163,6 @@ private Q_SLOTS:
         QCOMPARE(editorText(), QString());
     }
 
-    void pinButton_floatsTheWindow()
-    {
-        make();
-        showWindow();
-        QTest::mouseClick(m_view->headerBar()->pinButton(), Qt::LeftButton);
-        QTRY_VERIFY(m_view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QTRY_VERIFY(m_view->isVisible());
-        QTest::mouseClick(m_view->headerBar()->pinButton(), Qt::LeftButton);
-        QTRY_VERIFY(!m_view->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QTRY_VERIFY(m_view->isVisible());
-    }
-
     void fileDrag_showsTheDropHighlight_data()
     {
         QTest::addColumn<bool>("overEditor");
@@ -292,10 +280,10 @@ private Q_SLOTS:
     void popoverOpenedWhileHidden_opensWithTheWindow()
     {
         make();
-        m_view->headerBar()->setIsShowingPinPopover(true);
-        QVERIFY(!m_view->headerBar()->pinPopover()->isVisible());
+        m_view->headerBar()->setIsShowingPairingCodePopover(true);
+        QVERIFY(!m_view->headerBar()->pairingCodePopover()->isVisible());
         showWindow();
-        QTRY_VERIFY(m_view->headerBar()->pinPopover()->isVisible());
+        QTRY_VERIFY(m_view->headerBar()->pairingCodePopover()->isVisible());
     }
 };
 

@@ -3,8 +3,8 @@
 #include "support/ComposerTestRig.h"
 #include "views/ChipButton.h"
 #include "views/ComposerFormatters.h"
+#include "views/PairingCodePopover.h"
 #include "views/PendingQueuePopover.h"
-#include "views/PinPopover.h"
 #include "views/SentHistoryPopover.h"
 #include "views/SymbolButton.h"
 #include "views/ViewStyle.h"
@@ -118,9 +118,9 @@ private Q_SLOTS:
         QCOMPARE(m_header->historyButton()->toolTip(), u"查看最近已发送记录"_s);
     }
 
-    void keyButton_showsWhetherCodeIsSet_data()
+    void pairingCodeButton_showsWhetherCodeIsSet_data()
     {
-        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("isSet");
         QTest::newRow("empty") << QString() << false;
         QTest::newRow("one digit") << u"1"_s << false;
@@ -128,12 +128,12 @@ private Q_SLOTS:
         QTest::newRow("four digits") << u"1234"_s << true;
     }
 
-    void keyButton_showsWhetherCodeIsSet()
+    void pairingCodeButton_showsWhetherCodeIsSet()
     {
-        QFETCH(QString, pin);
+        QFETCH(QString, code);
         QFETCH(bool, isSet);
         make();
-        m_model->setPairingPin(pin);
+        m_model->setPairingCode(code);
         SymbolButton *key = m_header->pairingCodeButton();
         const QPalette &pal = key->palette();
         if (isSet) {
@@ -176,41 +176,41 @@ private Q_SLOTS:
         QCOMPARE(stamp->text(), u"已存 21:07:09"_s);
     }
 
-    void pinButton_togglesTheWindowLevelFlag()
+    void keepOnTopButton_togglesTheWindowLevelFlag()
     {
         make();
         showWindow();
-        SymbolButton *pin = m_header->pinButton();
-        QCOMPARE(pin->symbolName(), u"view-pin"_s);
-        QCOMPARE(pin->toolTip(), u"窗口置顶"_s);
+        SymbolButton *button = m_header->keepOnTopButton();
+        QCOMPARE(button->symbolName(), u"view-pin"_s);
+        QCOMPARE(button->toolTip(), u"窗口置顶"_s);
 
-        QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(m_model->preferences()->isPinnedOnTop());
-        QCOMPARE(pin->symbolName(), u"tolvane-pinned"_s);
-        QCOMPARE(pin->symbolColor(), ViewStyle::accent(pin->palette()));
-        QCOMPARE(pin->tileColor(), ViewStyle::accent(pin->palette(), 0.12));
-        QCOMPARE(pin->toolTip(), u"取消窗口置顶"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(m_model->preferences()->isKeptOnTop());
+        QCOMPARE(button->symbolName(), u"tolvane-pinned"_s);
+        QCOMPARE(button->symbolColor(), ViewStyle::accent(button->palette()));
+        QCOMPARE(button->tileColor(), ViewStyle::accent(button->palette(), 0.12));
+        QCOMPARE(button->toolTip(), u"取消窗口置顶"_s);
 
-        QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(!m_model->preferences()->isPinnedOnTop());
-        QCOMPARE(pin->symbolName(), u"view-pin"_s);
-        QCOMPARE(pin->tileColor().alpha(), 0);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!m_model->preferences()->isKeptOnTop());
+        QCOMPARE(button->symbolName(), u"view-pin"_s);
+        QCOMPARE(button->tileColor().alpha(), 0);
     }
 
-    // On Wayland the compositor stacks the windows: the button says so instead of pinning.
-    void pinButton_withoutKeepOnTop_isOffAndExplainsWhy()
+    // On Wayland the compositor stacks the windows: the button says so instead of keeping it on top.
+    void keepOnTopButton_withoutKeepOnTop_isOffAndExplainsWhy()
     {
         make();
         showWindow();
-        SymbolButton *pin = m_header->pinButton();
-        m_model->setIsPinnedOnTop(true);
+        SymbolButton *button = m_header->keepOnTopButton();
+        m_model->setIsKeptOnTop(true);
         m_model->setCanKeepOnTop(false);
-        QVERIFY(!pin->isEnabled());
-        QVERIFY(!pin->isChecked());
-        QCOMPARE(pin->symbolName(), u"view-pin"_s);
-        QCOMPARE(pin->toolTip(), u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
-        QTest::mouseClick(pin, Qt::LeftButton);
-        QVERIFY(!m_model->preferences()->isPinnedOnTop());
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!button->isChecked());
+        QCOMPARE(button->symbolName(), u"view-pin"_s);
+        QCOMPARE(button->toolTip(), u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!m_model->preferences()->isKeptOnTop());
     }
 
     void popovers_followTheirFlags_data()
@@ -244,8 +244,8 @@ private Q_SLOTS:
             break;
         default:
             button = m_header->pairingCodeButton();
-            popover = m_header->pinPopover();
-            flag = &HeaderBarView::isShowingPinPopover;
+            popover = m_header->pairingCodePopover();
+            flag = &HeaderBarView::isShowingPairingCodePopover;
             break;
         }
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
         ComposerTestAccess::setSentHistory(*m_model, {sent(u"c"_s)});
         QCOMPARE(m_header->queuePopover()->titleText(), u"待发队列（2）"_s);
         QCOMPARE(m_header->historyPopover()->titleText(), u"最近已发送（1）"_s);
-        QCOMPARE(m_header->pinPopover()->titleText(), u"局域网配对码"_s);
+        QCOMPARE(m_header->pairingCodePopover()->titleText(), u"局域网配对码"_s);
     }
 };
 

@@ -192,12 +192,13 @@ void InterfaceTour::run(const Visit &visit)
         // Made on first use: asked for here, so that they are among the view's popovers.
         view.headerBar()->queuePopover();
         view.headerBar()->historyPopover();
-        view.headerBar()->pinPopover();
+        view.headerBar()->pairingCodePopover();
         view.headerBar()->deviceStatusCapsule()->addressPopover();
         view.photoPreviewDialog();
         model->requestPairDevice(other);
-        model->setPairingPin(u"12"_s);
-        ComposerTestAccess::setPairingErrorMessage(*model, MomentSendError::invalidPin().description());
+        model->setPairingCode(u"12"_s);
+        ComposerTestAccess::setPairingErrorMessage(*model,
+                                                   MomentSendError::invalidPairingCode().description());
         model->connectByAddress(u"not an address!"_s);
         visitOpenables(view, u"composer"_s, visit);
 

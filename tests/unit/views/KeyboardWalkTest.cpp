@@ -5,10 +5,10 @@
 #include "support/ComposerTestRig.h"
 #include "views/ComposerView.h"
 #include "views/DeviceStatusCapsule.h"
-#include "views/FourDigitPinInputView.h"
 #include "views/HeaderBarView.h"
 #include "views/MarkdownEditor.h"
-#include "views/PinPopover.h"
+#include "views/PairingCodeInputView.h"
+#include "views/PairingCodePopover.h"
 #include "views/SymbolButton.h"
 #include "views/TrayPanel.h"
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
     void focus_isVisibleOnAFullCode()
     {
         m_view->hide();
-        FourDigitPinInputView entry;
+        PairingCodeInputView entry;
         entry.setCode(u"1234"_s);
         entry.resize(entry.sizeHint());
         entry.show();
@@ -227,7 +227,7 @@ private Q_SLOTS:
         key->setFocus(Qt::TabFocusReason);
         const QImage ringed = key->grab().toImage();
         press(Qt::Key_Space);
-        auto *popover = m_view->headerBar()->findChild<PinPopover *>();
+        auto *popover = m_view->headerBar()->findChild<PairingCodePopover *>();
         QVERIFY(popover);
         QTRY_VERIFY(popover->isVisible());
         QTRY_VERIFY(popover->isAncestorOf(QApplication::focusWidget()));

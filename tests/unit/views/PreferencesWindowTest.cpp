@@ -81,17 +81,17 @@ private Q_SLOTS:
         QVERIFY(box->isChecked());
     }
 
-    void pinnedOnTop_clickPinsTheComposer()
+    void keepOnTopBox_clickKeepsTheComposerOnTop()
     {
         open();
         auto *box = child<QCheckBox>(u"pinnedOnTopBox"_s);
         clickBox(box);
-        QVERIFY(m_model->preferences()->isPinnedOnTop());
-        m_model->setIsPinnedOnTop(false);
+        QVERIFY(m_model->preferences()->isKeptOnTop());
+        m_model->setIsKeptOnTop(false);
         QVERIFY(!box->isChecked());
     }
 
-    void pinnedOnTop_withoutKeepOnTop_isOffAndExplainsWhy()
+    void keepOnTopBox_withoutKeepOnTop_isOffAndExplainsWhy()
     {
         open();
         auto *box = child<QCheckBox>(u"pinnedOnTopBox"_s);

@@ -20,7 +20,7 @@ class QVariantAnimation;
 // Binding: the caller sets the code with setCode() whenever its value changes and writes back
 // every codeEdited() (the user's edits, and the filtered form of a code it was given that held more
 // than four digits or other characters).
-class FourDigitPinInputView : public QWidget
+class PairingCodeInputView : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
@@ -30,8 +30,8 @@ class FourDigitPinInputView : public QWidget
 public:
     static constexpr int kDigitCount = 4;
 
-    explicit FourDigitPinInputView(QWidget *parent = nullptr);
-    ~FourDigitPinInputView() override;
+    explicit PairingCodeInputView(QWidget *parent = nullptr);
+    ~PairingCodeInputView() override;
 
     QString code() const { return m_code; }
     void setCode(const QString &code);

@@ -1,11 +1,11 @@
-#include "views/PinPopover.h"
+#include "views/PairingCodePopover.h"
 
 #include "services/DeviceDiscoveryService.h"
 #include "services/DeviceName.h"
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/AccentButton.h"
-#include "views/FourDigitPinInputView.h"
+#include "views/PairingCodeInputView.h"
 #include "views/ViewStyle.h"
 
 #include <QEvent>
@@ -27,7 +27,7 @@ bool hasMessage(const std::optional<QString> &message)
 
 } // namespace
 
-PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
+PairingCodePopover::PairingCodePopover(ComposerViewModel &model, QWidget *parent)
     : PopoverPanel(parent)
     , m_model(model)
 {
@@ -64,7 +64,7 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     m_codeKeepingNotice->setFont(ViewStyle::font(font(), 10, QFont::Normal));
     column->addWidget(m_codeKeepingNotice);
 
-    m_codeInput = new FourDigitPinInputView(this);
+    m_codeInput = new PairingCodeInputView(this);
     m_codeInput->setObjectName(QStringLiteral("pinCodeInput"));
     column->addWidget(m_codeInput);
 
@@ -96,31 +96,33 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     row->addWidget(m_verifyButton);
     column->addLayout(row);
 
-    connect(m_codeInput, &FourDigitPinInputView::codeEdited, this,
-            [this](const QString &code) { m_model.setPairingPin(code); });
-    connect(m_codeInput, &FourDigitPinInputView::submitted, this, [this] { m_model.confirmPairingPin(); });
-    connect(m_verifyButton, &QPushButton::clicked, this, [this] { m_model.confirmPairingPin(); });
+    connect(m_codeInput, &PairingCodeInputView::codeEdited, this,
+            [this](const QString &code) { m_model.setPairingCode(code); });
+    connect(m_codeInput, &PairingCodeInputView::submitted, this, [this] { m_model.confirmPairingCode(); });
+    connect(m_verifyButton, &QPushButton::clicked, this, [this] { m_model.confirmPairingCode(); });
     connect(m_clearButton, &QPushButton::clicked, this, [this] {
         m_model.clearAllTrustedPhones();
         // Nothing is left to pair with here: the popover closes as if dismissed.
         Q_EMIT dismissed();
     });
 
-    connect(m_model.pairing(), &Pairing::pairingPinChanged, this, [this] {
+    connect(m_model.pairing(), &Pairing::pairingCodeChanged, this, [this] {
         // Typing clears a shown failure, so the red goes as soon as the user corrects the code.
-        const bool changed = m_lastPin != m_model.pairing()->pairingPin();
+        const bool changed = m_lastCode != m_model.pairing()->pairingCode();
         updateCode();
         if (changed && isPresented() && m_model.pairing()->pairingErrorMessage())
             m_model.dismissPairingError();
         updateVerifyButton();
     });
-    connect(m_model.pairing(), &Pairing::pairingErrorMessageChanged, this, &PinPopover::updateError);
-    connect(m_model.pairing(), &Pairing::isVerifyingPinChanged, this, &PinPopover::updateVerifyButton);
-    connect(m_model.pairing(), &Pairing::pairingTargetDeviceChanged, this, &PinPopover::updateTitle);
-    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &PinPopover::updateTitle);
-    connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &PinPopover::updateTitle);
-    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &PinPopover::updateClearButton);
-    connect(m_model.pairing(), &Pairing::codeKeepingChanged, this, &PinPopover::updateCodeKeepingNotice);
+    connect(m_model.pairing(), &Pairing::pairingErrorMessageChanged, this, &PairingCodePopover::updateError);
+    connect(m_model.pairing(), &Pairing::isVerifyingCodeChanged, this,
+            &PairingCodePopover::updateVerifyButton);
+    connect(m_model.pairing(), &Pairing::pairingTargetDeviceChanged, this, &PairingCodePopover::updateTitle);
+    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &PairingCodePopover::updateTitle);
+    connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &PairingCodePopover::updateTitle);
+    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &PairingCodePopover::updateClearButton);
+    connect(m_model.pairing(), &Pairing::codeKeepingChanged, this,
+            &PairingCodePopover::updateCodeKeepingNotice);
 
     updateTitle();
     updateCode();
@@ -131,33 +133,33 @@ PinPopover::PinPopover(ComposerViewModel &model, QWidget *parent)
     applyColours();
 }
 
-bool PinPopover::isCodeKeepingNoticeShown() const
+bool PairingCodePopover::isCodeKeepingNoticeShown() const
 {
     return !m_codeKeepingNotice->isHidden();
 }
 
-void PinPopover::updateCodeKeepingNotice()
+void PairingCodePopover::updateCodeKeepingNotice()
 {
     m_codeKeepingNotice->setVisible(m_model.pairing()->keepsCodesOnlyForThisRun());
     relayout();
 }
 
-QString PinPopover::titleText() const
+QString PairingCodePopover::titleText() const
 {
     return m_title->text();
 }
 
-QString PinPopover::errorText() const
+QString PairingCodePopover::errorText() const
 {
     return m_error->text();
 }
 
-bool PinPopover::isErrorShown() const
+bool PairingCodePopover::isErrorShown() const
 {
     return !m_error->isHidden();
 }
 
-void PinPopover::updateTitle()
+void PairingCodePopover::updateTitle()
 {
     std::optional<DiscoveredDevice> target = m_model.pairing()->pairingTargetDevice();
     if (!target)
@@ -167,13 +169,13 @@ void PinPopover::updateTitle()
     relayout();
 }
 
-void PinPopover::updateCode()
+void PairingCodePopover::updateCode()
 {
-    m_lastPin = m_model.pairing()->pairingPin();
-    m_codeInput->setCode(m_lastPin);
+    m_lastCode = m_model.pairing()->pairingCode();
+    m_codeInput->setCode(m_lastCode);
 }
 
-void PinPopover::updateError()
+void PairingCodePopover::updateError()
 {
     const auto message = m_model.pairing()->pairingErrorMessage();
     const bool shown = hasMessage(message);
@@ -183,20 +185,20 @@ void PinPopover::updateError()
     relayout();
 }
 
-void PinPopover::updateVerifyButton()
+void PairingCodePopover::updateVerifyButton()
 {
-    const bool verifying = m_model.pairing()->isVerifyingPin();
+    const bool verifying = m_model.pairing()->isVerifyingCode();
     m_verifyButton->setShowsProgress(verifying);
     m_verifyButton->setEnabled(
-        m_model.pairing()->pairingPin().size() == ComposerViewModel::kPairingCodeLength && !verifying);
+        m_model.pairing()->pairingCode().size() == ComposerViewModel::kPairingCodeLength && !verifying);
 }
 
-void PinPopover::updateClearButton()
+void PairingCodePopover::updateClearButton()
 {
     m_clearButton->setVisible(m_model.pairing()->hasTrustedPhones());
 }
 
-void PinPopover::applyColours()
+void PairingCodePopover::applyColours()
 {
     const QPalette &pal = palette();
     QPalette secondary = m_explanation->palette();
@@ -213,7 +215,7 @@ void PinPopover::applyColours()
     m_clearButton->setPalette(destructive);
 }
 
-void PinPopover::changeEvent(QEvent *event)
+void PairingCodePopover::changeEvent(QEvent *event)
 {
     PopoverPanel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)

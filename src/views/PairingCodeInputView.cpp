@@ -1,4 +1,4 @@
-#include "views/FourDigitPinInputView.h"
+#include "views/PairingCodeInputView.h"
 
 #include "services/L10n.h"
 #include "views/ViewAccessibility.h"
@@ -52,7 +52,7 @@ qreal mix(qreal a, qreal b, qreal t)
 
 } // namespace
 
-FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
+PairingCodeInputView::PairingCodeInputView(QWidget *parent)
     : QWidget(parent)
 {
     ViewAccessibility::install();
@@ -100,7 +100,7 @@ FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
     m_boxAnimation->setEndValue(1.0);
     connect(m_boxAnimation, &QVariantAnimation::valueChanged, this, [this] { update(); });
 
-    connect(m_field, &QLineEdit::textChanged, this, &FourDigitPinInputView::onFieldTextChanged);
+    connect(m_field, &QLineEdit::textChanged, this, &PairingCodeInputView::onFieldTextChanged);
     // The boxes show no caret position, so editing always happens at the end of the code.
     connect(m_field, &QLineEdit::cursorPositionChanged, this, [this] {
         if (!m_field->hasSelectedText() && m_field->cursorPosition() != m_field->text().size())
@@ -110,9 +110,9 @@ FourDigitPinInputView::FourDigitPinInputView(QWidget *parent)
     retargetBoxes();
 }
 
-FourDigitPinInputView::~FourDigitPinInputView() = default;
+PairingCodeInputView::~PairingCodeInputView() = default;
 
-QString FourDigitPinInputView::filtered(const QString &text)
+QString PairingCodeInputView::filtered(const QString &text)
 {
     // By code point, so a number outside the basic plane counts once and is never split.
     QString result;
@@ -128,7 +128,7 @@ QString FourDigitPinInputView::filtered(const QString &text)
     return result;
 }
 
-void FourDigitPinInputView::setCode(const QString &code)
+void PairingCodeInputView::setCode(const QString &code)
 {
     const QString clean = filtered(code);
     if (m_field->text() != clean) {
@@ -141,7 +141,7 @@ void FourDigitPinInputView::setCode(const QString &code)
         Q_EMIT codeEdited(clean);
 }
 
-void FourDigitPinInputView::onFieldTextChanged(const QString &text)
+void PairingCodeInputView::onFieldTextChanged(const QString &text)
 {
     const QString clean = filtered(text);
     if (clean != text) {
@@ -155,7 +155,7 @@ void FourDigitPinInputView::onFieldTextChanged(const QString &text)
         Q_EMIT codeEdited(clean);
 }
 
-void FourDigitPinInputView::applyCode(const QString &code)
+void PairingCodeInputView::applyCode(const QString &code)
 {
     if (code == m_code)
         return;
@@ -175,7 +175,7 @@ void FourDigitPinInputView::applyCode(const QString &code)
     Q_EMIT codeChanged(m_code);
 }
 
-void FourDigitPinInputView::setHasError(bool hasError)
+void PairingCodeInputView::setHasError(bool hasError)
 {
     if (hasError == m_hasError)
         return;
@@ -184,7 +184,7 @@ void FourDigitPinInputView::setHasError(bool hasError)
     Q_EMIT hasErrorChanged(hasError);
 }
 
-QStringList FourDigitPinInputView::digits() const
+QStringList PairingCodeInputView::digits() const
 {
     QStringList result;
     for (const char32_t codePoint : m_code.toUcs4()) {
@@ -195,7 +195,7 @@ QStringList FourDigitPinInputView::digits() const
     return result;
 }
 
-int FourDigitPinInputView::activeBoxIndex() const
+int PairingCodeInputView::activeBoxIndex() const
 {
     if (!m_isFocused)
         return -1;
@@ -203,23 +203,23 @@ int FourDigitPinInputView::activeBoxIndex() const
     return count < kDigitCount ? int(count) : -1;
 }
 
-QString FourDigitPinInputView::digitAt(int index) const
+QString PairingCodeInputView::digitAt(int index) const
 {
     const QStringList all = digits();
     return index >= 0 && index < all.size() ? all.at(index) : QString();
 }
 
-QColor FourDigitPinInputView::borderColor(int index) const
+QColor PairingCodeInputView::borderColor(int index) const
 {
     return targetLook(index).border;
 }
 
-void FourDigitPinInputView::focusField()
+void PairingCodeInputView::focusField()
 {
     m_field->setFocus(Qt::OtherFocusReason);
 }
 
-void FourDigitPinInputView::setFocused(bool focused)
+void PairingCodeInputView::setFocused(bool focused)
 {
     if (focused == m_isFocused)
         return;
@@ -229,7 +229,7 @@ void FourDigitPinInputView::setFocused(bool focused)
     Q_EMIT isFocusedChanged(focused);
 }
 
-void FourDigitPinInputView::restartBlink()
+void PairingCodeInputView::restartBlink()
 {
     m_blinkTimer->stop();
     if (!m_isFocused) {
@@ -240,7 +240,7 @@ void FourDigitPinInputView::restartBlink()
     m_blinkTimer->start();
 }
 
-void FourDigitPinInputView::setCursorVisible(bool visible, bool animated)
+void PairingCodeInputView::setCursorVisible(bool visible, bool animated)
 {
     const qreal target = visible ? 1.0 : 0.0;
     m_caretAnimation->stop();
@@ -258,7 +258,7 @@ void FourDigitPinInputView::setCursorVisible(bool visible, bool animated)
     Q_EMIT cursorVisibleChanged(visible);
 }
 
-FourDigitPinInputView::BoxLook FourDigitPinInputView::targetLook(int index) const
+PairingCodeInputView::BoxLook PairingCodeInputView::targetLook(int index) const
 {
     const QPalette &pal = palette();
     const QStringList all = digits();
@@ -284,7 +284,7 @@ FourDigitPinInputView::BoxLook FourDigitPinInputView::targetLook(int index) cons
     return look;
 }
 
-FourDigitPinInputView::BoxLook FourDigitPinInputView::currentLook(int index) const
+PairingCodeInputView::BoxLook PairingCodeInputView::currentLook(int index) const
 {
     const BoxLook &from = m_from.at(std::size_t(index));
     const BoxLook &to = m_to.at(std::size_t(index));
@@ -308,7 +308,7 @@ FourDigitPinInputView::BoxLook FourDigitPinInputView::currentLook(int index) con
     return look;
 }
 
-void FourDigitPinInputView::retargetBoxes()
+void PairingCodeInputView::retargetBoxes()
 {
     for (int i = 0; i < kDigitCount; ++i) {
         const std::size_t slot = std::size_t(i);
@@ -322,12 +322,12 @@ void FourDigitPinInputView::retargetBoxes()
     update();
 }
 
-QRect FourDigitPinInputView::boxGeometry(int index) const
+QRect PairingCodeInputView::boxGeometry(int index) const
 {
     return boxRect(index).toAlignedRect();
 }
 
-QRectF FourDigitPinInputView::boxRect(int index) const
+QRectF PairingCodeInputView::boxRect(int index) const
 {
     const QRectF area = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
     const qreal width = std::max(0.0, (area.width() - kBoxSpacing * (kDigitCount - 1)) / kDigitCount);
@@ -335,7 +335,7 @@ QRectF FourDigitPinInputView::boxRect(int index) const
     return {area.left() + index * (width + kBoxSpacing), top, width, kBoxHeight};
 }
 
-const QImage &FourDigitPinInputView::shadowImage(const QSizeF &boxSize)
+const QImage &PairingCodeInputView::shadowImage(const QSizeF &boxSize)
 {
     const qreal dpr = devicePixelRatioF();
     if (m_shadow.isNull() || m_shadowBoxSize != boxSize || m_shadowRatio != dpr) {
@@ -348,7 +348,7 @@ const QImage &FourDigitPinInputView::shadowImage(const QSizeF &boxSize)
     return m_shadow;
 }
 
-void FourDigitPinInputView::paintEvent(QPaintEvent *)
+void PairingCodeInputView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -427,7 +427,7 @@ void FourDigitPinInputView::paintEvent(QPaintEvent *)
     }
 }
 
-bool FourDigitPinInputView::eventFilter(QObject *watched, QEvent *event)
+bool PairingCodeInputView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field) {
         switch (event->type()) {
@@ -462,34 +462,34 @@ bool FourDigitPinInputView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FourDigitPinInputView::mousePressEvent(QMouseEvent *event)
+void PairingCodeInputView::mousePressEvent(QMouseEvent *event)
 {
     // The whole row takes the click, gaps between the boxes included.
     focusField();
     event->accept();
 }
 
-void FourDigitPinInputView::contextMenuEvent(QContextMenuEvent *event)
+void PairingCodeInputView::contextMenuEvent(QContextMenuEvent *event)
 {
     focusField();
     const std::unique_ptr<QMenu> menu(m_field->createStandardContextMenu());
     menu->exec(event->globalPos());
 }
 
-void FourDigitPinInputView::showEvent(QShowEvent *event)
+void PairingCodeInputView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        QTimer::singleShot(kFocusDelayMs, this, &FourDigitPinInputView::focusField);
+        QTimer::singleShot(kFocusDelayMs, this, &PairingCodeInputView::focusField);
 }
 
-void FourDigitPinInputView::resizeEvent(QResizeEvent *event)
+void PairingCodeInputView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_field->setGeometry(width() / 2, height() / 2, 1, 1);
 }
 
-void FourDigitPinInputView::changeEvent(QEvent *event)
+void PairingCodeInputView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
@@ -500,12 +500,12 @@ void FourDigitPinInputView::changeEvent(QEvent *event)
     }
 }
 
-QSize FourDigitPinInputView::sizeHint() const
+QSize PairingCodeInputView::sizeHint() const
 {
     return {4 * 52 + 3 * int(kBoxSpacing) + 2 * kShadowMargin, int(kBoxHeight) + 2 * kShadowMargin};
 }
 
-QSize FourDigitPinInputView::minimumSizeHint() const
+QSize PairingCodeInputView::minimumSizeHint() const
 {
     return {4 * 36 + 3 * int(kBoxSpacing) + 2 * kShadowMargin, int(kBoxHeight) + 2 * kShadowMargin};
 }

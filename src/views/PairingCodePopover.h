@@ -4,23 +4,23 @@
 
 class AccentButton;
 class ComposerViewModel;
-class FourDigitPinInputView;
+class PairingCodeInputView;
 class QLabel;
 class QPushButton;
 
 // The pairing code popover: the phone's four-digit code typed into four boxes, verified with the
 // phone. Its title names the phone being paired; a failed check shows in red under the boxes
 // until the user types again.
-class PinPopover : public PopoverPanel
+class PairingCodePopover : public PopoverPanel
 {
     Q_OBJECT
 public:
-    explicit PinPopover(ComposerViewModel &model, QWidget *parent = nullptr);
+    explicit PairingCodePopover(ComposerViewModel &model, QWidget *parent = nullptr);
 
     QString titleText() const;
     QString errorText() const;
     bool isErrorShown() const;
-    FourDigitPinInputView *codeInput() const { return m_codeInput; }
+    PairingCodeInputView *codeInput() const { return m_codeInput; }
     AccentButton *verifyButton() const { return m_verifyButton; }
     QPushButton *clearPairingsButton() const { return m_clearButton; }
     // Shown while no Secret Service keeps the codes: they last until the app quits.
@@ -40,11 +40,11 @@ private:
 
     ComposerViewModel &m_model;
     // The code as last shown, to tell a real change from a repeated notification.
-    QString m_lastPin;
+    QString m_lastCode;
     QLabel *m_title = nullptr;
     QLabel *m_explanation = nullptr;
     QLabel *m_codeKeepingNotice = nullptr;
-    FourDigitPinInputView *m_codeInput = nullptr;
+    PairingCodeInputView *m_codeInput = nullptr;
     QLabel *m_error = nullptr;
     QPushButton *m_clearButton = nullptr;
     AccentButton *m_verifyButton = nullptr;

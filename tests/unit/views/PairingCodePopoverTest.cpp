@@ -1,8 +1,8 @@
-#include "views/PinPopover.h"
+#include "views/PairingCodePopover.h"
 
 #include "support/ComposerTestRig.h"
 #include "views/AccentButton.h"
-#include "views/FourDigitPinInputView.h"
+#include "views/PairingCodeInputView.h"
 #include "views/ViewStyle.h"
 
 #include <QLabel>
@@ -15,21 +15,21 @@
 
 using namespace Qt::StringLiterals;
 
-class PinPopoverTest : public QObject
+class PairingCodePopoverTest : public QObject
 {
     Q_OBJECT
 private:
     std::unique_ptr<ComposerTestRig> m_rig;
     std::unique_ptr<ComposerViewModel> m_model;
     std::unique_ptr<QWidget> m_anchor;
-    PinPopover *m_popover = nullptr;
+    PairingCodePopover *m_popover = nullptr;
 
     void make()
     {
         m_model = m_rig->makeModel();
         m_anchor = std::make_unique<QWidget>();
         m_anchor->resize(200, 30);
-        m_popover = new PinPopover(*m_model, m_anchor.get());
+        m_popover = new PairingCodePopover(*m_model, m_anchor.get());
         m_popover->setAnchor(m_anchor.get());
     }
 
@@ -76,8 +76,8 @@ private Q_SLOTS:
     void codeBoxes_showThePairingCode()
     {
         make();
-        m_model->setPairingPin(u"12"_s);
-        FourDigitPinInputView *boxes = m_popover->codeInput();
+        m_model->setPairingCode(u"12"_s);
+        PairingCodeInputView *boxes = m_popover->codeInput();
         QCOMPARE(boxes->code(), u"12"_s);
         QCOMPARE(boxes->digitAt(0), u"1"_s);
         QCOMPARE(boxes->digitAt(1), u"2"_s);
@@ -86,12 +86,12 @@ private Q_SLOTS:
         // Typing writes the code back, filtered.
         present();
         boxes->textField()->setText(u"9a87"_s);
-        QCOMPARE(m_model->pairing()->pairingPin(), u"987"_s);
+        QCOMPARE(m_model->pairing()->pairingCode(), u"987"_s);
     }
 
     void verifyButton_needsFourDigitsAndNoRunningCheck_data()
     {
-        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("enabled");
         QTest::newRow("three digits") << u"123"_s << false;
         QTest::newRow("four digits") << u"1234"_s << true;
@@ -99,10 +99,10 @@ private Q_SLOTS:
 
     void verifyButton_needsFourDigitsAndNoRunningCheck()
     {
-        QFETCH(QString, pin);
+        QFETCH(QString, code);
         QFETCH(bool, enabled);
         make();
-        m_model->setPairingPin(pin);
+        m_model->setPairingCode(code);
         QCOMPARE(m_popover->verifyButton()->isEnabled(), enabled);
         QCOMPARE(m_popover->verifyButton()->text(), u"验证并配对"_s);
         QCOMPARE(m_popover->verifyButton()->showsProgress(), false);
@@ -114,17 +114,17 @@ private Q_SLOTS:
         pairWithNewPhone();
         present();
         m_rig->sender.holdReplies = true;
-        m_model->setPairingPin(u"4321"_s);
+        m_model->setPairingCode(u"4321"_s);
         QTest::mouseClick(m_popover->verifyButton(), Qt::LeftButton);
-        QVERIFY(m_model->pairing()->isVerifyingPin());
+        QVERIFY(m_model->pairing()->isVerifyingCode());
         QCOMPARE(m_popover->verifyButton()->showsProgress(), true);
         QCOMPARE(m_popover->verifyButton()->shownText(), QString());
         QCOMPARE(m_popover->verifyButton()->isEnabled(), false);
 
-        QSignalSpy done(m_model->pairing(), &Pairing::pinEntryDone);
+        QSignalSpy done(m_model->pairing(), &Pairing::codeEntryDone);
         m_rig->sender.release();
         QTRY_COMPARE(done.count(), 1);
-        QTRY_VERIFY(!m_model->pairing()->isVerifyingPin());
+        QTRY_VERIFY(!m_model->pairing()->isVerifyingCode());
         QCOMPARE(m_popover->verifyButton()->showsProgress(), false);
     }
 
@@ -132,15 +132,15 @@ private Q_SLOTS:
     {
         make();
         m_rig->sender.verifyScript = [](const FakeMomentSender::VerifyCall &) {
-            return std::unexpected(MomentSendError::invalidPin());
+            return std::unexpected(MomentSendError::invalidPairingCode());
         };
         pairWithNewPhone();
         present();
         QVERIFY(!m_popover->isErrorShown());
-        m_model->setPairingPin(u"1111"_s);
+        m_model->setPairingCode(u"1111"_s);
         QTest::mouseClick(m_popover->verifyButton(), Qt::LeftButton);
         QTRY_VERIFY(m_popover->isErrorShown());
-        QCOMPARE(m_popover->errorText(), MomentSendError::invalidPin().description());
+        QCOMPARE(m_popover->errorText(), MomentSendError::invalidPairingCode().description());
         QVERIFY(m_popover->codeInput()->hasError());
         QCOMPARE(m_popover->codeInput()->borderColor(0),
                  ViewStyle::red(m_popover->codeInput()->palette(), 0.85));
@@ -157,7 +157,7 @@ private Q_SLOTS:
         make();
         pairWithNewPhone();
         present();
-        m_model->setPairingPin(u"12"_s);
+        m_model->setPairingCode(u"12"_s);
         QTest::keyClick(m_popover->codeInput()->textField(), Qt::Key_Return);
         QCOMPARE(m_model->pairing()->pairingErrorMessage(),
                  std::optional<QString>(u"请输入手机上显示的 4 位数字配对码"_s));
@@ -199,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PinPopoverTest)
-#include "PinPopoverTest.moc"
+QTEST_MAIN(PairingCodePopoverTest)
+#include "PairingCodePopoverTest.moc"

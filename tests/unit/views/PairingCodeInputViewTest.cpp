@@ -1,4 +1,4 @@
-#include "views/FourDigitPinInputView.h"
+#include "views/PairingCodeInputView.h"
 
 #include "views/ViewStyle.h"
 
@@ -15,12 +15,12 @@
 
 using namespace Qt::StringLiterals;
 
-class FourDigitPinInputViewTest : public QObject
+class PairingCodeInputViewTest : public QObject
 {
     Q_OBJECT
 private:
     std::unique_ptr<QWidget> m_window;
-    FourDigitPinInputView *m_view = nullptr;
+    PairingCodeInputView *m_view = nullptr;
 
     // A shown, active window with the view in it, focused and holding code.
     void showFocused(const QString &code = {})
@@ -38,7 +38,7 @@ private Q_SLOTS:
     {
         m_window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(m_window.get());
-        m_view = new FourDigitPinInputView(m_window.get());
+        m_view = new PairingCodeInputView(m_window.get());
         layout->addWidget(m_view);
         // Something else to take the focus away.
         layout->addWidget(new QLineEdit(m_window.get()));
@@ -71,13 +71,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, input);
         QFETCH(QString, expected);
-        QCOMPARE(FourDigitPinInputView::filtered(input), expected);
+        QCOMPARE(PairingCodeInputView::filtered(input), expected);
     }
 
     void typing_keepsDigitsOnly()
     {
         showFocused();
-        QSignalSpy edited(m_view, &FourDigitPinInputView::codeEdited);
+        QSignalSpy edited(m_view, &PairingCodeInputView::codeEdited);
         QTest::keyClicks(m_view->textField(), u"12a3"_s);
         QCOMPARE(m_view->code(), u"123"_s);
         QCOMPARE(m_view->textField()->text(), u"123"_s);
@@ -116,8 +116,8 @@ private Q_SLOTS:
 
     void setCode_writesBackOnlyAFilteredChange()
     {
-        QSignalSpy edited(m_view, &FourDigitPinInputView::codeEdited);
-        QSignalSpy changed(m_view, &FourDigitPinInputView::codeChanged);
+        QSignalSpy edited(m_view, &PairingCodeInputView::codeEdited);
+        QSignalSpy changed(m_view, &PairingCodeInputView::codeChanged);
         m_view->setCode(u"12"_s);
         QCOMPARE(m_view->code(), u"12"_s);
         QCOMPARE(changed.count(), 1);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         showFocused(code);
         QCOMPARE(m_view->activeBoxIndex(), active);
         const QPalette &pal = m_view->palette();
-        for (int i = 0; i < FourDigitPinInputView::kDigitCount; ++i) {
+        for (int i = 0; i < PairingCodeInputView::kDigitCount; ++i) {
             const bool hasDigit = i < code.size();
             QCOMPARE(m_view->digitAt(i), hasDigit ? code.mid(i, 1) : QString());
             const QColor expected = i == active ? ViewStyle::accent(pal)
@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         showFocused(u"1"_s);
         m_view->setHasError(true);
-        for (int i = 0; i < FourDigitPinInputView::kDigitCount; ++i)
+        for (int i = 0; i < PairingCodeInputView::kDigitCount; ++i)
             QCOMPARE(m_view->borderColor(i), ViewStyle::red(m_view->palette(), 0.85));
     }
 
@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         showFocused();
         QVERIFY(m_view->isCursorVisible());
-        QSignalSpy blink(m_view, &FourDigitPinInputView::cursorVisibleChanged);
+        QSignalSpy blink(m_view, &PairingCodeInputView::cursorVisibleChanged);
         QVERIFY(blink.wait(1500));
         QCOMPARE(blink.last().at(0).toBool(), false);
         QVERIFY(blink.wait(1500));
@@ -193,12 +193,12 @@ private Q_SLOTS:
         // Inside a dialog, whose default button must not fire as well.
         QDialog dialog;
         auto *layout = new QVBoxLayout(&dialog);
-        auto *view = new FourDigitPinInputView(&dialog);
+        auto *view = new PairingCodeInputView(&dialog);
         auto *ok = new QPushButton(u"OK"_s, &dialog);
         ok->setDefault(true);
         layout->addWidget(view);
         layout->addWidget(ok);
-        QSignalSpy submitted(view, &FourDigitPinInputView::submitted);
+        QSignalSpy submitted(view, &PairingCodeInputView::submitted);
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
         dialog.show();
@@ -234,5 +234,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FourDigitPinInputViewTest)
-#include "FourDigitPinInputViewTest.moc"
+QTEST_MAIN(PairingCodeInputViewTest)
+#include "PairingCodeInputViewTest.moc"
