@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -11,7 +12,6 @@
 class ComposerCommands;
 class ComposerViewModel;
 class QAction;
-class QMainWindow;
 class QWidget;
 class QDialog;
 

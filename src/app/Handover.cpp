@@ -27,8 +27,8 @@ namespace {
 
 constexpr int kRetryMs = 20;
 // Far more than any moment; a longer input is refused without reading the rest.
-constexpr qint64 kMaximumInputBytes = 256 * 1024;
-constexpr qint64 kInputChunkBytes = 64 * 1024;
+constexpr qint64 kMaximumInputBytes = qint64{256} * 1024;
+constexpr qint64 kInputChunkBytes = qint64{64} * 1024;
 // A composer started for `send` that ends before it answers is started once more (another start
 // may have held the folder at that moment); a second one that ends means it cannot run here.
 constexpr int kComposerStarts = 2;

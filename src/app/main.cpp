@@ -217,7 +217,7 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     } else if (!startComposer()) {
         return 1;
     }
-    const int status = app.exec();
+    const int status = QApplication::exec();
     // The composer's windows and services go before the application object.
     session.reset();
     window.reset();

@@ -43,7 +43,7 @@ QString ElidedLabel::elide(const QString &text, const QFontMetrics &fm, int widt
 {
     if (fm.horizontalAdvance(text) <= width)
         return text;
-    const QString middle = fm.elidedText(text, Qt::ElideMiddle, width);
+    QString middle = fm.elidedText(text, Qt::ElideMiddle, width);
     const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0 || text.size() - dot > kMaxExtensionLength)
         return middle;

@@ -229,7 +229,7 @@ QRectF MarkdownEditor::selectionRect(const QTextCursor &cursor) const
             const int lineEnd = lineStart + line.textLength();
             const int from = std::max(start, lineStart);
             const int to = std::min(end, lineEnd);
-            if (from > to || (from == to && !(from == start && start == end)))
+            if (from > to || (from == to && (from != start || start != end)))
                 continue;
             const qreal x1 = line.cursorToX(from - block.position());
             const qreal x2 = line.cursorToX(to - block.position());

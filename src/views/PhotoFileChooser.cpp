@@ -35,7 +35,7 @@ QString startFolder()
 {
     // Handed a path that does not exist, Qt's dialog opens its parent and offers the last part as
     // the file name ("Pictures"); only an existing folder opens with the name left empty.
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
         return pictures;
     return QDir::homePath();

@@ -52,16 +52,16 @@ QImage drawIcon(qreal dpr)
 
 } // namespace
 
-QImage SplashArtwork::drawTitle(const TitleStyle &style, qreal dpr)
+QImage SplashArtwork::drawTitle(const TitleStyle &titleStyle, qreal devicePixelRatio)
 {
-    const QFontMetricsF metrics(style.font);
-    const QSizeF size(std::ceil(metrics.horizontalAdvance(style.text)) + 2, std::ceil(metrics.height()));
-    QImage image = transparentImage(size, dpr);
+    const QFontMetricsF metrics(titleStyle.font);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(titleStyle.text)) + 2, std::ceil(metrics.height()));
+    QImage image = transparentImage(size, devicePixelRatio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(style.font);
-    painter.setPen(style.color);
-    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignHCenter | Qt::AlignTop, style.text);
+    painter.setFont(titleStyle.font);
+    painter.setPen(titleStyle.color);
+    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignHCenter | Qt::AlignTop, titleStyle.text);
     return image;
 }
 
