@@ -51,12 +51,17 @@ bool PhoneState::isOnline() const
     return now == Kind::PairedOnline || (now == Kind::Sending && device());
 }
 
+QString PhoneState::noneFoundText()
+{
+    return L10n::tr("请打开iPhone上的「Tolvane」应用");
+}
+
 QString PhoneState::text() const
 {
     const auto phone = device();
     switch (kind()) {
     case Kind::NoneFound:
-        return L10n::tr("请打开iPhone上的「Tolvane」应用");
+        return noneFoundText();
     case Kind::FoundNotPaired:
         return L10n::tr("发现 iPhone · 点击配对");
     case Kind::PairedOffline:

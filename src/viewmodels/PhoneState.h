@@ -42,6 +42,9 @@ public:
     // The phone the state is about: the connected one, none otherwise.
     std::optional<DiscoveredDevice> device() const;
     QString text() const;
+    // The text while no phone is found, the longest of the fixed ones: views that keep it on one
+    // line are made wide enough for it.
+    static QString noneFoundText();
     // The dot beside the text is green.
     bool isOnline() const;
     SendButton sendButton() const;

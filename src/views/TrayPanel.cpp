@@ -285,8 +285,7 @@ void TrayPanel::fitWidth()
 {
     // 250 wide, unless the fonts in use need more for the fixed one-line hint or for the command
     // to run; a phone's name never widens the card, it is cut instead.
-    const int hintWidth =
-        m_phoneLine->fontMetrics().horizontalAdvance(L10n::tr("请打开iPhone上的「Tolvane」应用"));
+    const int hintWidth = m_phoneLine->fontMetrics().horizontalAdvance(PhoneState::noneFoundText());
     const int commandWidth = m_hintCommand->isHidden() ? 0 : m_hintCommand->minimumWidth();
     const int width = 2 * kPadding + kDotSide + kRowSpacing + std::max(hintWidth + 2, commandWidth);
     setFixedWidth(std::max(kWidth, width));

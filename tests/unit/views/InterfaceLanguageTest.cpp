@@ -4,6 +4,7 @@
 #include "InterfaceTour.h"
 #include "platform/SecretServiceCredentialStore.h"
 #include "services/L10n.h"
+#include "support/CjkText.h"
 #include "support/RowInChild.h"
 #include "support/StdoutCapture.h"
 #include "support/XvfbTesting.h"
@@ -22,21 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool isCjk(QChar c)
-{
-    switch (c.script()) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Hangul:
-        return true;
-    default:
-        // CJK punctuation and full-width forms.
-        return (c.unicode() >= 0x3000 && c.unicode() <= 0x303f) ||
-               (c.unicode() >= 0xff00 && c.unicode() <= 0xffef);
-    }
-}
 
 bool hasCjk(const QString &text)
 {

@@ -2,6 +2,7 @@
 // interface language and at one and two device pixels per point.
 
 #include "InterfaceTour.h"
+#include "support/CjkText.h"
 #include "support/RowInChild.h"
 #include "support/XvfbTesting.h"
 #include "views/ElidedLabel.h"
@@ -46,23 +47,10 @@ QString withoutMnemonics(QString text)
     return text;
 }
 
-// Scripts that break between any two characters; other text breaks at spaces only.
-bool breaksAnywhere(QChar c)
-{
-    switch (c.script()) {
-    case QChar::Script_Han:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Hangul:
-        return true;
-    default:
-        return c.unicode() >= 0x3000 && c.unicode() <= 0x303f;
-    }
-}
-
 bool isWordCharacter(QChar c)
 {
-    return !breaksAnywhere(c) && (c.isLetterOrNumber() || u"-_./:"_s.contains(c));
+    // CJK text breaks between any two characters; other text at spaces only.
+    return !isCjk(c) && (c.isLetterOrNumber() || u"-_./:"_s.contains(c));
 }
 
 // Where a wrapped text breaks inside a word. Prose may break after a hyphen ("4-" / "digit"); a
