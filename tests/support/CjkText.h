@@ -13,6 +13,7 @@ inline bool isCjk(QChar c)
     case QChar::Script_Hangul:
         return true;
     default:
-        return (c.unicode() >= 0x3000 && c.unicode() <= 0x303f) || (c.unicode() >= 0xff00 && c.unicode() <= 0xffef);
+        return (c.unicode() >= 0x3000 && c.unicode() <= 0x303f) ||
+               (c.unicode() >= 0xff00 && c.unicode() <= 0xffef);
     }
 }
