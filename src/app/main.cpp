@@ -51,12 +51,13 @@ int usableProcessors()
     return CPU_COUNT(&set);
 }
 
-// The icon and its shadow as an earlier start drew them, and where fresh ones are kept.
+// The icon and its shadow as an earlier start drew them, and where fresh ones are kept. Both run on
+// the preparing thread, which also works out the key (it reads and hashes the icon's picture).
 SplashArtworkPreparation::KeptImages keptSplashImages(qreal devicePixelRatio)
 {
-    const QString key = SplashArtwork::imagesCacheKey(devicePixelRatio);
     return {.load =
-                [key] {
+                [devicePixelRatio] {
+                    const QString key = SplashArtwork::imagesCacheKey(devicePixelRatio);
                     SplashArtwork kept;
                     kept.icon = CachedImage(kKeptIconFile).load(key);
                     kept.iconShadow = CachedImage(kKeptIconShadowFile).load(key);
@@ -64,7 +65,8 @@ SplashArtworkPreparation::KeptImages keptSplashImages(qreal devicePixelRatio)
                     return kept;
                 },
             .store =
-                [key](const SplashArtwork &drawn) {
+                [devicePixelRatio](const SplashArtwork &drawn) {
+                    const QString key = SplashArtwork::imagesCacheKey(devicePixelRatio);
                     CachedImage(kKeptIconFile).store(key, drawn.icon);
                     CachedImage(kKeptIconShadowFile).store(key, drawn.iconShadow);
                 }};
