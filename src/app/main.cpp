@@ -5,6 +5,7 @@
 #include "app/LaunchProbe.h"
 #include "platform/AtomicFile.h"
 #include "platform/CachedImage.h"
+#include "platform/DesktopEntry.h"
 #include "platform/InstanceLock.h"
 #include "platform/SessionBus.h"
 #include "services/L10n.h"
@@ -213,8 +214,8 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
         splashArtwork.emplace(qApp->devicePixelRatio(), keptSplashImages(qApp->devicePixelRatio()),
                               spareWork);
     installTranslators(app);
-    // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
-    QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
+    // Matches the installed desktop entry, which names the icon and groups windows.
+    QGuiApplication::setDesktopFileName(DesktopEntry::kName);
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     // The same as the window's title, so window managers show it once, not "title — name".
     QApplication::setApplicationDisplayName(L10n::tr("Tolvane·随笔"));
