@@ -47,8 +47,7 @@ Outcome openFiles(const QCommandLineParser &parser, const Arguments &arguments, 
         return outcome;
     }
     if (files.size() > InstanceProtocol::kMaximumFileCount) {
-        outcome.usageError =
-            L10n::format("一次最多打开 %@ 个文件", {QString::number(InstanceProtocol::kMaximumFileCount)});
+        outcome.usageError = tooManyFiles();
         return outcome;
     }
     LaunchRequest request;
@@ -178,3 +177,8 @@ Outcome interpret(QCommandLineParser &parser, const Arguments &arguments)
 }
 
 } // namespace CommandLine
+
+QString CommandLine::tooManyFiles()
+{
+    return L10n::format("一次最多打开 %@ 个文件", {QString::number(InstanceProtocol::kMaximumFileCount)});
+}
