@@ -189,3 +189,8 @@ void ComposerPreferences::reportGlobalShortcutFailure(GlobalShortcut::Failure fa
     }
     setGlobalShortcutEnabled(false);
 }
+
+QString ComposerPreferences::settingsFileName() const
+{
+    return m_defaults.fileName();
+}

@@ -88,6 +88,9 @@ public:
     // menu and Preferences never show one that does not work.
     void reportGlobalShortcutFailure(GlobalShortcut::Failure failure);
 
+    // The file these settings are kept in, as About names it.
+    QString settingsFileName() const;
+
 Q_SIGNALS:
     void isPinnedOnTopChanged();
     void canKeepOnTopChanged();
