@@ -211,7 +211,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
                         &Pairing::discoveredDevicesChanged})
         connect(m_model.pairing(), signal, this, &TrayPanel::refresh);
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &TrayPanel::refresh);
-    connect(m_model.phoneState(), &PhoneState::changed, this, &TrayPanel::refresh);
+    connect(m_model.phoneState(), &PhoneState::phoneChanged, this, &TrayPanel::refresh);
 
     applyStyle();
     refresh();
