@@ -127,8 +127,7 @@ void DeviceStatusCapsule::refresh()
         m_button->setTextStyle(nameFont, ViewStyle::primary(pal));
         m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::green(pal, 0.12));
-        m_button->setToolTip(QString());
-        m_button->setAccessibleDescription(QString());
+        ViewStyle::setPlainToolTip(m_button, QString());
         break;
     }
     case State::Found:
