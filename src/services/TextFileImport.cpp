@@ -16,7 +16,7 @@ namespace {
 
 QString unreadable(const QString &path, const QString &reason)
 {
-    return L10n::format("无法读取文件“%@”：%@", {QFileInfo(path).fileName(), reason});
+    return ReadFailure::fileUnreadable(QFileInfo(path).fileName(), reason);
 }
 
 } // namespace
