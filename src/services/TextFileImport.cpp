@@ -2,7 +2,6 @@
 
 #include "platform/BoundedFileRead.h"
 #include "services/L10n.h"
-#include "services/PhotoProcessor.h"
 #include "services/ReadFailure.h"
 
 #include <QFileInfo>
@@ -29,7 +28,6 @@ Result read(const QString &path)
 {
     BoundedFileRead::Limits limits;
     limits.maxBytes = kMaxFileBytes;
-    limits.stallLimit = PhotoProcessor::kFileStallLimit;
     const auto bytes = BoundedFileRead::read(path, limits);
     if (!bytes)
         return std::unexpected(
