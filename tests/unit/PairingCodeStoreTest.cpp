@@ -86,6 +86,20 @@ private Q_SLOTS:
         QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
         QVERIFY(!reopenedDefaults().contains(kLegacyKey));
     }
+
+    // Forgotten while the earlier version's code was still waiting to move: it does not come back.
+    void earlierVersionsCode_forgotten_staysForgotten()
+    {
+        m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
+        m_defaults->sync();
+        m_credentials.setRefusesWrites(true);
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
+        PairingCodeStore(*m_defaults, m_credentials).save(QString());
+        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+
+        m_credentials.setRefusesWrites(false);
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QString());
+    }
 };
 
 QTEST_GUILESS_MAIN(PairingCodeStoreTest)
