@@ -35,14 +35,15 @@ QString PairingCodeStore::load()
 
 void PairingCodeStore::save(const QString &code)
 {
-    // No code is no item: forgetting the phones must not leave an empty secret in the keyring,
-    // nor an earlier version's code that load() has not moved over yet.
+    // An earlier version's code that load() has not moved over yet is superseded either way: left
+    // in place, the next launch would move it over the new code or bring back a forgotten one.
+    if (StoredSettings::legacyPairingCode.isStored(m_defaults)) {
+        StoredSettings::legacyPairingCode.remove(m_defaults);
+        m_defaults.sync();
+    }
+    // No code is no item: forgetting the phones must not leave an empty secret in the keyring.
     if (code.isEmpty()) {
         m_credentials.remove(credentialService(), credentialAccount());
-        if (StoredSettings::legacyPairingCode.isStored(m_defaults)) {
-            StoredSettings::legacyPairingCode.remove(m_defaults);
-            m_defaults.sync();
-        }
         return;
     }
     (void)m_credentials.write(credentialService(), credentialAccount(), code);

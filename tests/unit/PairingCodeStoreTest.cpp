@@ -100,6 +100,21 @@ private Q_SLOTS:
         m_credentials.setRefusesWrites(false);
         QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QString());
     }
+
+    // A new code saved while an earlier version's is still waiting to move: the next launch must
+    // not move the old one over the new.
+    void earlierVersionsCode_replaced_staysReplaced()
+    {
+        m_defaults->setString(kLegacyKey, QStringLiteral("5831"));
+        m_defaults->sync();
+        m_credentials.setRefusesWrites(true);
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("5831"));
+        m_credentials.setRefusesWrites(false);
+        PairingCodeStore(*m_defaults, m_credentials).save(QStringLiteral("2222"));
+
+        QCOMPARE(PairingCodeStore(*m_defaults, m_credentials).load(), QStringLiteral("2222"));
+        QVERIFY(!reopenedDefaults().contains(kLegacyKey));
+    }
 };
 
 QTEST_GUILESS_MAIN(PairingCodeStoreTest)
