@@ -50,8 +50,7 @@ Outcome openFiles(const QCommandLineParser &parser, const Arguments &arguments, 
         return outcome;
     }
     if (files.size() > InstanceProtocol::kMaximumFileCount) {
-        outcome.usageError =
-            L10n::format("一次最多打开 %@ 个文件", {QString::number(InstanceProtocol::kMaximumFileCount)});
+        outcome.usageError = tooManyFiles();
         return outcome;
     }
     LaunchRequest request;
@@ -194,4 +193,9 @@ QString CommandLine::lockFailure(const InstanceLock &lock)
     return L10n::format(
         "无法使用数据文件夹 %@：%@",
         {QDir::toNativeSeparators(QFileInfo(lock.path()).absolutePath()), lock.errorString()});
+}
+
+QString CommandLine::tooManyFiles()
+{
+    return L10n::format("一次最多打开 %@ 个文件", {QString::number(InstanceProtocol::kMaximumFileCount)});
 }

@@ -67,4 +67,7 @@ struct Outcome
 };
 Outcome interpret(QCommandLineParser &parser, const Arguments &arguments);
 
+// Why a start with more files than one request carries is refused.
+QString tooManyFiles();
+
 } // namespace CommandLine

@@ -6,6 +6,7 @@
 #include "app/InstanceHost.h"
 #include "app/LaunchProbe.h"
 #include "app/TolvaneApp.h"
+#include "platform/DesktopEntry.h"
 #include "platform/InstanceServer.h"
 
 #include <QApplication>
@@ -43,8 +44,8 @@ public:
         // window's icon whenever it changes: it comes with the first frame. (Desktops that go by
         // the desktop file name have it from there at once.)
         connect(&m_shell, &TolvaneApp::launchFinished, this, [] {
-            QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"),
-                                                         QIcon(QStringLiteral(":/tolvane.svg"))));
+            QApplication::setWindowIcon(
+                QIcon::fromTheme(QString(DesktopEntry::kName), QIcon(QStringLiteral(":/tolvane.svg"))));
         });
         // Files this start was given go in once the composer is up, as a running one takes them.
         if (launch.request.mode == LaunchRequest::Mode::Open) {

@@ -3,7 +3,6 @@
 #include "app/ComposerFrame.h"
 #include "app/FirstFrameWatch.h"
 #include "platform/AtomicFile.h"
-#include "platform/Settings.h"
 #include "services/L10n.h"
 #include "viewmodels/ComposerViewModel.h"
 #include "views/AboutDialog.h"
@@ -171,7 +170,7 @@ void ComposerWindow::showAbout()
 {
     if (!m_about) {
         const AboutDialog::Facts facts{QCoreApplication::applicationVersion(), AtomicFile::storageDirectory(),
-                                       Settings().fileName()};
+                                       m_model.preferences()->settingsFileName()};
         m_about = new AboutDialog(facts, m_window.get());
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }

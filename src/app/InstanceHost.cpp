@@ -1,5 +1,6 @@
 #include "app/InstanceHost.h"
 
+#include "app/CommandLine.h"
 #include "app/DBusInterface.h"
 #include "app/TolvaneApp.h"
 #include "platform/InstanceServer.h"
@@ -107,8 +108,11 @@ QCoro::Task<ComposerViewModel::ExternalSendOutcome> InstanceHost::send(QString t
 
 QCoro::Task<QStringList> InstanceHost::open(QStringList files, QString activationToken)
 {
+    // The command line and the socket refuse more at their end; D-Bus callers are held to it here.
+    if (files.size() > InstanceProtocol::kMaximumFileCount)
+        co_return QStringList{CommandLine::tooManyFiles()};
     show(activationToken);
-    return m_shell.viewModel().openFiles(std::move(files));
+    co_return co_await m_shell.viewModel().openFiles(std::move(files));
 }
 
 QCoro::Task<Reply> InstanceHost::handle(Request request, std::function<void(const Reply &)> progress)

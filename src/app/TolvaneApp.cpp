@@ -69,6 +69,17 @@ struct TolvaneApp::Services
     }
 };
 
+namespace {
+
+// The session bus, or a connection that is not connected where there is none: asking Qt for the
+// session bus then would start one (autolaunch) or wait for it.
+QDBusConnection sessionBusIfAny()
+{
+    return SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString());
+}
+
+} // namespace
+
 TolvaneApp::TolvaneApp()
     : m_services(std::make_unique<Services>())
     , m_viewModel(m_services->viewModel.get())
@@ -142,8 +153,7 @@ void TolvaneApp::finishLaunch()
     putIconIntoTray();
     // The session bus waits for the first frame, like the program's own interface on it.
     if (!m_appearance) {
-        m_appearance = std::make_unique<DesktopAppearance>(
-            SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString()));
+        m_appearance = std::make_unique<DesktopAppearance>(sessionBusIfAny());
         connect(m_appearance.get(), &DesktopAppearance::colorSchemeChanged, this,
                 &TolvaneApp::applyColorScheme);
     }
@@ -156,8 +166,7 @@ void TolvaneApp::postDesktopNotifications()
 {
     if (m_notifications)
         return;
-    m_notifications = std::make_unique<DesktopNotifications>(
-        SessionBus::isAvailable() ? QDBusConnection::sessionBus() : QDBusConnection(QString()));
+    m_notifications = std::make_unique<DesktopNotifications>(sessionBusIfAny());
     connect(m_notifications.get(), &DesktopNotifications::openRequested, this, &TolvaneApp::showComposer);
     connect(m_viewModel, &ComposerViewModel::noticeWorthTelling, this, &TolvaneApp::tellOutOfSight);
     if (m_startedInBackground && !m_trayIcon)
@@ -290,9 +299,7 @@ void TolvaneApp::bindGlobalShortcut()
 {
     if (m_globalShortcut)
         return;
-    m_globalShortcut = GlobalShortcut::forDesktop(SessionBus::isAvailable() ? QDBusConnection::sessionBus()
-                                                                            : QDBusConnection(QString()),
-                                                  L10n::tr("打开编写窗口"));
+    m_globalShortcut = GlobalShortcut::forDesktop(sessionBusIfAny(), L10n::tr("打开编写窗口"));
     m_viewModel->setHasGlobalShortcut(m_globalShortcut != nullptr);
     if (!m_globalShortcut)
         return;

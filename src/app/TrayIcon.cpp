@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include "platform/CurrentDesktop.h"
+#include "platform/DesktopEntry.h"
 #include "services/L10n.h"
 #include "views/TrayPanel.h"
 
@@ -24,9 +25,9 @@ QIcon trayIconImage()
     // The application's own icon, from the installed theme where there is one, else the copy in
     // the resources. Panels that draw every tray icon in one colour get the symbolic variant.
     if (TrayIcon::desktopWantsSymbolicIcons(qEnvironmentVariable("XDG_CURRENT_DESKTOP")))
-        return QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane-symbolic"),
+        return QIcon::fromTheme(DesktopEntry::kName + QStringLiteral("-symbolic"),
                                 QIcon(QStringLiteral(":/tolvane-symbolic.svg")));
-    return QIcon::fromTheme(QStringLiteral("app.tolvane.Tolvane"), QIcon(QStringLiteral(":/tolvane.svg")));
+    return QIcon::fromTheme(QString(DesktopEntry::kName), QIcon(QStringLiteral(":/tolvane.svg")));
 }
 
 } // namespace

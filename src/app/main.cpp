@@ -5,6 +5,7 @@
 #include "app/LaunchProbe.h"
 #include "platform/AtomicFile.h"
 #include "platform/CachedImage.h"
+#include "platform/DesktopEntry.h"
 #include "platform/InstanceLock.h"
 #include "platform/SessionBus.h"
 #include "services/L10n.h"
@@ -48,12 +49,13 @@ int usableProcessors()
     return CPU_COUNT(&set);
 }
 
-// The icon and its shadow as an earlier start drew them, and where fresh ones are kept.
+// The icon and its shadow as an earlier start drew them, and where fresh ones are kept. Both run on
+// the preparing thread, which also works out the key (it reads and hashes the icon's picture).
 SplashArtworkPreparation::KeptImages keptSplashImages(qreal devicePixelRatio)
 {
-    const QString key = SplashArtwork::imagesCacheKey(devicePixelRatio);
     return {.load =
-                [key] {
+                [devicePixelRatio] {
+                    const QString key = SplashArtwork::imagesCacheKey(devicePixelRatio);
                     SplashArtwork kept;
                     kept.icon = CachedImage(kKeptIconFile).load(key);
                     kept.iconShadow = CachedImage(kKeptIconShadowFile).load(key);
@@ -61,7 +63,8 @@ SplashArtworkPreparation::KeptImages keptSplashImages(qreal devicePixelRatio)
                     return kept;
                 },
             .store =
-                [key](const SplashArtwork &drawn) {
+                [devicePixelRatio](const SplashArtwork &drawn) {
+                    const QString key = SplashArtwork::imagesCacheKey(devicePixelRatio);
                     CachedImage(kKeptIconFile).store(key, drawn.icon);
                     CachedImage(kKeptIconShadowFile).store(key, drawn.iconShadow);
                 }};
@@ -172,8 +175,8 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
         splashArtwork.emplace(qApp->devicePixelRatio(), keptSplashImages(qApp->devicePixelRatio()),
                               spareWork);
     L10n::installTranslators(app);
-    // Matches the installed app.tolvane.Tolvane.desktop, which names the icon and groups windows.
-    QGuiApplication::setDesktopFileName(QStringLiteral("app.tolvane.Tolvane"));
+    // Matches the installed desktop entry, which names the icon and groups windows.
+    QGuiApplication::setDesktopFileName(DesktopEntry::kName);
     QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     // The same as the window's title, so window managers show it once, not "title — name".
     QApplication::setApplicationDisplayName(L10n::tr("Tolvane·随笔"));

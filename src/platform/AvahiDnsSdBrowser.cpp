@@ -259,12 +259,7 @@ AvahiDnsSdBrowser::Worker::~Worker()
     if (client)
         lib.avahi_client_free(client);
     if (api) {
-        for (const auto &instance : instances) {
-            for (const auto &sighting : instance->sightings) {
-                if (sighting->retryTimeout)
-                    api->timeout_free(sighting->retryTimeout);
-            }
-        }
+        forgetInstances();
         if (reconnectTimeout)
             api->timeout_free(reconnectTimeout);
         if (busWatchHandle)

@@ -1,5 +1,7 @@
 #include "platform/DesktopNotifications.h"
 
+#include "platform/DesktopEntry.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -13,8 +15,6 @@ namespace {
 const QString kService = u"org.freedesktop.Notifications"_s;
 const QString kPath = u"/org/freedesktop/Notifications"_s;
 const QString kInterface = u"org.freedesktop.Notifications"_s;
-// The installed desktop entry's name, which is also the icon's.
-const QString kDesktopEntry = u"app.tolvane.Tolvane"_s;
 const QString kDefaultAction = u"default"_s;
 const QString kOpenAction = u"open"_s;
 
@@ -52,10 +52,10 @@ quint64 DesktopNotifications::post(const QString &summary, const QString &body, 
         return post;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, u"Notify"_s);
-    const QVariantMap hints{{u"desktop-entry"_s, kDesktopEntry}};
+    const QVariantMap hints{{u"desktop-entry"_s, QString(DesktopEntry::kName)}};
     // Only started by the bus where a server is installed for it; otherwise the bus says at once
     // that nobody owns the name.
-    call << u"Tolvane"_s << uint{0} << kDesktopEntry << summary << body
+    call << u"Tolvane"_s << uint{0} << QString(DesktopEntry::kName) << summary << body
          << QStringList{kDefaultAction, openLabel, kOpenAction, openLabel} << hints << int{-1};
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kAnswerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

@@ -21,6 +21,8 @@ struct Outcome
 {
     bool ok = false;
     QString output;
+    // There is no gsettings to run (not installed, or it would not start).
+    bool isMissing = false;
 };
 
 QCoro::Task<Outcome> gsettings(QStringList arguments)
@@ -29,10 +31,10 @@ QCoro::Task<Outcome> gsettings(QStringList arguments)
     process.setProcessChannelMode(QProcess::SeparateChannels);
     const QString program = QStandardPaths::findExecutable(u"gsettings"_s);
     if (program.isEmpty())
-        co_return Outcome{};
+        co_return Outcome{.ok = false, .output = QString(), .isMissing = true};
     co_await qCoro(process).start(program, arguments);
     if (process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart)
-        co_return Outcome{};
+        co_return Outcome{.ok = false, .output = QString(), .isMissing = true};
     const bool finished = co_await qCoro(process).waitForFinished(std::chrono::milliseconds(kTimeoutMs));
     if (!finished) {
         process.kill();
@@ -41,7 +43,8 @@ QCoro::Task<Outcome> gsettings(QStringList arguments)
         co_return Outcome{};
     }
     const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-    co_return Outcome{ok, QString::fromUtf8(process.readAllStandardOutput()).trimmed()};
+    co_return Outcome{
+        .ok = ok, .output = QString::fromUtf8(process.readAllStandardOutput()).trimmed(), .isMissing = false};
 }
 
 // An array of strings in GVariant's text form: "@as []" or "['/a/', '/b/']".
@@ -158,7 +161,15 @@ GlobalShortcutGnome::write(std::optional<QKeyCombination> keys, QString actionNa
     if (!list.ok) {
         if (keys)
             co_return Failure::Unsupported;
-        co_return std::nullopt;
+        if (list.isMissing)
+            co_return std::nullopt;
+        // Only where the schema is missing is there nothing to remove: a list that could not be
+        // read may still hold the shortcut.
+        const QStringList listSchemas{u"list-schemas"_s};
+        const Outcome schemas = co_await gsettings(listSchemas);
+        if (schemas.ok && !schemas.output.split(u'\n').contains(kSchema))
+            co_return std::nullopt;
+        co_return Failure::Refused;
     }
     const QList<QStringList> steps = writeSteps(keys, parseStrings(list.output), actionName);
     for (const QStringList &step : steps) {

@@ -1,5 +1,7 @@
 #include "platform/GlobalShortcutPlasma.h"
 
+#include "platform/DesktopEntry.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
@@ -14,7 +16,7 @@ const QString kPath = u"/kglobalaccel"_s;
 const QString kInterface = u"org.kde.KGlobalAccel"_s;
 const QString kComponentInterface = u"org.kde.kglobalaccel.Component"_s;
 // The desktop entry's name: Plasma's shortcut settings show the binding under the app's icon.
-const QString kComponent = u"app.tolvane.Tolvane"_s;
+const QString kComponent = DesktopEntry::kName;
 const QString kAction = u"showComposer"_s;
 
 // kglobalaccel's flags: the action is there now, and the keys given win over what it stored.

@@ -1,6 +1,7 @@
 #include "platform/XdgAutostart.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,7 @@ namespace {
 
 const QString kProgramName = QStringLiteral("tolvane");
 const QString kBackgroundOption = QStringLiteral("--background");
-const QString kIconName = QStringLiteral("app.tolvane.Tolvane");
+const QString kIconName = DesktopEntry::kName;
 const QString kEntryGroup = QStringLiteral("[Desktop Entry]");
 constexpr qint64 kEntryBound = qint64{64} * 1024;
 

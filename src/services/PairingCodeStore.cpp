@@ -35,6 +35,12 @@ QString PairingCodeStore::load()
 
 void PairingCodeStore::save(const QString &code)
 {
+    // An earlier version's code that load() has not moved over yet is superseded either way: left
+    // in place, the next launch would move it over the new code or bring back a forgotten one.
+    if (StoredSettings::legacyPairingCode.isStored(m_settings)) {
+        StoredSettings::legacyPairingCode.remove(m_settings);
+        m_settings.sync();
+    }
     // No code is no item: forgetting the phones must not leave an empty secret in the keyring.
     if (code.isEmpty()) {
         m_credentials.remove(credentialService(), credentialAccount());

@@ -150,7 +150,7 @@ QString PhotoLoadError::description() const
 {
     if (m_processorError)
         return m_processorError->description();
-    return L10n::format("无法读取文件“%@”：%@", {m_fileName, m_reason});
+    return ReadFailure::fileUnreadable(m_fileName, m_reason);
 }
 
 PhotoSource PhotoSource::file(const QString &path)

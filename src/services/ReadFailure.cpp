@@ -19,4 +19,9 @@ QString reason(const BoundedFileRead::Error &error, const QString &tooLarge)
     return {};
 }
 
+QString fileUnreadable(const QString &shownName, const QString &reason)
+{
+    return L10n::format("无法读取文件“%@”：%@", {shownName, reason});
+}
+
 } // namespace ReadFailure

@@ -10,5 +10,7 @@
 namespace ReadFailure {
 
 QString reason(const BoundedFileRead::Error &error, const QString &tooLarge);
+// "Could not read the file “shownName”: reason", the one refusal for a file that was not read.
+QString fileUnreadable(const QString &shownName, const QString &reason);
 
 } // namespace ReadFailure

@@ -2,7 +2,6 @@
 
 #include "platform/BoundedFileRead.h"
 #include "services/L10n.h"
-#include "services/PhotoProcessor.h"
 #include "services/ReadFailure.h"
 
 #include <QFileInfo>
@@ -16,7 +15,7 @@ namespace {
 
 QString unreadable(const QString &path, const QString &reason)
 {
-    return L10n::format("无法读取文件“%@”：%@", {QFileInfo(path).fileName(), reason});
+    return ReadFailure::fileUnreadable(QFileInfo(path).fileName(), reason);
 }
 
 } // namespace
@@ -29,7 +28,6 @@ Result read(const QString &path)
 {
     BoundedFileRead::Limits limits;
     limits.maxBytes = kMaxFileBytes;
-    limits.stallLimit = PhotoProcessor::kFileStallLimit;
     const auto bytes = BoundedFileRead::read(path, limits);
     if (!bytes)
         return std::unexpected(

@@ -2,6 +2,7 @@
 
 #include "services/L10n.h"
 #include "services/PhotoProcessor.h"
+#include "services/ReadFailure.h"
 #include "services/TextFileImport.h"
 #include "viewmodels/ComposerViewModel.h"
 
@@ -37,7 +38,7 @@ QCoro::Task<QStringList> ComposerViewModel::openFiles(QStringList paths)
     QStringList texts;
     for (const QString &path : std::as_const(paths)) {
         if (!QFileInfo(path).isAbsolute()) {
-            refusals.append(L10n::format("无法读取文件“%@”：%@", {path, L10n::tr("不是绝对路径")}));
+            refusals.append(ReadFailure::fileUnreadable(path, L10n::tr("不是绝对路径")));
             continue;
         }
         switch (kindOf(path)) {

@@ -132,13 +132,15 @@ void ComposerPreferences::setHasGlobalShortcut(bool value)
 
 bool ComposerPreferences::globalShortcutEnabled() const
 {
-    return StoredSettings::globalShortcutEnabled.value(m_settings);
+    return !m_globalShortcutFailedAtLaunch && StoredSettings::globalShortcutEnabled.value(m_settings);
 }
 
 void ComposerPreferences::setGlobalShortcutEnabled(bool value)
 {
     if (globalShortcutEnabled() == value)
         return;
+    m_globalShortcutChangedThisRun = true;
+    m_globalShortcutFailedAtLaunch = false;
     StoredSettings::globalShortcutEnabled.setValue(m_settings, value);
     Q_EMIT globalShortcutChanged();
 }
@@ -168,6 +170,7 @@ void ComposerPreferences::setGlobalShortcutKeys(const QKeySequence &keys)
     }
     if (first == globalShortcutKeys())
         return;
+    m_globalShortcutChangedThisRun = true;
     StoredSettings::globalShortcutKeys.setValue(m_settings, first.toString(QKeySequence::PortableText));
     Q_EMIT globalShortcutChanged();
 }
@@ -187,5 +190,19 @@ void ComposerPreferences::reportGlobalShortcutFailure(GlobalShortcut::Failure fa
         Q_EMIT globalShortcutFailed(L10n::format("⚠️ 桌面未能设置全局快捷键 %@", {keys}));
         break;
     }
-    setGlobalShortcutEnabled(false);
+    if (m_globalShortcutChangedThisRun) {
+        setGlobalShortcutEnabled(false);
+        return;
+    }
+    // The bind at launch of an earlier choice: a desktop slow to answer at login, or another
+    // program's grab, may be gone next time, so the stored choice stays.
+    if (!m_globalShortcutFailedAtLaunch) {
+        m_globalShortcutFailedAtLaunch = true;
+        Q_EMIT globalShortcutChanged();
+    }
+}
+
+QString ComposerPreferences::settingsFileName() const
+{
+    return m_settings.fileName();
 }

@@ -84,9 +84,13 @@ public:
     // Keeps the first combination of `keys`; one that cannot be global (no Ctrl, Alt or Super)
     // is refused with a toast and the stored one stays.
     void setGlobalShortcutKeys(const QKeySequence &keys);
-    // The desktop would not bind it: said in a toast, and the shortcut is off again, so the
-    // menu and Preferences never show one that does not work.
+    // The desktop would not bind it: said in a toast, and the shortcut is off, so the menu and
+    // Preferences never show one that does not work. Off is stored only where the failure answers
+    // a change made in this run; the bind at launch of the stored choice is off for this run only.
     void reportGlobalShortcutFailure(GlobalShortcut::Failure failure);
+
+    // The file these settings are kept in, as About names it.
+    QString settingsFileName() const;
 
 Q_SIGNALS:
     void isKeptOnTopChanged();
@@ -109,4 +113,8 @@ private:
     bool m_canStartAtLogin = false;
     bool m_startsAtLogin = false;
     bool m_hasGlobalShortcut = false;
+    // Whether the shortcut was turned on or off or given other keys since launch.
+    bool m_globalShortcutChangedThisRun = false;
+    // The stored shortcut could not be bound at launch: off until turned on again.
+    bool m_globalShortcutFailedAtLaunch = false;
 };

@@ -65,13 +65,12 @@ std::function<void(const Result &)> toastOnFailure(ComposerToast *toast, const c
     };
 }
 
-// What is left of a stopped flush stays queued: the notice says so, as the queue's list would.
-QString flushFailureNotice(const QString &description)
+} // namespace
+
+QString Delivery::flushFailureNotice(const QString &description)
 {
     return L10n::format("%@（未送达的感悟仍在待发队列中）", {description});
 }
-
-} // namespace
 
 Delivery::Delivery(ComposerDraft &draft, PhotoAttachment &photo, Polishing &polishing, Pairing &pairing,
                    ComposerPreferences &preferences, ComposerToast &toast, Stores stores,
@@ -496,8 +495,7 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing:
                 m_toast.show(
                     L10n::tr("⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对"));
                 Q_EMIT noticeWorthTelling(L10n::tr("待发感悟未能送达"),
-                                          L10n::format("「%@」拒绝了配对码，请打开 Tolvane 重新输入",
-                                                       {DeviceName::forDisplay(device.name, device.id)}));
+                                          Pairing::codeRefusedNotice(device.name, device.id));
             } else {
                 m_toast.show(isAutomatic
                                  ? L10n::format("⚠️ 自动补发中断：%@", {error->description()})

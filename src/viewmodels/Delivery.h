@@ -123,6 +123,9 @@ private:
     // Shared by the send button and moments from outside: the refusal toast for a text that may
     // not be sent, the payload, the queue insertion (done once it is on disk) and its toast.
     static std::optional<QString> textRefusal(const QString &text);
+    // What a notification says of moments that were not delivered: they stay queued, as the
+    // queue's list would show.
+    static QString flushFailureNotice(const QString &description);
     static MomentTransferPayload makeTransferPayload(const QUuid &id, const QString &body,
                                                      const std::optional<QByteArray> &photoData,
                                                      const std::optional<DraftPhotoMetadata> &metadata,

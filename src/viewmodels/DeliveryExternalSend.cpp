@@ -119,7 +119,6 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         savePendingQueueInBackground();
     }
     m_toast.show(QStringLiteral("⚠️ ") + description);
-    Q_EMIT noticeWorthTelling(L10n::tr("感悟未能送达"),
-                              L10n::format("%@（未送达的感悟仍在待发队列中）", {description}));
+    Q_EMIT noticeWorthTelling(L10n::tr("感悟未能送达"), flushFailureNotice(description));
     co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
 }

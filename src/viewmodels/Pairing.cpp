@@ -260,8 +260,7 @@ QCoro::Task<> Pairing::runAutoConnectTask(QList<DiscoveredDevice> candidates, Ta
             m_trustedPhones.remove(candidate.id);
             // Nothing else says so: queued moments would wait for a phone that no longer counts.
             Q_EMIT noticeWorthTelling(L10n::tr("配对码已被拒绝"),
-                                      L10n::format("「%@」拒绝了配对码，请打开 Tolvane 重新输入",
-                                                   {DeviceName::forDisplay(candidate.name, candidate.id)}));
+                                      codeRefusedNotice(candidate.name, candidate.id));
         }
     }
 }
@@ -476,4 +475,10 @@ void Pairing::removeManualAddress(const QString &deviceId)
     m_trustedPhones.remove(deviceId);
     m_manualPhones->remove(deviceId);
     m_toast.show(L10n::format("已移除「%@」", {text}));
+}
+
+QString Pairing::codeRefusedNotice(const QString &phoneName, const QString &phoneId)
+{
+    return L10n::format("「%@」拒绝了配对码，请打开 Tolvane 重新输入",
+                        {DeviceName::forDisplay(phoneName, phoneId)});
 }

@@ -107,6 +107,8 @@ public:
     void askForCode(const std::optional<DiscoveredDevice> &device = std::nullopt);
     // The phone refused the code: it is no longer trusted and the dialog asks again.
     void codeRefused(const DiscoveredDevice &device, const QString &message);
+    // What a notification says when a phone refused its code out of sight.
+    static QString codeRefusedNotice(const QString &phoneName, const QString &phoneId);
 
 Q_SIGNALS:
     void discoveredDevicesChanged();

@@ -17,12 +17,13 @@ PhoneState::PhoneState(const ComposerDraft &draft, const PhotoAttachment &photo,
     , m_pairing(pairing)
     , m_delivery(delivery)
 {
-    for (auto signal :
-         {&Pairing::phoneStatusChanged, &Pairing::discoveredDevicesChanged, &Pairing::selectedDeviceIdChanged,
-          &Pairing::trustedPhonesChanged, &Pairing::pairingCodeChanged})
-        connect(&m_pairing, signal, this, &PhoneState::changed);
-    for (auto signal : {&Delivery::isSendingChanged, &Delivery::canSendChanged})
-        connect(&m_delivery, signal, this, &PhoneState::changed);
+    for (auto signal : {&Pairing::phoneStatusChanged, &Pairing::discoveredDevicesChanged,
+                        &Pairing::selectedDeviceIdChanged, &Pairing::trustedPhonesChanged})
+        connect(&m_pairing, signal, this, &PhoneState::phoneChanged);
+    connect(&m_delivery, &Delivery::isSendingChanged, this, &PhoneState::phoneChanged);
+    connect(this, &PhoneState::phoneChanged, this, &PhoneState::changed);
+    connect(&m_pairing, &Pairing::pairingCodeChanged, this, &PhoneState::changed);
+    connect(&m_delivery, &Delivery::canSendChanged, this, &PhoneState::changed);
     for (auto signal : {&ComposerDraft::textChanged, &ComposerDraft::contentChanged})
         connect(&m_draft, signal, this, &PhoneState::changed);
     connect(&m_photo, &PhotoAttachment::photoChanged, this, &PhoneState::changed);

@@ -18,8 +18,8 @@ class Polishing;
 class PhoneState : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(Kind kind READ kind NOTIFY changed)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(Kind kind READ kind NOTIFY phoneChanged)
+    Q_PROPERTY(QString text READ text NOTIFY phoneChanged)
 public:
     enum class Kind { NoneFound, FoundNotPaired, PairedOnline, PairedOffline, Sending };
     Q_ENUM(Kind)
@@ -50,7 +50,11 @@ public:
     SendButton sendButton() const;
 
 Q_SIGNALS:
-    // Anything kind(), text() or sendButton() read may have changed.
+    // Anything kind(), device(), text() or isOnline() read may have changed; never for the draft
+    // alone, so views of the phone do not redo their work on every keystroke.
+    void phoneChanged();
+    // Anything kind(), text() or sendButton() read may have changed: phoneChanged, and the draft,
+    // photo, polishing and pairing code the send button depends on.
     void changed();
 
 private:

@@ -77,11 +77,8 @@ DeviceStatusCapsule::DeviceStatusCapsule(ComposerViewModel &model, QWidget *pare
             [this] { setIsShowingAddressPopover(false); });
     connect(m_model.pairing(), &Pairing::discoveryCauseChanged, this, &DeviceStatusCapsule::refresh);
     connect(m_model.pairing(), &Pairing::manualAddressesChanged, this, &DeviceStatusCapsule::refresh);
-    connect(m_model.pairing(), &Pairing::discoveredDevicesChanged, this, &DeviceStatusCapsule::refresh);
-    connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &DeviceStatusCapsule::refresh);
-    connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &DeviceStatusCapsule::refresh);
-    connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &DeviceStatusCapsule::refresh);
-    connect(m_model.phoneState(), &PhoneState::changed, this, &DeviceStatusCapsule::refresh);
+    // The phone's state covers the found, selected and trusted phones and their status.
+    connect(m_model.phoneState(), &PhoneState::phoneChanged, this, &DeviceStatusCapsule::refresh);
     refresh();
     rebuildMenu();
 }
@@ -127,8 +124,7 @@ void DeviceStatusCapsule::refresh()
         m_button->setTextStyle(nameFont, ViewStyle::primary(pal));
         m_button->setTrailingSymbol(QStringLiteral("pan-down"), 9, ViewStyle::secondary(pal));
         m_button->setFill(ViewStyle::green(pal, 0.12));
-        m_button->setToolTip(QString());
-        m_button->setAccessibleDescription(QString());
+        ViewStyle::setPlainToolTip(m_button, QString());
         break;
     }
     case State::Found:

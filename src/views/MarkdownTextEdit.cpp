@@ -588,6 +588,12 @@ bool MarkdownTextEdit::canInsertFromMimeData(const QMimeData *source) const
 
 void MarkdownTextEdit::insertTextAsPasted(const QString &text)
 {
+    // An opened file adds to what is written: a selection is kept, the text goes in after it.
+    QTextCursor cursor = textCursor();
+    if (cursor.hasSelection()) {
+        cursor.setPosition(cursor.selectionEnd());
+        setTextCursor(cursor);
+    }
     QMimeData data;
     data.setText(text);
     insertFromMimeData(&data);

@@ -47,7 +47,8 @@ public:
     // Carries out a format action on the selection (the format bar and the shortcuts).
     void applyFormat(MarkdownFormatAction action);
 
-    // Puts plain text in at the caret as a paste of it would (files opened from outside).
+    // Puts plain text in at the caret as a paste of it would (files opened from outside), after a
+    // selection rather than in its place.
     void insertTextAsPasted(const QString &text);
 
     // True while an input method shows uncommitted (preedit) text in the view.

@@ -77,7 +77,7 @@ PendingQueuePopover::PendingQueuePopover(ComposerViewModel &model, QWidget *pare
 
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &PendingQueuePopover::rebuildRows);
     connect(m_model.delivery(), &Delivery::isFlushingQueueChanged, this, &PendingQueuePopover::updateHeader);
-    connect(m_model.phoneState(), &PhoneState::changed, this, [this] {
+    connect(m_model.phoneState(), &PhoneState::phoneChanged, this, [this] {
         updateHeader();
         updateOfflineNote();
     });

@@ -1,5 +1,7 @@
 #include "views/PlainButton.h"
 
+#include "views/ViewAccessibility.h"
+
 #include <QFocusEvent>
 
 namespace {
@@ -13,6 +15,13 @@ bool isPassing(Qt::FocusReason reason)
 }
 
 } // namespace
+
+PlainButton::PlainButton(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    // A screen reader's toggle action asks the model, as a click does.
+    ViewAccessibility::install();
+}
 
 void PlainButton::enterEvent(QEnterEvent *event)
 {

@@ -8,7 +8,7 @@ class PlainButton : public QAbstractButton
 {
     Q_OBJECT
 public:
-    using QAbstractButton::QAbstractButton;
+    explicit PlainButton(QWidget *parent = nullptr);
 
 protected:
     bool isHovered() const { return m_hovered; }

@@ -97,6 +97,15 @@ QFrame *makeDivider(QWidget *parent)
     return line;
 }
 
+// The explanation the hint row shows: none while searching, which says nothing the phone row
+// does not.
+QString shownExplanation(const DiscoveryDiagnosis &diagnosis, const DiscoveryHint &hint)
+{
+    if (diagnosis.cause() == DiscoveryDiagnosis::Cause::Searching)
+        return {};
+    return hint.explanation;
+}
+
 } // namespace
 
 TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenComposer,
@@ -204,7 +213,7 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
                         &Pairing::discoveredDevicesChanged})
         connect(m_model.pairing(), signal, this, &TrayPanel::refresh);
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &TrayPanel::refresh);
-    connect(m_model.phoneState(), &PhoneState::changed, this, &TrayPanel::refresh);
+    connect(m_model.phoneState(), &PhoneState::phoneChanged, this, &TrayPanel::refresh);
 
     applyStyle();
     refresh();
@@ -260,10 +269,7 @@ void TrayPanel::buildPhoneHints(QVBoxLayout *layout)
 QString TrayPanel::discoveryHintText() const
 {
     const auto &diagnosis = m_model.pairing()->discoveryDiagnosis();
-    // "Searching" says nothing the phone row does not.
-    if (diagnosis.cause() == DiscoveryDiagnosis::Cause::Searching)
-        return {};
-    return DiscoveryHint::of(diagnosis).explanation;
+    return shownExplanation(diagnosis, DiscoveryHint::of(diagnosis));
 }
 
 QString TrayPanel::codeKeepingText() const
@@ -294,13 +300,14 @@ void TrayPanel::fitWidth()
 
 void TrayPanel::refreshPhoneHints()
 {
-    const QString hint = discoveryHintText();
-    const QString command = DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis()).command;
-    m_hintLine->setText(CommandHint::withoutCommand(hint, command));
-    CommandHint::setCommand(m_hintCommand, hint.isEmpty() ? QString() : command);
+    const auto &diagnosis = m_model.pairing()->discoveryDiagnosis();
+    const DiscoveryHint found = DiscoveryHint::of(diagnosis);
+    const QString hint = shownExplanation(diagnosis, found);
+    m_hintLine->setText(CommandHint::withoutCommand(hint, found.command));
+    CommandHint::setCommand(m_hintCommand, hint.isEmpty() ? QString() : found.command);
     fitWidth();
     m_hintRow->setVisible(!hint.isEmpty());
-    m_rescanButton->setVisible(DiscoveryHint::of(m_model.pairing()->discoveryDiagnosis()).offersRescan);
+    m_rescanButton->setVisible(found.offersRescan);
     const QString notice = codeKeepingText();
     m_codeNotice->setText(notice);
     m_codeNotice->setVisible(!notice.isEmpty());

@@ -2,10 +2,12 @@
 
 #include "services/L10n.h"
 #include "views/PairingCodeInputView.h"
+#include "views/PlainButton.h"
 #include "views/PolishModeSwitcher.h"
 #include "views/ToastBanner.h"
 
 #include <QAccessibleWidget>
+#include <QKeySequence>
 #include <QPointer>
 
 #include <array>
@@ -142,8 +144,94 @@ int CodeEntryAccessible::indexOfChild(const QAccessibleInterface *child) const
     return QAccessibleWidget::indexOfChild(child);
 }
 
+// A checkable PlainButton shows the view model's state, and only a click asks the model for a
+// change. Qt's own button interface toggles it instead, which would change what is drawn and tell
+// no one: here the toggle action clicks. Everything else reads as Qt's button interface does.
+class PlainButtonAccessible : public QAccessibleWidget
+{
+public:
+    explicit PlainButtonAccessible(PlainButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(button->isCheckable() ? QStringLiteral("toggled(bool)")
+                                                   : QStringLiteral("clicked()"));
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (button()->isCheckable())
+            return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = button()->isCheckable();
+        state.checked = button()->isChecked();
+        state.pressed = button()->isDown();
+        return state;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString text;
+        if (t == QAccessible::Accelerator)
+            text = QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        else if (t == QAccessible::Name)
+            text = widget()->accessibleName().isEmpty() ? withoutMnemonic(button()->text())
+                                                        : widget()->accessibleName();
+        return text.isEmpty() ? QAccessibleWidget::text(t) : text;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (actionName == pressAction())
+            button()->animateClick();
+        else if (actionName == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString &actionName) const override
+    {
+        if (actionName == pressAction())
+            return {button()->shortcut().toString()};
+        return {};
+    }
+
+private:
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(widget()); }
+
+    // "&Send" reads "Send"; "&&" is one ampersand.
+    static QString withoutMnemonic(const QString &text)
+    {
+        QString stripped;
+        stripped.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == u'&' && i + 1 < text.size())
+                ++i;
+            stripped += text.at(i);
+        }
+        return stripped;
+    }
+};
+
 QAccessibleInterface *makeInterface(const QString &className, QObject *object)
 {
+    if (className == QLatin1String("PlainButton"))
+        return new PlainButtonAccessible(static_cast<PlainButton *>(object));
     if (className == QLatin1String("PolishModeSwitcher")) {
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Grouping);
     }

@@ -269,6 +269,25 @@ private Q_SLOTS:
         QVERIFY(!preferences->globalShortcutEnabled());
         QVERIFY(!launch()->globalShortcutEnabled());
     }
+
+    // The bind at launch of the stored choice failed: off for this run, still on for the next.
+    void globalShortcutFailure_atLaunchKeepsTheStoredChoice()
+    {
+        StoredSettings::globalShortcutEnabled.setValue(*m_settings, true);
+        auto preferences = launch();
+        QSignalSpy changed(preferences.get(), &ComposerPreferences::globalShortcutChanged);
+        QSignalSpy failed(preferences.get(), &ComposerPreferences::globalShortcutFailed);
+        preferences->reportGlobalShortcutFailure(GlobalShortcut::Failure::Refused);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!preferences->globalShortcutEnabled());
+        QVERIFY(launch()->globalShortcutEnabled());
+
+        // Turned on again by hand, it is on.
+        preferences->setGlobalShortcutEnabled(true);
+        QVERIFY(preferences->globalShortcutEnabled());
+        QCOMPARE(changed.size(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(ComposerPreferencesTest)

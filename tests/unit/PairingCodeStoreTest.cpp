@@ -86,6 +86,35 @@ private Q_SLOTS:
         QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("5831"));
         QVERIFY(!reopenedSettings().contains(kLegacyKey));
     }
+
+    // Forgotten while the earlier version's code was still waiting to move: it does not come back.
+    void earlierVersionsCode_forgotten_staysForgotten()
+    {
+        m_settings->setString(kLegacyKey, QStringLiteral("5831"));
+        m_settings->sync();
+        m_credentials.setRefusesWrites(true);
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("5831"));
+        PairingCodeStore(*m_settings, m_credentials).save(QString());
+        QVERIFY(!reopenedSettings().contains(kLegacyKey));
+
+        m_credentials.setRefusesWrites(false);
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QString());
+    }
+
+    // A new code saved while an earlier version's is still waiting to move: the next launch must
+    // not move the old one over the new.
+    void earlierVersionsCode_replaced_staysReplaced()
+    {
+        m_settings->setString(kLegacyKey, QStringLiteral("5831"));
+        m_settings->sync();
+        m_credentials.setRefusesWrites(true);
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("5831"));
+        m_credentials.setRefusesWrites(false);
+        PairingCodeStore(*m_settings, m_credentials).save(QStringLiteral("2222"));
+
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("2222"));
+        QVERIFY(!reopenedSettings().contains(kLegacyKey));
+    }
 };
 
 QTEST_GUILESS_MAIN(PairingCodeStoreTest)

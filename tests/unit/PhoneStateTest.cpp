@@ -102,6 +102,19 @@ private Q_SLOTS:
         QCOMPARE(m_model->phoneState()->kind(), PhoneState::Kind::NoneFound);
     }
 
+    void typing_changesTheSendButton_notThePhone()
+    {
+        arrange(PhoneState::Kind::NoneFound);
+        QSignalSpy phone(m_model->phoneState(), &PhoneState::phoneChanged);
+        QSignalSpy changed(m_model->phoneState(), &PhoneState::changed);
+        m_model->setText(u"moments"_s);
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(phone.isEmpty());
+        m_rig->showPhones({ComposerTestRig::phone(u"anna"_s, u"Anna"_s)});
+        QTRY_COMPARE(m_model->phoneState()->kind(), PhoneState::Kind::FoundNotPaired);
+        QVERIFY(!phone.isEmpty());
+    }
+
     void disabledSendButton_tellsWhy_data()
     {
         QTest::addColumn<QString>("text");

@@ -134,6 +134,17 @@ private Q_SLOTS:
             10000));
     }
 
+    // As many files as the command line takes at most, and no more.
+    void openFiles_refusesMoreFilesThanTheCommandLineTakes()
+    {
+        QStringList paths;
+        for (int i = 0; i < 65; ++i)
+            paths << u"'/nowhere/%1.txt'"_s.arg(i);
+        const Call call = gdbus(u"OpenFiles"_s, {u"["_s + paths.join(u", "_s) + u"]"_s});
+        QCOMPARE(call.exitCode, 0);
+        QCOMPARE(call.out, u"(['一次最多打开 64 个文件'],)"_s);
+    }
+
     void quit_savesAndEnds()
     {
         QCOMPARE(gdbus(u"Quit"_s).exitCode, 0);

@@ -286,6 +286,26 @@ private Q_SLOTS:
                  GlobalShortcut::Failure::Unsupported);
     }
 
+    // A list that could not be read may still hold the shortcut: it is not reported gone.
+    void gnome_removalWithoutReadingTheList_isRefused()
+    {
+        const QTemporaryDir bin;
+        QFile broken(bin.filePath(u"gsettings"_s));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("#!/bin/sh\nexit 1\n");
+        broken.close();
+        QVERIFY(broken.setPermissions(broken.permissions() | QFileDevice::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+        GlobalShortcutGnome shortcut(u"Compose"_s);
+        QSignalSpy failed(&shortcut, &GlobalShortcut::failed);
+        shortcut.unbind();
+        const bool answered = failed.wait();
+        qputenv("PATH", path);
+        QVERIFY(answered);
+        QCOMPARE(failed.first().first().value<GlobalShortcut::Failure>(), GlobalShortcut::Failure::Refused);
+    }
+
     void keysWithoutCtrlAltOrSuper_areNotBound_data()
     {
         QTest::addColumn<QKeyCombination>("keys");

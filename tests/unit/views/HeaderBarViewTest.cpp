@@ -9,6 +9,7 @@
 #include "views/SymbolButton.h"
 #include "views/ViewStyle.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -195,6 +196,17 @@ private Q_SLOTS:
         QVERIFY(!m_model->preferences()->isKeptOnTop());
         QCOMPARE(button->symbolName(), u"view-pin"_s);
         QCOMPARE(button->tileColor().alpha(), 0);
+    }
+
+    void keepOnTopButton_screenReadersToggle_asksTheModel()
+    {
+        make();
+        SymbolButton *pin = m_header->keepOnTopButton();
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(pin);
+        QVERIFY(button && button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(m_model->preferences()->isKeptOnTop());
+        QVERIFY(pin->isChecked());
     }
 
     // On Wayland the compositor stacks the windows: the button says so instead of keeping it on top.

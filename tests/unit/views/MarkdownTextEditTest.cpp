@@ -581,6 +581,14 @@ private Q_SLOTS:
         QCOMPARE(markdownOf(view), u"abc"_s);
     }
 
+    void openedText_goesInAfterTheSelection()
+    {
+        MarkdownTextEdit view;
+        load(view, u"keep this"_s, 5, 0);
+        view.insertTextAsPasted(u"file "_s);
+        QCOMPARE(markdownOf(view), u"keep file this"_s);
+    }
+
     void paste_richText_keepsOnlyTheCharacters()
     {
         MarkdownTextEdit view;
