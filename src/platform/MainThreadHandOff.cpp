@@ -12,9 +12,13 @@ namespace {
 
 struct Parcel
 {
-    std::mutex mutex;
     std::function<void()> call;
 };
+
+// One lock for every parcel, made before any thread: a lock made by the posting thread would
+// itself be memory that thread wrote, and the main thread's first use of it would look unordered
+// with that write (ThreadSanitizer reported it now and then).
+std::mutex parcelMutex;
 
 } // namespace
 
@@ -22,7 +26,7 @@ void post(QObject *context, std::function<void()> call)
 {
     auto parcel = std::make_shared<Parcel>();
     {
-        const std::lock_guard lock(parcel->mutex);
+        const std::lock_guard lock(parcelMutex);
         parcel->call = std::move(call);
     }
     QMetaObject::invokeMethod(
@@ -30,7 +34,7 @@ void post(QObject *context, std::function<void()> call)
         [parcel] {
             std::function<void()> taken;
             {
-                const std::lock_guard lock(parcel->mutex);
+                const std::lock_guard lock(parcelMutex);
                 taken = std::exchange(parcel->call, {});
             }
             if (taken)
