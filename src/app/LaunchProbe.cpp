@@ -138,9 +138,9 @@ void LaunchProbe::writeReport(const QString &path) const
     report.insert(QStringLiteral("sendButtonText"), send ? send->text() : QString());
     report.insert(QStringLiteral("sendButtonToolTip"), send ? send->toolTip() : QString());
     const auto *keepOnTop =
-        window ? window->findChild<QAbstractButton *>(QStringLiteral("pinButton")) : nullptr;
-    report.insert(QStringLiteral("pinButtonEnabled"), keepOnTop && keepOnTop->isEnabled());
-    report.insert(QStringLiteral("pinButtonToolTip"), keepOnTop ? keepOnTop->toolTip() : QString());
+        window ? window->findChild<QAbstractButton *>(QStringLiteral("keepOnTopButton")) : nullptr;
+    report.insert(QStringLiteral("keepOnTopButtonEnabled"), keepOnTop && keepOnTop->isEnabled());
+    report.insert(QStringLiteral("keepOnTopButtonToolTip"), keepOnTop ? keepOnTop->toolTip() : QString());
     report.insert(QStringLiteral("platform"), QGuiApplication::platformName());
     if (window) {
         const QRect frame = window->geometry();

@@ -43,7 +43,8 @@ const MomentSendError *sendErrorOf(const SendFailure &failure)
 }
 
 // The same phone at the same endpoint, with the same code: a flush may go on sending to it.
-bool isSamePhone(const std::optional<Pairing::PhoneWithCode> &now, const Pairing::PhoneWithCode &flushed)
+bool isSamePhone(const std::optional<Pairing::PhoneWithPairingCode> &now,
+                 const Pairing::PhoneWithPairingCode &flushed)
 {
     return now && now->device.id == flushed.device.id && now->device.endpoint == flushed.device.endpoint &&
            now->code == flushed.code;
@@ -258,13 +259,13 @@ void Delivery::handleSendTapped()
             // The code dialog opens now; the toast says what it wants rather than asking for
             // what just happened. A trusted phone reconnects without one and needs no toast.
             m_pairing.requestPairDevice(devices.first());
-            if (!m_pairing.isVerifyingCode())
+            if (!m_pairing.isVerifyingPairingCode())
                 m_toast.show(L10n::tr("请先输入手机上显示的 4 位配对码"));
         }
         return;
     }
-    if (!m_pairing.hasCompleteCode()) {
-        m_pairing.askForCode(*device);
+    if (!m_pairing.hasCompletePairingCode()) {
+        m_pairing.askForPairingCode(*device);
         m_toast.show(L10n::tr("请先输入手机上显示的 4 位配对码"));
         return;
     }
@@ -295,7 +296,7 @@ QCoro::Task<> Delivery::runSendTask(MomentTransferPayload payload, DiscoveredDev
                                            : L10n::format("✅ 已同步到「%@」", {phone}));
     } else if (const MomentSendError *error = sendErrorOf(result.error())) {
         if (error->kind() == MomentSendError::Kind::InvalidPairingCode)
-            m_pairing.codeRefused(device, error->description());
+            m_pairing.pairingCodeRefused(device, error->description());
         m_toast.show(QStringLiteral("⚠️ ") + error->description());
     } else {
         m_toast.show(L10n::format("⚠️ 发送失败：%@", {descriptionOf(result.error())}));
@@ -423,7 +424,7 @@ void Delivery::sendAllPending(bool isAutomatic)
     ensurePendingQueueLoaded();
     if (m_isFlushingQueue || m_pendingQueue.isEmpty())
         return;
-    const auto phone = m_pairing.selectedPhoneWithCode();
+    const auto phone = m_pairing.selectedPhoneWithPairingCode();
     // Another service carries the selected phone's id: nothing goes out without the user asking.
     if (isAutomatic && phone && m_pairing.hasLookAlike(phone->device.id))
         return;
@@ -432,19 +433,19 @@ void Delivery::sendAllPending(bool isAutomatic)
             m_toast.show(L10n::tr("请先在身旁 iPhone 上打开「Tolvane」"));
         return;
     }
-    if (phone->hasCompleteCode()) {
+    if (phone->hasCompletePairingCode()) {
         m_flushPhone = *phone;
         m_flushTask = TaskHandle();
         setIsFlushingQueue(true);
         runFlushTask(m_pendingQueue, *phone, isAutomatic, m_flushTask);
     } else if (!isAutomatic) {
         Q_EMIT queueViewDone();
-        m_pairing.askForCode();
+        m_pairing.askForPairingCode();
         m_toast.show(L10n::tr("请先输入 4 位配对码"));
     }
 }
 
-QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing::PhoneWithCode phone,
+QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing::PhoneWithPairingCode phone,
                                      bool isAutomatic, TaskHandle handle)
 {
     QPointer<Delivery> self(this);
@@ -452,7 +453,7 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing:
     const auto count = snapshot.size();
     // Oldest first: the queue is kept newest first.
     for (const PendingMomentItem &item : std::ranges::reverse_view(snapshot)) {
-        if (handle.isCancelled() || !isSamePhone(m_pairing.selectedPhoneWithCode(), phone)) {
+        if (handle.isCancelled() || !isSamePhone(m_pairing.selectedPhoneWithPairingCode(), phone)) {
             endFlushForAnotherPhone();
             co_return;
         }
@@ -491,11 +492,11 @@ QCoro::Task<> Delivery::runFlushTask(QList<PendingMomentItem> snapshot, Pairing:
             if (error->kind() == MomentSendError::Kind::InvalidPairingCode) {
                 Q_EMIT queueViewDone();
                 if (!isAutomatic)
-                    m_pairing.askForCode();
+                    m_pairing.askForPairingCode();
                 m_toast.show(
                     L10n::tr("⚠️ 自动补发失败：配对码不正确，请点击钥匙图标核对"));
                 Q_EMIT noticeWorthTelling(L10n::tr("待发感悟未能送达"),
-                                          Pairing::codeRefusedNotice(device.name, device.id));
+                                          Pairing::pairingCodeRefusedNotice(device.name, device.id));
             } else {
                 m_toast.show(isAutomatic
                                  ? L10n::format("⚠️ 自动补发中断：%@", {error->description()})
@@ -530,7 +531,7 @@ void Delivery::endFlush()
 
 void Delivery::stopFlushIfPhoneChanged()
 {
-    if (m_flushPhone && !isSamePhone(m_pairing.selectedPhoneWithCode(), *m_flushPhone))
+    if (m_flushPhone && !isSamePhone(m_pairing.selectedPhoneWithPairingCode(), *m_flushPhone))
         m_flushTask.cancel();
 }
 
@@ -548,8 +549,8 @@ void Delivery::endFlushForAnotherPhone()
 
 void Delivery::scheduleAutoFlushIfReady()
 {
-    const auto phone = m_pairing.selectedPhoneWithCode();
-    if (!m_preferences.autoFlushOnConnect() || !phone || !phone->hasCompleteCode() ||
+    const auto phone = m_pairing.selectedPhoneWithPairingCode();
+    if (!m_preferences.autoFlushOnConnect() || !phone || !phone->hasCompletePairingCode() ||
         m_pendingQueue.isEmpty() || m_isFlushingQueue || m_pairing.hasLookAlike(phone->device.id))
         return;
     // Restarting the single-shot timer cancels the waiting flush: quick triggers give one flush.

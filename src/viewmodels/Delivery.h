@@ -151,7 +151,7 @@ private:
     // A flush goes to one phone with its own code, both taken when it starts. It ends early when
     // that phone stops being the chosen one (it left, another was chosen, its code changed): what
     // is left stays queued for the phone chosen now.
-    QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, Pairing::PhoneWithCode phone,
+    QCoro::Task<> runFlushTask(QList<PendingMomentItem> snapshot, Pairing::PhoneWithPairingCode phone,
                                bool isAutomatic, TaskHandle handle);
     void stopFlushIfPhoneChanged();
     void endFlush();
@@ -188,7 +188,7 @@ private:
     bool m_isSending = false;
     bool m_isFlushingQueue = false;
     // The running flush's phone and the handle that stops it.
-    std::optional<Pairing::PhoneWithCode> m_flushPhone;
+    std::optional<Pairing::PhoneWithPairingCode> m_flushPhone;
     TaskHandle m_flushTask;
     QList<PendingMomentItem> m_pendingQueue;
     // Newest first, like the queue.

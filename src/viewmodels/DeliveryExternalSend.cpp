@@ -79,8 +79,8 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
 
     // The phone and its own code together: a code being typed for another phone never goes out.
-    const auto phone = m_pairing.selectedPhoneWithCode();
-    if (!phone || !phone->hasCompleteCode()) {
+    const auto phone = m_pairing.selectedPhoneWithPairingCode();
+    if (!phone || !phone->hasCompletePairingCode()) {
         m_toast.show(queuedToast());
         co_return Outcome{Outcome::Kind::Queued, L10n::tr("已暂存待发队列")};
     }

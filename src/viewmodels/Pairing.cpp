@@ -40,15 +40,15 @@ Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPh
     : QObject(parent)
     , m_discovery(discovery)
     , m_trustedPhones(trustedPhones)
-    , m_codes(codes)
+    , m_pairingCodeStore(codes)
     , m_sender(sender)
     , m_polishing(polishing)
     , m_toast(toast)
     , m_manualPhones(new ManualPhoneList(settings, sender, discovery, {}, this))
 {
-    setPairingCode(m_codes.load());
+    setPairingCode(m_pairingCodeStore.load());
     // Loading the code has reached the credential store, so this asks nothing new of it.
-    m_keepsCodesOnlyForThisRun = !m_codes.keepsCodesAcrossRuns();
+    m_keepsPairingCodesOnlyForThisRun = !m_pairingCodeStore.keepsCodesAcrossRuns();
     connect(&m_discovery.diagnosis(), &DiscoveryDiagnosis::causeChanged, this,
             &Pairing::discoveryCauseChanged);
     connect(m_manualPhones, &ManualPhoneList::addressesChanged, this, &Pairing::manualAddressesChanged);
@@ -76,12 +76,12 @@ std::optional<DiscoveredDevice> Pairing::selectedDevice() const
     return m_discovery.selectedDevice();
 }
 
-std::optional<Pairing::PhoneWithCode> Pairing::selectedPhoneWithCode() const
+std::optional<Pairing::PhoneWithPairingCode> Pairing::selectedPhoneWithPairingCode() const
 {
     const auto device = selectedDevice();
     if (!device)
         return std::nullopt;
-    return PhoneWithCode{*device, m_trustedPhones.code(device->id).value_or(QString())};
+    return PhoneWithPairingCode{*device, m_trustedPhones.code(device->id).value_or(QString())};
 }
 
 TrustedPhoneStore::Identity Pairing::identity(const DiscoveredDevice &device) const
@@ -167,15 +167,15 @@ void Pairing::setPairingCode(const QString &code)
             Q_EMIT pairingCodeChanged();
         return;
     }
-    m_codes.save(digits);
-    refreshCodeKeeping();
+    m_pairingCodeStore.save(digits);
+    refreshPairingCodeKeeping();
 }
 
-void Pairing::refreshCodeKeeping()
+void Pairing::refreshPairingCodeKeeping()
 {
     // The store may give up on the Secret Service half-way through a run (a call timed out).
-    assignAndNotify(this, m_keepsCodesOnlyForThisRun, !m_codes.keepsCodesAcrossRuns(),
-                    &Pairing::codeKeepingChanged);
+    assignAndNotify(this, m_keepsPairingCodesOnlyForThisRun, !m_pairingCodeStore.keepsCodesAcrossRuns(),
+                    &Pairing::pairingCodeKeepingChanged);
 }
 
 void Pairing::setPairingTargetDevice(const std::optional<DiscoveredDevice> &device)
@@ -198,9 +198,9 @@ void Pairing::dismissPairingError()
     setPairingErrorMessage(std::nullopt);
 }
 
-void Pairing::setIsVerifyingCode(bool value)
+void Pairing::setIsVerifyingPairingCode(bool value)
 {
-    assignAndNotify(this, m_isVerifyingCode, value, &Pairing::isVerifyingCodeChanged);
+    assignAndNotify(this, m_isVerifyingPairingCode, value, &Pairing::isVerifyingPairingCodeChanged);
 }
 
 void Pairing::reconcileTrustedSelection(const QList<DiscoveredDevice> &devices)
@@ -260,7 +260,7 @@ QCoro::Task<> Pairing::runAutoConnectTask(QList<DiscoveredDevice> candidates, Ta
             m_trustedPhones.remove(candidate.id);
             // Nothing else says so: queued moments would wait for a phone that no longer counts.
             Q_EMIT noticeWorthTelling(L10n::tr("配对码已被拒绝"),
-                                      codeRefusedNotice(candidate.name, candidate.id));
+                                      pairingCodeRefusedNotice(candidate.name, candidate.id));
         }
     }
 }
@@ -272,13 +272,13 @@ void Pairing::requestPairDevice(const DiscoveredDevice &device)
     // The remembered code goes only to the service it was paired through; any other service
     // carrying the id is paired afresh, which makes it the remembered one.
     if (isCompleteCode(code) && m_trustedPhones.identity(device) == TrustedPhoneStore::Identity::Trusted) {
-        setIsVerifyingCode(true);
+        setIsVerifyingPairingCode(true);
         runReconnectTask(device, *code);
         return;
     }
     setPairingTargetDevice(device);
     setPairingCode(QString());
-    Q_EMIT codeEntryRequested();
+    Q_EMIT pairingCodeEntryRequested();
     // An advertisement alone does not make a phone: whether one answers there is asked while the
     // code is typed. An address typed by hand was asked when it was entered.
     if (!device.isEnteredByHand)
@@ -292,7 +292,7 @@ QCoro::Task<> Pairing::runPhoneCheckTask(DiscoveredDevice device)
     if (!self || answer || answer.error().kind() != MomentSendError::Kind::NotAPhone)
         co_return;
     // Said only while the dialog is still about this service and no check of a code runs.
-    if (m_isVerifyingCode || !m_pairingTargetDevice || !sameDevice(*m_pairingTargetDevice, device))
+    if (m_isVerifyingPairingCode || !m_pairingTargetDevice || !sameDevice(*m_pairingTargetDevice, device))
         co_return;
     setPairingErrorMessage(answer.error().description());
 }
@@ -308,12 +308,12 @@ QCoro::Task<> Pairing::runReconnectTask(DiscoveredDevice device, QString code)
         setPairingCode(code);
         setSelectedDeviceId(device.id);
         setPairingTargetDevice(std::nullopt);
-        Q_EMIT codeEntryDone();
+        Q_EMIT pairingCodeEntryDone();
         co_await m_polishing.syncPolishConfigFromPhone();
         if (!self)
             co_return;
         Q_EMIT phoneReady();
-        setIsVerifyingCode(false);
+        setIsVerifyingPairingCode(false);
         co_return;
     }
     const MomentSendError &error = verified.error();
@@ -322,8 +322,8 @@ QCoro::Task<> Pairing::runReconnectTask(DiscoveredDevice device, QString code)
     setPairingTargetDevice(device);
     setPairingCode(QString());
     setPairingErrorMessage(error.description());
-    Q_EMIT codeEntryRequested();
-    setIsVerifyingCode(false);
+    Q_EMIT pairingCodeEntryRequested();
+    setIsVerifyingPairingCode(false);
 }
 
 void Pairing::confirmPairingCode()
@@ -334,19 +334,19 @@ void Pairing::confirmPairingCode()
     if (!target && !discoveredDevices().isEmpty())
         target = discoveredDevices().first();
     if (!target) {
-        Q_EMIT codeEntryDone();
+        Q_EMIT pairingCodeEntryDone();
         return;
     }
-    if (!hasCompleteCode()) {
+    if (!hasCompletePairingCode()) {
         setPairingErrorMessage(L10n::tr("请输入手机上显示的 4 位数字配对码"));
         return;
     }
-    setIsVerifyingCode(true);
+    setIsVerifyingPairingCode(true);
     setPairingErrorMessage(std::nullopt);
-    runConfirmCodeTask(*target, m_pairingCode);
+    runConfirmPairingCodeTask(*target, m_pairingCode);
 }
 
-QCoro::Task<> Pairing::runConfirmCodeTask(DiscoveredDevice target, QString code)
+QCoro::Task<> Pairing::runConfirmPairingCodeTask(DiscoveredDevice target, QString code)
 {
     QPointer<Pairing> self(this);
     const auto verified = co_await m_sender.verifyPairingCode(target.endpoint, code);
@@ -354,24 +354,24 @@ QCoro::Task<> Pairing::runConfirmCodeTask(DiscoveredDevice target, QString code)
         co_return;
     if (!verified) {
         setPairingErrorMessage(verified.error().description());
-        setIsVerifyingCode(false);
+        setIsVerifyingPairingCode(false);
         co_return;
     }
     // Trust the code the phone accepted, not whatever the field holds now: the user may have
     // typed on while the check ran.
     m_trustedPhones.trust(target.id, target.name, code, serviceOf(target));
-    refreshCodeKeeping();
+    refreshPairingCodeKeeping();
     setPairingCode(code);
     setSelectedDeviceId(target.id);
     setPairingTargetDevice(std::nullopt);
     setPairingErrorMessage(std::nullopt);
-    Q_EMIT codeEntryDone();
+    Q_EMIT pairingCodeEntryDone();
     m_toast.show(L10n::format("✅ 已配对并连接到「%@」", {DeviceName::forDisplay(target.name, target.id)}));
     co_await m_polishing.syncPolishConfigFromPhone();
     if (!self)
         co_return;
     Q_EMIT phoneReady();
-    setIsVerifyingCode(false);
+    setIsVerifyingPairingCode(false);
 }
 
 void Pairing::unpairCurrentDevice()
@@ -403,20 +403,20 @@ void Pairing::refreshDiscovery()
     m_toast.show(L10n::tr("正在重新扫描身旁的「Tolvane」…"));
 }
 
-void Pairing::askForCode(const std::optional<DiscoveredDevice> &device)
+void Pairing::askForPairingCode(const std::optional<DiscoveredDevice> &device)
 {
     if (device)
         setPairingTargetDevice(device);
-    Q_EMIT codeEntryRequested();
+    Q_EMIT pairingCodeEntryRequested();
 }
 
-void Pairing::codeRefused(const DiscoveredDevice &device, const QString &message)
+void Pairing::pairingCodeRefused(const DiscoveredDevice &device, const QString &message)
 {
     m_trustedPhones.remove(device.id);
     setSelectedDeviceId(std::nullopt);
     setPairingTargetDevice(device);
     setPairingErrorMessage(message);
-    Q_EMIT codeEntryRequested();
+    Q_EMIT pairingCodeEntryRequested();
 }
 
 void Pairing::setIsCheckingAddress(bool value)
@@ -477,7 +477,7 @@ void Pairing::removeManualAddress(const QString &deviceId)
     m_toast.show(L10n::format("已移除「%@」", {text}));
 }
 
-QString Pairing::codeRefusedNotice(const QString &phoneName, const QString &phoneId)
+QString Pairing::pairingCodeRefusedNotice(const QString &phoneName, const QString &phoneId)
 {
     return L10n::format("「%@」拒绝了配对码，请打开 Tolvane 重新输入",
                         {DeviceName::forDisplay(phoneName, phoneId)});

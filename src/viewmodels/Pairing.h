@@ -28,10 +28,11 @@ class Pairing : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY pairingCodeChanged)
-    Q_PROPERTY(bool isVerifyingCode READ isVerifyingCode NOTIFY isVerifyingCodeChanged)
+    Q_PROPERTY(bool isVerifyingPairingCode READ isVerifyingPairingCode NOTIFY isVerifyingPairingCodeChanged)
     Q_PROPERTY(bool isPhoneOnline READ isPhoneOnline NOTIFY phoneStatusChanged)
     Q_PROPERTY(bool isCheckingAddress READ isCheckingAddress NOTIFY isCheckingAddressChanged)
-    Q_PROPERTY(bool keepsCodesOnlyForThisRun READ keepsCodesOnlyForThisRun NOTIFY codeKeepingChanged)
+    Q_PROPERTY(bool keepsPairingCodesOnlyForThisRun READ keepsPairingCodesOnlyForThisRun NOTIFY
+                   pairingCodeKeepingChanged)
 public:
     static constexpr qsizetype kPairingCodeLength = 4;
     using Identity = TrustedPhoneStore::Identity;
@@ -48,20 +49,20 @@ public:
     // The selected phone with the code it was paired with, read together: unlike pairingCode, which
     // may hold a code being typed for another phone, the code is this phone's own. Empty when none
     // is remembered for it.
-    struct PhoneWithCode
+    struct PhoneWithPairingCode
     {
         DiscoveredDevice device;
         QString code;
 
-        bool hasCompleteCode() const { return code.size() == kPairingCodeLength; }
+        bool hasCompletePairingCode() const { return code.size() == kPairingCodeLength; }
     };
-    std::optional<PhoneWithCode> selectedPhoneWithCode() const;
+    std::optional<PhoneWithPairingCode> selectedPhoneWithPairingCode() const;
     bool isPhoneOnline() const { return selectedDevice().has_value(); }
     QString pairingCode() const { return m_pairingCode; }
-    bool hasCompleteCode() const { return m_pairingCode.size() == kPairingCodeLength; }
+    bool hasCompletePairingCode() const { return m_pairingCode.size() == kPairingCodeLength; }
     std::optional<DiscoveredDevice> pairingTargetDevice() const { return m_pairingTargetDevice; }
     std::optional<QString> pairingErrorMessage() const { return m_pairingErrorMessage; }
-    bool isVerifyingCode() const { return m_isVerifyingCode; }
+    bool isVerifyingPairingCode() const { return m_isVerifyingPairingCode; }
 
     // The trust marks the views show.
     Identity identity(const DiscoveredDevice &device) const;
@@ -82,7 +83,7 @@ public:
     // What is wrong with the address being entered, none while there is nothing to say.
     std::optional<QString> addressErrorMessage() const { return m_addressErrorMessage; }
     // True while the pairing codes live in memory only: no Secret Service keeps them.
-    bool keepsCodesOnlyForThisRun() const { return m_keepsCodesOnlyForThisRun; }
+    bool keepsPairingCodesOnlyForThisRun() const { return m_keepsPairingCodesOnlyForThisRun; }
 
     // Subscribes to the discovery service; its current phones arrive on the next turn of the loop.
     void bind();
@@ -104,11 +105,11 @@ public:
     // Forgets a phone entered by address, and its pairing.
     void removeManualAddress(const QString &deviceId);
     // A send found no code: the dialog asks for it (for this phone, when given).
-    void askForCode(const std::optional<DiscoveredDevice> &device = std::nullopt);
+    void askForPairingCode(const std::optional<DiscoveredDevice> &device = std::nullopt);
     // The phone refused the code: it is no longer trusted and the dialog asks again.
-    void codeRefused(const DiscoveredDevice &device, const QString &message);
+    void pairingCodeRefused(const DiscoveredDevice &device, const QString &message);
     // What a notification says when a phone refused its code out of sight.
-    static QString codeRefusedNotice(const QString &phoneName, const QString &phoneId);
+    static QString pairingCodeRefusedNotice(const QString &phoneName, const QString &phoneId);
 
 Q_SIGNALS:
     void discoveredDevicesChanged();
@@ -118,7 +119,7 @@ Q_SIGNALS:
     void pairingCodeChanged();
     void pairingTargetDeviceChanged();
     void pairingErrorMessageChanged();
-    void isVerifyingCodeChanged();
+    void isVerifyingPairingCodeChanged();
     void trustedPhonesChanged();
     void discoveryCauseChanged();
     void manualAddressesChanged();
@@ -126,10 +127,10 @@ Q_SIGNALS:
     void addressErrorMessageChanged();
     // An address was accepted: the address field is done with.
     void addressEntryDone();
-    void codeKeepingChanged();
+    void pairingCodeKeepingChanged();
     // The code dialog should open, or is done with (the phone accepted a code).
-    void codeEntryRequested();
-    void codeEntryDone();
+    void pairingCodeEntryRequested();
+    void pairingCodeEntryDone();
     // A phone was connected and its polish settings fetched: waiting moments may go out.
     void phoneReady();
     // Worth telling out of sight: a trusted phone refused its code while reconnecting.
@@ -140,19 +141,19 @@ private:
     void setSelectedDeviceId(const std::optional<QString> &id);
     void setPairingTargetDevice(const std::optional<DiscoveredDevice> &device);
     void setPairingErrorMessage(const std::optional<QString> &message);
-    void setIsVerifyingCode(bool value);
+    void setIsVerifyingPairingCode(bool value);
     void setIsCheckingAddress(bool value);
     void setAddressErrorMessage(const std::optional<QString> &message);
-    void refreshCodeKeeping();
+    void refreshPairingCodeKeeping();
     QCoro::Task<> runConnectByAddressTask(QString text);
     QCoro::Task<> runAutoConnectTask(QList<DiscoveredDevice> candidates, TaskHandle handle);
     QCoro::Task<> runReconnectTask(DiscoveredDevice device, QString code);
-    QCoro::Task<> runConfirmCodeTask(DiscoveredDevice target, QString code);
+    QCoro::Task<> runConfirmPairingCodeTask(DiscoveredDevice target, QString code);
     QCoro::Task<> runPhoneCheckTask(DiscoveredDevice device);
 
     DeviceDiscoveryService &m_discovery;
     TrustedPhoneStore &m_trustedPhones;
-    PairingCodeStore &m_codes;
+    PairingCodeStore &m_pairingCodeStore;
     MomentSender &m_sender;
     Polishing &m_polishing;
     ComposerToast &m_toast;
@@ -163,8 +164,8 @@ private:
     QString m_pairingCode;
     std::optional<DiscoveredDevice> m_pairingTargetDevice;
     std::optional<QString> m_pairingErrorMessage;
-    bool m_isVerifyingCode = false;
+    bool m_isVerifyingPairingCode = false;
     bool m_isCheckingAddress = false;
     std::optional<QString> m_addressErrorMessage;
-    bool m_keepsCodesOnlyForThisRun = false;
+    bool m_keepsPairingCodesOnlyForThisRun = false;
 };

@@ -82,8 +82,8 @@ PhoneState::SendAction PhoneState::sendAction() const
     if (m_delivery.isSending())
         return SendAction::Busy;
     if (!m_pairing.selectedDevice())
-        return m_pairing.discoveredDevices().isEmpty() ? SendAction::Queue : SendAction::AskForCode;
-    return m_pairing.hasCompleteCode() ? SendAction::Send : SendAction::AskForCode;
+        return m_pairing.discoveredDevices().isEmpty() ? SendAction::Queue : SendAction::AskForPairingCode;
+    return m_pairing.hasCompletePairingCode() ? SendAction::Send : SendAction::AskForPairingCode;
 }
 
 std::optional<QString> PhoneState::sendRefusal() const
@@ -109,7 +109,7 @@ PhoneState::SendButton PhoneState::sendButton() const
         button.label = L10n::tr("发送到Tolvane");
         does = L10n::trShortcuts("立即局域网直推至身旁 iPhone（⌘↩）");
         break;
-    case SendAction::AskForCode:
+    case SendAction::AskForPairingCode:
         button.label = L10n::tr("输入配对码");
         does = L10n::trShortcuts("先输入手机上显示的 4 位配对码，配对后再发送（⌘↩）");
         break;

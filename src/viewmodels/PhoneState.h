@@ -25,7 +25,7 @@ public:
     Q_ENUM(Kind)
 
     // What a click on the send button does now, told by its label and tooltip.
-    enum class SendAction { Send, AskForCode, Queue, Busy };
+    enum class SendAction { Send, AskForPairingCode, Queue, Busy };
     struct SendButton
     {
         SendAction action = SendAction::Queue;

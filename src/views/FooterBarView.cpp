@@ -220,7 +220,7 @@ void FooterBarView::updateSendButton()
     const PhoneState::SendButton send = m_model.phoneState()->sendButton();
     m_sendButton->setShowsProgress(send.action == PhoneState::SendAction::Busy);
     m_sendButton->setSymbol(send.action == PhoneState::SendAction::Send ? QStringLiteral("mail-send")
-                            : send.action == PhoneState::SendAction::AskForCode
+                            : send.action == PhoneState::SendAction::AskForPairingCode
                                 ? QStringLiteral("dialog-password")
                                 : QStringLiteral("document-save"));
     m_sendButton->setText(send.label);

@@ -70,7 +70,7 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
     m_pairingCodeButton = makeTool(QStringLiteral("pairingCodeButton"), this);
     row->addWidget(m_pairingCodeButton);
 
-    m_keepOnTopButton = makeTool(QStringLiteral("pinButton"), this);
+    m_keepOnTopButton = makeTool(QStringLiteral("keepOnTopButton"), this);
     // A toggle, read with its state.
     m_keepOnTopButton->setCheckable(true);
     row->addWidget(m_keepOnTopButton);
@@ -101,9 +101,9 @@ HeaderBarView::HeaderBarView(ComposerViewModel &model, QWidget *parent)
             &HeaderBarView::updateKeepOnTopButton);
     connect(m_model.draft(), &ComposerDraft::contentChanged, this, &HeaderBarView::updateClearButton);
     // The workflows ask for the code, or are done with the queue's or the history's list.
-    connect(m_model.pairing(), &Pairing::codeEntryRequested, this,
+    connect(m_model.pairing(), &Pairing::pairingCodeEntryRequested, this,
             [this] { setIsShowingPairingCodePopover(true); });
-    connect(m_model.pairing(), &Pairing::codeEntryDone, this,
+    connect(m_model.pairing(), &Pairing::pairingCodeEntryDone, this,
             [this] { setIsShowingPairingCodePopover(false); });
     connect(m_model.delivery(), &Delivery::queueViewDone, this, [this] { setIsShowingQueuePopover(false); });
     connect(m_model.delivery(), &Delivery::historyViewDone, this,

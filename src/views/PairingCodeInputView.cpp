@@ -62,7 +62,7 @@ PairingCodeInputView::PairingCodeInputView(QWidget *parent)
 
     // The real editor: one pixel, nothing of it drawn, but focusable and editable like any field.
     m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("pinTextField"));
+    m_field->setObjectName(QStringLiteral("pairingCodeTextField"));
     m_field->setFrame(false);
     m_field->setContextMenuPolicy(Qt::NoContextMenu);
     m_field->setAttribute(Qt::WA_InputMethodEnabled, true);

@@ -31,11 +31,11 @@ PairingCodePopover::PairingCodePopover(ComposerViewModel &model, QWidget *parent
     : PopoverPanel(parent)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("pinPopover"));
+    setObjectName(QStringLiteral("pairingCodePopover"));
     setContentWidth(kWidth);
     auto *column = makeContentColumn(kPadding);
 
-    m_title = makeTitleLabel(QStringLiteral("pinPopoverTitle"));
+    m_title = makeTitleLabel(QStringLiteral("pairingCodePopoverTitle"));
     m_title->setWordWrap(true);
     column->addWidget(m_title);
 
@@ -43,14 +43,14 @@ PairingCodePopover::PairingCodePopover(ComposerViewModel &model, QWidget *parent
         L10n::tr(
             "请在 iPhone「Tolvane -> 随笔 -> Mac 桌面投递」查看 4 位数字配对码。验证后将自动记住该设备。"),
         this);
-    m_explanation->setObjectName(QStringLiteral("pinPopoverExplanation"));
+    m_explanation->setObjectName(QStringLiteral("pairingCodePopoverExplanation"));
     m_explanation->setTextFormat(Qt::PlainText);
     m_explanation->setWordWrap(true);
     m_explanation->setFont(ViewStyle::font(font(), 10, QFont::Normal));
     column->addWidget(m_explanation);
 
     auto *notice = new QLabel(L10n::tr("与手机之间的连接没有加密，请只在你信任的网络中发送随笔。"), this);
-    notice->setObjectName(QStringLiteral("pinPopoverLinkNotice"));
+    notice->setObjectName(QStringLiteral("pairingCodePopoverLinkNotice"));
     notice->setTextFormat(Qt::PlainText);
     notice->setWordWrap(true);
     notice->setFont(ViewStyle::font(font(), 10, QFont::Normal));
@@ -58,18 +58,18 @@ PairingCodePopover::PairingCodePopover(ComposerViewModel &model, QWidget *parent
 
     m_codeKeepingNotice =
         new QLabel(L10n::tr("没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。"), this);
-    m_codeKeepingNotice->setObjectName(QStringLiteral("pinPopoverCodeKeepingNotice"));
+    m_codeKeepingNotice->setObjectName(QStringLiteral("pairingCodePopoverCodeKeepingNotice"));
     m_codeKeepingNotice->setTextFormat(Qt::PlainText);
     m_codeKeepingNotice->setWordWrap(true);
     m_codeKeepingNotice->setFont(ViewStyle::font(font(), 10, QFont::Normal));
     column->addWidget(m_codeKeepingNotice);
 
     m_codeInput = new PairingCodeInputView(this);
-    m_codeInput->setObjectName(QStringLiteral("pinCodeInput"));
+    m_codeInput->setObjectName(QStringLiteral("pairingCodeInput"));
     column->addWidget(m_codeInput);
 
     m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("pinPopoverError"));
+    m_error->setObjectName(QStringLiteral("pairingCodePopoverError"));
     m_error->setTextFormat(Qt::PlainText);
     m_error->setWordWrap(true);
     m_error->setFont(ViewStyle::font(font(), 10, QFont::Normal));
@@ -115,13 +115,13 @@ PairingCodePopover::PairingCodePopover(ComposerViewModel &model, QWidget *parent
         updateVerifyButton();
     });
     connect(m_model.pairing(), &Pairing::pairingErrorMessageChanged, this, &PairingCodePopover::updateError);
-    connect(m_model.pairing(), &Pairing::isVerifyingCodeChanged, this,
+    connect(m_model.pairing(), &Pairing::isVerifyingPairingCodeChanged, this,
             &PairingCodePopover::updateVerifyButton);
     connect(m_model.pairing(), &Pairing::pairingTargetDeviceChanged, this, &PairingCodePopover::updateTitle);
     connect(m_model.pairing(), &Pairing::phoneStatusChanged, this, &PairingCodePopover::updateTitle);
     connect(m_model.pairing(), &Pairing::selectedDeviceIdChanged, this, &PairingCodePopover::updateTitle);
     connect(m_model.pairing(), &Pairing::trustedPhonesChanged, this, &PairingCodePopover::updateClearButton);
-    connect(m_model.pairing(), &Pairing::codeKeepingChanged, this,
+    connect(m_model.pairing(), &Pairing::pairingCodeKeepingChanged, this,
             &PairingCodePopover::updateCodeKeepingNotice);
 
     updateTitle();
@@ -140,7 +140,7 @@ bool PairingCodePopover::isCodeKeepingNoticeShown() const
 
 void PairingCodePopover::updateCodeKeepingNotice()
 {
-    m_codeKeepingNotice->setVisible(m_model.pairing()->keepsCodesOnlyForThisRun());
+    m_codeKeepingNotice->setVisible(m_model.pairing()->keepsPairingCodesOnlyForThisRun());
     relayout();
 }
 
@@ -187,7 +187,7 @@ void PairingCodePopover::updateError()
 
 void PairingCodePopover::updateVerifyButton()
 {
-    const bool verifying = m_model.pairing()->isVerifyingCode();
+    const bool verifying = m_model.pairing()->isVerifyingPairingCode();
     m_verifyButton->setShowsProgress(verifying);
     m_verifyButton->setEnabled(
         m_model.pairing()->pairingCode().size() == ComposerViewModel::kPairingCodeLength && !verifying);

@@ -187,7 +187,7 @@ QWidget *PreferencesWindow::makeWindowSection()
     auto *layout = new QVBoxLayout(box);
 
     m_keepOnTopBox = new QCheckBox(L10n::tr("窗口置顶"), box);
-    m_keepOnTopBox->setObjectName(u"pinnedOnTopBox"_s);
+    m_keepOnTopBox->setObjectName(u"keepOnTopBox"_s);
     connect(m_keepOnTopBox, &QCheckBox::toggled, this,
             [this](bool checked) { m_model.setIsKeptOnTop(checked); });
     layout->addWidget(m_keepOnTopBox);

@@ -257,12 +257,12 @@ void TrayPanel::buildPhoneHints(QVBoxLayout *layout)
     hintLayout->addWidget(m_rescanButton, 0, Qt::AlignLeft);
     layout->addWidget(m_hintRow);
 
-    m_codeNotice = makeLabel(this, QStringLiteral("codeKeepingNotice"), kCaption2Pt);
+    m_codeNotice = makeLabel(this, QStringLiteral("pairingCodeKeepingNotice"), kCaption2Pt);
     m_codeNotice->setWordWrap(true);
     layout->addWidget(m_codeNotice);
 
     connect(m_rescanButton, &QPushButton::clicked, this, [this] { m_model.refreshDiscovery(); });
-    for (auto signal : {&Pairing::discoveryCauseChanged, &Pairing::codeKeepingChanged})
+    for (auto signal : {&Pairing::discoveryCauseChanged, &Pairing::pairingCodeKeepingChanged})
         connect(m_model.pairing(), signal, this, &TrayPanel::refresh);
 }
 
@@ -272,9 +272,9 @@ QString TrayPanel::discoveryHintText() const
     return shownExplanation(diagnosis, DiscoveryHint::of(diagnosis));
 }
 
-QString TrayPanel::codeKeepingText() const
+QString TrayPanel::pairingCodeKeepingText() const
 {
-    if (!m_model.pairing()->keepsCodesOnlyForThisRun())
+    if (!m_model.pairing()->keepsPairingCodesOnlyForThisRun())
         return {};
     return L10n::tr("没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。");
 }
@@ -308,7 +308,7 @@ void TrayPanel::refreshPhoneHints()
     fitWidth();
     m_hintRow->setVisible(!hint.isEmpty());
     m_rescanButton->setVisible(found.offersRescan);
-    const QString notice = codeKeepingText();
+    const QString notice = pairingCodeKeepingText();
     m_codeNotice->setText(notice);
     m_codeNotice->setVisible(!notice.isEmpty());
 }

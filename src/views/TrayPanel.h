@@ -38,7 +38,7 @@ public:
     // Under the phone row: why no phone is found and what to do (empty while one is, or while
     // the search has just begun), and the notice that pairing codes last only until quitting.
     QString discoveryHintText() const;
-    QString codeKeepingText() const;
+    QString pairingCodeKeepingText() const;
 
 protected:
     void changeEvent(QEvent *event) override;

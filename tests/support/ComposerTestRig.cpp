@@ -6,7 +6,7 @@
 #include <QTest>
 
 ComposerTestRig::ComposerTestRig()
-    : settings(m_root.filePath(QStringLiteral("defaults.ini")))
+    : settings(m_root.filePath(QStringLiteral("settings.ini")))
     , draftStore([this] { return m_root.path(); })
     , pendingQueueStore([this] { return m_root.path(); })
     , sentHistoryStore([this] { return m_root.path(); })
@@ -32,7 +32,7 @@ std::unique_ptr<ComposerViewModel> ComposerTestRig::makeModel()
                                       trustedPhoneStore, pairingCodeStore,  sender,
                                       polisher,          settings,          discovery};
     auto model = std::make_unique<ComposerViewModel>(dependencies);
-    codeEntry.watch(*model);
+    pairingCodeEntry.watch(*model);
     // Let the launch's queued deliveries arrive.
     QCoreApplication::processEvents();
     return model;

@@ -103,7 +103,7 @@ public:
 };
 
 // Whether the code dialog would be open: the workflows ask for it and say when they are done.
-class CodeEntryProbe : public QObject
+class PairingCodeEntryProbe : public QObject
 {
 public:
     void watch(const ComposerViewModel &model) { watch(*model.pairing()); }
@@ -111,8 +111,8 @@ public:
     {
         disconnect();
         isShowing = false;
-        connect(&pairing, &Pairing::codeEntryRequested, this, [this] { isShowing = true; });
-        connect(&pairing, &Pairing::codeEntryDone, this, [this] { isShowing = false; });
+        connect(&pairing, &Pairing::pairingCodeEntryRequested, this, [this] { isShowing = true; });
+        connect(&pairing, &Pairing::pairingCodeEntryDone, this, [this] { isShowing = false; });
     }
     bool isShowing = false;
 
@@ -158,5 +158,5 @@ public:
     FakeDnsSdBrowser::Factory browsers;
     DeviceDiscoveryService discovery;
     // Follows the model makeModel() made last.
-    CodeEntryProbe codeEntry;
+    PairingCodeEntryProbe pairingCodeEntry;
 };

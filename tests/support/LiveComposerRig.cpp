@@ -16,7 +16,7 @@ DraftStore::DirectoryProvider storeFolder(const QString &folder)
 } // namespace
 
 LiveComposerRig::LiveComposerRig(const QString &folder)
-    : settings(QDir(folder).filePath(QStringLiteral("defaults.ini")))
+    : settings(QDir(folder).filePath(QStringLiteral("settings.ini")))
     , draftStore(storeFolder(folder))
     , queueStore(storeFolder(folder))
     , historyStore(storeFolder(folder))

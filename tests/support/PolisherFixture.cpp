@@ -26,7 +26,7 @@ const char *kindName(PolishOutcome::Kind kind)
 } // namespace
 
 PolisherFixture::PolisherFixture(QList<QUrl> fallbacks)
-    : settings(dir.filePath(u"defaults.conf"_s))
+    : settings(dir.filePath(u"settings.conf"_s))
     , client(settings, std::move(fallbacks))
     , polisher(client, [this] { return langCode; })
 {

@@ -45,7 +45,7 @@ private Q_SLOTS:
     {
         const QString base = m_root.filePath(QUuid::createUuid().toString(QUuid::Id128));
         m_dir = base + u"/config/autostart"_s;
-        m_settings = std::make_unique<Settings>(base + u"/defaults.conf"_s);
+        m_settings = std::make_unique<Settings>(base + u"/settings.conf"_s);
         QFile::remove(m_root.filePath(u"flatpak-info"_s));
     }
 

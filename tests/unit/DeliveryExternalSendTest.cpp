@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(!stored.first().lastError->isEmpty());
         QVERIFY(model->delivery()->sentHistory().isEmpty());
         // A headless caller opens no dialog and costs the phone its trust.
-        QVERIFY(!m_rig->codeEntry.isShowing);
+        QVERIFY(!m_rig->pairingCodeEntry.isShowing);
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhone.id));
     }
 

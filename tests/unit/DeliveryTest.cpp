@@ -450,7 +450,7 @@ private Q_SLOTS:
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
         QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->discovery.selectedDeviceId());
-        QVERIFY(m_rig->codeEntry.isShowing);
+        QVERIFY(m_rig->pairingCodeEntry.isShowing);
         QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
         QCOMPARE(model->pairing()->pairingErrorMessage(),
                  std::optional<QString>(MomentSendError::invalidPairingCode().description()));
@@ -505,7 +505,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->pairing()->discoveredDevices().size(), 1);
         model->setText(QStringLiteral("x"));
         model->handleSendTapped();
-        QVERIFY(m_rig->codeEntry.isShowing);
+        QVERIFY(m_rig->pairingCodeEntry.isShowing);
         QCOMPARE(model->pairing()->pairingTargetDevice()->id, phone.id);
         QVERIFY(model->delivery()->pendingQueue().isEmpty());
     }
@@ -725,7 +725,7 @@ private Q_SLOTS:
         auto model = m_rig->makeModel();
         model->sendAllPending(true);
         QVERIFY(!model->toast()->message());
-        QVERIFY(!m_rig->codeEntry.isShowing);
+        QVERIFY(!m_rig->pairingCodeEntry.isShowing);
         QVERIFY(m_rig->sender.sendCalls.isEmpty());
     }
 

@@ -65,7 +65,7 @@ private:
 private Q_SLOTS:
     void init()
     {
-        m_settings = std::make_unique<Settings>(m_dir.filePath(u"defaults.ini"_s));
+        m_settings = std::make_unique<Settings>(m_dir.filePath(u"settings.ini"_s));
         m_settings->remove(StoredSettings::manualPhones.key());
         m_sender.pingCalls.clear();
         m_sender.pingScript = answersAt({u"192.0.2.8"_s, u"192.0.2.20"_s, u"2001:db8::5"_s});

@@ -22,7 +22,7 @@ class ModelServerPreferencesTest : public QObject
     struct Fixture
     {
         Fixture()
-            : settings(dir.filePath(u"defaults.conf"_s))
+            : settings(dir.filePath(u"settings.conf"_s))
             , dead(FakeModelServer::deadUrl())
             , client(settings, {dead, server.baseUrl()})
             , preferences(settings, client)

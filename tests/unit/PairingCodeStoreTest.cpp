@@ -29,14 +29,14 @@ private:
                                   PairingCodeStore::credentialAccount());
     }
 
-    Settings reopenedSettings() const { return Settings(m_dir.filePath(QStringLiteral("defaults.ini"))); }
+    Settings reopenedSettings() const { return Settings(m_dir.filePath(QStringLiteral("settings.ini"))); }
 
 private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
-        m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
+        m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("settings.ini")));
         m_credentials = InMemoryCredentialStore();
     }
 

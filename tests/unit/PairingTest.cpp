@@ -42,7 +42,7 @@ struct PairingParts
         , pairing(rig.discovery, rig.trustedPhoneStore, rig.pairingCodeStore, sender, polishing, toast,
                   rig.settings)
     {
-        codeEntry.watch(pairing);
+        pairingCodeEntry.watch(pairing);
         pairing.bind();
         pairing.startDiscovery();
         QCoreApplication::processEvents();
@@ -54,7 +54,7 @@ struct PairingParts
     ComposerDraft draft;
     Polishing polishing;
     Pairing pairing;
-    CodeEntryProbe codeEntry;
+    PairingCodeEntryProbe pairingCodeEntry;
 };
 
 class PairingTest : public QObject
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
         QTRY_COMPARE(model->pairing()->selectedDeviceId(), std::optional<QString>(phone.id));
         QCOMPARE(model->pairing()->pairingCode(), QStringLiteral("2468"));
-        QVERIFY(!m_rig->codeEntry.isShowing);
+        QVERIFY(!m_rig->pairingCodeEntry.isShowing);
         QVERIFY(!model->toast()->message());
         QCOMPARE(m_rig->sender.verifyCalls.size(), 1);
         QCOMPARE(m_rig->sender.verifyCalls.first().code, QStringLiteral("2468"));
@@ -139,7 +139,7 @@ private Q_SLOTS:
         // Picking it asks for the code instead of sending the remembered one.
         model->requestPairDevice(copy);
         QVERIFY(m_rig->sender.verifyCalls.isEmpty());
-        QVERIFY(m_rig->codeEntry.isShowing);
+        QVERIFY(m_rig->pairingCodeEntry.isShowing);
         QCOMPARE(model->pairing()->pairingCode(), QString());
 
         // Entering the code makes it the phone.
@@ -232,7 +232,7 @@ private Q_SLOTS:
         m_rig->showPhones({phone});
         QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
         parts.pairing.requestPairDevice(phone);
-        QVERIFY(parts.codeEntry.isShowing);
+        QVERIFY(parts.pairingCodeEntry.isShowing);
         parts.pairing.setPairingCode(QStringLiteral("123"));
         parts.pairing.confirmPairingCode();
         QCOMPARE(parts.pairing.pairingErrorMessage(),
@@ -250,16 +250,16 @@ private Q_SLOTS:
         parts.pairing.setPairingCode(QStringLiteral("4321"));
         m_rig->sender.holdReplies = true;
         parts.pairing.confirmPairingCode();
-        QVERIFY(parts.pairing.isVerifyingCode());
+        QVERIFY(parts.pairing.isVerifyingPairingCode());
         // The user types on while the phone checks the code.
         parts.pairing.setPairingCode(QStringLiteral("9999"));
         m_rig->sender.release();
-        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
+        QTRY_VERIFY(!parts.pairing.isVerifyingPairingCode());
         QCOMPARE(m_rig->sender.verifyCalls.first().code, QStringLiteral("4321"));
         QCOMPARE(m_rig->trustedPhoneStore.code(phone.id), std::optional<QString>(QStringLiteral("4321")));
         QCOMPARE(parts.pairing.pairingCode(), QStringLiteral("4321"));
         QCOMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone.id));
-        QVERIFY(!parts.codeEntry.isShowing);
+        QVERIFY(!parts.pairingCodeEntry.isShowing);
         QCOMPARE(parts.toast.message(),
                  std::optional<QString>(QStringLiteral("✅ 已配对并连接到「\u2068Phone\u2069」")));
         QVERIFY(m_rig->trustedPhoneStore.recordsById().value(phone.id).pairedAt.secsTo(
@@ -278,10 +278,10 @@ private Q_SLOTS:
         parts.pairing.requestPairDevice(phone);
         parts.pairing.setPairingCode(QStringLiteral("0000"));
         parts.pairing.confirmPairingCode();
-        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
+        QTRY_VERIFY(!parts.pairing.isVerifyingPairingCode());
         QCOMPARE(parts.pairing.pairingErrorMessage(),
                  std::optional<QString>(MomentSendError::invalidPairingCode().description()));
-        QVERIFY(parts.codeEntry.isShowing);
+        QVERIFY(parts.pairingCodeEntry.isShowing);
         QVERIFY(!parts.pairing.selectedDeviceId());
     }
 
@@ -294,9 +294,9 @@ private Q_SLOTS:
             return rejected();
         };
         parts.pairing.requestPairDevice(phone);
-        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
+        QTRY_VERIFY(!parts.pairing.isVerifyingPairingCode());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(phone.id));
-        QVERIFY(parts.codeEntry.isShowing);
+        QVERIFY(parts.pairingCodeEntry.isShowing);
         QVERIFY(parts.pairing.pairingCode().isEmpty());
         QCOMPARE(parts.pairing.pairingErrorMessage(),
                  std::optional<QString>(MomentSendError::invalidPairingCode().description()));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         {
             PairingParts parts(*m_rig);
             parts.pairing.connectByAddress(QStringLiteral("192.0.2.30:9000"));
-            QTRY_VERIFY(parts.codeEntry.isShowing);
+            QTRY_VERIFY(parts.pairingCodeEntry.isShowing);
             QVERIFY(!parts.pairing.isCheckingAddress());
             QVERIFY(!parts.pairing.addressErrorMessage());
             phone = parts.pairing.pairingTargetDevice();
@@ -372,7 +372,7 @@ private Q_SLOTS:
         m_rig->discovery.setManualDevices({});
         PairingParts parts(*m_rig);
         QTRY_COMPARE(parts.pairing.selectedDeviceId(), std::optional<QString>(phone->id));
-        QVERIFY(!parts.codeEntry.isShowing);
+        QVERIFY(!parts.pairingCodeEntry.isShowing);
     }
 
     void connectByAddress_badInputOrSilentHost_saysWhyAndChangesNothing()
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(parts.pairing.addressErrorMessage()->startsWith(QStringLiteral("192.0.2.31:8421 ")));
         QVERIFY(parts.pairing.discoveredDevices().isEmpty());
         QVERIFY(parts.pairing.manualPhones().addresses().isEmpty());
-        QVERIFY(!parts.codeEntry.isShowing);
+        QVERIFY(!parts.pairingCodeEntry.isShowing);
         parts.pairing.dismissAddressError();
         QVERIFY(!parts.pairing.addressErrorMessage());
     }
@@ -397,7 +397,7 @@ private Q_SLOTS:
         m_rig->sender.polishConfig = SyncedPolishConfig{};
         PairingParts parts(*m_rig);
         parts.pairing.connectByAddress(QStringLiteral("[2001:db8::7]:9000"));
-        QTRY_VERIFY(parts.codeEntry.isShowing);
+        QTRY_VERIFY(parts.pairingCodeEntry.isShowing);
         const DiscoveredDevice phone = *parts.pairing.pairingTargetDevice();
         parts.pairing.setPairingCode(QStringLiteral("4321"));
         parts.pairing.confirmPairingCode();
@@ -433,7 +433,7 @@ private Q_SLOTS:
                  std::optional(address + QStringLiteral(" 上的服务不是「Tolvane」手机，请核对地址和端口")));
         QVERIFY(parts.pairing.manualPhones().addresses().isEmpty());
         QVERIFY(parts.pairing.discoveredDevices().isEmpty());
-        QVERIFY(!parts.codeEntry.isShowing);
+        QVERIFY(!parts.pairingCodeEntry.isShowing);
 
         // Advertised as a phone: the code is not accepted, and the phone stays unchosen.
         const auto advertised =
@@ -446,7 +446,7 @@ private Q_SLOTS:
                      std::optional(MomentSendError::notAPhone().description()));
         parts.pairing.setPairingCode(QStringLiteral("4321"));
         parts.pairing.confirmPairingCode();
-        QTRY_VERIFY(!parts.pairing.isVerifyingCode());
+        QTRY_VERIFY(!parts.pairing.isVerifyingPairingCode());
         QCOMPARE(parts.pairing.pairingErrorMessage(),
                  std::optional(MomentSendError::notAPhone().description()));
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(advertised.id));
@@ -481,7 +481,7 @@ private Q_SLOTS:
 
         if (byHand) {
             parts.pairing.connectByAddress(QStringLiteral("127.0.0.1:%1").arg(phone.endpoint().port));
-            QTRY_VERIFY(parts.codeEntry.isShowing);
+            QTRY_VERIFY(parts.pairingCodeEntry.isShowing);
             QVERIFY(!parts.pairing.addressErrorMessage());
         } else {
             const auto advertised =
@@ -489,7 +489,7 @@ private Q_SLOTS:
             m_rig->showPhones({advertised});
             QTRY_COMPARE(parts.pairing.discoveredDevices().size(), 1);
             parts.pairing.requestPairDevice(advertised);
-            QVERIFY(parts.codeEntry.isShowing);
+            QVERIFY(parts.pairingCodeEntry.isShowing);
         }
         parts.pairing.setPairingCode(QStringLiteral("4321"));
         parts.pairing.confirmPairingCode();
@@ -508,16 +508,16 @@ private Q_SLOTS:
     {
         {
             PairingParts parts(*m_rig);
-            QVERIFY(!parts.pairing.keepsCodesOnlyForThisRun());
+            QVERIFY(!parts.pairing.keepsPairingCodesOnlyForThisRun());
         }
         m_rig->credentials.setKeepsSecretsAcrossRuns(false);
         PairingParts parts(*m_rig);
-        QVERIFY(parts.pairing.keepsCodesOnlyForThisRun());
+        QVERIFY(parts.pairing.keepsPairingCodesOnlyForThisRun());
         // Noticed when the store gives up half-way through a run, at the next code it keeps.
         m_rig->credentials.setKeepsSecretsAcrossRuns(true);
-        QSignalSpy changed(&parts.pairing, &Pairing::codeKeepingChanged);
+        QSignalSpy changed(&parts.pairing, &Pairing::pairingCodeKeepingChanged);
         parts.pairing.setPairingCode(QStringLiteral("12"));
-        QVERIFY(!parts.pairing.keepsCodesOnlyForThisRun());
+        QVERIFY(!parts.pairing.keepsPairingCodesOnlyForThisRun());
         QCOMPARE(changed.size(), 1);
     }
 };

@@ -60,7 +60,7 @@ private Q_SLOTS:
                                     << Action::Queue << u"暂存待发队列"_s
                                     << u"手机暂未在线，先存入待发队列（Ctrl+Return）"_s;
         QTest::newRow("found, not paired")
-            << Kind::FoundNotPaired << u"发现 iPhone · 点击配对"_s << false << Action::AskForCode
+            << Kind::FoundNotPaired << u"发现 iPhone · 点击配对"_s << false << Action::AskForPairingCode
             << u"输入配对码"_s << u"先输入手机上显示的 4 位配对码，配对后再发送（Ctrl+Return）"_s;
         QTest::newRow("paired, online")
             << Kind::PairedOnline << u"已连接 · \u2068Anna\u2069"_s << true << Action::Send
@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         arrange(PhoneState::Kind::FoundNotPaired);
         m_model->handleSendTapped();
-        QVERIFY(m_rig->codeEntry.isShowing);
+        QVERIFY(m_rig->pairingCodeEntry.isShowing);
         QCOMPARE(m_model->toast()->message(), std::optional(u"请先输入手机上显示的 4 位配对码"_s));
         QVERIFY(m_model->delivery()->pendingQueue().isEmpty());
     }

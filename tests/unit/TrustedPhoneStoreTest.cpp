@@ -70,7 +70,7 @@ private:
     QJsonObject storedObject() const
     {
         const std::optional<QByteArray> bytes =
-            Settings(m_dir.filePath(QStringLiteral("defaults.ini"))).data(kKey);
+            Settings(m_dir.filePath(QStringLiteral("settings.ini"))).data(kKey);
         return bytes ? QJsonDocument::fromJson(*bytes).object() : QJsonObject();
     }
 
@@ -83,8 +83,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        QFile::remove(m_dir.filePath(QStringLiteral("defaults.ini")));
-        m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("defaults.ini")));
+        QFile::remove(m_dir.filePath(QStringLiteral("settings.ini")));
+        m_settings = std::make_unique<Settings>(m_dir.filePath(QStringLiteral("settings.ini")));
         m_credentials = InMemoryCredentialStore();
         m_now = at(9);
     }

@@ -40,8 +40,8 @@ private Q_SLOTS:
 
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
-        CodeEntryProbe codeEntry;
-        codeEntry.watch(model);
+        PairingCodeEntryProbe pairingCodeEntry;
+        pairingCodeEntry.watch(model);
         TrustedPhoneStore &trusted = rig.trusted;
         PendingQueueStore &queueStore = rig.queueStore;
 
@@ -56,10 +56,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
         QCOMPARE(simDevice()->name, kSimName);
         model.requestPairDevice(*simDevice());
-        QVERIFY(codeEntry.isShowing);
+        QVERIFY(pairingCodeEntry.isShowing);
         model.setPairingCode(QStringLiteral("4826"));
         model.confirmPairingCode();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPairingCode(), 10000);
         QCOMPARE(model.pairing()->selectedDeviceId(), std::optional<QString>(kSimId));
         QVERIFY(trusted.isTrusted(kSimId));
 
@@ -118,7 +118,7 @@ private Q_SLOTS:
         };
         QTRY_VERIFY_WITH_TIMEOUT(simDevice().has_value(), 30000);
         QCOMPARE(state.kind(), Kind::FoundNotPaired);
-        QCOMPARE(state.sendButton().action, PhoneState::SendAction::AskForCode);
+        QCOMPARE(state.sendButton().action, PhoneState::SendAction::AskForPairingCode);
         model.requestPairDevice(*simDevice());
         model.setPairingCode(QStringLiteral("4826"));
         model.confirmPairingCode();

@@ -61,10 +61,10 @@ private Q_SLOTS:
         {
             LiveComposerRig rig(root.path());
             ComposerViewModel &model = rig.model();
-            CodeEntryProbe codeEntry;
-            codeEntry.watch(model);
+            PairingCodeEntryProbe pairingCodeEntry;
+            pairingCodeEntry.watch(model);
             model.connectByAddress(typed);
-            QTRY_VERIFY_WITH_TIMEOUT(codeEntry.isShowing, kTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(pairingCodeEntry.isShowing, kTimeout);
             QVERIFY(!model.pairing()->addressErrorMessage());
             const auto phone = model.pairing()->pairingTargetDevice();
             QVERIFY(phone);
@@ -134,13 +134,13 @@ private Q_SLOTS:
 
         LiveComposerRig rig(root.path());
         ComposerViewModel &model = rig.model();
-        CodeEntryProbe codeEntry;
-        codeEntry.watch(model);
+        PairingCodeEntryProbe pairingCodeEntry;
+        pairingCodeEntry.watch(model);
         model.connectByAddress(typed);
         QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->addressErrorMessage().has_value(), kTimeout);
         QCOMPARE(*model.pairing()->addressErrorMessage(), message);
         QVERIFY(!model.pairing()->isCheckingAddress());
-        QVERIFY(!codeEntry.isShowing);
+        QVERIFY(!pairingCodeEntry.isShowing);
         QVERIFY(model.pairing()->manualPhones().addresses().isEmpty());
         QVERIFY(rig.discovery.manualDevices().isEmpty());
         QVERIFY(!rig.settings.contains(StoredSettings::manualPhones.key()));

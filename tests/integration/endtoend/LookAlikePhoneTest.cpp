@@ -96,7 +96,7 @@ private Q_SLOTS:
         model.requestPairDevice(*listed(sim->port()));
         model.setPairingCode(kCode);
         model.confirmPairingCode();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPairingCode(), 10000);
         QVERIFY(rig.trusted.isTrusted(kPhoneId));
 
         // A copy appears next to the paired phone: the next moment still goes to the real one.

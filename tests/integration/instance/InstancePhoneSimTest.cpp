@@ -56,7 +56,7 @@ private Q_SLOTS:
         model.requestPairDevice(*simDevice());
         model.setPairingCode(kCode);
         model.confirmPairingCode();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPairingCode(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(model.pairing()->isPhoneOnline(), 10000);
 
         // Online: delivered and in the history.

@@ -117,8 +117,8 @@ private Q_SLOTS:
         QCOMPARE(report.value(u"windowTitle"_s).toString(), u"Tolvane·随笔"_s);
         QCOMPARE(report.value(u"editorText"_s).toString(), kDraftText);
         // The compositor stacks the windows: keep on top is off and says why.
-        QCOMPARE(report.value(u"pinButtonEnabled"_s).toBool(), false);
-        QCOMPARE(report.value(u"pinButtonToolTip"_s).toString(),
+        QCOMPARE(report.value(u"keepOnTopButtonEnabled"_s).toBool(), false);
+        QCOMPARE(report.value(u"keepOnTopButtonToolTip"_s).toString(),
                  u"在 Wayland 下窗口的前后次序由桌面决定，无法保持置顶"_s);
 
         // The window's picture, painted by its widgets: its size, and more than a flat fill.

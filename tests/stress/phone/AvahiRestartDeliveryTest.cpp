@@ -83,7 +83,7 @@ private Q_SLOTS:
         model.requestPairDevice(*ours());
         model.setPairingCode(kCode);
         model.confirmPairingCode();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingCode(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model.pairing()->isVerifyingPairingCode(), 10000);
         QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
 
         // The phone goes away, then the daemon does: with nobody to ask, the moment is queued.
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(runNetns("avahi-start"));
         QTRY_VERIFY_WITH_TIMEOUT(discovery.isBrowsing(), kDiscoveryTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(simVisible() && model.pairing()->isPhoneOnline() &&
-                                     !model.pairing()->isVerifyingCode(),
+                                     !model.pairing()->isVerifyingPairingCode(),
                                  kDiscoveryTimeoutMs);
         QCOMPARE(model.pairing()->selectedDeviceId(), std::optional(kSimId));
         model.setText(QStringLiteral("after the restart"));

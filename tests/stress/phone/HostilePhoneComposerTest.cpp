@@ -96,7 +96,7 @@ class HostilePhoneComposerTest : public QObject
             m_rig->trustedPhoneStore, m_rig->pairingCodeStore,  *m_sender,
             m_rig->polisher,          m_rig->settings,          m_rig->discovery};
         auto model = std::make_unique<ComposerViewModel>(dependencies);
-        m_rig->codeEntry.watch(*model);
+        m_rig->pairingCodeEntry.watch(*model);
         QCoreApplication::processEvents();
         return model;
     }
@@ -262,14 +262,14 @@ private Q_SLOTS:
         m_peer->setScript(script);
         startMeasuring();
         model->requestPairDevice(phone());
-        QVERIFY(m_rig->codeEntry.isShowing);
+        QVERIFY(m_rig->pairingCodeEntry.isShowing);
         model->setPairingCode(kCode);
         model->confirmPairingCode();
-        QVERIFY(model->pairing()->isVerifyingCode());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingCode(), kWaitMs);
+        QVERIFY(model->pairing()->isVerifyingPairingCode());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPairingCode(), kWaitMs);
         checkMemory();
         QCOMPARE(model->pairing()->pairingErrorMessage(), std::optional(error.description()));
-        QVERIFY(m_rig->codeEntry.isShowing);
+        QVERIFY(m_rig->pairingCodeEntry.isShowing);
         QVERIFY(!model->pairing()->selectedDeviceId());
         QVERIFY(!m_rig->trustedPhoneStore.isTrusted(kPhoneId));
         QCOMPARE(model->draft()->text(), kText);
@@ -277,10 +277,10 @@ private Q_SLOTS:
         // Trying again with a phone that behaves pairs.
         m_peer->setScript(honest());
         model->confirmPairingCode();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingCode(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->pairing()->isVerifyingPairingCode(), kWaitMs);
         QCOMPARE(model->pairing()->selectedDeviceId(), std::optional(kPhoneId));
         QVERIFY(m_rig->trustedPhoneStore.isTrusted(kPhoneId));
-        QVERIFY(!m_rig->codeEntry.isShowing);
+        QVERIFY(!m_rig->pairingCodeEntry.isShowing);
     }
 };
 

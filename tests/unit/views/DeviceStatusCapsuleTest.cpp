@@ -106,7 +106,7 @@ private Q_SLOTS:
 
         // Choosing an untrusted phone asks for its code.
         menuAction(u"Beta"_s)->trigger();
-        QVERIFY(m_rig->codeEntry.isShowing);
+        QVERIFY(m_rig->pairingCodeEntry.isShowing);
         QCOMPARE(m_model->pairing()->pairingTargetDevice()->id, u"b"_s);
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         m_rig->sender.polishConfig = SyncedPolishConfig{};
         QTest::mouseClick(popover->connectButton(), Qt::LeftButton);
         QTRY_VERIFY(!popover->isPresented());
-        QTRY_VERIFY(m_rig->codeEntry.isShowing);
+        QTRY_VERIFY(m_rig->pairingCodeEntry.isShowing);
         QCOMPARE(m_capsule->state(), DeviceStatusCapsule::State::Found);
         QCOMPARE(menuEntries().first(), u"192.0.2.40:8421（手动添加）|changes-prevent|"_s);
 

@@ -31,7 +31,7 @@ namespace {
 // switch is one stop, at its chosen version; the arrow keys move between its two.
 const QStringList kReadingOrder{
     u"deviceStatusButton"_s, u"queueChip"_s,   u"historyButton"_s,   u"pairingCodeButton"_s,
-    u"pinButton"_s,          u"clearButton"_s, u"textView"_s,        u"thumbnailButton"_s,
+    u"keepOnTopButton"_s,    u"clearButton"_s, u"textView"_s,        u"thumbnailButton"_s,
     u"removeButton"_s,       u"photoButton"_s, u"originalSegment"_s, u"professionalInterestChip"_s,
     u"sendButton"_s,
 };

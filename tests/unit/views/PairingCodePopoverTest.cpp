@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(m_popover->titleText(), u"局域网配对码"_s);
         pairWithNewPhone(u"<b>Kitchen</b> & co"_s);
         QCOMPARE(m_popover->titleText(), u"配对「\u2068<b>Kitchen</b> & co\u2069」"_s);
-        QCOMPARE(m_popover->findChild<QLabel *>(u"pinPopoverTitle"_s)->textFormat(), Qt::PlainText);
+        QCOMPARE(m_popover->findChild<QLabel *>(u"pairingCodePopoverTitle"_s)->textFormat(), Qt::PlainText);
     }
 
     void codeBoxes_showThePairingCode()
@@ -116,15 +116,15 @@ private Q_SLOTS:
         m_rig->sender.holdReplies = true;
         m_model->setPairingCode(u"4321"_s);
         QTest::mouseClick(m_popover->verifyButton(), Qt::LeftButton);
-        QVERIFY(m_model->pairing()->isVerifyingCode());
+        QVERIFY(m_model->pairing()->isVerifyingPairingCode());
         QCOMPARE(m_popover->verifyButton()->showsProgress(), true);
         QCOMPARE(m_popover->verifyButton()->shownText(), QString());
         QCOMPARE(m_popover->verifyButton()->isEnabled(), false);
 
-        QSignalSpy done(m_model->pairing(), &Pairing::codeEntryDone);
+        QSignalSpy done(m_model->pairing(), &Pairing::pairingCodeEntryDone);
         m_rig->sender.release();
         QTRY_COMPARE(done.count(), 1);
-        QTRY_VERIFY(!m_model->pairing()->isVerifyingCode());
+        QTRY_VERIFY(!m_model->pairing()->isVerifyingPairingCode());
         QCOMPARE(m_popover->verifyButton()->showsProgress(), false);
     }
 
@@ -193,7 +193,7 @@ private Q_SLOTS:
         make();
         present();
         QCOMPARE(m_popover->isCodeKeepingNoticeShown(), !keyring);
-        auto *notice = m_popover->findChild<QLabel *>(u"pinPopoverCodeKeepingNotice"_s);
+        auto *notice = m_popover->findChild<QLabel *>(u"pairingCodePopoverCodeKeepingNotice"_s);
         QCOMPARE(notice->text(), u"没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。"_s);
         QCOMPARE(notice->isVisible(), !keyring);
     }

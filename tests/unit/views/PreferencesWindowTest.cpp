@@ -84,7 +84,7 @@ private Q_SLOTS:
     void keepOnTopBox_clickKeepsTheComposerOnTop()
     {
         open();
-        auto *box = child<QCheckBox>(u"pinnedOnTopBox"_s);
+        auto *box = child<QCheckBox>(u"keepOnTopBox"_s);
         clickBox(box);
         QVERIFY(m_model->preferences()->isKeptOnTop());
         m_model->setIsKeptOnTop(false);
@@ -94,7 +94,7 @@ private Q_SLOTS:
     void keepOnTopBox_withoutKeepOnTop_isOffAndExplainsWhy()
     {
         open();
-        auto *box = child<QCheckBox>(u"pinnedOnTopBox"_s);
+        auto *box = child<QCheckBox>(u"keepOnTopBox"_s);
         QVERIFY(box->isEnabled());
         m_model->setCanKeepOnTop(false);
         QVERIFY(!box->isEnabled());

@@ -371,7 +371,7 @@ private Q_SLOTS:
 
     void codesKeptInMemoryOnly_isSaid()
     {
-        QVERIFY(!isShown(child<QLabel>(u"codeKeepingNotice"_s)));
+        QVERIFY(!isShown(child<QLabel>(u"pairingCodeKeepingNotice"_s)));
         m_view.reset();
         m_model.reset();
         m_rig->credentials.setKeepsSecretsAcrossRuns(false);
@@ -380,8 +380,8 @@ private Q_SLOTS:
             *m_model, [] {}, [] {});
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        QVERIFY(isShown(child<QLabel>(u"codeKeepingNotice"_s)));
-        QCOMPARE(label(u"codeKeepingNotice"_s),
+        QVERIFY(isShown(child<QLabel>(u"pairingCodeKeepingNotice"_s)));
+        QCOMPARE(label(u"pairingCodeKeepingNotice"_s),
                  u"没有可用的系统密钥环（Secret Service），配对码只保存到应用退出为止。"_s);
     }
 };
