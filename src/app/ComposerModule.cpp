@@ -70,7 +70,7 @@ private:
             co_return;
         // Whoever started this composer from a terminal hears of it as a running one would say.
         for (const QString &refusal : refusals)
-            std::fputs(qPrintable(refusal + u'\n'), stderr);
+            CommandLine::printLine(stderr, refusal);
     }
 
     TolvaneApp m_shell;

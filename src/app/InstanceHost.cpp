@@ -7,15 +7,17 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTimer>
 
-#include <cstdio>
 #include <unistd.h>
 
 using InstanceProtocol::Reply;
 using InstanceProtocol::Request;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcInstance, "tolvane.instance")
 
 // Long enough for the answer to leave through the bus's own thread before the process ends.
 constexpr int kQuitDelayMs = 100;
@@ -57,8 +59,7 @@ bool InstanceHost::listen(const QString &socketPath)
 {
     if (m_server->listen(socketPath))
         return true;
-    std::fprintf(stderr, "tolvane: cannot listen on %s: %s\n", qPrintable(socketPath),
-                 qPrintable(m_server->errorString()));
+    qCWarning(lcInstance).noquote() << "cannot listen on" << socketPath << u':' << m_server->errorString();
     return false;
 }
 

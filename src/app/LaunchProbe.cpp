@@ -1,5 +1,6 @@
 #include "app/LaunchProbe.h"
 
+#include "app/CommandLine.h"
 #include "app/ComposerWindow.h"
 #include "app/TolvaneApp.h"
 #include "views/MarkdownEditor.h"
@@ -32,7 +33,7 @@ constexpr int kExposeAttempts = 1000;
 
 [[noreturn]] void failUsage(const QString &message)
 {
-    std::fprintf(stderr, "tolvane: %s\n", qPrintable(message));
+    CommandLine::printLine(stderr, QStringLiteral("tolvane: ") + message);
     std::exit(2);
 }
 
@@ -108,7 +109,8 @@ void LaunchProbe::take(const Shot &shot, int attempt)
     // and the widgets' rendering is the same on X11 and offscreen.
     const QPixmap pixels = window ? window->grab() : QPixmap();
     if (pixels.isNull() || !pixels.save(shot.path, "PNG"))
-        std::fprintf(stderr, "tolvane: could not write the screenshot %s\n", qPrintable(shot.path));
+        CommandLine::printLine(stderr,
+                               QStringLiteral("tolvane: could not write the screenshot ") + shot.path);
     writeReport(shot.path + QStringLiteral(".json"));
 }
 
@@ -156,5 +158,5 @@ void LaunchProbe::writeReport(const QString &path) const
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !file.commit())
-        std::fprintf(stderr, "tolvane: could not write the report %s\n", qPrintable(path));
+        CommandLine::printLine(stderr, QStringLiteral("tolvane: could not write the report ") + path);
 }

@@ -8,11 +8,11 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +20,8 @@
 using namespace InstanceProtocol;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcInstance, "tolvane.instance")
 
 // A folder only this user can enter: ours, a real directory (not a link to one), mode 0700.
 bool isPrivateFolder(const QString &path)
@@ -58,8 +60,9 @@ QString InstanceServer::runtimeDirectory()
     QString own = QDir(cache).filePath(QStringLiteral("TolvaneMac/runtime"));
     if (!makePrivateFolder(own))
         return {};
-    std::fprintf(stderr, "tolvane: %s is not private to this user; the instance socket is in %s\n",
-                 qPrintable(QDir::toNativeSeparators(shared)), qPrintable(QDir::toNativeSeparators(own)));
+    qCWarning(lcInstance).noquote() << QDir::toNativeSeparators(shared)
+                                    << "is not private to this user; the instance socket is in"
+                                    << QDir::toNativeSeparators(own);
     return own;
 }
 
