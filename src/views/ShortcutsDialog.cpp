@@ -33,9 +33,11 @@ ShortcutsDialog::ShortcutsDialog(const QList<Group> &groups, QWidget *parent)
         heading->setFont(0, bold);
         heading->setFlags(Qt::ItemIsEnabled);
         for (const Shortcut &shortcut : group.shortcuts) {
+            // Some languages write Return and the keypad's Enter alike (Chinese: 回车): one is enough.
             QStringList keys;
             for (const QKeySequence &key : shortcut.keys)
                 keys.append(key.toString(QKeySequence::NativeText));
+            keys.removeDuplicates();
             auto *row = new QTreeWidgetItem(heading, {shortcut.what, keys.join(L10n::tr("，"))});
             row->setFlags(Qt::ItemIsEnabled);
         }

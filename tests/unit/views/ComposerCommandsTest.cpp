@@ -337,6 +337,14 @@ private Q_SLOTS:
                      qPrintable(action->text()));
     }
 
+    // Where the desktop's language writes two keys alike, the row names them once.
+    void shortcutsList_namesKeysWrittenAlikeOnce()
+    {
+        const QKeySequence send(u"Ctrl+Return"_s);
+        ShortcutsDialog dialog({{u"随笔"_s, {{u"发送到Tolvane"_s, {send, send}}}}});
+        QCOMPARE(dialog.list()->topLevelItem(0)->child(0)->text(1), send.toString(QKeySequence::NativeText));
+    }
+
     void ctrlComma_asksForThePreferences()
     {
         showWindow();
