@@ -21,11 +21,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -212,30 +216,52 @@ private Q_SLOTS:
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
         const QString ready = scratch.filePath(u"ready.png"_s);
-        const QString shot = scratch.filePath(u"pasted.png"_s);
+        // The window as it stands at a few times after the pastes: the first that shows both is
+        // the answer, so a slow machine (or a sanitizer build) has until the last one.
+        QStringList shots;
+        QStringList arguments{u"--screenshot-after=1200:"_s + ready};
+        for (const int ms : {5000, 8000, 12000, 20000}) {
+            shots.append(scratch.filePath(u"pasted-%1.png"_s.arg(ms)));
+            arguments.append(u"--screenshot-after=%1:"_s.arg(ms) + shots.constLast());
+        }
         const QString picture = scratch.filePath(u"picture.png"_s);
         QImage pixels(64, 48, QImage::Format_RGB32);
         pixels.fill(QColor(20, 120, 200));
         QVERIFY(pixels.save(picture, "PNG"));
 
-        ComposerProcess composer(
-            {u"--screenshot-after=1200:"_s + ready, u"--screenshot-after=6000:"_s + shot});
+        ComposerProcess composer(arguments);
         QProcess &app = composer.process;
         QVERIFY2(app.waitForStarted(), qPrintable(app.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready + u".json"_s) || app.state() == QProcess::NotRunning,
                                  30000);
         QCOMPARE(readReport(ready + u".json"_s).value(u"editorFocused"_s).toBool(), true);
 
-        const auto paste = [](const QStringList &copyArguments, const QString &inputFile) {
-            QProcess copy;
+        // Each wl-copy serves the clipboard until a later one takes it or the test ends: the
+        // composer may still be reading the picture when the keys are long done.
+        std::vector<std::unique_ptr<QProcess>> copies;
+        const auto stopCopies = qScopeGuard([&] {
+            for (const auto &copy : copies) {
+                copy->terminate();
+                copy->waitForFinished(3000);
+            }
+        });
+        const auto paste = [&copies](const QStringList &copyArguments, const QString &inputFile,
+                                     const QString &type) {
+            auto &copy = *copies.emplace_back(std::make_unique<QProcess>());
             if (!inputFile.isEmpty())
                 copy.setStandardInputFile(inputFile);
             copy.setProcessChannelMode(QProcess::ForwardedChannels);
-            // It serves the clipboard until it is stopped.
             copy.start(u"wl-copy"_s, QStringList{u"--foreground"_s} + copyArguments);
             if (!copy.waitForStarted())
                 return QStringLiteral("wl-copy did not start");
-            QTest::qWait(400);
+            // Until the clipboard offers it (or a few seconds, where wl-paste cannot look).
+            const auto offers = [&type] {
+                QProcess offered;
+                offered.start(u"wl-paste"_s, {u"--list-types"_s});
+                return offered.waitForFinished(2000) && QString::fromUtf8(offered.readAll()).contains(type);
+            };
+            for (QDeadlineTimer deadline(5000); !offers() && !deadline.hasExpired();)
+                QTest::qWait(100);
             QProcess keys;
             keys.setProcessChannelMode(QProcess::MergedChannels);
             // A pause first: keys sent at once, while the compositor is still taking the new
@@ -243,22 +269,29 @@ private Q_SLOTS:
             keys.start(u"wtype"_s, {u"-s"_s, u"300"_s, u"-M"_s, u"ctrl"_s, u"v"_s, u"-m"_s, u"ctrl"_s});
             const bool pressed = keys.waitForFinished(10000) && keys.exitCode() == 0;
             const QString said = QString::fromUtf8(keys.readAll()).trimmed();
-            QTest::qWait(600);
-            copy.terminate();
-            copy.waitForFinished(3000);
             return pressed ? QString() : u"wtype: "_s + said;
         };
-        const QString typed = paste({u"海风的味道"_s}, QString());
+        const QString typed = paste({u"海风的味道"_s}, QString(), u"text/plain"_s);
         if (typed.contains(u"virtual keyboard"_s, Qt::CaseInsensitive) ||
             typed.contains(u"not support"_s, Qt::CaseInsensitive))
             QSKIP(qPrintable(u"this compositor takes no virtual keyboard: "_s + typed));
         QVERIFY2(typed.isEmpty(), qPrintable(typed));
-        const QString pasted = paste({u"--type"_s, u"image/png"_s}, picture);
+        const QString pasted = paste({u"--type"_s, u"image/png"_s}, picture, u"image/png"_s);
         QVERIFY2(pasted.isEmpty(), qPrintable(pasted));
 
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(shot + u".json"_s) || app.state() == QProcess::NotRunning,
-                                 30000);
-        const QJsonObject report = readReport(shot + u".json"_s);
+        QJsonObject report;
+        const auto pastedShown = [&] {
+            for (const QString &shot : shots) {
+                report = readReport(shot + u".json"_s);
+                if (report.isEmpty())
+                    return false;
+                if (report.value(u"editorText"_s).toString().contains(u"海风的味道"_s) &&
+                    report.value(u"photoShown"_s).toBool())
+                    return true;
+            }
+            return true; // the last one, as it is
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pastedShown() || app.state() == QProcess::NotRunning, 40000);
         QVERIFY2(report.value(u"editorText"_s).toString().contains(u"海风的味道"_s),
                  qPrintable(report.value(u"editorText"_s).toString()));
         QCOMPARE(report.value(u"photoShown"_s).toBool(), true);
