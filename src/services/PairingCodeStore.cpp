@@ -35,9 +35,11 @@ QString PairingCodeStore::load()
 
 void PairingCodeStore::save(const QString &code)
 {
-    // An earlier version's code that load() has not moved over yet is superseded either way: left
-    // in place, the next launch would move it over the new code or bring back a forgotten one.
-    if (StoredSettings::legacyPairingCode.isStored(m_settings)) {
+    // An earlier version's code that load() has not moved over yet is superseded by another code
+    // or by none: left in place, the next launch would move it over the new code or bring back a
+    // forgotten one. The same code again leaves it waiting, or a refused write would lose it.
+    if (const std::optional<QString> legacy = StoredSettings::legacyPairingCode.stored(m_settings);
+        legacy && *legacy != code) {
         StoredSettings::legacyPairingCode.remove(m_settings);
         m_settings.sync();
     }

@@ -17,6 +17,19 @@
 
 namespace {
 
+// Only numbers, at most four of them.
+QString pairingCodeDigits(const QString &code)
+{
+    QString digits;
+    for (QChar c : code) {
+        if (digits.size() == Pairing::kPairingCodeLength)
+            break;
+        if (c.isNumber())
+            digits.append(c);
+    }
+    return digits;
+}
+
 bool isCompleteCode(const std::optional<QString> &code)
 {
     return code && code->size() == Pairing::kPairingCodeLength;
@@ -46,7 +59,8 @@ Pairing::Pairing(DeviceDiscoveryService &discovery, TrustedPhoneStore &trustedPh
     , m_toast(toast)
     , m_manualPhones(new ManualPhoneList(settings, sender, discovery, {}, this))
 {
-    setPairingCode(m_pairingCodeStore.load());
+    // What the store holds is shown, not written back to it.
+    m_pairingCode = pairingCodeDigits(m_pairingCodeStore.load());
     // Loading the code has reached the credential store, so this asks nothing new of it.
     m_keepsPairingCodesOnlyForThisRun = !m_pairingCodeStore.keepsCodesAcrossRuns();
     connect(&m_discovery.diagnosis(), &DiscoveryDiagnosis::causeChanged, this,
@@ -153,13 +167,7 @@ void Pairing::setSelectedDeviceId(const std::optional<QString> &id)
 
 void Pairing::setPairingCode(const QString &code)
 {
-    QString digits;
-    for (QChar c : code) {
-        if (digits.size() == kPairingCodeLength)
-            break;
-        if (c.isNumber())
-            digits.append(c);
-    }
+    const QString digits = pairingCodeDigits(code);
     if (!assignAndNotify(this, m_pairingCode, digits, &Pairing::pairingCodeChanged)) {
         // An input that filtered down to the current value: a view showing the raw input must
         // show the kept value again.

@@ -87,6 +87,20 @@ private Q_SLOTS:
         QVERIFY(!reopenedSettings().contains(kLegacyKey));
     }
 
+    // The composer saving the code it has just loaded must not drop the one copy that stays.
+    void earlierVersionsCode_savedAgainWhileRefused_staysWaiting()
+    {
+        m_settings->setString(kLegacyKey, QStringLiteral("5831"));
+        m_settings->sync();
+        m_credentials.setRefusesWrites(true);
+        PairingCodeStore store(*m_settings, m_credentials);
+        store.save(store.load());
+        QCOMPARE(reopenedSettings().string(kLegacyKey), QStringLiteral("5831"));
+
+        m_credentials.setRefusesWrites(false);
+        QCOMPARE(PairingCodeStore(*m_settings, m_credentials).load(), QStringLiteral("5831"));
+    }
+
     // Forgotten while the earlier version's code was still waiting to move: it does not come back.
     void earlierVersionsCode_forgotten_staysForgotten()
     {

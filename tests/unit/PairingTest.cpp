@@ -95,6 +95,22 @@ private Q_SLOTS:
                                                 "🚀 已自动将 1 条待发感悟同步到「\u2068Phone\u2069」")));
     }
 
+    // An earlier version's code waits in the settings while the keyring refuses it: the launch
+    // shows it and leaves it there for a later launch to move.
+    void launch_withEarlierVersionsCodeAndARefusingKeyring_keepsTheCode()
+    {
+        const QString legacyKey = QStringLiteral("tolvane.mac.pairingPin");
+        m_rig->settings.setString(legacyKey, QStringLiteral("5831"));
+        m_rig->credentials.setRefusesWrites(true);
+        auto model = m_rig->makeModel();
+        QCOMPARE(model->pairing()->pairingCode(), QStringLiteral("5831"));
+        model.reset();
+
+        QCOMPARE(m_rig->settings.string(legacyKey), std::optional<QString>(QStringLiteral("5831")));
+        m_rig->credentials.setRefusesWrites(false);
+        QCOMPARE(m_rig->pairingCodeStore.load(), QStringLiteral("5831"));
+    }
+
     void twoTrustedPhones_firstRejected_secondSelected()
     {
         const auto first = ComposerTestRig::phone(QStringLiteral("a"), QStringLiteral("Alpha"), 1001);
