@@ -51,17 +51,21 @@ bool isSamePhone(const std::optional<Pairing::PhoneWithPairingCode> &now,
 }
 
 // A background save's failure, reported from the writer's thread, becomes a toast on the main
-// thread, if the composer is still there.
+// thread, if the composer is still there. The writer holds only a std::weak_ptr, whose copies and
+// end on that thread are ordered as they should be; a QPointer made, copied or ended there is
+// not (its count lives inside Qt, where ThreadSanitizer sees it race the toast's end).
 template <typename Result>
-std::function<void(const Result &)> toastOnFailure(ComposerToast *toast, const char *formatText)
+std::function<void(const Result &)> toastOnFailure(const std::weak_ptr<ComposerToast *> &toast,
+                                                   const char *formatText)
 {
-    return [self = QPointer<ComposerToast>(toast), formatText](const Result &result) {
+    return [toast, formatText](const Result &result) {
         QCoreApplication *app = QCoreApplication::instance();
         if (result || !app)
             return;
-        MainThreadHandOff::post(app, [self, formatText, error = result.error()] {
-            if (self)
-                self->show(L10n::format(formatText, {error}));
+        MainThreadHandOff::post(app, [toast, formatText, error = result.error()] {
+            // Locked on the main thread, where Delivery ends before the toast does.
+            if (const std::shared_ptr<ComposerToast *> shown = toast.lock())
+                (*shown)->show(L10n::format(formatText, {error}));
         });
     };
 }
@@ -83,6 +87,7 @@ Delivery::Delivery(ComposerDraft &draft, PhotoAttachment &photo, Polishing &poli
     , m_pairing(pairing)
     , m_preferences(preferences)
     , m_toast(toast)
+    , m_toastForWriters(std::make_shared<ComposerToast *>(&toast))
     , m_pendingQueueStore(stores.pendingQueue)
     , m_sentHistoryStore(stores.sentHistory)
     , m_sender(sender)
@@ -406,7 +411,8 @@ bool Delivery::recordSentHistory(const MomentTransferPayload &payload, const QSt
     // The moment is on the phone already: a background save lost in a crash loses no writing.
     if (saveInBackground) {
         m_sentHistoryStore.saveAllInBackground(
-            m_sentHistory, toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 发送记录未能保存：%@"));
+            m_sentHistory,
+            toastOnFailure<StoreSaveResult>(m_toastForWriters, "⚠️ 发送记录未能保存：%@"));
         return true;
     }
     return m_sentHistoryStore.saveAll(m_sentHistory).has_value();
@@ -416,7 +422,7 @@ void Delivery::savePendingQueueInBackground()
 {
     m_pendingQueueStore.saveAllInBackground(
         storedPendingQueue(m_pendingQueue),
-        toastOnFailure<StoreSaveResult>(&m_toast, "⚠️ 待发队列未能保存：%@"));
+        toastOnFailure<StoreSaveResult>(m_toastForWriters, "⚠️ 待发队列未能保存：%@"));
 }
 
 void Delivery::sendAllPending(bool isAutomatic)

@@ -177,6 +177,8 @@ private:
     Pairing &m_pairing;
     ComposerPreferences &m_preferences;
     ComposerToast &m_toast;
+    // The toast as the store writers' failure reports reach it: only while this part exists.
+    std::shared_ptr<ComposerToast *> m_toastForWriters;
     PendingQueueStore &m_pendingQueueStore;
     SentHistoryStore &m_sentHistoryStore;
     MomentSender &m_sender;

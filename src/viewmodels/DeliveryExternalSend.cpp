@@ -97,7 +97,7 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
         setPendingQueue(queue);
         // A delivered moment that comes back after a crash is sent again; the phone reports it as
         // a duplicate.
-        m_pendingQueueStore.saveAllInBackground(storedPendingQueue(m_pendingQueue));
+        savePendingQueueInBackground();
         const QString phone = DeviceName::forDisplay(device.name, device.id);
         m_toast.show(historySaved ? L10n::format("✅ 已同步到「%@」", {phone})
                                   : L10n::format("⚠️ 已同步到「%@」，但发送记录未能保存",
