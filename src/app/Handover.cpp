@@ -176,8 +176,7 @@ bool readStandardInput(LaunchRequest &request)
             return false;
         }
         if (bytes.size() > kMaximumInputBytes) {
-            printLine(stderr,
-                      L10n::format("内容已超出 %d 字上限，请精简后再发", {TextLength::kMaximumMomentLength}));
+            printLine(stderr, TextLength::tooLongRefusal());
             return false;
         }
     }
@@ -195,8 +194,7 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
 {
     const Request handed = protocolRequest(request);
     if (InstanceProtocol::encodeRequest(handed).size() > InstanceProtocol::kMaximumRequestBytes) {
-        printLine(stderr,
-                  L10n::format("内容已超出 %d 字上限，请精简后再发", {TextLength::kMaximumMomentLength}));
+        printLine(stderr, TextLength::tooLongRefusal());
         return 1;
     }
     QDeadlineTimer deadline(kHandoverTimeoutMs);

@@ -1,9 +1,15 @@
 #include "services/TextLength.h"
 
 #include "platform/GraphemeClusters.h"
+#include "services/L10n.h"
 #include "services/MarkdownTextHelper.h"
 
 namespace TextLength {
+
+QString tooLongRefusal()
+{
+    return L10n::format("内容已超出 %d 字上限，请精简后再发", {kMaximumMomentLength});
+}
 
 qsizetype visibleCharacterCount(const QString &text)
 {

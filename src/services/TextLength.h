@@ -10,6 +10,9 @@ namespace TextLength {
 // The most characters (as momentLength counts them) a moment may have.
 inline constexpr qsizetype kMaximumMomentLength = 720;
 
+// What a moment over kMaximumMomentLength is refused with, wherever it comes from.
+QString tooLongRefusal();
+
 qsizetype visibleCharacterCount(const QString &text);
 
 // The length of a moment against kMaximumMomentLength: its markdown with the markers stripped.

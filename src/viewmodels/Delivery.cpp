@@ -209,7 +209,7 @@ std::optional<QString> Delivery::textRefusal(const QString &text)
     // marks piled on one letter count as one character.
     if (TextLength::codePointCount(text) > kMaximumMomentCodePoints ||
         TextLength::momentLength(text) > kMaximumMomentLength)
-        return L10n::format("内容已超出 %d 字上限，请精简后再发", {TextLength::kMaximumMomentLength});
+        return TextLength::tooLongRefusal();
     if (!TextLength::isWellFormed(text))
         return L10n::tr("文字含有无法发送的字符（空字符或不成对的代理项）");
     return std::nullopt;

@@ -40,8 +40,7 @@ QCoro::Task<Delivery::ExternalSendOutcome> Delivery::sendExternalMoment(QString 
 {
     QPointer<Delivery> self(this);
     if (text.size() > kMaximumExternalTextLength)
-        co_return refused(
-            L10n::format("内容已超出 %d 字上限，请精简后再发", {TextLength::kMaximumMomentLength}));
+        co_return refused(TextLength::tooLongRefusal());
     // The command line refuses a lone surrogate as invalid UTF-8, but a NUL from standard input
     // and the socket's JSON escapes still bring them here: the send button's checks refuse them.
     if (const auto refusal = textRefusal(text))
