@@ -7,7 +7,6 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include <unistd.h>
@@ -16,8 +15,6 @@ using InstanceProtocol::Reply;
 using InstanceProtocol::Request;
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcInstance, "tolvane.instance")
 
 // Long enough for the answer to leave through the bus's own thread before the process ends.
 constexpr int kQuitDelayMs = 100;
@@ -57,10 +54,7 @@ InstanceHost::~InstanceHost()
 
 bool InstanceHost::listen(const QString &socketPath)
 {
-    if (m_server->listen(socketPath))
-        return true;
-    qCWarning(lcInstance).noquote() << "cannot listen on" << socketPath << u':' << m_server->errorString();
-    return false;
+    return m_server->listen(socketPath);
 }
 
 bool InstanceHost::registerOnSessionBus()

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <sched.h>
 #include <vector>
 
 namespace {
@@ -36,18 +35,9 @@ constexpr int kBackgroundLockWaitMs = 300;
 constexpr QLatin1StringView kKeptTitleFile{"splash-title.argb"};
 constexpr QLatin1StringView kKeptIconFile{"splash-icon.argb"};
 constexpr QLatin1StringView kKeptIconShadowFile{"splash-icon-shadow.argb"};
-// Below this many processors, work the first frame does not need waits for it.
+// Below this many processors this process may run on (what QThread::idealThreadCount counts on
+// Linux), work the first frame does not need waits for it.
 constexpr int kProcessorsToShareTheFirstFrame = 4;
-
-// The processors this process may run on.
-int usableProcessors()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return QThread::idealThreadCount();
-    return CPU_COUNT(&set);
-}
 
 // The icon and its shadow as an earlier start drew them, and where fresh ones are kept. Both run on
 // the preparing thread, which also works out the key (it reads and hashes the icon's picture).
@@ -165,7 +155,7 @@ int runComposer(int argc, char *argv[], const CommandLine::Arguments &arguments,
     // that frame instead of taking a processor from it. Threads that use Qt are joined before the
     // application object goes.
     const bool showsWindow = request.mode != LaunchRequest::Mode::Background;
-    const SpareWork spareWork = showsWindow && usableProcessors() < kProcessorsToShareTheFirstFrame
+    const SpareWork spareWork = showsWindow && QThread::idealThreadCount() < kProcessorsToShareTheFirstFrame
                                     ? SpareWork::WaitsUntilAllowed
                                     : SpareWork::StartsAtOnce;
     FontConfigurationLoad fontConfiguration(spareWork);

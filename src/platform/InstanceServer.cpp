@@ -93,10 +93,15 @@ InstanceServer::~InstanceServer() = default;
 
 bool InstanceServer::listen(const QString &socketPath)
 {
-    if (socketPath.isEmpty())
+    if (socketPath.isEmpty()) {
+        qCWarning(lcInstance) << "no private folder for the instance socket";
         return false;
+    }
     QLocalServer::removeServer(socketPath);
-    return m_server->listen(socketPath);
+    if (m_server->listen(socketPath))
+        return true;
+    qCWarning(lcInstance).noquote() << "cannot listen on" << socketPath << u':' << m_server->errorString();
+    return false;
 }
 
 QString InstanceServer::errorString() const
