@@ -252,12 +252,10 @@ void DeviceStatusCapsule::addDiscoveryHint()
     column->setContentsMargins(12, 6, 12, 6);
     column->setSpacing(6);
     const QFont font = ViewStyle::font(this->font(), 11, QFont::Normal);
-    QLabel *label = SelectableLabel::make(box, CommandHint::withoutCommand(hintText(), hint.command));
+    QLabel *label = SelectableLabel::make(box, CommandHint::withoutCommand(hint.explanation, hint.command));
     label->setObjectName(QStringLiteral("discoveryHint"));
     label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
-    label->setPalette(pal);
+    ViewStyle::setColor(label, QPalette::WindowText, ViewStyle::secondary(palette()));
     column->addWidget(label);
     QLineEdit *command = CommandHint::makeField(box, QStringLiteral("discoveryHintCommand"), font);
     CommandHint::setCommand(command, hint.command);

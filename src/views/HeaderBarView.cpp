@@ -124,7 +124,6 @@ void HeaderBarView::refreshAll()
 
 void HeaderBarView::updateSaveStamp()
 {
-    QPalette pal = m_saveStamp->palette();
     // A failed save is never shown as saved: the stamp says so, with the reason, until a save
     // succeeds.
     if (const auto error = m_model.draft()->draftSaveError()) {
@@ -132,8 +131,7 @@ void HeaderBarView::updateSaveStamp()
         m_saveStamp->setVisible(true);
         m_saveStamp->setText(text);
         m_saveStamp->setToolTip(text);
-        pal.setColor(QPalette::WindowText, ViewStyle::red(palette()));
-        m_saveStamp->setPalette(pal);
+        ViewStyle::setColor(m_saveStamp, QPalette::WindowText, ViewStyle::red(palette()));
         return;
     }
     const auto savedAt = m_model.draft()->lastSavedAt();
@@ -141,8 +139,7 @@ void HeaderBarView::updateSaveStamp()
     m_saveStamp->setText(savedAt ? L10n::format("已存 %@", {ComposerFormatters::savedTime(*savedAt)})
                                  : QString());
     m_saveStamp->setToolTip(QString());
-    pal.setColor(QPalette::WindowText, ViewStyle::tertiary(palette()));
-    m_saveStamp->setPalette(pal);
+    ViewStyle::setColor(m_saveStamp, QPalette::WindowText, ViewStyle::tertiary(palette()));
 }
 
 void HeaderBarView::updateQueueChip()

@@ -27,9 +27,7 @@ QLabel *secondaryLabel(const QString &text, qreal pointSize, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(ViewStyle::font(parent->font(), pointSize, QFont::Normal));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, ViewStyle::secondary(parent->palette()));
-    label->setPalette(pal);
+    ViewStyle::setColor(label, QPalette::WindowText, ViewStyle::secondary(parent->palette()));
     return label;
 }
 
@@ -205,8 +203,6 @@ void PendingQueuePopover::changeEvent(QEvent *event)
     PopoverPanel::changeEvent(event);
     if (event->type() != QEvent::PaletteChange)
         return;
-    QPalette note = m_offlineNote->palette();
-    note.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
-    m_offlineNote->setPalette(note);
+    ViewStyle::setColor(m_offlineNote, QPalette::WindowText, ViewStyle::secondary(palette()));
     rebuildRows();
 }

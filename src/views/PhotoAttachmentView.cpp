@@ -216,11 +216,8 @@ void PhotoAttachmentView::rebuildFacts()
 void PhotoAttachmentView::applyColours()
 {
     const QColor secondary = ViewStyle::secondary(palette());
-    for (QLabel *label : std::as_const(m_facts)) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, secondary);
-        label->setPalette(pal);
-    }
+    for (QLabel *label : std::as_const(m_facts))
+        ViewStyle::setColor(label, QPalette::WindowText, secondary);
     m_removeButton->setIcon(SymbolIcons::icon(QStringLiteral("edit-clear"), secondary));
 }
 

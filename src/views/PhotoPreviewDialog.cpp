@@ -196,7 +196,5 @@ void PhotoPreviewDialog::changeEvent(QEvent *event)
 
 void PhotoPreviewDialog::applyColours()
 {
-    QPalette pal = m_caption->palette();
-    pal.setColor(QPalette::WindowText, ViewStyle::secondary(palette()));
-    m_caption->setPalette(pal);
+    ViewStyle::setColor(m_caption, QPalette::WindowText, ViewStyle::secondary(palette()));
 }

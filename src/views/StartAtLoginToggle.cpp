@@ -111,12 +111,8 @@ void StartAtLoginToggle::showFailure(const QString &message)
 
 void StartAtLoginToggle::applyStyle()
 {
-    QPalette palette = m_failure->palette();
-    palette.setColor(QPalette::WindowText, ViewStyle::red(this->palette()));
-    m_failure->setPalette(palette);
+    ViewStyle::setColor(m_failure, QPalette::WindowText, ViewStyle::red(this->palette()));
     if (m_withoutTray) {
-        QPalette secondary = m_withoutTray->palette();
-        secondary.setColor(QPalette::WindowText, ViewStyle::secondary(this->palette()));
-        m_withoutTray->setPalette(secondary);
+        ViewStyle::setColor(m_withoutTray, QPalette::WindowText, ViewStyle::secondary(this->palette()));
     }
 }

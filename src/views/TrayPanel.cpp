@@ -10,6 +10,7 @@
 #include "views/CommandHint.h"
 #include "views/IconLabel.h"
 #include "views/OnScreenWatch.h"
+#include "views/SelectableLabel.h"
 #include "views/StartAtLoginToggle.h"
 #include "views/SymbolIcons.h"
 #include "views/ViewStyle.h"
@@ -206,12 +207,10 @@ TrayPanel::TrayPanel(ComposerViewModel &viewModel, std::function<void()> onOpenC
             QCoreApplication::quit();
     });
 
+    // Typing changes the draft's line alone; the phone's lines follow PhoneState::phoneChanged.
     for (auto signal : {&ComposerDraft::textChanged, &ComposerDraft::contentChanged})
-        connect(m_model.draft(), signal, this, &TrayPanel::refresh);
-    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &TrayPanel::refresh);
-    for (auto signal : {&Pairing::phoneStatusChanged, &Pairing::selectedDeviceIdChanged,
-                        &Pairing::discoveredDevicesChanged})
-        connect(m_model.pairing(), signal, this, &TrayPanel::refresh);
+        connect(m_model.draft(), signal, this, &TrayPanel::refreshDraftSummary);
+    connect(m_model.photo(), &PhotoAttachment::photoChanged, this, &TrayPanel::refreshDraftSummary);
     connect(m_model.delivery(), &Delivery::pendingQueueChanged, this, &TrayPanel::refresh);
     connect(m_model.phoneState(), &PhoneState::phoneChanged, this, &TrayPanel::refresh);
 
@@ -240,10 +239,10 @@ void TrayPanel::buildPhoneHints(QVBoxLayout *layout)
     auto *hintLayout = new QVBoxLayout(m_hintRow);
     hintLayout->setContentsMargins(kDotSide + kRowSpacing, 0, 0, 0);
     hintLayout->setSpacing(4);
-    m_hintLine = makeLabel(m_hintRow, QStringLiteral("discoveryHint"), kCaption2Pt);
-    m_hintLine->setWordWrap(true);
     // The command in it is meant to be copied into a terminal.
-    m_hintLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_hintLine = SelectableLabel::make(m_hintRow);
+    m_hintLine->setObjectName(QStringLiteral("discoveryHint"));
+    m_hintLine->setFont(ViewStyle::font(m_hintLine->font(), kCaption2Pt, QFont::Normal));
     hintLayout->addWidget(m_hintLine);
     m_hintCommand =
         CommandHint::makeField(m_hintRow, QStringLiteral("discoveryHintCommand"), m_hintLine->font());
@@ -340,9 +339,17 @@ QString TrayPanel::queueStatusText() const
     return L10n::formatCount("待发队列：%d 条（上线自动同步）", nullptr, count, {count});
 }
 
-void TrayPanel::refresh()
+void TrayPanel::refreshDraftSummary()
 {
     m_summary->setText(statusSummary());
+    m_discardButton->setVisible(m_model.draft()->hasAnyContent());
+    // As a popup panel the card follows its content's height.
+    if (isWindow())
+        adjustSize();
+}
+
+void TrayPanel::refresh()
+{
     static_cast<StatusDot *>(m_phoneDot)->setOnline(m_model.phoneState()->isOnline());
 
     // One line: a long phone name is cut at the end and shown whole in the tooltip.
@@ -355,12 +362,8 @@ void TrayPanel::refresh()
     const QString queue = queueStatusText();
     m_queueLine->setText(queue);
     m_queueRow->setVisible(!queue.isEmpty());
-    m_discardButton->setVisible(m_model.draft()->hasAnyContent());
     refreshPhoneHints();
-
-    // As a popup panel the card follows its content's height.
-    if (isWindow())
-        adjustSize();
+    refreshDraftSummary();
 }
 
 void TrayPanel::changeEvent(QEvent *event)

@@ -45,6 +45,7 @@ protected:
 
 private:
     void refresh();
+    void refreshDraftSummary();
     void applyStyle();
     void buildPhoneHints(QVBoxLayout *layout);
     void refreshPhoneHints();
