@@ -206,7 +206,8 @@ int run(const LaunchRequest &request, InstanceLock &lock, const QString &socketP
             InstanceClient::exchange(socketPath, handed, {.handoverMs = remaining, .resultMs = 60000});
         if (reply) {
             if (request.mode == LaunchRequest::Mode::Quit) {
-                // Saved already; waiting for the lock to come free makes "--quit, then start" safe.
+                // The composer saves as its event loop ends, then lets go of the folder: waiting for
+                // the lock to come free makes "--quit, then start" safe.
                 QDeadlineTimer gone(kQuitWaitMs);
                 while (!lock.tryAcquire() && !gone.hasExpired())
                     QThread::msleep(kRetryMs);
